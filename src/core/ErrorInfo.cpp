@@ -1,0 +1,15 @@
+#include "core/ErrorInfo.h"
+
+#include "platform/db/Error.h"
+
+namespace {
+// The number of a failure that carries none of its own.
+constexpr long kUnnumberedFailure = 5;
+}
+
+ErrorInfo ErrorInfo::from(const std::exception& error)
+{
+    if (const auto* dbError = dynamic_cast<const db::Error*>(&error)) return {dbError->number(), dbError->description()};
+    if (const auto* own = dynamic_cast<const NumberedError*>(&error)) return {own->number(), own->description()};
+    return {kUnnumberedFailure, QString::fromUtf8(error.what())};
+}

@@ -1,0 +1,89 @@
+#include "core/ProgramFolder.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUuid>
+
+namespace {
+
+const char* const kDefaultDatabaseKey = "wemb_drako42";
+
+bool copyShippedFiles(const QString& target, QString* failure)
+{
+    QDirIterator it(QStringLiteral(":/dist"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString relative = source.mid(QStringLiteral(":/dist/").size());
+        const QString destination = target + QLatin1Char('/') + relative;
+        QDir().mkpath(QFileInfo(destination).absolutePath());
+        if (!QFile::copy(source, destination)) {
+            if (failure) *failure = QStringLiteral("Could not copy %1.").arg(relative);
+            return false;
+        }
+        QFile::setPermissions(destination, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    }
+    return true;
+}
+
+void createDatabase(const QString& file, const QString& script, const QString& key)
+{
+    QFile source(script);
+    if (!source.open(QIODevice::ReadOnly)) throw db::Error(db::FileNotFound, QStringLiteral("Missing %1.").arg(script));
+    db::Database database;
+    database.open(file, key, db::Database::OpenMode::CreateIfMissing);
+    database.executeScript(QStringLiteral("BEGIN;\n") + QString::fromUtf8(source.readAll()) + QStringLiteral("\nCOMMIT;"));
+    database.close();
+}
+
+} // namespace
+
+QString programFolder()
+{
+    const QString home = qEnvironmentVariable("QUILLORY_HOME");
+    if (!home.isEmpty()) return QDir::cleanPath(QDir(home).absolutePath());
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           QStringLiteral("/quillory"));
+}
+
+QString databaseKeySetting(const QString& folder)
+{
+    QSettings settings(folder + QStringLiteral("/quilry.ini"), QSettings::IniFormat);
+    return settings.value(QStringLiteral("Database/DatabasePassword"), QString::fromLatin1(kDefaultDatabaseKey))
+        .toString();
+}
+
+bool layOutProgramFolder(const QString& folder, QString* failure)
+{
+    if (QFileInfo::exists(folder)) return true;
+
+    // Build beside the target and move it into place whole, so that a failed
+    // set-up leaves nothing half made.
+    const QString staging = folder + QStringLiteral(".setup-") + QUuid::createUuid().toString(QUuid::Id128);
+    if (!QDir().mkpath(staging)) {
+        if (failure) *failure = QStringLiteral("Could not create the folder %1.").arg(folder);
+        return false;
+    }
+    try {
+        if (!copyShippedFiles(staging, failure)) throw db::Error(db::GenericFailure, failure ? *failure : QString());
+        createDatabase(staging + QStringLiteral("/quilry.dat"), QStringLiteral(":/schema/quilry.sql"),
+                       databaseKeySetting(staging));
+        createDatabase(staging + QStringLiteral("/quotes.dat"), QStringLiteral(":/schema/quotes.sql"), QString());
+    } catch (const db::Error& e) {
+        QDir(staging).removeRecursively();
+        if (failure) *failure = e.description();
+        return false;
+    }
+    if (!QDir().rename(staging, folder)) {
+        QDir(staging).removeRecursively();
+        if (failure) *failure = QStringLiteral("Could not create the folder %1.").arg(folder);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,84 @@
+#include "core/clsDBC.h"
+
+#include "core/Globals.h"
+#include "core/clsErrors.h"
+#include "core/clsInternet.h"
+#include "core/clsProgramInfo.h"
+#include "platform/db/Error.h"
+#include "platform/db/Identifier.h"
+
+namespace {
+
+// The compaction program gets one chance to repair a damaged file; after
+// that the program goes on without a database.
+constexpr int kRepairAttempts = 1;
+
+void report(long code, const QString& source, const QString& more, bool silent, const ErrorInfo& current)
+{
+    if (gErrors) gErrors->ErrorRaise(code, source, more, silent, current);
+}
+
+} // namespace
+
+clsDBC::clsDBC() = default;
+
+clsDBC::~clsDBC() { CloseDatabase(); }
+
+db::Database* clsDBC::Database() const { return database_ && database_->isOpen() ? database_.get() : nullptr; }
+
+bool clsDBC::ConnectIs() const { return Database() != nullptr; }
+
+void clsDBC::Connect()
+{
+    const clsProgramInfo info;
+    const QString source = QStringLiteral("clsDBC.Connect");
+    for (int repairs = 0;; ++repairs) {
+        auto database = std::make_unique<db::Database>();
+        try {
+            database->open(info.MainDatabase(), db::passwordFromConnect(info.DatabasePassword()));
+            database_ = std::move(database);
+            return;
+        } catch (const db::Error& e) {
+            const ErrorInfo current = ErrorInfo::from(e);
+            if (e.number() == db::NotADatabase && repairs < kRepairAttempts) {
+                report(e.number(), source,
+                       QStringLiteral("The primary database is corrupted.  The program will now repair all relationships."),
+                       false, current);
+                clsInternet().LaunchInternet(QStringLiteral("compact.exe"), QString());
+                continue;
+            }
+            report(e.number(), source, QString(), false, current);
+            return;
+        }
+    }
+}
+
+void clsDBC::ExecuteActionQuery(const QString& psSQL, const db::Params& params)
+{
+    try {
+        if (!Database()) throw db::Error(db::GenericFailure, QStringLiteral("The database is not open."));
+        database_->execute(psSQL, params);
+    } catch (const std::exception& e) {
+        report(16, QStringLiteral("clsDBC.ExecuteActionQuery"), psSQL, true, ErrorInfo::from(e));
+    }
+}
+
+std::unique_ptr<db::Recordset> clsDBC::ExecuteQuery(const QString& psSQL, bool pbReadOnly, const db::Params& params)
+{
+    try {
+        if (!Database()) throw db::Error(db::GenericFailure, QStringLiteral("The database is not open."));
+        return database_->openRecordset(psSQL, pbReadOnly ? db::RecordsetKind::Snapshot : db::RecordsetKind::Dynaset,
+                                        params);
+    } catch (const std::exception& e) {
+        // Logged under the action query's name, as it always was; the code
+        // tells the two apart.
+        report(15, QStringLiteral("clsDBC.ExecuteActionQuery"), psSQL, true, ErrorInfo::from(e));
+    }
+    return nullptr;
+}
+
+void clsDBC::CloseDatabase()
+{
+    if (database_) database_->close();
+    database_.reset();
+}

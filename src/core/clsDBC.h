@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+
+#include <QString>
+#include <memory>
+
+// The program's one connection to quilry.dat. Query failures are logged
+// silently and give an empty result; callers test for it.
+class clsDBC {
+public:
+    clsDBC();
+    ~clsDBC();
+
+    // The open database, or nullptr when the connection failed.
+    db::Database* Database() const;
+    bool ConnectIs() const;
+    void Connect();
+
+    void ExecuteActionQuery(const QString& psSQL, const db::Params& params = {});
+    // A dynaset when pbReadOnly is false, else a snapshot; nullptr on failure.
+    std::unique_ptr<db::Recordset> ExecuteQuery(const QString& psSQL, bool pbReadOnly, const db::Params& params = {});
+
+private:
+    void CloseDatabase();
+    std::unique_ptr<db::Database> database_;
+};

@@ -1,0 +1,105 @@
+#include "core/clsErrors.h"
+
+#include "core/ProgramFolder.h"
+#include "core/clsProgramInfo.h"
+#include "platform/os/AnsiText.h"
+#include "platform/os/Clock.h"
+#include "platform/os/DateText.h"
+#include "platform/ui/Interaction.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString supportSentence()
+{
+    return QStringLiteral("This process has failed. Please contact technical support at ") +
+           clsProgramInfo::EmailContact() +
+           QStringLiteral(" for more information. Please do not use any data imported from within Quillory.");
+}
+
+} // namespace
+
+clsErrors::clsErrors() : folder_(programFolder()) { RotateLog(); }
+
+QString clsErrors::GetErrorDescription(long code)
+{
+    const QString lead = QStringLiteral("There was an error");
+    switch (code) {
+    case 1: return lead + QStringLiteral(": you have been disconnected from the database.");
+    case 2: return lead + QStringLiteral(" connecting to the database.");
+    case 3: return lead + QStringLiteral(" reading the data from the database.");
+    case 4: return lead + QStringLiteral(" adding the record to the database.");
+    case 5:
+    case 6: return lead + QStringLiteral(" updating the changes to this record.");
+    case 7: return lead + QStringLiteral(" deleting the record from the database.");
+    case 8: return lead + QStringLiteral(": Unknown Error.");
+    case 9: return lead + QStringLiteral(" finding the record to update; could not find record.");
+    case 10: return lead + QStringLiteral(" creating the new record: The name must be unique.");
+    case 11: return lead + QStringLiteral(" The external program or Internet link failed to load correctly.");
+    case 12: return lead + QStringLiteral(" The OLE drag event did not complete properly.");
+    case 13: return lead + QStringLiteral(" Conversion of data cannot be accomplished to different type.");
+    case 14:
+        return lead + QStringLiteral(" The OLE Insert operation failed. Check the file type association in Window "
+                                     "Explorer and try again.");
+    case 15: return lead + QStringLiteral(" executing the select query.");
+    case 16: return lead + QStringLiteral(" executing the action query.");
+    case 17:
+        return lead + QStringLiteral(": information that was required to create this item was missing -- creation "
+                                     "cancelled.");
+    case 90: return lead + QStringLiteral(" The object was not properly instantiated.");
+    case 3265: return lead + QStringLiteral(" The field referenced in the database could not be read in the query.");
+    default: return QString();
+    }
+}
+
+void clsErrors::ErrorRaise(const std::exception& error, const QString& psSource, const QString& psAdditionalMessage,
+                           bool pbSilentError)
+{
+    const ErrorInfo current = ErrorInfo::from(error);
+    ErrorRaise(current.number, psSource, psAdditionalMessage, pbSilentError, current);
+}
+
+void clsErrors::ErrorRaise(long plErrorNumber, const QString& psSource, const QString& psAdditionalMessage,
+                           bool pbSilentError, const ErrorInfo& current)
+{
+    QString userMessage = GetErrorDescription(plErrorNumber);
+    if (userMessage.isEmpty()) userMessage = current.description;
+
+    const QString record =
+        QStringLiteral("App.Version: %1.%2.%3 User Message: ")
+            .arg(clsProgramInfo::VersionMajor())
+            .arg(clsProgramInfo::VersionMinor())
+            .arg(clsProgramInfo::VersionRevision()) +
+        userMessage + kCrLf + QStringLiteral("Err.number: ") + QString::number(current.number) +
+        QStringLiteral(" Err.description: ") + current.description + QStringLiteral(" Source: ") + psSource + kCrLf +
+        QStringLiteral("Date/Time: ") + os::generalDate(os::Clock::now()) + kCrLf + QString(38, QLatin1Char('~'));
+
+    QString entry = QLatin1Char('"') + record + QLatin1Char('"') + kCrLf;
+    if (!psAdditionalMessage.isEmpty())
+        entry += QLatin1Char('"') + QStringLiteral("Other Information: ") + psAdditionalMessage + QLatin1Char('"') + kCrLf;
+
+    // The log is best effort: a folder that cannot be written loses the
+    // record, never the message.
+    QFile log(folder_ + QStringLiteral("/error.log"));
+    if (log.open(QIODevice::WriteOnly | QIODevice::Append)) log.write(os::toAnsi(entry));
+
+    if (!pbSilentError) {
+        const QString text = QStringLiteral("An error has occurred in the application: ") + userMessage + kCrLf +
+                             psAdditionalMessage + kCrLf + kCrLf + supportSentence();
+        ui::MsgBox(text, ui::vbCritical | ui::vbOKOnly, QStringLiteral("An error has occcured..."));
+    }
+}
+
+void clsErrors::RotateLog()
+{
+    const QString log = folder_ + QStringLiteral("/error.log");
+    const QString backup = folder_ + QStringLiteral("/error.bak");
+    if (QFileInfo(log).size() <= kRotateAboveBytes) return;
+    QFile::remove(backup);
+    QFile::copy(log, backup);
+    QFile::remove(log);
+}

@@ -1,0 +1,258 @@
+#include "platform/db/Database.h"
+
+#include "platform/db/Error.h"
+#include "platform/db/Identifier.h"
+#include "platform/db/Recordset.h"
+
+#include <QRegularExpression>
+#include <sqlcipher/sqlite3.h>
+
+namespace db {
+
+const ColumnInfo* TableInfo::column(const QString& wanted) const
+{
+    for (const ColumnInfo& c : columns)
+        if (c.name.compare(wanted, Qt::CaseInsensitive) == 0) return &c;
+    return nullptr;
+}
+
+Database::Database() = default;
+
+Database::~Database() { close(); }
+
+void Database::open(const QString& path, const QString& password, OpenMode mode)
+{
+    close();
+    const QByteArray file = path.toUtf8();
+    int flags = SQLITE_OPEN_READWRITE;
+    if (mode == OpenMode::CreateIfMissing) flags |= SQLITE_OPEN_CREATE;
+    sqlite3* handle = nullptr;
+    const int rc = sqlite3_open_v2(file.constData(), &handle, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString();
+        sqlite3_close(handle);
+        throw errorFromEngine(rc, message, path);
+    }
+    handle_ = handle;
+    path_ = path;
+    sqlite3_busy_timeout(handle_, 2000);
+    sqlite3_extended_result_codes(handle_, 1);
+    try {
+        if (!password.isEmpty()) {
+            const QByteArray key = password.toUtf8();
+            if (sqlite3_key(handle_, key.constData(), key.size()) != SQLITE_OK)
+                throw Error(NotADatabase, QStringLiteral("The database key could not be set."));
+        }
+        // A wrong key or a damaged file shows only at the first read.
+        Statement probe(handle_, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        probe.step();
+        // An engine that does not encrypt would write the file in the clear.
+        if (cipherVersion().isEmpty())
+            throw Error(GenericFailure, QStringLiteral("The database engine in use cannot encrypt."));
+    } catch (const Error& e) {
+        close();
+        if ((e.engineCode() & 0xff) == SQLITE_NOTADB || (e.engineCode() & 0xff) == SQLITE_CORRUPT)
+            throw errorFromEngine(e.engineCode(), e.description(), path);
+        throw;
+    }
+}
+
+void Database::close()
+{
+    if (handle_) sqlite3_close_v2(handle_);
+    handle_ = nullptr;
+    savepointDepth_ = 0;
+    forgetTableInfo();
+}
+
+void Database::requireOpen() const
+{
+    if (!handle_) throw Error(GenericFailure, QStringLiteral("The database is not open."));
+}
+
+void Database::execute(const QString& sql, const Params& params)
+{
+    requireOpen();
+    Statement statement(handle_, sql);
+    statement.bind(params);
+    while (statement.step()) {
+    }
+    static const QRegularExpression ddl(QStringLiteral("^\\s*(CREATE|DROP|ALTER)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (ddl.match(sql).hasMatch()) forgetTableInfo();
+}
+
+void Database::executeScript(const QString& sql)
+{
+    requireOpen();
+    char* message = nullptr;
+    const int rc = sqlite3_exec(handle_, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    const QString text = message ? QString::fromUtf8(message) : QString();
+    sqlite3_free(message);
+    forgetTableInfo();
+    if (rc != SQLITE_OK) throw errorFromEngine(sqlite3_extended_errcode(handle_), text);
+}
+
+Value Database::scalar(const QString& sql, const Params& params)
+{
+    requireOpen();
+    Statement statement(handle_, sql);
+    statement.bind(params);
+    if (!statement.step()) return Value();
+    return statement.column(0);
+}
+
+std::unique_ptr<Recordset> Database::openRecordset(const QString& sql, RecordsetKind kind, const Params& params)
+{
+    requireOpen();
+    return std::unique_ptr<Recordset>(new Recordset(*this, sql, kind, params));
+}
+
+qint64 Database::lastInsertId() const
+{
+    requireOpen();
+    return sqlite3_last_insert_rowid(handle_);
+}
+
+int Database::changes() const
+{
+    requireOpen();
+    return sqlite3_changes(handle_);
+}
+
+bool Database::tableExists(const QString& name)
+{
+    return !scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                   {name})
+                .isNull();
+}
+
+QStringList Database::tableNames()
+{
+    QStringList names;
+    Statement statement(handle_, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                                "AND name NOT LIKE 'sqlite_%' ORDER BY name"));
+    while (statement.step()) names << statement.column(0).asText();
+    return names;
+}
+
+const TableInfo& Database::tableInfo(const QString& name)
+{
+    requireOpen();
+    const QString key = name.toLower();
+    auto found = tableInfo_.find(key);
+    if (found != tableInfo_.end()) return *found;
+
+    TableInfo info;
+    const Value stored = scalar(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {name});
+    if (stored.isNull())
+        throw Error(TableNotFound,
+                    QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(name));
+    info.name = stored.asText();
+    Statement pragma(handle_, QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(info.name)));
+    while (pragma.step()) {
+        ColumnInfo column;
+        column.name = pragma.column(1).asText();
+        column.declaredType = pragma.column(2).asText();
+        column.type = columnTypeFromDeclared(column.declaredType);
+        column.primaryKey = pragma.column(5).toLong() != 0;
+        info.columns.push_back(column);
+    }
+    return *tableInfo_.insert(key, info);
+}
+
+void Database::copyTableStructure(const QString& templateName, const QString& newName)
+{
+    requireOpen();
+    if (!isValidIdentifier(newName))
+        throw Error(InvalidName, QStringLiteral("'%1' is not a valid table name.").arg(newName));
+    if (tableExists(newName)) throw Error(TableExists, QStringLiteral("Table '%1' already exists.").arg(newName));
+    const QString templ = tableInfo(templateName).name;
+
+    Transaction transaction(*this);
+    const QString createTable =
+        scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {templ}).asText();
+    static const QRegularExpression tableHead(
+        QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(?:\"(?:[^\"]|\"\")+\"|\\[[^\\]]+\\]|`[^`]+`|[^\\s(]+)\\s*\\("),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto head = tableHead.match(createTable);
+    if (!head.hasMatch()) throw Error(GenericFailure, QStringLiteral("Table '%1' cannot be copied.").arg(templ));
+    execute(QStringLiteral("CREATE TABLE %1 (").arg(quoteIdentifier(newName)) + createTable.mid(head.capturedEnd()));
+
+    Statement indexes(handle_, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' "
+                                              "AND tbl_name = ? AND sql IS NOT NULL ORDER BY name"));
+    indexes.bind({templ});
+    static const QRegularExpression indexHead(
+        QStringLiteral("^\\s*CREATE\\s+(UNIQUE\\s+)?INDEX\\s+.+?\\s+ON\\s+(?:\"(?:[^\"]|\"\")+\"|\\[[^\\]]+\\]|`[^`]+`|"
+                       "[^\\s(]+)\\s*\\("),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    std::vector<QString> copies;
+    int n = 0;
+    while (indexes.step()) {
+        const QString sql = indexes.column(1).asText();
+        const auto m = indexHead.match(sql);
+        if (!m.hasMatch()) continue;
+        copies.push_back(QStringLiteral("CREATE %1INDEX %2 ON %3 (")
+                             .arg(m.captured(1).isEmpty() ? QString() : QStringLiteral("UNIQUE "),
+                                  quoteIdentifier(QStringLiteral("ix_%1_%2").arg(newName).arg(++n)),
+                                  quoteIdentifier(newName)) +
+                         sql.mid(m.capturedEnd()));
+    }
+    for (const QString& sql : copies) execute(sql);
+    transaction.commit();
+}
+
+QString Database::uniqueTableName(const QString& text)
+{
+    QString base = identifierFromText(text).left(56);
+    if (base.isEmpty() || base.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+        base.prepend(QLatin1String("t_"));
+    QString candidate = base;
+    for (int n = 2; tableExists(candidate); ++n) candidate = base + QString::number(n);
+    return candidate;
+}
+
+QString Database::cipherVersion()
+{
+    requireOpen();
+    return scalar(QStringLiteral("PRAGMA cipher_version")).asText();
+}
+
+Transaction::Transaction(Database& database) : database_(database)
+{
+    database_.requireOpen();
+    name_ = QStringLiteral("sp%1").arg(++database_.savepointDepth_);
+    database_.execute(QStringLiteral("SAVEPOINT %1").arg(name_));
+}
+
+Transaction::~Transaction()
+{
+    if (!done_) {
+        try {
+            rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    if (done_) return;
+    done_ = true;
+    --database_.savepointDepth_;
+    database_.execute(QStringLiteral("RELEASE %1").arg(name_));
+}
+
+void Transaction::rollback()
+{
+    if (done_) return;
+    done_ = true;
+    --database_.savepointDepth_;
+    if (!database_.isOpen()) return;
+    database_.execute(QStringLiteral("ROLLBACK TO %1").arg(name_));
+    database_.execute(QStringLiteral("RELEASE %1").arg(name_));
+    database_.forgetTableInfo();
+}
+
+} // namespace db

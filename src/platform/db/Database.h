@@ -1,0 +1,112 @@
+#pragma once
+
+#include "platform/db/Statement.h"
+#include "platform/db/Value.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+
+namespace db {
+
+class Recordset;
+
+enum class RecordsetKind {
+    Dynaset,   // rows can be edited, added and deleted
+    Snapshot,  // read-only
+};
+
+struct ColumnInfo {
+    QString name;
+    QString declaredType;
+    ColumnType type = ColumnType::Any;
+    bool primaryKey = false;
+};
+
+struct TableInfo {
+    QString name;  // as the database spells it
+    std::vector<ColumnInfo> columns;
+    const ColumnInfo* column(const QString& name) const;  // by name, without regard to case
+};
+
+// One open database file. Every value reaches SQL as a bound parameter;
+// names of tables made at run time go through `quoteIdentifier`.
+class Database {
+public:
+    enum class OpenMode { Existing, CreateIfMissing };
+
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens a file, keyed with `password` when it is not empty, and reads it
+    // once so that a wrong key or a damaged file fails here (NotADatabase).
+    void open(const QString& path, const QString& password, OpenMode mode = OpenMode::Existing);
+    void close();
+    bool isOpen() const { return handle_ != nullptr; }
+    const QString& path() const { return path_; }
+
+    // An action statement: INSERT, UPDATE, DELETE, CREATE …
+    void execute(const QString& sql, const Params& params = {});
+    // Several statements without parameters (a schema script).
+    void executeScript(const QString& sql);
+    // The first column of the first row, Null when there is none.
+    Value scalar(const QString& sql, const Params& params = {});
+
+    std::unique_ptr<Recordset> openRecordset(const QString& sql, RecordsetKind kind = RecordsetKind::Dynaset,
+                                             const Params& params = {});
+
+    qint64 lastInsertId() const;
+    int changes() const;
+
+    bool tableExists(const QString& name);
+    QStringList tableNames();
+    // The columns of a table, read once and kept.
+    const TableInfo& tableInfo(const QString& name);
+
+    // Creates `newName` with the columns, keys, counters, defaults and
+    // indexes of `templateName`, and no rows.
+    void copyTableStructure(const QString& templateName, const QString& newName);
+    // A valid table name made from `text` that no table has yet.
+    QString uniqueTableName(const QString& text);
+
+    // The version of the encrypting engine; empty would mean an unencrypting
+    // engine had been linked in.
+    QString cipherVersion();
+
+    sqlite3* handle() const { return handle_; }
+
+private:
+    void requireOpen() const;
+    void forgetTableInfo() { tableInfo_.clear(); }
+
+    sqlite3* handle_ = nullptr;
+    QString path_;
+    QHash<QString, TableInfo> tableInfo_;
+    friend class Transaction;
+    int savepointDepth_ = 0;
+};
+
+// Writes that belong together: everything between construction and
+// `commit()` is kept or undone as a whole. Transactions nest.
+class Transaction {
+public:
+    explicit Transaction(Database& database);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+    void rollback();
+
+private:
+    Database& database_;
+    QString name_;
+    bool done_ = false;
+};
+
+} // namespace db

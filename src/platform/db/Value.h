@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <variant>
+
+namespace db {
+
+// One field value as a recordset or a parameter holds it. Null is distinct
+// from an empty text. The `to…` readers fail on Null (as reading Null into a
+// typed variable does); `asText` is the forgiving "value and empty text" form.
+class Value {
+public:
+    enum class Kind { Null, Boolean, Integer, Real, Text, Blob, DateTime };
+
+    Value() = default;
+    Value(std::nullptr_t) {}
+    Value(bool v) : data_(v) {}
+    Value(int v) : data_(static_cast<qint64>(v)) {}
+    Value(long v) : data_(static_cast<qint64>(v)) {}
+    Value(long long v) : data_(static_cast<qint64>(v)) {}
+    Value(unsigned v) : data_(static_cast<qint64>(v)) {}
+    Value(double v) : data_(v) {}
+    Value(const QString& v) : data_(v) {}
+    Value(const char* v) : data_(QString::fromUtf8(v)) {}
+    Value(const QByteArray& v) : data_(v) {}
+    Value(const QDateTime& v);
+    Value(const QDate& v);
+
+    Kind kind() const { return static_cast<Kind>(data_.index()); }
+    bool isNull() const { return kind() == Kind::Null; }
+
+    QString asText() const;          // Null gives ""; dates in the general date form
+    QString toText() const;          // fails on Null
+    qint64 toLong() const;           // whole number; fractions rounded
+    double toDouble() const;
+    bool toBool() const;
+    QDateTime toDateTime() const;
+    QByteArray toBytes() const;
+
+    bool operator==(const Value& other) const { return data_ == other.data_; }
+
+    // Compares as the database compares for a match: text without case,
+    // numbers by value, Null only with Null.
+    bool matches(const Value& other) const;
+
+private:
+    std::variant<std::monostate, bool, qint64, double, QString, QByteArray, QDateTime> data_;
+};
+
+} // namespace db

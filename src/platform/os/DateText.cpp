@@ -1,0 +1,105 @@
+#include "platform/os/DateText.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace os {
+
+namespace {
+
+QLocale locale() { return QLocale(); }
+
+// Removes a format token (and the blanks before it) from a Qt date/time format.
+QString withoutToken(QString format, QChar token)
+{
+    static const QRegularExpression blanksBefore(QStringLiteral("\\s+$"));
+    QString out;
+    bool quoted = false;
+    for (int i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == QLatin1Char('\'')) quoted = !quoted;
+        if (!quoted && c == token) {
+            out.remove(blanksBefore);
+            continue;
+        }
+        out.append(c);
+    }
+    return out.trimmed();
+}
+
+std::optional<QDateTime> tryFormats(const QString& text, const QStringList& formats)
+{
+    const QLocale loc = locale();
+    for (const QString& format : formats) {
+        QDateTime dt = loc.toDateTime(text, format);
+        if (dt.isValid()) return dt;
+        const QDate d = loc.toDate(text, format);
+        if (d.isValid()) return QDateTime(d, QTime(0, 0));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QDate zeroDate() { return QDate(1899, 12, 30); }
+
+QString shortDateFormat()
+{
+    QString format = locale().dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy"))) format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return format;
+}
+
+QString longDateFormat() { return locale().dateFormat(QLocale::LongFormat); }
+
+QString longTimeFormat() { return withoutToken(locale().timeFormat(QLocale::LongFormat), QLatin1Char('t')); }
+
+QString generalDate(const QDateTime& value)
+{
+    if (!value.isValid()) return QString();
+    const QLocale loc = locale();
+    if (value.date() == zeroDate()) return loc.toString(value.time(), longTimeFormat());
+    if (value.time() == QTime(0, 0)) return loc.toString(value.date(), shortDateFormat());
+    return loc.toString(value.date(), shortDateFormat()) + QLatin1Char(' ') +
+           loc.toString(value.time(), longTimeFormat());
+}
+
+QString shortDate(const QDate& value) { return locale().toString(value, shortDateFormat()); }
+
+QString longDate(const QDate& value) { return locale().toString(value, longDateFormat()); }
+
+QString isoText(const QDateTime& value)
+{
+    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString isoText(const QDate& value) { return isoText(QDateTime(value, QTime(0, 0))); }
+
+std::optional<QDateTime> parseDateText(const QString& input)
+{
+    const QString text = input.trimmed();
+    if (text.isEmpty()) return std::nullopt;
+
+    static const QRegularExpression iso(
+        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2}))?)?$"));
+    if (const auto m = iso.match(text); m.hasMatch()) {
+        const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+        if (d.isValid() && t.isValid()) return QDateTime(d, t);
+        return std::nullopt;
+    }
+
+    const QString date = shortDateFormat();
+    const QString time = longTimeFormat();
+    const QString shortTime = locale().timeFormat(QLocale::ShortFormat);
+    if (auto dt = tryFormats(text, {date + QLatin1Char(' ') + time, date + QLatin1Char(' ') + shortTime, date,
+                                    QStringLiteral("M/d/yyyy h:mm:ss AP"), QStringLiteral("M/d/yyyy H:mm:ss"),
+                                    QStringLiteral("M/d/yyyy"), longDateFormat()}))
+        return dt;
+    if (auto t = tryFormats(text, {time, shortTime}); t) return QDateTime(zeroDate(), t->time());
+    const QTime onlyTime = locale().toTime(text, time);
+    if (onlyTime.isValid()) return QDateTime(zeroDate(), onlyTime);
+    return std::nullopt;
+}
+
+} // namespace os
