@@ -1,0 +1,124 @@
+#include "core/clsErrors.h"
+#include "platform/os/Clock.h"
+#include "support/TestProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kTildes(38, QLatin1Char('~'));
+
+class ErrorsTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        QDir().mkpath(folder_);
+        os::Clock::set(QDateTime(QDate(2026, 12, 12), QTime(13, 29, 39)));
+    }
+};
+
+} // namespace
+
+TEST_F(ErrorsTest, RecordWithFurtherInformationIsWrittenByteForByte)
+{
+    clsErrors errors;
+    errors.ErrorRaise(15, QStringLiteral("clsDBC.ExecuteActionQuery"), QStringLiteral("SELECT * FROM \"Nowhere\""), true,
+                      {3078, QStringLiteral("No such table")});
+    const QString expected =
+        QStringLiteral("\"App.Version: 1.0.0 User Message: There was an error executing the select query.\r\n"
+                       "Err.number: 3078 Err.description: No such table Source: clsDBC.ExecuteActionQuery\r\n"
+                       "Date/Time: 12/12/2026 1:29:39 PM\r\n") +
+        kTildes + QStringLiteral("\"\r\n\"Other Information: SELECT * FROM \"Nowhere\"\"\r\n");
+    EXPECT_EQ(readFile(QStringLiteral("error.log")), expected);
+    EXPECT_TRUE(hook_.messages.empty());
+}
+
+TEST_F(ErrorsTest, RecordWithoutFurtherInformationHasOneItemAndShowsTheMessage)
+{
+    clsErrors errors;
+    errors.ErrorRaise(3049, QStringLiteral("clsDBC.Connect"), QString(), false,
+                      {3049, QStringLiteral("Cannot open database.")});
+    const QString expected = QStringLiteral("\"App.Version: 1.0.0 User Message: Cannot open database.\r\n"
+                                            "Err.number: 3049 Err.description: Cannot open database. Source: "
+                                            "clsDBC.Connect\r\nDate/Time: 12/12/2026 1:29:39 PM\r\n") +
+                             kTildes + QStringLiteral("\"\r\n");
+    EXPECT_EQ(readFile(QStringLiteral("error.log")), expected);
+
+    ASSERT_EQ(hook_.messages.size(), 1u);
+    EXPECT_EQ(hook_.messages[0].title, "An error has occcured...");
+    EXPECT_EQ(hook_.messages[0].style, ui::vbCritical | ui::vbOKOnly);
+    EXPECT_EQ(hook_.messages[0].prompt,
+              "An error has occurred in the application: Cannot open database.\r\n\r\n\r\n"
+              "This process has failed. Please contact technical support at support@quillory.example for more "
+              "information. Please do not use any data imported from within Quillory.");
+}
+
+TEST_F(ErrorsTest, RecordsAreAppended)
+{
+    clsErrors errors;
+    errors.ErrorRaise(7, QStringLiteral("a.b"), QString(), true, {7, QStringLiteral("x")});
+    errors.ErrorRaise(8, QStringLiteral("c.d"), QStringLiteral("more"), true, {8, QStringLiteral("y")});
+    const QString log = readFile(QStringLiteral("error.log"));
+    EXPECT_EQ(log.count(kTildes), 2);
+    EXPECT_TRUE(log.startsWith(QStringLiteral("\"App.Version: 1.0.0 User Message: There was an error deleting")));
+    EXPECT_TRUE(log.endsWith(QStringLiteral("\"Other Information: more\"\r\n")));
+}
+
+TEST_F(ErrorsTest, MessageTable)
+{
+    struct Case {
+        long code;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, "There was an error: you have been disconnected from the database."},
+        {2, "There was an error connecting to the database."},
+        {5, "There was an error updating the changes to this record."},
+        {6, "There was an error updating the changes to this record."},
+        {11, "There was an error The external program or Internet link failed to load correctly."},
+        {16, "There was an error executing the action query."},
+        {17, "There was an error: information that was required to create this item was missing -- creation "
+             "cancelled."},
+        {90, "There was an error The object was not properly instantiated."},
+        {3265, "There was an error The field referenced in the database could not be read in the query."},
+        {18, ""},
+        {3049, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(clsErrors::GetErrorDescription(c.code), QString::fromUtf8(c.text)) << c.code;
+}
+
+TEST_F(ErrorsTest, CaughtErrorsAreReportedUnderTheirOwnNumber)
+{
+    clsErrors errors;
+    errors.ErrorRaise(NumberedError(53, QStringLiteral("File not found")), QStringLiteral("x.y"), QString(), true);
+    EXPECT_TRUE(readFile(QStringLiteral("error.log"))
+                    .contains(QStringLiteral("User Message: File not found\r\nErr.number: 53 Err.description: File "
+                                             "not found Source: x.y\r\n")));
+}
+
+TEST_F(ErrorsTest, LogIsRotatedOnlyAboveTheLimit)
+{
+    struct Case {
+        qint64 size;
+        bool rotated;
+    };
+    for (const Case c : {Case{32000, false}, Case{32001, true}}) {
+        QFile::remove(path(QStringLiteral("error.log")));
+        writeFile(QStringLiteral("error.bak"), "old backup");
+        writeFile(QStringLiteral("error.log"), QByteArray(c.size, 'x'));
+        clsErrors errors;
+        EXPECT_EQ(QFileInfo::exists(path(QStringLiteral("error.log"))), !c.rotated) << c.size;
+        EXPECT_EQ(QFileInfo(path(QStringLiteral("error.bak"))).size(), c.rotated ? c.size : 10) << c.size;
+    }
+}
+
+TEST_F(ErrorsTest, UnwritableLogStillShowsTheMessage)
+{
+    QDir().mkpath(path(QStringLiteral("error.log")));  // a folder where the file should be
+    clsErrors errors;
+    errors.ErrorRaise(2, QStringLiteral("x.y"), QString(), false, {2, QStringLiteral("d")});
+    EXPECT_EQ(hook_.messages.size(), 1u);
+}
