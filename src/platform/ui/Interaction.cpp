@@ -1,6 +1,15 @@
 #include "platform/ui/Interaction.h"
 
+#include "platform/os/Sound.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/OleColor.h"
+
 #include <QApplication>
+#include <QColorDialog>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QPointer>
 #include <QDesktopServices>
 #include <QProcess>
 #include <QMessageBox>
@@ -71,11 +80,104 @@ int DesktopHook::msgBox(const QString& prompt, int style, const QString& title)
     return buttons.size() == 1 ? buttons[0] : (std::find(buttons.begin(), buttons.end(), int(vbCancel)) != buttons.end() ? vbCancel : defaultAnswer(style));
 }
 
+void DesktopHook::runModal(Form& form)
+{
+    QPointer<Form> guard(&form);
+    if (!form.IsModalShown()) return;
+    QEventLoop loop;
+    QObject::connect(&form, &Form::modalEnded, &loop, &QEventLoop::quit);
+    QObject::connect(&form, &QObject::destroyed, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::DialogExec);
+}
+
+std::optional<QString> DesktopHook::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, defaultText, &ok);
+    if (!ok) return std::nullopt;
+    return text;
+}
+
+void DesktopHook::beep() { QApplication::beep(); }
+
+std::optional<FileDialogAnswer> DesktopHook::fileDialog(const FileDialogRequest& request)
+{
+    QFileDialog dialog(QApplication::activeWindow(), request.title, request.initDir);
+    const QStringList filters = dialogFilters(request.filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const int index = std::clamp(request.filterIndex, 1, static_cast<int>(filters.size()));
+        dialog.selectNameFilter(filters.at(index - 1));
+    }
+    if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+    if (request.kind == FileDialogRequest::Kind::Save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return FileDialogAnswer{dialog.selectedFiles().first(),
+                            static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1};
+}
+
+std::optional<qint32> DesktopHook::colorDialog(qint32 initial, const QString& title)
+{
+    const QColor chosen = QColorDialog::getColor(oleColor(initial), QApplication::activeWindow(), title);
+    if (!chosen.isValid()) return std::nullopt;
+    return toOleColor(chosen);
+}
+
+bool DesktopHook::playSound(const QString& file) { return os::Sound::play(file); }
+
 bool DesktopHook::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 bool DesktopHook::startProgram(const QString& program, const QStringList& arguments)
 {
     return QProcess::startDetached(program, arguments);
+}
+
+void RecordingHook::runModal(Form& form)
+{
+    QPointer<Form> guard(&form);
+    modalForms.push_back(form.Name());
+    if (auto script = modalScripts.find(form.Name()); script != modalScripts.end()) script->second(form);
+    // A window the script left open is hidden, as a user closing it would.
+    if (guard && guard->IsModalShown()) guard->Hide();
+}
+
+std::optional<QString> RecordingHook::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    inputPrompts.push_back(prompt);
+    if (inputAnswers.empty()) return std::nullopt;
+    auto answer = inputAnswers.front();
+    inputAnswers.pop_front();
+    return answer;
+}
+
+std::optional<FileDialogAnswer> RecordingHook::fileDialog(const FileDialogRequest& request)
+{
+    fileRequests.push_back(request);
+    if (fileAnswers.empty()) return std::nullopt;
+    auto answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+}
+
+std::optional<qint32> RecordingHook::colorDialog(qint32 initial, const QString& title)
+{
+    if (colorAnswers.empty()) return std::nullopt;
+    auto answer = colorAnswers.front();
+    colorAnswers.pop_front();
+    return answer;
+}
+
+bool RecordingHook::playSound(const QString& file)
+{
+    sounds.push_back(file);
+    return true;
 }
 
 bool RecordingHook::openUrl(const QUrl& url)
@@ -106,6 +208,34 @@ InteractionHook& hook()
 }
 
 void setHook(InteractionHook* installed) { gInstalled = installed; }
+
+QString InputBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    const QString shown = title.isEmpty() ? QCoreApplication::applicationName() : title;
+    return hook().inputBox(prompt, shown, defaultText).value_or(QString());
+}
+
+void Beep() { hook().beep(); }
+
+QStringList dialogFilters(const QString& filter)
+{
+    QStringList parts = filter.split(QLatin1Char('|'));
+    if (!parts.isEmpty() && parts.last().isEmpty()) parts.removeLast();
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& p : patterns) {
+            p = p.trimmed();
+            if (p == QLatin1String("*.*")) p = QStringLiteral("*");
+        }
+        QString description = parts.at(i).trimmed();
+        // The dialog reads the patterns from the last brackets of a filter.
+        const int bracket = description.lastIndexOf(QLatin1Char('('));
+        if (bracket > 0 && description.endsWith(QLatin1Char(')'))) description = description.left(bracket).trimmed();
+        filters << QStringLiteral("%1 (%2)").arg(description, patterns.join(QLatin1Char(' ')));
+    }
+    return filters;
+}
 
 int MsgBox(const QString& prompt, int style, const QString& title)
 {

@@ -4,11 +4,16 @@
 #include <QStringList>
 #include <QUrl>
 #include <deque>
+#include <functional>
+#include <map>
+#include <optional>
 #include <vector>
 
 // Everything that reaches the user passes through one interaction hook: the
 // program installs the desktop hook, tests install a recording one.
 namespace ui {
+
+class Form;
 
 // Message box styles: buttons, icon and default button, added together.
 enum MsgBoxStyle : int {
@@ -30,9 +35,38 @@ enum MsgBoxStyle : int {
 // The button the user chose.
 enum MsgBoxResult : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
 
+// An open or save dialog as the program asks for it: the filter in the form
+// "Description|pattern;pattern|Description|pattern|" and a 1-based index.
+struct FileDialogRequest {
+    enum class Kind { Open, Save };
+    Kind kind = Kind::Open;
+    QString title;
+    QString initDir;
+    QString fileName;
+    QString filter;
+    int filterIndex = 1;
+    int flags = 0;
+};
+
+struct FileDialogAnswer {
+    QString fileName;
+    int filterIndex = 1;
+};
+
 class InteractionHook {
 public:
     virtual ~InteractionHook() = default;
+    // Runs a window shown modally until it is hidden or unloaded.
+    virtual void runModal(Form& form) = 0;
+    // The typed text; nothing when the user cancelled.
+    virtual std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) = 0;
+    virtual void beep() = 0;
+    // The chosen file; nothing when the user cancelled.
+    virtual std::optional<FileDialogAnswer> fileDialog(const FileDialogRequest& request) = 0;
+    // The chosen colour as a stored colour value; nothing when cancelled.
+    virtual std::optional<qint32> colorDialog(qint32 initial, const QString& title) = 0;
+    // Plays a sound file without waiting; a new sound stops the one playing.
+    virtual bool playSound(const QString& file) = 0;
     virtual int msgBox(const QString& prompt, int style, const QString& title) = 0;
     // Opens a web page or mail link with the desktop's own program.
     virtual bool openUrl(const QUrl& url) = 0;
@@ -43,15 +77,30 @@ public:
 // Shows real dialogs.
 class DesktopHook : public InteractionHook {
 public:
+    void runModal(Form& form) override;
+    std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    void beep() override;
+    std::optional<FileDialogAnswer> fileDialog(const FileDialogRequest& request) override;
+    std::optional<qint32> colorDialog(qint32 initial, const QString& title) override;
+    bool playSound(const QString& file) override;
     int msgBox(const QString& prompt, int style, const QString& title) override;
     bool openUrl(const QUrl& url) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
 };
 
-// Records what would have been shown and answers from a script; an empty
-// script answers with the default button.
+// Records what would have been shown and answers from a script. Without a
+// scripted answer a message box gives its default button, an input box and a
+// dialog are cancelled. A window shown modally runs the script given for its
+// name (which may click its buttons) and then ends its modal show.
 class RecordingHook : public InteractionHook {
 public:
+    void runModal(Form& form) override;
+    std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    void beep() override { ++beeps; }
+    std::optional<FileDialogAnswer> fileDialog(const FileDialogRequest& request) override;
+    std::optional<qint32> colorDialog(qint32 initial, const QString& title) override;
+    bool playSound(const QString& file) override;
+
     struct Message {
         QString prompt;
         int style = 0;
@@ -72,6 +121,16 @@ public:
     std::vector<QUrl> openedUrls;
     std::vector<Started> started;
     bool launchesSucceed = true;
+
+    std::vector<QString> inputPrompts;
+    std::deque<std::optional<QString>> inputAnswers;
+    std::vector<FileDialogRequest> fileRequests;
+    std::deque<std::optional<FileDialogAnswer>> fileAnswers;
+    std::deque<std::optional<qint32>> colorAnswers;
+    std::vector<QString> sounds;
+    int beeps = 0;
+    std::map<QString, std::function<void(Form&)>> modalScripts;
+    std::vector<QString> modalForms;
 };
 
 // The hook in use; the desktop hook until another is installed. The caller
@@ -84,5 +143,11 @@ int defaultAnswer(int style);
 
 // A modal message box; an empty title gives the program's name.
 int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = {});
+// The typed text, or "" when the user cancelled.
+QString InputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
+void Beep();
+
+// "Text (*.txt)|*.txt|All (*.*)|*.*|" as file-dialog filters: "Text (*.txt)", "All (*)".
+QStringList dialogFilters(const QString& filter);
 
 } // namespace ui

@@ -1,0 +1,199 @@
+#include "platform/ui/Form.h"
+
+#include "platform/ui/Interaction.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/VbInput.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QScreen>
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+std::vector<Form*>& registry()
+{
+    static std::vector<Form*> forms;
+    return forms;
+}
+
+void forget(Form* form)
+{
+    auto& forms = registry();
+    forms.erase(std::remove(forms.begin(), forms.end(), form), forms.end());
+}
+} // namespace
+
+std::vector<Form*> LoadedForms() { return registry(); }
+
+Form::Form(const QString& name, QWidget* parent) : QWidget(parent, Qt::Window), name_(name)
+{
+    setObjectName(name);
+}
+
+Form::~Form()
+{
+    SetKeyPreview(false);
+    forget(this);
+    if (modalShown_) {
+        modalShown_ = false;
+        emit modalEnded();
+    }
+}
+
+void Form::Load()
+{
+    if (loaded_) return;
+    loaded_ = true;
+    registry().push_back(this);
+    Form_Load();
+}
+
+void Form::Show(int mode)
+{
+    Load();
+    if (!loaded_ || unloading_) return;
+    if (mode == vbModal) {
+        if (modalShown_) return;
+        modalShown_ = true;
+        setWindowModality(Qt::ApplicationModal);
+        show();
+        raise();
+        activateWindow();
+        hook().runModal(*this);
+        return;
+    }
+    show();
+    raise();
+}
+
+void Form::Hide()
+{
+    hide();
+    endModal();
+}
+
+void Form::endModal()
+{
+    if (!modalShown_) return;
+    modalShown_ = false;
+    setWindowModality(Qt::NonModal);
+    emit modalEnded();
+}
+
+bool Form::Unload(UnloadMode mode)
+{
+    if (!loaded_ || unloading_) return true;
+    bool cancel = false;
+    Form_QueryUnload(cancel, mode);
+    if (cancel) return false;
+    Form_Unload(cancel);
+    if (cancel) return false;
+    unloading_ = true;
+    loaded_ = false;
+    forget(this);
+    hide();
+    endModal();
+    emit unloaded();
+    deleteLater();
+    return true;
+}
+
+void Form::closeEvent(QCloseEvent* event)
+{
+    if (unloading_) {
+        event->accept();
+        return;
+    }
+    if (Unload(UnloadMode::User))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void Form::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (loaded_) Form_Resize();
+}
+
+bool Form::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && loaded_) Form_Activate();
+    return QWidget::event(event);
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && keyPreview_) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && (widget == this || isAncestorOf(widget))) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            int code = vbKeyCode(key);
+            if (code != 0) {
+                Form_KeyDown(code, vbShiftState(key->modifiers()));
+                if (code == 0) return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form::SetKeyPreview(bool on)
+{
+    if (on == keyPreview_) return;
+    keyPreview_ = on;
+    if (!qApp) return;
+    if (on)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+double Form::Left() const { return toTwips(frameGeometry().x()); }
+double Form::Top() const { return toTwipsY(frameGeometry().y()); }
+double Form::Width() const { return toTwips(frameGeometry().width()); }
+double Form::Height() const { return toTwipsY(frameGeometry().height()); }
+double Form::ScaleWidth() const { return toTwips(width()); }
+double Form::ScaleHeight() const { return toTwipsY(height()); }
+
+void Form::Move(double left, double top, double width, double height)
+{
+    const QRect frame = frameGeometry();
+    const int extraW = frame.width() - this->width();
+    const int extraH = frame.height() - this->height();
+    const int x = twips(left);
+    const int y = top < 0 ? frame.y() : twipsY(top);
+    const int w = width < 0 ? this->width() : std::max(1, twips(width) - extraW);
+    const int h = height < 0 ? this->height() : std::max(1, twipsY(height) - extraH);
+    resize(w, h);
+    move(x, y);
+}
+
+void Form::CenterForm()
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
+}
+
+int Form::WindowState() const
+{
+    if (windowState() & Qt::WindowMinimized) return vbMinimized;
+    if (windowState() & Qt::WindowMaximized) return vbMaximized;
+    return vbNormal;
+}
+
+void Form::SetWindowState(int state)
+{
+    Qt::WindowStates states = windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    if (state == vbMinimized) states |= Qt::WindowMinimized;
+    if (state == vbMaximized) states |= Qt::WindowMaximized;
+    setWindowState(states);
+}
+
+} // namespace ui

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+namespace ui {
+
+// How a window is being closed.
+enum class UnloadMode {
+    User = 0,     // the close box or the window menu
+    Code = 1,     // the program unloads it
+    Program = 2,  // the program is ending
+};
+
+enum ShowMode { vbModeless = 0, vbModal = 1 };
+enum WindowStateValue { vbNormal = 0, vbMinimized = 1, vbMaximized = 2 };
+
+// A top-level window of the program. It is loaded on first use (Load runs
+// once), shown modeless or modal (a modal show returns when the window is
+// hidden or unloaded), and unloaded by the user or by code (QueryUnload may
+// refuse). Positions and sizes are in twips. Every loaded window is in the
+// registry (`LoadedForms`) until it is unloaded.
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form(const QString& name, QWidget* parent = nullptr);
+    ~Form() override;
+
+    const QString& Name() const { return name_; }
+    bool IsLoaded() const { return loaded_; }
+    // Runs Form_Load once; showing a window loads it too.
+    void Load();
+
+    void Show(int mode = vbModeless);
+    // Hides the window; ends a modal show.
+    void Hide();
+    // Asks Form_QueryUnload and Form_Unload; unless refused, the window
+    // leaves the registry, is hidden and is destroyed once control returns
+    // to the event loop. Returns false when it was refused.
+    bool Unload(UnloadMode mode = UnloadMode::Code);
+    bool IsModalShown() const { return modalShown_; }
+
+    QString Caption() const { return windowTitle(); }
+    void SetCaption(const QString& caption) { setWindowTitle(caption); }
+
+    double Left() const;
+    double Top() const;
+    double Width() const;
+    double Height() const;
+    void Move(double left, double top = -1, double width = -1, double height = -1);
+    double ScaleWidth() const;
+    double ScaleHeight() const;
+    void CenterForm();
+
+    int WindowState() const;
+    void SetWindowState(int state);
+
+    // With key preview on, Form_KeyDown sees the keys of every control of
+    // the window first; setting the key code to 0 swallows the key.
+    void SetKeyPreview(bool on);
+    bool KeyPreview() const { return keyPreview_; }
+
+    // Marks this as the window's one program-wide instance (see defaultInstance).
+    void MarkDefaultInstance() { defaultInstance_ = true; }
+    bool IsDefaultInstance() const { return defaultInstance_; }
+
+signals:
+    void modalEnded();
+    void unloaded();
+
+protected:
+    virtual void Form_Load() {}
+    virtual void Form_Activate() {}
+    virtual void Form_Resize() {}
+    virtual void Form_QueryUnload(bool& cancel, UnloadMode mode) {}
+    virtual void Form_Unload(bool& cancel) {}
+    virtual void Form_KeyDown(int& keyCode, int shift) {}
+
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void endModal();
+
+    QString name_;
+    bool loaded_ = false;
+    bool modalShown_ = false;
+    bool keyPreview_ = false;
+    bool defaultInstance_ = false;
+    bool unloading_ = false;
+};
+
+// Every loaded window, in the order they were loaded.
+std::vector<Form*> LoadedForms();
+
+// The program-wide instance of a window class: created and loaded on first
+// use; after it is unloaded the next use starts a fresh one.
+template <class T>
+T& defaultInstance()
+{
+    for (Form* form : LoadedForms())
+        if (auto* typed = dynamic_cast<T*>(form); typed && typed->IsDefaultInstance()) return *typed;
+    auto* created = new T();
+    created->MarkDefaultInstance();
+    created->Load();
+    return *created;
+}
+
+// The program-wide instance when it is loaded, else nullptr.
+template <class T>
+T* loadedInstance()
+{
+    for (Form* form : LoadedForms())
+        if (auto* typed = dynamic_cast<T*>(form); typed && typed->IsDefaultInstance()) return typed;
+    return nullptr;
+}
+
+} // namespace ui

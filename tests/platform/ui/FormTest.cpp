@@ -1,0 +1,166 @@
+#include "platform/ui/Form.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/Twips.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A small dialog that writes down what happened to it.
+class NoteForm : public ui::Form {
+public:
+    NoteForm() : ui::Form(QStringLiteral("frmNote"))
+    {
+        ok = new QPushButton(QStringLiteral("OK"), this);
+        text = new QLineEdit(this);
+        text->move(0, 40);
+        connect(ok, &QPushButton::clicked, this, [this] { Hide(); });
+    }
+    static std::vector<QString>& log()
+    {
+        static std::vector<QString> entries;
+        return entries;
+    }
+    QPushButton* ok;
+    QLineEdit* text;
+    bool refuseUserClose = false;
+    bool refuseCodeUnload = false;
+    int keysSeen = 0;
+
+protected:
+    void Form_Load() override { log().push_back(QStringLiteral("load")); }
+    void Form_QueryUnload(bool& cancel, ui::UnloadMode mode) override
+    {
+        log().push_back(mode == ui::UnloadMode::User ? QStringLiteral("query user") : QStringLiteral("query code"));
+        if (mode == ui::UnloadMode::User && refuseUserClose) {
+            cancel = true;
+            Hide();
+        }
+        if (mode == ui::UnloadMode::Code && refuseCodeUnload) cancel = true;
+    }
+    void Form_Unload(bool&) override { log().push_back(QStringLiteral("unload")); }
+    void Form_KeyDown(int& keyCode, int shift) override
+    {
+        ++keysSeen;
+        if (keyCode == 27) keyCode = 0;  // swallow Escape
+    }
+};
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        NoteForm::log().clear();
+        ui::setHook(&hook_);
+    }
+    void TearDown() override
+    {
+        for (ui::Form* f : ui::LoadedForms()) f->Unload();
+        flushDeletes();
+        ui::setHook(nullptr);
+    }
+    ui::RecordingHook hook_;
+};
+
+} // namespace
+
+TEST_F(FormTest, DefaultInstanceIsLoadedOnceAndStartsFreshAfterUnload)
+{
+    NoteForm& first = ui::defaultInstance<NoteForm>();
+    first.text->setText(QStringLiteral("typed"));
+    EXPECT_EQ(&ui::defaultInstance<NoteForm>(), &first);
+    EXPECT_EQ(ui::loadedInstance<NoteForm>(), &first);
+    EXPECT_EQ(NoteForm::log(), std::vector<QString>{QStringLiteral("load")});
+
+    EXPECT_TRUE(first.Unload());
+    EXPECT_EQ(ui::loadedInstance<NoteForm>(), nullptr);
+    flushDeletes();
+    NoteForm& second = ui::defaultInstance<NoteForm>();
+    EXPECT_EQ(second.text->text(), "");
+    EXPECT_EQ(NoteForm::log(), (std::vector<QString>{"load", "query code", "unload", "load"}));
+}
+
+TEST_F(FormTest, RegistryListsLoadedFormsInLoadOrder)
+{
+    NoteForm& a = ui::defaultInstance<NoteForm>();
+    auto* b = new NoteForm();
+    b->Load();
+    auto forms = ui::LoadedForms();
+    ASSERT_EQ(forms.size(), 2u);
+    EXPECT_EQ(forms[0], &a);
+    EXPECT_EQ(forms[1], b);
+    b->Unload();
+    EXPECT_EQ(ui::LoadedForms().size(), 1u);
+}
+
+TEST_F(FormTest, QueryUnloadCanRefuseAndTellsUserCloseFromCode)
+{
+    NoteForm& form = ui::defaultInstance<NoteForm>();
+    form.refuseUserClose = true;
+    form.Show();
+    EXPECT_FALSE(form.close());  // the close box
+    EXPECT_TRUE(form.IsLoaded());
+    EXPECT_FALSE(form.isVisible());
+
+    form.refuseCodeUnload = true;
+    EXPECT_FALSE(form.Unload());
+    EXPECT_TRUE(form.IsLoaded());
+    form.refuseCodeUnload = false;
+    EXPECT_TRUE(form.Unload());
+    EXPECT_EQ(NoteForm::log(), (std::vector<QString>{"load", "query user", "query code", "query code", "unload"}));
+}
+
+TEST_F(FormTest, ScriptedModalShowReturnsWhenTheScriptEndsIt)
+{
+    hook_.modalScripts[QStringLiteral("frmNote")] = [](ui::Form& f) {
+        auto& note = static_cast<NoteForm&>(f);
+        note.text->setText(QStringLiteral("answer"));
+        QTest::mouseClick(note.ok, Qt::LeftButton);
+    };
+    NoteForm& form = ui::defaultInstance<NoteForm>();
+    form.Show(ui::vbModal);
+    EXPECT_FALSE(form.IsModalShown());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.text->text(), "answer");
+    EXPECT_EQ(hook_.modalForms, std::vector<QString>{QStringLiteral("frmNote")});
+
+    // A script that unloads the window ends the show as well.
+    hook_.modalScripts[QStringLiteral("frmNote")] = [](ui::Form& f) { f.Unload(); };
+    form.Show(ui::vbModal);
+    EXPECT_EQ(ui::loadedInstance<NoteForm>(), nullptr);
+}
+
+TEST_F(FormTest, GeometryIsInTwips)
+{
+    NoteForm& form = ui::defaultInstance<NoteForm>();
+    form.Move(1500, 750, 6000, 3000);
+    EXPECT_NEAR(form.Left(), 1500, ui::twipsPerPixelX());
+    EXPECT_NEAR(form.Top(), 750, ui::twipsPerPixelY());
+    EXPECT_NEAR(form.Width(), 6000, ui::twipsPerPixelX());
+    EXPECT_NEAR(form.ScaleHeight(), 3000, 2 * ui::twipsPerPixelY());
+    form.SetWindowState(ui::vbMaximized);
+    EXPECT_EQ(form.WindowState(), ui::vbMaximized);
+    form.SetWindowState(ui::vbNormal);
+    EXPECT_EQ(form.WindowState(), ui::vbNormal);
+}
+
+TEST_F(FormTest, KeyPreviewSeesKeysOfItsControlsFirst)
+{
+    NoteForm& form = ui::defaultInstance<NoteForm>();
+    form.Show();
+    form.SetKeyPreview(true);
+    QTest::keyClick(form.text, Qt::Key_A);
+    QTest::keyClick(form.text, Qt::Key_Escape);
+    EXPECT_EQ(form.keysSeen, 2);
+    EXPECT_EQ(form.text->text(), "a");
+    form.SetKeyPreview(false);
+    QTest::keyClick(form.text, Qt::Key_B);
+    EXPECT_EQ(form.keysSeen, 2);
+}
