@@ -1,16 +1,23 @@
 #include "core/clsInternet.h"
 
+#include "core/Globals.h"
+#include "core/clsErrors.h"
 #include "core/clsProgramInfo.h"
+#include "platform/os/AnsiText.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/ScreenPointer.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QSaveFile>
 #include <QUrl>
 
 namespace {
 
-bool openable(const QUrl& url)
+bool webOrMail(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
@@ -32,19 +39,25 @@ QString siblingProgram(const QString& name)
     return QString();
 }
 
+bool launch(const QString& target, const QString& parameters)
+{
+    const QUrl url(target);
+    if (webOrMail(url)) return ui::hook().openUrl(url);
+    if (const QString program = siblingProgram(target); !program.isEmpty())
+        return ui::hook().startProgram(program, parameters.isEmpty() ? QStringList() : QStringList{parameters});
+    const QFileInfo file(target);
+    if (file.isAbsolute() && file.isFile()) return ui::hook().openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+    return false;
+}
+
 } // namespace
 
 void clsInternet::LaunchInternet(const QString& location, const QString& parameters)
 {
     const QString target = location.isEmpty() ? clsProgramInfo::WebSiteRoot() : location;
-    bool started = false;
-    const QUrl url(target);
-    if (openable(url)) {
-        started = ui::hook().openUrl(url);
-    } else if (const QString program = siblingProgram(target); !program.isEmpty()) {
-        const QStringList arguments = parameters.isEmpty() ? QStringList() : QStringList{parameters};
-        started = ui::hook().startProgram(program, arguments);
-    }
+    ui::setScreenPointer(ui::Pointer::Hourglass);
+    const bool started = launch(target, parameters);
+    ui::setScreenPointer(ui::Pointer::Default);
     if (started) return;
 
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) app->clipboard()->setText(target);
@@ -54,4 +67,37 @@ void clsInternet::LaunchInternet(const QString& location, const QString& paramet
                    QStringLiteral("The URL was copied to the clipbard. Paste it into your web browser or email client "
                                   "using Edit|Paste."),
                ui::vbCritical | ui::vbOKOnly, QStringLiteral("Internet Error"));
+    ui::setScreenPointer(ui::Pointer::Default);
+}
+
+QString clsInternet::SafeFileName(const QString& title)
+{
+    QString name;
+    for (QChar c : title) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control) continue;
+        name.append(c);
+    }
+    name = name.trimmed();
+    while (name.startsWith(QLatin1Char('.'))) name.remove(0, 1);
+    return name.trimmed();
+}
+
+QString clsInternet::MakeInternetShortcut(const QString& location, const QString& title)
+{
+    try {
+        const QString folder = clsProgramInfo().WebcutsPath();
+        QDir().mkpath(folder);
+        const QString name = SafeFileName(title);
+        if (name.isEmpty())
+            throw NumberedError(52, QStringLiteral("Bad file name or number: '%1'").arg(title));
+        const QString file = folder + name + QStringLiteral(".URL");
+        QSaveFile out(file);
+        if (!out.open(QIODevice::WriteOnly)) throw NumberedError(75, QStringLiteral("Path/File access error: ") + file);
+        out.write(os::toAnsi(QStringLiteral("[InternetShortcut]\r\nURL=") + location + QStringLiteral("\r\n")));
+        if (!out.commit()) throw NumberedError(75, QStringLiteral("Path/File access error: ") + file);
+        return file;
+    } catch (const std::exception& e) {
+        if (gErrors) gErrors->ErrorRaise(e, QStringLiteral("clsInternet.MakeInternetShortcut"), QString(), true);
+    }
+    return QString();
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+namespace ui {
+class StatusBar;
+}
+
+// Writes the description of the tool under the pointer into the main
+// window's status bar, when the account's option asks for it.
+class clsStatus {
+public:
+    // The status bar whose first panel receives the texts (the main window's).
+    void AttachStatusBar(ui::StatusBar* bar) { bar_ = bar; }
+
+    void DisplaySBMessage(const QString& text);
+    void ClearSBMessage();
+
+private:
+    QPointer<ui::StatusBar> bar_;
+};

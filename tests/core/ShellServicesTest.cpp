@@ -1,0 +1,157 @@
+#include "core/Globals.h"
+#include "core/clsCDLG.h"
+#include "core/clsErrors.h"
+#include "core/clsInternet.h"
+#include "core/clsStatus.h"
+#include "core/clsUserOptions.h"
+#include "core/modConstants.h"
+#include "core/modHelp.h"
+#include "platform/ui/StatusBar.h"
+#include "support/TestProgramFolder.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+
+namespace {
+
+class ShellServicesTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        QDir().mkpath(folder_);
+        gErrors = std::make_unique<clsErrors>();
+        gUserOptions = std::make_unique<clsUserOptions>();
+    }
+    void TearDown() override
+    {
+        gUserOptions.reset();
+        gErrors.reset();
+        ProgramFolderTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(ShellServicesTest, StatusMessagesOnlyWhenTheOptionIsOn)
+{
+    ui::StatusBar bar;
+    bar.AddPanel(QStringLiteral("Ready"));
+    clsStatus status;
+    status.AttachStatusBar(&bar);
+    status.DisplaySBMessage(QStringLiteral("Saves the entry"));
+    EXPECT_EQ(bar.PanelText(1), "Ready");
+    gUserOptions->ShowIconDescriptionsSB(true);
+    status.DisplaySBMessage(QStringLiteral("Saves the entry"));
+    EXPECT_EQ(bar.PanelText(1), "Saves the entry");
+    status.ClearSBMessage();
+    EXPECT_EQ(bar.PanelText(1), "");
+}
+
+TEST_F(ShellServicesTest, PathEndingAndHelpPages)
+{
+    EXPECT_EQ(modConstants::AddBackslash(QStringLiteral("/data")), "/data/");
+    EXPECT_EQ(modConstants::AddBackslash(QStringLiteral("/data/")), "/data/");
+    EXPECT_EQ(modConstants::AddBackslash(QString()), "/");
+
+    writeFile(QStringLiteral("help/index.html"), "<html></html>");
+    writeFile(QStringLiteral("help/130.html"), "<html></html>");
+    modHelp::SetHelpFile(path(QStringLiteral("help")));
+    modHelp::ShowHelpContext(130);
+    modHelp::ShowHelpContext(999);
+    ASSERT_EQ(hook_.openedUrls.size(), 2u);
+    EXPECT_EQ(hook_.openedUrls[0].toLocalFile(), path(QStringLiteral("help/130.html")));
+    EXPECT_EQ(hook_.openedUrls[1].toLocalFile(), path(QStringLiteral("help/index.html")));
+    modHelp::SetHelpFile(path(QStringLiteral("nohelp")));
+    modHelp::ShowHelpContext(130);
+    EXPECT_EQ(hook_.openedUrls.size(), 2u);
+    EXPECT_TRUE(hook_.messages.empty());
+}
+
+TEST_F(ShellServicesTest, FileTypesFollowTheChosenEnding)
+{
+    struct Case {
+        const char* name;
+        long asked;
+        long type;
+    };
+    const Case cases[] = {{"a.Txt", 2, 1}, {"a.rtf", 1, 2}, {"a.doc", 1, 4},  {"a.html", 1, 5}, {"a.htm", 1, 5},
+                          {"a.mdb", 1, 8}, {"a.csv", 1, 9}, {"a.qlt", 1, 10}, {"a.pst", 7, 7},  {"a.xyz", 2, 1},
+                          {"ab", 2, 1}};
+    for (const Case& c : cases) EXPECT_EQ(clsCDLG::FileTypeOf(QString::fromLatin1(c.name), c.asked), c.type) << c.name;
+    EXPECT_TRUE(clsCDLG::SaveFilter(10).endsWith(QStringLiteral("|Quillory Template (*.qlt)|*.qlt")));
+    EXPECT_FALSE(clsCDLG::SaveFilter(2).contains(QStringLiteral("qlt")));
+}
+
+TEST_F(ShellServicesTest, DialogsRememberTheLastFolders)
+{
+    hook_.fileAnswers = {ui::FileDialogAnswer{QStringLiteral("/work/out/day.rtf"), 3}, std::nullopt,
+                         std::nullopt, ui::FileDialogAnswer{QStringLiteral("/pics/sun.jpg"), 3}};
+    clsCDLG dialog;
+    EXPECT_EQ(dialog.ShowSaveAs(1), "/work/out/day.rtf");
+    EXPECT_EQ(dialog.FileType(), 2);
+    EXPECT_EQ(gUserOptions->LastPathSave(), "/work/out/");
+    EXPECT_EQ(dialog.ShowSaveAs(1), "");  // cancelled
+    ASSERT_EQ(hook_.fileRequests.size(), 2u);
+    EXPECT_EQ(hook_.fileRequests[1].initDir, "/work/out/");
+    EXPECT_EQ(hook_.fileRequests[1].flags, 4);
+
+    gUserOptions->LastPathOpen(QStringLiteral("/before/"));
+    EXPECT_EQ(dialog.ShowFileOpen(), "");
+    EXPECT_EQ(gUserOptions->LastPathOpen(), "/before/");
+    EXPECT_EQ(hook_.fileRequests[2].filterIndex, 3);
+    EXPECT_EQ(dialog.ShowPictureOpen(), "/pics/sun.jpg");
+    EXPECT_EQ(gUserOptions->LastPathOpen(), "/pics/");
+    EXPECT_EQ(hook_.fileRequests[3].flags, 0);
+    EXPECT_EQ(hook_.fileRequests[3].filter, clsCDLG::PictureFilter());
+
+    hook_.colorAnswers = {255, std::nullopt};
+    EXPECT_EQ(dialog.ShowColor(), 255);
+    EXPECT_EQ(dialog.ShowColor(), 0);
+}
+
+TEST_F(ShellServicesTest, InternetShortcutsAreWrittenInsideTheWebFolder)
+{
+    clsInternet internet;
+    const QString file = internet.MakeInternetShortcut(QStringLiteral("https://example.org/"), QStringLiteral("News"));
+    EXPECT_EQ(file, folder_ + "/Web/News.URL");
+    EXPECT_EQ(readFile(QStringLiteral("Web/News.URL")), "[InternetShortcut]\r\nURL=https://example.org/\r\n");
+    internet.MakeInternetShortcut(QStringLiteral("https://example.org/2"), QStringLiteral("News"));
+    EXPECT_EQ(readFile(QStringLiteral("Web/News.URL")), "[InternetShortcut]\r\nURL=https://example.org/2\r\n");
+
+    // A title cannot lead the file out of the folder.
+    EXPECT_EQ(internet.MakeInternetShortcut(QStringLiteral("x"), QStringLiteral("../../evil")),
+              folder_ + "/Web/evil.URL");
+    EXPECT_EQ(internet.MakeInternetShortcut(QStringLiteral("x"), QStringLiteral("..")), "");
+    EXPECT_TRUE(readFile(QStringLiteral("error.log")).contains(QStringLiteral("Source: clsInternet.MakeInternetShortcut")));
+    EXPECT_TRUE(hook_.messages.empty());
+}
+
+TEST_F(ShellServicesTest, LaunchOpensLinksFilesAndSiblingPrograms)
+{
+    writeFile(QStringLiteral("backup"), "#!/bin/sh\n");
+    QFile::setPermissions(path(QStringLiteral("backup")), QFile::ReadOwner | QFile::ExeOwner);
+    writeFile(QStringLiteral("notes.txt"), "x");
+
+    clsInternet internet;
+    internet.LaunchInternet(QStringLiteral("https://example.org/"), QString());
+    internet.LaunchInternet(QStringLiteral("mailto:me@example.org"), QString());
+    internet.LaunchInternet(QStringLiteral("backup.exe"), QStringLiteral("AUTO"));
+    internet.LaunchInternet(path(QStringLiteral("notes.txt")), QString());
+    EXPECT_EQ(hook_.openedUrls.size(), 3u);
+    ASSERT_EQ(hook_.started.size(), 1u);
+    EXPECT_EQ(hook_.started[0].program, path(QStringLiteral("backup")));
+    EXPECT_EQ(hook_.started[0].arguments, QStringList{QStringLiteral("AUTO")});
+    EXPECT_TRUE(hook_.messages.empty());
+
+    for (const char* refused : {"javascript:alert(1)", "file:///etc/passwd", "compact.exe", "../backup"}) {
+        internet.LaunchInternet(QString::fromLatin1(refused), QString());
+        ASSERT_FALSE(hook_.messages.empty());
+        EXPECT_EQ(hook_.messages.back().title, "Internet Error");
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromLatin1(refused));
+    }
+    EXPECT_EQ(hook_.openedUrls.size(), 3u);
+    EXPECT_EQ(hook_.started.size(), 1u);
+}
