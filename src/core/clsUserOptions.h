@@ -48,7 +48,7 @@ public:
     void LastPathOpen(const QString& v) { lastPathOpen_ = v; }
 
     // Splitter positions in twips: ignored while SplitHoldIs; 0 is stored
-    // as 1; a stored value below 1 reads as the default position.
+    // as 1; a stored value of 1 or less reads as the default position.
     long SplitOutlookV() const { return split(splitOutlookV_, 1800); }
     void SplitOutlookV(long v) { setSplit(splitOutlookV_, v); }
     long SplitFreeFormV() const { return split(splitFreeFormV_, 1800); }
@@ -59,7 +59,8 @@ public:
     void SplitPublicV(long v) { setSplit(splitPublicV_, v); }
 
 private:
-    static long split(long stored, long fallback) { return stored < 1 ? fallback : stored; }
+    // A position of 1 is where 0 was stored: it reads as the default too.
+    static long split(long stored, long fallback) { return stored <= 1 ? fallback : stored; }
     void setSplit(long& stored, long v)
     {
         if (splitHold_) return;
