@@ -1,11 +1,9 @@
 #pragma once
 
+#include "platform/ui/StatusBar.h"
+
 #include <QPointer>
 #include <QString>
-
-namespace ui {
-class StatusBar;
-}
 
 // Writes the description of the tool under the pointer into the main
 // window's status bar, when the account's option asks for it.

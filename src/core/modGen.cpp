@@ -1,22 +1,56 @@
 #include "core/modGen.h"
 
 #include "core/Globals.h"
+#include "core/ProgramFlags.h"
 #include "core/ProgramFolder.h"
 #include "core/clsDBC.h"
+#include "core/clsDateOptions.h"
 #include "core/clsErrors.h"
 #include "core/clsProgramInfo.h"
+#include "core/clsSecurityOptions.h"
+#include "core/clsSpellOptions.h"
+#include "core/clsStatus.h"
 #include "core/clsUserOptions.h"
+#include "core/modHelp.h"
+#include "diary/clsDiaryMgr.h"
+#include "diary/clsRatings.h"
+#include "editor/clsAutoCorrect.h"
+#include "exchange/clsIO.h"
+#include "exchange/clsPrint.h"
+#include "mainwindow/clsClipboard.h"
+#include "mainwindow/clsConductor.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/ScreenPointer.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStringList>
 
 namespace modGen {
 
 namespace {
 
-// Until the log-in window exists: name the accounts that could log in.
-void ShowAccounts()
+std::function<void(const char*)> gReleaseObserver;
+
+template <class T>
+void release(std::unique_ptr<T>& service, const char* name)
 {
+    if (!service) return;
+    try {
+        service.reset();
+    } catch (...) {
+        // Shutdown goes on whatever one service does.
+    }
+    if (gReleaseObserver) gReleaseObserver(name);
+}
+
+// Until the log-in window exists: name the accounts that could log in.
+void HandOverToLogin(const QString& commandLine)
+{
+    Q_UNUSED(commandLine);
     QStringList names;
     if (auto rs = gDBC->ExecuteQuery(QStringLiteral("SELECT AliasName, UserName FROM USERS INNER JOIN LOGINS "
                                                     "ON USERS.UserID = LOGINS.UserID WHERE USERS.UserID <> 999 "
@@ -27,41 +61,120 @@ void ShowAccounts()
             names << (alias.isEmpty() ? rs->Fields(QStringLiteral("UserName")).asText() : alias);
         }
     }
+    ui::setScreenPointer(ui::Pointer::Default);
     const QString text = names.isEmpty() ? QStringLiteral("There are no accounts yet.")
                                          : QStringLiteral("Accounts: ") + names.join(QStringLiteral(", "));
     ui::MsgBox(text, ui::vbInformation | ui::vbOKOnly, clsProgramInfo::ProgramName());
+}
+
+// A layout file name from the list: a plain file name, nothing that
+// could reach outside the default folder.
+bool plainFileName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QLatin1String(".."));
 }
 
 } // namespace
 
 int Main(const QString& commandLine)
 {
-    Q_UNUSED(commandLine);
+    gFlags.StartingUp = true;
+    ui::setScreenPointer(ui::Pointer::Hourglass);
+
+    // Laying out the program folder is the installer's job; it runs on the
+    // first start only.
     QString failure;
     if (!layOutProgramFolder(programFolder(), &failure)) {
+        ui::setScreenPointer(ui::Pointer::Default);
         ui::MsgBox(QStringLiteral("The program folder could not be set up: ") + failure, ui::vbCritical | ui::vbOKOnly,
                    clsProgramInfo::ProgramName());
         return 1;
     }
 
+    UpdateUserToolbars();
+    modHelp::SetHelpFile(programFolder() + QStringLiteral("/help"));
+
     gProgramInfo = std::make_unique<clsProgramInfo>();
     gErrors = std::make_unique<clsErrors>();
     gDBC = std::make_unique<clsDBC>();
     gDBC->Connect();
-    gUserOptions = std::make_unique<clsUserOptions>();
 
-    if (gDBC->ConnectIs()) ShowAccounts();
+    gUserOptions = std::make_unique<clsUserOptions>();
+    gDateOptions = std::make_unique<clsDateOptions>();
+    gSecurityOptions = std::make_unique<clsSecurityOptions>();
+    gSpellOptions = std::make_unique<clsSpellOptions>();
+    gDiaryMgr = std::make_unique<clsDiaryMgr>();
+    gStatus = std::make_unique<clsStatus>();
+    gConductor = std::make_unique<clsConductor>();
+    gClipboard = std::make_unique<clsClipboard>();
+    gPrint = std::make_unique<clsPrint>();
+    gRatings = std::make_unique<clsRatings>();
+
+    CheckColorDepth();
+
+    HandOverToLogin(commandLine);
+
+    gAutoCorrect = std::make_unique<clsAutoCorrect>();
 
     ReleaseGlobals();
     return 0;
 }
 
+void UpdateUserToolbars()
+{
+    const QString bin = programFolder() + QStringLiteral("/Bin/");
+    const QString list = bin + QStringLiteral("Default/chgtb.dat");
+    if (!QFileInfo::exists(list)) return;
+    try {
+        QString text = clsIO().ReadTextFile(list);
+        text.remove(QLatin1Char('\r'));
+        text.remove(QLatin1Char('\n'));
+        QStringList names;
+        if (!text.isEmpty())
+            for (const QString& name : text.split(QLatin1Char(','))) names << name.trimmed();
+
+        for (int n = 1; QFileInfo(bin + QString::number(n)).isDir(); ++n) {
+            for (const QString& name : names) {
+                if (!plainFileName(name)) continue;
+                const QString source = bin + QStringLiteral("Default/") + name;
+                const QString target = bin + QString::number(n) + QLatin1Char('/') + name;
+                if (!QFileInfo(source).isFile()) throw NumberedError(53, QStringLiteral("File not found: ") + source);
+                QFile::remove(target);
+                if (!QFile::copy(source, target)) throw NumberedError(75, QStringLiteral("Path/File access error"));
+            }
+        }
+        QFile::remove(list);
+    } catch (const std::exception&) {
+        // The list stays, so the next start applies it again.
+    }
+}
+
+void CheckColorDepth()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    // A screen that cannot be asked counts as high colour.
+    gFlags.HighColor = !screen || screen->depth() > 4;
+}
+
+void SetReleaseObserver(std::function<void(const char*)> observer) { gReleaseObserver = std::move(observer); }
+
 void ReleaseGlobals()
 {
-    gUserOptions.reset();
-    gProgramInfo.reset();
-    gDBC.reset();
-    gErrors.reset();
+    release(gProgramInfo, "clsProgramInfo");
+    release(gStatus, "clsStatus");
+    release(gAutoCorrect, "clsAutoCorrect");
+    release(gDiaryMgr, "clsDiaryMgr");
+    release(gClipboard, "clsClipboard");
+    release(gPrint, "clsPrint");
+    release(gConductor, "clsConductor");
+    release(gRatings, "clsRatings");
+    release(gUserOptions, "clsUserOptions");
+    release(gDateOptions, "clsDateOptions");
+    release(gSecurityOptions, "clsSecurityOptions");
+    release(gSpellOptions, "clsSpellOptions");
+    release(gDBC, "clsDBC");
+    release(gErrors, "clsErrors");
 }
 
 } // namespace modGen

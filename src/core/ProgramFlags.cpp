@@ -1,0 +1,3 @@
+#include "core/ProgramFlags.h"
+
+ProgramFlags gFlags;
