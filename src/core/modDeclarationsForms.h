@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Window, sound and label helpers shared by the program's windows.
+namespace modDeclarations {
+
+// Sound ids: 1 click, 2 menu, 3 start, 4 group click, 6 drop data, 7 delete data.
+enum SoundId : long { SoundClick = 1, SoundMenu = 2, SoundStart = 3, SoundGroupClick = 4, SoundDrop = 6, SoundDelete = 7 };
+
+// Plays the sound of `id`, or `file` when one is given, when the account's
+// sounds are on; never waits for it.
+void PlaySound(long id, const QString& file = {});
+// The file of a sound id ("" for an id without one).
+QString SoundFile(long id);
+
+// The hover look of a link label, and back to rest. Other controls are left alone.
+void HighlightLabel(QWidget* control);
+void ResetLabel(QWidget* control);
+
+// Centres a window on the whole screen (a window larger than the screen
+// gets negative edges).
+void CenterForm(QWidget* window);
+
+// Selects the whole text of a text box or rich text box.
+void SelectAllText(QWidget* control);
+
+// The screen uses large system fonts: 12 twips to the pixel.
+bool IsLargeFonts();
+bool IsLargeFonts(double twipsPerPixel);
+
+} // namespace modDeclarations

@@ -1,0 +1,110 @@
+#include "core/Globals.h"
+#include "core/clsErrors.h"
+#include "core/clsUserOptions.h"
+#include "core/modDeclarationsForms.h"
+#include "platform/ui/OleColor.h"
+#include "support/TestProgramFolder.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+using namespace modDeclarations;
+
+namespace {
+
+class FormHelpersTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        QDir().mkpath(folder_);
+        gErrors = std::make_unique<clsErrors>();
+        gUserOptions = std::make_unique<clsUserOptions>();
+    }
+    void TearDown() override
+    {
+        gUserOptions.reset();
+        gErrors.reset();
+        ProgramFolderTest::TearDown();
+    }
+    static QColor fore(const QLabel& l) { return l.palette().color(QPalette::WindowText); }
+};
+
+} // namespace
+
+TEST_F(FormHelpersTest, SoundsPlayOnlyWhenTheAccountWantsThem)
+{
+    PlaySound(SoundStart);
+    PlaySound(SoundClick, QStringLiteral("/x.wav"));
+    EXPECT_TRUE(hook_.sounds.empty());
+
+    gUserOptions->EnableSounds(true);
+    PlaySound(SoundStart);
+    PlaySound(SoundDelete);
+    PlaySound(SoundClick, QStringLiteral("/x.wav"));
+    PlaySound(5);
+    EXPECT_EQ(hook_.sounds, (std::vector<QString>{folder_ + "/def_st.wav", folder_ + "/def_x.wav", "/x.wav", ""}));
+    EXPECT_EQ(SoundFile(SoundGroupClick), folder_ + "/def_grp.wav");
+    EXPECT_EQ(SoundFile(SoundDrop), folder_ + "/def_drop.wav");
+    EXPECT_EQ(SoundFile(SoundMenu), folder_ + "/def_m.wav");
+}
+
+TEST_F(FormHelpersTest, LinkLabelsHoverAndRest)
+{
+    QLabel label(QStringLiteral("www"));
+    QPalette red = label.palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    label.setPalette(red);
+    HighlightLabel(&label);
+    EXPECT_EQ(fore(label), ui::oleColor(0xFF0000));
+    EXPECT_TRUE(label.font().underline());
+
+    // Already in the hover colour: nothing changes, not even the underline.
+    QFont plain = label.font();
+    plain.setUnderline(false);
+    label.setFont(plain);
+    HighlightLabel(&label);
+    EXPECT_FALSE(label.font().underline());
+
+    ResetLabel(&label);
+    EXPECT_EQ(fore(label), ui::oleColor(ui::kSystemWindowText));
+    EXPECT_FALSE(label.font().underline());
+
+    QLabel onBlue;
+    QPalette blue = onBlue.palette();
+    blue.setColor(QPalette::Window, ui::oleColor(0xFF0000));
+    onBlue.setPalette(blue);
+    HighlightLabel(&onBlue);
+    EXPECT_EQ(fore(onBlue), ui::oleColor(static_cast<qint32>(0x80000002u)));
+
+    QPushButton button;
+    const QPalette before = button.palette();
+    HighlightLabel(&button);
+    EXPECT_EQ(button.palette(), before);
+}
+
+TEST_F(FormHelpersTest, WindowsTextsAndFontSize)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QWidget window;
+    window.resize(200, 100);
+    CenterForm(&window);
+    EXPECT_EQ(window.frameGeometry().x(), screen.width() / 2 - window.frameGeometry().width() / 2);
+    QWidget huge;
+    huge.resize(screen.width() * 2, screen.height() * 2);
+    CenterForm(&huge);
+    EXPECT_LT(huge.frameGeometry().x(), 0);
+    EXPECT_LT(huge.frameGeometry().y(), 0);
+
+    QLineEdit text(QStringLiteral("hello"));
+    SelectAllText(&text);
+    EXPECT_EQ(text.selectedText(), "hello");
+
+    EXPECT_FALSE(IsLargeFonts(15.0));
+    EXPECT_TRUE(IsLargeFonts(12.0));
+    EXPECT_FALSE(IsLargeFonts(10.0));
+}
