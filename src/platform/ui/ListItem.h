@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace ui {
+
+class ListView;
+
+// One item (row) of a list view. Owned by the list view; a handle stays valid
+// until the item is removed or the list is cleared or destroyed.
+class ListItem {
+public:
+    ListView* Owner() const { return owner_; }
+
+    QString Text() const { return text_; }
+    void SetText(const QString& text);
+    // Sub-item `n` (1-based): the text in column n + 1. An unset sub-item is "".
+    // ControlError 380 for n < 1.
+    QString SubItems(int n) const;
+    void SetSubItems(int n, const QString& text);
+    QString Tag() const { return tag_; }
+    void SetTag(const QString& tag) { tag_ = tag; }
+    // Unique among the list's items; "" for an item without a key.
+    QString Key() const { return key_; }
+    // Keys in the list's large and small image lists.
+    QString Icon() const { return icon_; }
+    void SetIcon(const QString& key);
+    QString SmallIcon() const { return smallIcon_; }
+    void SetSmallIcon(const QString& key);
+    // Drawn dimmed (the cut mark).
+    bool Ghosted() const { return ghosted_; }
+    void SetGhosted(bool ghosted);
+    bool Selected() const;
+    // Selecting an item in a single-selection list deselects the others.
+    void SetSelected(bool selected);
+    // The check box's mark (shown when the list has check boxes).
+    bool Checked() const { return checked_; }
+    void SetChecked(bool checked);
+    // 1-based place in the list as shown (after sorting).
+    int Index() const;
+    // Scrolls the list so that the item shows.
+    void EnsureVisible();
+
+private:
+    friend class ListView;
+    friend class ListItems;
+    friend class ListViewModel;
+    ListItem(ListView* owner, const QString& key, const QString& text, const QString& icon, const QString& smallIcon)
+        : owner_(owner), key_(key), text_(text), icon_(icon), smallIcon_(smallIcon)
+    {
+    }
+    // Cell text by model column: 0 the text, n sub-item n.
+    QString cell(int column) const { return column == 0 ? text_ : SubItems(column); }
+
+    ListView* owner_;
+    QString key_;
+    QString text_;
+    QStringList subItems_;
+    QString tag_;
+    QString icon_;
+    QString smallIcon_;
+    bool ghosted_ = false;
+    bool checked_ = false;
+    int row_ = -1; // 0-based place in the list as held
+};
+
+} // namespace ui
