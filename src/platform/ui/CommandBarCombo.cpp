@@ -1,0 +1,75 @@
+#include "platform/ui/CommandBarCombo.h"
+
+#include "platform/ui/CommandBarTool.h"
+#include "platform/ui/Twips.h"
+
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+namespace ui {
+
+void CommandBarComboBox::showPopup()
+{
+    emit droppedDown();
+    QComboBox::showPopup();
+}
+
+CommandBarComboAction::CommandBarComboAction(CommandBarTool* tool, QObject* parent)
+    : QWidgetAction(parent), tool_(tool)
+{
+}
+
+QWidget* CommandBarComboAction::createWidget(QWidget* parent)
+{
+    auto* box = new CommandBarComboBox(parent);
+    box->setObjectName(tool_->Name());
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    show(box);
+    connect(box, &CommandBarComboBox::droppedDown, this, [this] { emit droppedDown(tool_); });
+    connect(box, QOverload<int>::of(&QComboBox::activated), this, [this, box](int index) {
+        tool_->storeUserText(box->itemText(index));
+        refresh();
+        emit chosen(tool_);
+    });
+    return box;
+}
+
+void CommandBarComboAction::show(CommandBarComboBox* box)
+{
+    const QSignalBlocker blocker(box);
+    const bool editable = tool_->Style() == CommandBarTool::ComboStyle::Editable;
+    if (box->isEditable() != editable) {
+        box->setEditable(editable);
+        if (editable) {
+            // Only what the user types: text set by the program raises nothing.
+            connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, box](const QString& text) {
+                tool_->storeUserText(text);
+                refresh(box);
+                emit edited(tool_);
+            });
+        }
+    }
+    QStringList shown;
+    for (int i = 0; i < box->count(); ++i) shown << box->itemText(i);
+    if (shown != tool_->List()) {
+        box->clear();
+        box->addItems(tool_->List());
+    }
+    const int index = tool_->List().indexOf(tool_->Text());
+    box->setCurrentIndex(index);
+    if (editable && box->currentText() != tool_->Text()) box->setEditText(tool_->Text());
+    if (tool_->ComboWidth() > 0) box->setFixedWidth(twips(tool_->ComboWidth()));
+    box->setEnabled(tool_->Enabled());
+    box->setToolTip(tool_->ToolTipText());
+}
+
+void CommandBarComboAction::refresh(QWidget* except)
+{
+    for (QWidget* widget : createdWidgets()) {
+        if (widget == except) continue;
+        if (auto* box = qobject_cast<CommandBarComboBox*>(widget)) show(box);
+    }
+}
+
+} // namespace ui
