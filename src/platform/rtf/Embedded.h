@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/rtf/Sink.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Pictures and embedded objects: reading their RTF groups and making the
+// group of an embedded file.
+namespace rtf {
+
+// From a whole "{\pict …}" group: its kind, size and, for PNG and JPEG, the
+// image bytes.
+Embedded readPicture(const QByteArray& group);
+// From a whole "{\object …}" group: its class, size and, for an embedded
+// file, the file's name.
+Embedded readObject(const QByteArray& group);
+
+// The native data of an embedded file: its name, the path it came from and
+// its contents.
+QByteArray packageData(const QString& label, const QString& sourcePath, const QByteArray& contents);
+// The name stored in the native data of an embedded file; empty when the data
+// is not that of an embedded file.
+QString packageLabel(const QByteArray& objectData);
+// A whole "{\object …}" group embedding a file, shown `widthTwips` by
+// `heightTwips`.
+QByteArray packageGroup(const QString& label, const QString& sourcePath, const QByteArray& contents,
+                        int widthTwips, int heightTwips);
+
+} // namespace rtf

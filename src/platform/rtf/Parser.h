@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/rtf/Sink.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <vector>
+
+namespace rtf {
+
+// Reads RTF and hands what it finds to a Sink. One pass over the input:
+// skipped groups, pictures and objects are jumped over by a brace scan, so
+// the work stays linear in the input. Malformed input (unbalanced braces,
+// truncation, huge numbers, deep nesting) ends or degrades the reading but
+// never fails.
+class Parser {
+public:
+    // With `dropFinalParagraph`, a paragraph mark that ends the input is the
+    // document's last paragraph mark and starts no new paragraph.
+    Parser(Sink& sink, bool dropFinalParagraph);
+    void parse(const QByteArray& input);
+
+private:
+    enum class Destination { Text, FontTable, ColorTable, FieldInstruction, Numbering };
+
+    struct CharacterState {
+        int font = -1;
+        int halfPoints = -1;
+        int color = 0;
+        bool bold = false, italic = false, underline = false, strike = false, protect = false;
+        int field = -1;        // the field whose result this text is
+        bool inResult = false;
+        QString href;
+    };
+
+    struct Group {
+        Destination destination = Destination::Text;
+        CharacterState chars;
+        ParagraphStyle para;
+        int unicodeSkip = 1;
+        qsizetype start = 0;   // offset of the opening brace
+        bool starred = false;  // "\*" seen and no control word after it yet
+        bool fresh = true;     // no control word or text yet in this group
+        bool numbering = false;
+    };
+
+    void openGroup(qsizetype at);
+    void closeGroup();
+    void controlWord(const QByteArray& word, bool hasParam, int param, qsizetype after);
+    void controlSymbol(char symbol);
+    bool characterWord(const QByteArray& word, bool hasParam, int param);
+    bool paragraphWord(const QByteArray& word, bool hasParam, int param);
+    void character(char16_t c);
+    void tableText(char16_t c);
+    void flushText();
+    void beginContent();
+    void paragraphMark();
+    void skipGroup(qsizetype from);
+    void captureGroup(qsizetype from, bool object);
+    CharacterStyle resolve(const CharacterState& state) const;
+
+    // Index just after the brace that closes the group open at `from`
+    // (depth 1), and the number of braces left open when the input ends first.
+    qsizetype groupEnd(qsizetype from, int* unclosed) const;
+
+    Sink& sink_;
+    bool dropFinal_;
+    const QByteArray* in_ = nullptr;
+    qsizetype pos_ = 0;
+    std::vector<Group> groups_;
+    int overflowDepth_ = 0;   // groups beyond the nesting limit, not tracked
+    int pendingSkip_ = 0;     // fallback characters still to drop after \u
+
+    QHash<int, QString> fonts_;
+    int tableFont_ = -1;
+    QString tableName_;
+    std::vector<QColor> colors_;
+    int red_ = 0, green_ = 0, blue_ = 0;
+    bool colorGiven_ = false;
+    std::vector<QString> fieldInstructions_;
+
+    QString text_;
+    CharacterStyle textStyle_;
+    bool styleDirty_ = true;
+    bool pendingParagraph_ = false;
+    ParagraphStyle pendingStyle_;
+};
+
+} // namespace rtf

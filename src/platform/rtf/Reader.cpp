@@ -1,0 +1,81 @@
+#include "platform/rtf/Reader.h"
+
+#include "platform/os/AnsiText.h"
+#include "platform/rtf/DocumentBuilder.h"
+#include "platform/rtf/Parser.h"
+#include "platform/rtf/PlainTextBuilder.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace rtf {
+
+namespace {
+
+// Plain text with its lines joined by LF and without control characters
+// other than tabs, as the RTF reader would give it.
+QString plainInput(const QByteArray& input)
+{
+    QString text = os::fromAnsi(input);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.removeIf([](QChar c) { return c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\t'); });
+    return text;
+}
+
+void insertPlain(const QByteArray& input, QTextCursor& cursor)
+{
+    cursor.insertText(plainInput(input));
+}
+
+} // namespace
+
+bool isRtf(const QByteArray& input)
+{
+    qsizetype i = 0;
+    while (i < input.size() && (input[i] == ' ' || input[i] == '\r' || input[i] == '\n' || input[i] == '\t')) ++i;
+    return input.mid(i, 5) == "{\\rtf";
+}
+
+void read(const QByteArray& input, QTextDocument& document)
+{
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    document.clear();
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    if (isRtf(input)) {
+        DocumentBuilder builder(cursor, true);
+        Parser(builder, true).parse(input);
+    } else {
+        insertPlain(input, cursor);
+    }
+    cursor.endEditBlock();
+    document.setUndoRedoEnabled(undo);
+}
+
+void insert(const QByteArray& input, QTextCursor& cursor)
+{
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    if (isRtf(input)) {
+        DocumentBuilder builder(cursor, false);
+        Parser(builder, false).parse(input);
+        cursor.setPosition(builder.cursor().position());
+    } else {
+        insertPlain(input, cursor);
+    }
+    cursor.endEditBlock();
+}
+
+QString plainText(const QByteArray& input)
+{
+    if (!isRtf(input)) {
+        return plainInput(input).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    }
+    PlainTextBuilder builder;
+    Parser(builder, true).parse(input);
+    return builder.result();
+}
+
+} // namespace rtf

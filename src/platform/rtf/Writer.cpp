@@ -1,0 +1,359 @@
+#include "platform/rtf/Writer.h"
+
+#include "platform/os/AnsiText.h"
+#include "platform/rtf/Properties.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QTextList>
+#include <QUrl>
+#include <array>
+
+namespace rtf {
+
+namespace {
+
+// Code-page bytes of the characters 0x80–0xFF of Windows-1252; 0 where a
+// character has none.
+const QHash<char16_t, unsigned char>& ansiBytes()
+{
+    static const QHash<char16_t, unsigned char> table = [] {
+        QHash<char16_t, unsigned char> t;
+        QByteArray high(128, '\0');
+        for (int i = 0; i < 128; ++i) high[i] = static_cast<char>(0x80 + i);
+        const QString text = os::fromAnsi(high);
+        for (int i = 0; i < 128; ++i) {
+            const char16_t u = text.at(i).unicode();
+            if (u >= 0x80 && !(u >= 0x80 && u < 0xA0)) t.insert(u, static_cast<unsigned char>(0x80 + i));
+        }
+        return t;
+    }();
+    return table;
+}
+
+QString familyOf(const QTextCharFormat& f)
+{
+    const QStringList families = f.fontFamilies().toStringList();
+    if (!families.isEmpty()) return families.first();
+    return f.property(QTextFormat::FontFamily).toString();
+}
+
+void appendHex(QByteArray& out, const QByteArray& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    out.reserve(out.size() + bytes.size() * 2 + bytes.size() / 64 + 2);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (i % 64 == 0) out.append("\r\n");
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        out.append(digits[b >> 4]);
+        out.append(digits[b & 15]);
+    }
+}
+
+} // namespace
+
+Writer::Writer(const QTextDocument& document) : doc_(document) {}
+
+QByteArray Writer::write() { return run(0, doc_.characterCount() - 1, true); }
+
+QByteArray Writer::write(int from, int to)
+{
+    const int last = doc_.characterCount() - 1;
+    from = std::clamp(from, 0, last);
+    to = std::clamp(to, from, last);
+    return run(from, to, false);
+}
+
+int Writer::fontIndex(const QString& family)
+{
+    const auto it = fontIndex_.constFind(family);
+    if (it != fontIndex_.constEnd()) return it.value();
+    const int index = static_cast<int>(fonts_.size());
+    fonts_.append(family);
+    fontIndex_.insert(family, index);
+    return index;
+}
+
+void Writer::collect(int from, int to)
+{
+    for (QTextBlock b = doc_.findBlock(from); b.isValid() && b.position() <= to; b = b.next()) {
+        if (b.textList() && b.textList()->format().style() == QTextListFormat::ListDisc) symbolFont_ = 0;
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            if (frag.position() + frag.length() <= from || frag.position() >= to) continue;
+            const QTextCharFormat f = frag.charFormat();
+            const QString family = familyOf(f);
+            if (!family.isEmpty()) fontIndex(family);
+            if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush) {
+                const QRgb rgb = f.foreground().color().rgb() | 0xFF000000u;
+                if (!colorIndex_.contains(rgb)) {
+                    colors_.push_back(rgb);
+                    colorIndex_.insert(rgb, static_cast<int>(colors_.size()));
+                }
+            }
+        }
+    }
+    if (fonts_.isEmpty()) fontIndex(doc_.defaultFont().family());
+    if (symbolFont_ == 0) symbolFont_ = fontIndex(QStringLiteral("Symbol"));
+}
+
+Writer::CharProps Writer::propsOf(const QTextCharFormat& f) const
+{
+    CharProps p;
+    const QString family = familyOf(f);
+    if (!family.isEmpty()) p.font = fontIndex_.value(family, -1);
+    if (f.hasProperty(QTextFormat::FontPointSize)) p.halfPoints = std::clamp(qRound(f.fontPointSize() * 2), 1, 3276);
+    if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
+        p.color = colorIndex_.value(f.foreground().color().rgb() | 0xFF000000u, 0);
+    p.bold = f.hasProperty(QTextFormat::FontWeight) && f.fontWeight() > QFont::Medium;
+    p.italic = f.fontItalic();
+    p.underline = f.fontUnderline();
+    p.strike = f.fontStrikeOut();
+    p.protect = f.boolProperty(kProtected);
+    return p;
+}
+
+void Writer::word(const char* controlWord)
+{
+    out_.append('\\').append(controlWord);
+    needSpace_ = true;
+}
+
+void Writer::word(const char* controlWord, int value)
+{
+    out_.append('\\').append(controlWord).append(QByteArray::number(value));
+    needSpace_ = true;
+}
+
+void Writer::setProps(const CharProps& p)
+{
+    CharProps& c = current_;
+    if (c == p) return;
+    if ((c.font >= 0 && p.font < 0) || (c.halfPoints > 0 && p.halfPoints < 0)) {
+        word("plain");
+        c = CharProps{};
+    }
+    if (p.font != c.font) word("f", p.font);
+    if (p.halfPoints != c.halfPoints) word("fs", p.halfPoints);
+    if (p.color != c.color) word("cf", p.color);
+    if (p.bold != c.bold) p.bold ? word("b") : word("b", 0);
+    if (p.italic != c.italic) p.italic ? word("i") : word("i", 0);
+    if (p.underline != c.underline) p.underline ? word("ul") : word("ulnone");
+    if (p.strike != c.strike) p.strike ? word("strike") : word("strike", 0);
+    if (p.protect != c.protect) p.protect ? word("protect") : word("protect", 0);
+    c = p;
+}
+
+void Writer::escape(QStringView text, QByteArray& out) const
+{
+    const auto& ansi = ansiBytes();
+    static const char digits[] = "0123456789abcdef";
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c < 0x80) {
+            if (c == '\\' || c == '{' || c == '}') out.append('\\');
+            if (c >= 0x20) out.append(static_cast<char>(c));
+            continue;
+        }
+        unsigned char b = 0;
+        if (c >= 0xA0 && c <= 0xFF) b = static_cast<unsigned char>(c);
+        else b = ansi.value(c, 0);
+        if (b != 0) {
+            out.append("\\'").append(digits[b >> 4]).append(digits[b & 15]);
+        } else {
+            out.append("\\u").append(QByteArray::number(static_cast<short>(c))).append('?');
+        }
+    }
+}
+
+void Writer::text(QStringView s)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= s.size(); ++i) {
+        const bool end = i == s.size();
+        const QChar c = end ? QChar() : s.at(i);
+        if (!end && c != QLatin1Char('\t') && c != QChar::LineSeparator && c != QChar::ParagraphSeparator) continue;
+        if (i > start) {
+            const QChar first = s.at(start);
+            if (needSpace_ && first.unicode() < 0x80 && first != QLatin1Char('\\') && first != QLatin1Char('{')
+                && first != QLatin1Char('}'))
+                out_.append(' ');
+            escape(s.mid(start, i - start), out_);
+            needSpace_ = false;
+        }
+        if (!end) {
+            if (c == QLatin1Char('\t')) word("tab");
+            else if (c == QChar::LineSeparator) word("line");
+            else word("par");
+        }
+        start = i + 1;
+    }
+}
+
+void Writer::image(const QTextImageFormat& f)
+{
+    const QByteArray raw = f.property(kRawGroup).toByteArray();
+    if (!raw.isEmpty()) {
+        out_.append(raw);
+        needSpace_ = false;
+        return;
+    }
+    const QVariant resource = doc_.resource(QTextDocument::ImageResource, QUrl(f.name()));
+    QByteArray bytes;
+    const char* blip = "pngblip";
+    QSize size;
+    if (resource.typeId() == QMetaType::QByteArray) {
+        bytes = resource.toByteArray();
+        if (bytes.startsWith("\xFF\xD8")) blip = "jpegblip";
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
+        size = reader.size();
+        if (!bytes.startsWith("\x89PNG") && !bytes.startsWith("\xFF\xD8")) {
+            const QImage img = QImage::fromData(bytes);
+            bytes.clear();
+            if (!img.isNull()) {
+                QBuffer out(&bytes);
+                out.open(QIODevice::WriteOnly);
+                img.save(&out, "PNG");
+                size = img.size();
+            }
+        }
+    } else {
+        QImage img;
+        if (resource.typeId() == QMetaType::QImage) img = resource.value<QImage>();
+        else if (resource.typeId() == QMetaType::QPixmap) img = resource.value<QPixmap>().toImage();
+        if (!img.isNull()) {
+            QBuffer out(&bytes);
+            out.open(QIODevice::WriteOnly);
+            img.save(&out, "PNG");
+            size = img.size();
+        }
+    }
+    if (bytes.isEmpty()) return;   // nothing we can write
+    const int goalW = f.width() > 0 ? qRound(f.width() * kTwipsPerUnit) : size.width() * 15;
+    const int goalH = f.height() > 0 ? qRound(f.height() * kTwipsPerUnit) : size.height() * 15;
+    out_.append("{\\pict\\").append(blip);
+    out_.append("\\picw").append(QByteArray::number(std::max(size.width(), 0)));
+    out_.append("\\pich").append(QByteArray::number(std::max(size.height(), 0)));
+    out_.append("\\picwgoal").append(QByteArray::number(goalW));
+    out_.append("\\pichgoal").append(QByteArray::number(goalH));
+    appendHex(out_, bytes);
+    out_.append('}');
+    needSpace_ = false;
+}
+
+void Writer::setLink(const QString& href)
+{
+    if (href == link_) return;
+    if (!link_.isEmpty()) {
+        out_.append("}}}");
+        current_ = beforeLink_;
+        needSpace_ = false;
+    }
+    link_ = href;
+    if (href.isEmpty()) return;
+    beforeLink_ = current_;
+    out_.append("{\\field{\\*\\fldinst{HYPERLINK \"");
+    QString target = href;
+    target.replace(QLatin1Char('"'), QLatin1String("%22"));
+    escape(target, out_);
+    out_.append("\"}}{\\fldrslt{");
+    needSpace_ = false;
+}
+
+void Writer::paragraphStart(const QTextBlock& block)
+{
+    const QTextBlockFormat f = block.blockFormat();
+    word("pard");
+    const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
+    if (a & Qt::AlignRight) word("qr");
+    else if (a & Qt::AlignHCenter) word("qc");
+    else if (a & Qt::AlignJustify) word("qj");
+    if (const QTextList* list = block.textList()) {
+        const QTextListFormat::Style style = list->format().style();
+        if (style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
+            || style == QTextListFormat::ListSquare) {
+            const QByteArray f = QByteArray::number(std::max(symbolFont_, 0));
+            out_.append("{\\pntext\\f").append(f).append("\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf").append(f)
+                .append("\\pnindent0{\\pntxtb\\'b7}}");
+        } else {
+            const char* kind = "pndec";
+            if (style == QTextListFormat::ListLowerAlpha) kind = "pnlcltr";
+            else if (style == QTextListFormat::ListUpperAlpha) kind = "pnucltr";
+            else if (style == QTextListFormat::ListLowerRoman) kind = "pnlcrm";
+            else if (style == QTextListFormat::ListUpperRoman) kind = "pnucrm";
+            out_.append("{\\pntext ").append(QByteArray::number(list->itemNumber(block) + 1))
+                .append(".\\tab}{\\*\\pn\\pnlvlbody\\pnindent0\\pnstart1\\").append(kind).append("{\\pntxta.}}");
+        }
+        needSpace_ = false;
+    }
+    if (const int li = qRound(f.leftMargin() * kTwipsPerUnit)) word("li", li);
+    if (const int ri = qRound(f.rightMargin() * kTwipsPerUnit)) word("ri", ri);
+    if (const int fi = qRound(f.textIndent() * kTwipsPerUnit)) word("fi", fi);
+}
+
+QByteArray Writer::run(int from, int to, bool whole)
+{
+    out_.clear();
+    collect(from, to);
+    out_.reserve((to - from) * 11 / 10 + 256);
+    out_.append("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl");
+    for (qsizetype i = 0; i < fonts_.size(); ++i) {
+        out_.append("{\\f").append(QByteArray::number(i));
+        out_.append(static_cast<int>(i) == symbolFont_ ? "\\fnil\\fcharset2 " : "\\fnil\\fcharset0 ");
+        escape(fonts_.at(i), out_);
+        out_.append(";}");
+    }
+    out_.append("}\r\n");
+    if (!colors_.empty()) {
+        out_.append("{\\colortbl ;");
+        for (const QRgb c : colors_) {
+            out_.append("\\red").append(QByteArray::number(qRed(c)));
+            out_.append("\\green").append(QByteArray::number(qGreen(c)));
+            out_.append("\\blue").append(QByteArray::number(qBlue(c))).append(';');
+        }
+        out_.append("}\r\n");
+    }
+    out_.append("\\viewkind4\\uc1");
+    needSpace_ = true;
+    current_ = CharProps{};
+    link_.clear();
+
+    for (QTextBlock b = doc_.findBlock(from); b.isValid() && b.position() <= to; b = b.next()) {
+        paragraphStart(b);
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            const int start = std::max(frag.position(), from);
+            const int end = std::min(frag.position() + frag.length(), to);
+            if (start >= end) continue;
+            const QTextCharFormat f = frag.charFormat();
+            setLink(f.isAnchor() ? f.anchorHref() : QString());
+            setProps(propsOf(f));
+            const QString s = frag.text();
+            const QStringView part = QStringView(s).mid(start - frag.position(), end - start);
+            if (f.isImageFormat()) {
+                for (const QChar c : part)
+                    if (c == QChar::ObjectReplacementCharacter) image(f.toImageFormat());
+                continue;
+            }
+            text(part);
+        }
+        setLink({});
+        const int separator = b.position() + b.length() - 1;
+        if (separator < to || whole) {
+            word("par");
+            out_.append("\r\n");
+            needSpace_ = false;
+        }
+    }
+    setLink({});
+    out_.append("}\r\n");
+    return out_;
+}
+
+} // namespace rtf

@@ -1,0 +1,472 @@
+#include "platform/ui/RichTextBox.h"
+
+#include "platform/os/AnsiText.h"
+#include "platform/rtf/Embedded.h"
+#include "platform/rtf/PlainText.h"
+#include "platform/rtf/Properties.h"
+#include "platform/rtf/Reader.h"
+#include "platform/rtf/Writer.h"
+#include "platform/ui/ControlError.h"
+#include "platform/ui/OleColor.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/VbInput.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+
+namespace ui {
+
+namespace {
+
+const QString kRtfMime = QStringLiteral("text/rtf");
+const QString kRtfMimeAlt = QStringLiteral("application/rtf");
+
+// RTF held in a QString as bytes: characters up to 0xFF are bytes as they
+// stand, others go through the Windows code page.
+QByteArray rtfBytes(const QString& rtf)
+{
+    QByteArray out;
+    out.reserve(rtf.size());
+    for (const QChar c : rtf) {
+        if (c.unicode() <= 0xFF) out.append(static_cast<char>(c.unicode()));
+        else out.append(os::toAnsi(QString(c)));
+    }
+    return out;
+}
+
+QString normalizedLines(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace
+
+RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent), backColor_(kSystemWindow)
+{
+    setAcceptRichText(true);
+    setTabChangesFocus(false);
+    viewport()->setMouseTracking(true);
+    document()->setDocumentMargin(2);
+    connect(document(), &QTextDocument::contentsChanged, this, &RichTextBox::Change);
+    connect(this, &QTextEdit::cursorPositionChanged, this, &RichTextBox::notifySelection);
+    connect(this, &QTextEdit::selectionChanged, this, &RichTextBox::notifySelection);
+}
+
+void RichTextBox::notifySelection()
+{
+    const QTextCursor c = textCursor();
+    if (c.anchor() == lastAnchor_ && c.position() == lastPosition_) return;
+    lastAnchor_ = c.anchor();
+    lastPosition_ = c.position();
+    emit SelChange();
+}
+
+// ---- offsets ----
+
+int RichTextBox::textOffset(int position) const
+{
+    const QTextBlock block = document()->findBlock(position);
+    return position + (block.isValid() ? block.blockNumber() : document()->blockCount() - 1);
+}
+
+int RichTextBox::documentPosition(int offset) const
+{
+    const QTextDocument* doc = document();
+    if (offset <= 0) return 0;
+    // The last block whose text offset is at or before `offset`.
+    int lo = 0, hi = doc->blockCount() - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (doc->findBlockByNumber(mid).position() + mid <= offset) lo = mid;
+        else hi = mid - 1;
+    }
+    const QTextBlock block = doc->findBlockByNumber(lo);
+    const int within = offset - (block.position() + lo);
+    return block.position() + std::min(within, block.length() - 1);
+}
+
+// ---- content ----
+
+QString RichTextBox::TextRTF() const { return QString::fromLatin1(rtf::Writer(*document()).write()); }
+
+void RichTextBox::SetTextRTF(const QString& rtf)
+{
+    rtf::read(rtfBytes(rtf), *document());
+    QTextCursor c(document());
+    setTextCursor(c);
+}
+
+QString RichTextBox::Text() const { return rtf::plainText(*document()); }
+
+void RichTextBox::SetText(const QString& text)
+{
+    const QFont font = document()->defaultFont();
+    setPlainText(normalizedLines(text));
+    document()->setDefaultFont(font);
+}
+
+int RichTextBox::SelStart() const { return textOffset(textCursor().selectionStart()); }
+
+void RichTextBox::SetSelStart(int start)
+{
+    QTextCursor c = textCursor();
+    c.setPosition(documentPosition(start));
+    setTextCursor(c);
+}
+
+int RichTextBox::SelLength() const
+{
+    const QTextCursor c = textCursor();
+    return textOffset(c.selectionEnd()) - textOffset(c.selectionStart());
+}
+
+void RichTextBox::SetSelLength(int length)
+{
+    QTextCursor c = textCursor();
+    const int start = c.selectionStart();
+    c.setPosition(start);
+    c.setPosition(documentPosition(textOffset(start) + std::max(length, 0)), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+QString RichTextBox::SelText() const { return rtf::toPlainText(textCursor().selectedText()); }
+
+void RichTextBox::SetSelText(const QString& text)
+{
+    requireUnprotected();
+    QTextCursor c = textCursor();
+    QTextCharFormat f = c.charFormat();
+    if (f.hasProperty(rtf::kProtected)) {
+        f.clearProperty(rtf::kProtected);
+        c.setCharFormat(f);
+    }
+    c.insertText(normalizedLines(text));
+    setTextCursor(c);
+}
+
+QString RichTextBox::SelRTF() const
+{
+    const QTextCursor c = textCursor();
+    return QString::fromLatin1(rtf::Writer(*document()).write(c.selectionStart(), c.selectionEnd()));
+}
+
+void RichTextBox::SetSelRTF(const QString& rtf)
+{
+    requireUnprotected();
+    QTextCursor c = textCursor();
+    rtf::insert(rtfBytes(rtf), c);
+    setTextCursor(c);
+}
+
+void RichTextBox::SetBackColor(qint32 color)
+{
+    backColor_ = color;
+    QPalette p = palette();
+    p.setColor(QPalette::Base, oleColor(color));
+    setPalette(p);
+}
+
+QFont RichTextBox::Font() const { return document()->defaultFont(); }
+
+void RichTextBox::SetFont(const QFont& font)
+{
+    document()->setDefaultFont(font);
+    setFont(font);
+}
+
+void RichTextBox::SetRightMargin(int twipsValue)
+{
+    rightMargin_ = std::max(twipsValue, 0);
+    if (rightMargin_ == 0) {
+        setLineWrapMode(QTextEdit::WidgetWidth);
+    } else {
+        setLineWrapMode(QTextEdit::FixedPixelWidth);
+        setLineWrapColumnOrWidth(twips(rightMargin_));
+    }
+}
+
+int RichTextBox::Find(const QString& text, int start, int end, int options)
+{
+    const QString all = Text();
+    if (text.isEmpty()) return -1;
+    start = std::max(start, 0);
+    const int limit = end < 0 ? static_cast<int>(all.size()) : std::min(end, static_cast<int>(all.size()));
+    const Qt::CaseSensitivity cs = (options & rtfMatchCase) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    for (qsizetype at = all.indexOf(text, start, cs); at >= 0 && at + text.size() <= limit;
+         at = all.indexOf(text, at + 1, cs)) {
+        if (options & rtfWholeWord) {
+            const bool before = at > 0 && isWordChar(all.at(at - 1));
+            const bool after = at + text.size() < all.size() && isWordChar(all.at(at + text.size()));
+            if (before || after) continue;
+        }
+        const int found = static_cast<int>(at);
+        if (!(options & rtfNoHighlight)) {
+            QTextCursor c = textCursor();
+            c.setPosition(documentPosition(found));
+            c.setPosition(documentPosition(found + static_cast<int>(text.size())), QTextCursor::KeepAnchor);
+            setTextCursor(c);
+        }
+        return found;
+    }
+    return -1;
+}
+
+void RichTextBox::LoadFile(const QString& path, int fileType)
+{
+    QFile file(path);
+    if (!file.exists()) throw ControlError(53, QStringLiteral("File not found"));
+    if (!file.open(QIODevice::ReadOnly)) throw ControlError(75, QStringLiteral("Path/File access error"));
+    const QByteArray bytes = file.readAll();
+    if (fileType == rtfText) {
+        SetText(os::fromAnsi(bytes));
+        setTextCursor(QTextCursor(document()));
+    } else {
+        rtf::read(bytes, *document());
+        setTextCursor(QTextCursor(document()));
+    }
+    fileName_ = path;
+}
+
+void RichTextBox::SaveFile(const QString& path, int fileType) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw ControlError(75, QStringLiteral("Path/File access error"));
+    const QByteArray bytes = fileType == rtfText ? os::toAnsi(Text()) : rtf::Writer(*document()).write();
+    if (file.write(bytes) != bytes.size()) throw ControlError(75, QStringLiteral("Path/File access error"));
+}
+
+int RichTextBox::CharFromPos(const QPoint& pixel) const { return textOffset(cursorForPosition(pixel).position()); }
+
+// ---- editing ----
+
+void RichTextBox::Cut()
+{
+    if (!selectionProtected() && !isReadOnly()) QTextEdit::cut();
+}
+
+void RichTextBox::Copy() { QTextEdit::copy(); }
+
+void RichTextBox::Paste()
+{
+    if (!selectionProtected() && !isReadOnly()) QTextEdit::paste();
+}
+
+void RichTextBox::Clear()
+{
+    if (selectionProtected() || isReadOnly()) return;
+    QTextCursor c = textCursor();
+    c.removeSelectedText();
+    setTextCursor(c);
+}
+
+void RichTextBox::Undo() { QTextEdit::undo(); }
+
+void RichTextBox::InsertFileObject(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists()) throw ControlError(53, QStringLiteral("File not found"));
+    if (!file.open(QIODevice::ReadOnly)) throw ControlError(75, QStringLiteral("Path/File access error"));
+    const QByteArray group = rtf::packageGroup(QFileInfo(path).fileName(), QDir::toNativeSeparators(path),
+                                               file.readAll(), 1440, 1080);
+    SetSelRTF(QString::fromLatin1("{\\rtf1\\ansi " + group + "}"));
+}
+
+// ---- protection ----
+
+bool RichTextBox::rangeProtected(int from, int to) const
+{
+    for (QTextBlock b = document()->findBlock(from); b.isValid() && b.position() < to; b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.position() + f.length() <= from || f.position() >= to) continue;
+            if (f.charFormat().boolProperty(rtf::kProtected)) return true;
+        }
+    }
+    return false;
+}
+
+bool RichTextBox::selectionProtected() const
+{
+    const QTextCursor c = textCursor();
+    return c.hasSelection() && rangeProtected(c.selectionStart(), c.selectionEnd());
+}
+
+void RichTextBox::requireUnprotected() const
+{
+    if (selectionProtected()) throw ControlError(32011, QStringLiteral("The selection contains protected text"));
+}
+
+// Whether a key would change protected text. Insertion is refused only
+// inside protected text (both neighbours protected).
+bool RichTextBox::keyRefused(QKeyEvent* event)
+{
+    const bool deleting = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
+    const bool changing = deleting || !event->text().isEmpty() || event->matches(QKeySequence::Cut)
+                       || event->matches(QKeySequence::Paste);
+    if (!changing || isReadOnly()) return false;
+    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Undo)
+        || event->matches(QKeySequence::Redo) || event->matches(QKeySequence::SelectAll))
+        return false;
+    const QTextCursor c = textCursor();
+    if (c.hasSelection()) return rangeProtected(c.selectionStart(), c.selectionEnd());
+    const int p = c.position();
+    if (event->key() == Qt::Key_Backspace) return p > 0 && rangeProtected(p - 1, p);
+    if (event->key() == Qt::Key_Delete) return rangeProtected(p, p + 1);
+    return p > 0 && rangeProtected(p - 1, p) && rangeProtected(p, p + 1);
+}
+
+// ---- events ----
+
+void RichTextBox::keyPressEvent(QKeyEvent* event)
+{
+    int code = vbKeyCode(event);
+    const int shift = vbShiftState(event->modifiers());
+    if (code != 0) {
+        emit KeyDown(code, shift);
+        if (code == 0) {
+            event->accept();
+            return;
+        }
+    }
+    QString typed = event->text();
+    if (!typed.isEmpty() && (typed.at(0).unicode() >= 0x20 || typed == QLatin1String("\r")
+                             || typed == QLatin1String("\b") || typed == QLatin1String("\t"))) {
+        int ascii = typed.at(0).unicode();
+        const int original = ascii;
+        emit KeyPress(ascii);
+        if (ascii == 0) {
+            event->accept();
+            return;
+        }
+        if (ascii != original) {
+            QKeyEvent changed(event->type(), event->key(), event->modifiers(), QString(QChar(ascii)),
+                              event->isAutoRepeat(), event->count());
+            if (keyRefused(&changed)) return;
+            QTextEdit::keyPressEvent(&changed);
+            return;
+        }
+    }
+    if (keyRefused(event)) {
+        event->accept();
+        return;
+    }
+    if (!event->text().isEmpty() && !textCursor().hasSelection()
+        && textCursor().charFormat().boolProperty(rtf::kProtected)) {
+        // Text typed after protected text is not protected itself.
+        QTextCharFormat f = currentCharFormat();
+        f.clearProperty(rtf::kProtected);
+        setCurrentCharFormat(f);
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void RichTextBox::keyReleaseEvent(QKeyEvent* event)
+{
+    int code = vbKeyCode(event);
+    if (code != 0 && !event->isAutoRepeat()) emit KeyUp(code, vbShiftState(event->modifiers()));
+    QTextEdit::keyReleaseEvent(event);
+}
+
+void RichTextBox::mousePressEvent(QMouseEvent* event)
+{
+    const QPointF p = event->position();
+    emit MouseDown(vbButtons(event->button()), vbShiftState(event->modifiers()), toTwips(qRound(p.x())),
+                   toTwipsY(qRound(p.y())));
+    QTextEdit::mousePressEvent(event);
+}
+
+void RichTextBox::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPointF p = event->position();
+    emit MouseMove(vbButtons(event->buttons()), vbShiftState(event->modifiers()), toTwips(qRound(p.x())),
+                   toTwipsY(qRound(p.y())));
+    QTextEdit::mouseMoveEvent(event);
+}
+
+void RichTextBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPointF p = event->position();
+    const int button = vbButtons(event->button());
+    emit MouseUp(button, vbShiftState(event->modifiers()), toTwips(qRound(p.x())), toTwipsY(qRound(p.y())));
+    QTextEdit::mouseReleaseEvent(event);
+    if (button == vbLeftButton) emit Click();
+}
+
+void RichTextBox::focusInEvent(QFocusEvent* event)
+{
+    QTextEdit::focusInEvent(event);
+    emit GotFocus();
+}
+
+// Embedded objects are drawn as a file icon above their name; pictures the
+// reader kept but cannot show as a framed box.
+QVariant RichTextBox::loadResource(int type, const QUrl& name)
+{
+    if (type == QTextDocument::ImageResource && name.scheme() == QLatin1String(rtf::kObjectScheme)) {
+        const QString label = QUrl::fromPercentEncoding(name.path().toLatin1());
+        QImage image(96, 72, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
+        painter.drawPixmap(32, 4, icon.pixmap(32, 32));
+        painter.setPen(palette().color(QPalette::Text));
+        QFont small = font();
+        small.setPointSizeF(8);
+        painter.setFont(small);
+        painter.drawText(QRect(0, 40, 96, 30), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                         painter.fontMetrics().elidedText(label, Qt::ElideMiddle, 190));
+        return image;
+    }
+    if (type == QTextDocument::ImageResource && name.toString() == QLatin1String(rtf::kKeptPictureName)) {
+        QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(240, 240, 240));
+        QPainter painter(&image);
+        painter.setPen(Qt::gray);
+        painter.drawRect(0, 0, 31, 31);
+        return image;
+    }
+    return QTextEdit::loadResource(type, name);
+}
+
+QMimeData* RichTextBox::createMimeDataFromSelection() const
+{
+    auto* data = new QMimeData;
+    const QTextCursor c = textCursor();
+    data->setText(SelText());
+    data->setData(kRtfMime, rtf::Writer(*document()).write(c.selectionStart(), c.selectionEnd()));
+    return data;
+}
+
+bool RichTextBox::canInsertFromMimeData(const QMimeData* source) const
+{
+    return source->hasFormat(kRtfMime) || source->hasFormat(kRtfMimeAlt) || QTextEdit::canInsertFromMimeData(source);
+}
+
+void RichTextBox::insertFromMimeData(const QMimeData* source)
+{
+    if (selectionProtected() || isReadOnly()) return;
+    const QString format = source->hasFormat(kRtfMime) ? kRtfMime : kRtfMimeAlt;
+    if (source->hasFormat(format)) {
+        QTextCursor c = textCursor();
+        rtf::insert(source->data(format), c);
+        setTextCursor(c);
+        return;
+    }
+    QTextEdit::insertFromMimeData(source);
+}
+
+} // namespace ui

@@ -1,0 +1,161 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QTextEdit>
+#include <optional>
+#include <vector>
+
+class QTextBlock;
+class QTextCharFormat;
+class QTextCursor;
+
+namespace ui {
+
+// A rich text box whose content is exchanged as RTF. Character offsets
+// (SelStart, SelLength, Find, CharFromPos) count in Text, where a paragraph
+// break is two characters (CR LF). The Sel* properties read the selection's
+// common value, or no value when the selection mixes several; with nothing
+// selected they read and set the formatting of the text typed next. Changing
+// the formatting or text of a selection that holds protected text raises
+// ControlError 32011; typing, deleting, cutting and pasting over protected
+// text are refused silently. Lengths are in twips, colours are stored colour
+// values.
+class RichTextBox : public QTextEdit {
+    Q_OBJECT
+public:
+    // LoadFile and SaveFile file types.
+    enum FileType { rtfRTF = 0, rtfText = 1 };
+    // Find options.
+    enum FindOption { rtfWholeWord = 2, rtfMatchCase = 4, rtfNoHighlight = 8 };
+    // Selection alignments.
+    enum Alignment { rtfLeft = 0, rtfRight = 1, rtfCenter = 2 };
+
+    explicit RichTextBox(QWidget* parent = nullptr);
+
+    QString TextRTF() const;
+    void SetTextRTF(const QString& rtf);
+    QString Text() const;
+    void SetText(const QString& text);
+
+    int SelStart() const;
+    void SetSelStart(int start);
+    int SelLength() const;
+    void SetSelLength(int length);
+    QString SelText() const;
+    void SetSelText(const QString& text);
+    QString SelRTF() const;
+    void SetSelRTF(const QString& rtf);
+
+    std::optional<bool> SelBold() const;
+    void SetSelBold(bool on);
+    std::optional<bool> SelItalic() const;
+    void SetSelItalic(bool on);
+    std::optional<bool> SelUnderline() const;
+    void SetSelUnderline(bool on);
+    std::optional<bool> SelStrikeThru() const;
+    void SetSelStrikeThru(bool on);
+    std::optional<bool> SelProtected() const;
+    void SetSelProtected(bool on);
+    std::optional<qint32> SelColor() const;
+    void SetSelColor(qint32 color);
+    std::optional<QString> SelFontName() const;
+    void SetSelFontName(const QString& name);
+    std::optional<double> SelFontSize() const;
+    void SetSelFontSize(double points);
+
+    std::optional<int> SelAlignment() const;
+    void SetSelAlignment(int alignment);
+    std::optional<bool> SelBullet() const;
+    void SetSelBullet(bool on);
+    // Left edge of the paragraph's first line.
+    std::optional<int> SelIndent() const;
+    void SetSelIndent(int twips);
+    // How far the other lines start to the right of the first.
+    std::optional<int> SelHangingIndent() const;
+    void SetSelHangingIndent(int twips);
+    std::optional<int> SelRightIndent() const;
+    void SetSelRightIndent(int twips);
+
+    qint32 BackColor() const { return backColor_; }
+    void SetBackColor(qint32 color);
+    // The font of text that has no font of its own.
+    QFont Font() const;
+    void SetFont(const QFont& font);
+    bool Locked() const { return isReadOnly(); }
+    void SetLocked(bool locked) { setReadOnly(locked); }
+    // Width of the lines in twips; 0 wraps at the box's width.
+    int RightMargin() const { return rightMargin_; }
+    void SetRightMargin(int twips);
+
+    // Offset of the first match at or after `start` that ends by `end` (-1:
+    // the end of the text); -1 when there is none. Without rtfNoHighlight
+    // the match is selected.
+    int Find(const QString& text, int start = 0, int end = -1, int options = 0);
+
+    // Throws ControlError 53 (no such file) or 75 (cannot be read/written).
+    void LoadFile(const QString& path, int fileType = rtfRTF);
+    void SaveFile(const QString& path, int fileType = rtfRTF) const;
+    // The file LoadFile read last.
+    QString FileName() const { return fileName_; }
+
+    // The offset of the character nearest to a point of the box, in pixels.
+    int CharFromPos(const QPoint& pixel) const;
+
+    void Cut();
+    void Copy();
+    void Paste();
+    void Clear();
+    void Undo();
+
+    // Embeds a file at the selection, shown as an icon with its name.
+    void InsertFileObject(const QString& path);
+
+    // Conversions between offsets in Text and document positions.
+    int textOffset(int position) const;
+    int documentPosition(int offset) const;
+
+signals:
+    void Change();
+    void SelChange();
+    // Handlers may set the key code or character to 0 to cancel the key.
+    void KeyDown(int& keyCode, int shift);
+    void KeyUp(int& keyCode, int shift);
+    void KeyPress(int& keyAscii);
+    void MouseDown(int button, int shift, double x, double y);
+    void MouseMove(int button, int shift, double x, double y);
+    void MouseUp(int button, int shift, double x, double y);
+    void Click();
+    void GotFocus();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    QVariant loadResource(int type, const QUrl& name) override;
+    QMimeData* createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    std::vector<QTextCharFormat> selectionFormats() const;
+    std::vector<QTextBlock> selectionBlocks() const;
+    bool rangeProtected(int from, int to) const;
+    bool selectionProtected() const;
+    void requireUnprotected() const;
+    void mergeSelection(const QTextCharFormat& format);
+    void setIndents(int firstLineTwips, int hangingTwips, bool setFirst, bool setHanging);
+    bool keyRefused(QKeyEvent* event);
+    void notifySelection();
+
+    qint32 backColor_;
+    int rightMargin_ = 0;
+    QString fileName_;
+    int lastAnchor_ = 0;
+    int lastPosition_ = 0;
+};
+
+} // namespace ui

@@ -1,0 +1,64 @@
+#include "DocumentDump.h"
+
+#include "platform/rtf/Reader.h"
+#include "platform/rtf/Writer.h"
+
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Fixture {
+    const char* file;
+    const char* expected;   // the document's dump
+    const char* text;       // its plain text
+};
+
+const Fixture kFixtures[] = {
+    {"wordprocessor.rtf",
+     "[]\"Summer holiday\"{f=Arial,pt=16,b}\n"
+     "[justify]\"We drove to the caf\u00e9 by the lake and met \"{f=Calibri,pt=11}"
+     "\"Ren\u00e9e\"{f=Calibri,pt=11,c=#c00000,i}\". Her site is \"{f=Calibri,pt=11}"
+     "\"her pages\"{f=Calibri,pt=11,c=#0000ff,u,href=http://example.invalid/renee}\".\"{f=Calibri,pt=11}\n"
+     "[li=720,fi=-360,bullet]\"Swim\"{f=Calibri,pt=11}\n"
+     "[li=720,fi=-360,bullet]\"Read\"{f=Calibri,pt=11,s}\n"
+     "[right]\"4 July\\n2010\"{f=Calibri,pt=9}",
+     "Summer holiday\r\nWe drove to the caf\u00e9 by the lake and met Ren\u00e9e. Her site is her pages.\r\n"
+     "Swim\r\nRead\r\n4 July\n2010"},
+    {"richbox.rtf",
+     "[centre]\"Shopping\"{f=Arial,pt=14,b}\n"
+     "[li=360,fi=-360,bullet]\"Bread\"{f=Arial,pt=10}\n"
+     "[li=360,fi=-360,bullet]\"Milk and \"{f=Arial,pt=10}\"eggs\"{f=Arial,pt=10,c=#ff0000}\n"
+     "[li=720,ri=360]\"Indented\\ttext with a tab\"{f=Arial,pt=10}\n"
+     "[]\"Do not change\"{f=Arial,pt=10,p}\" but this is free\"{f=Arial,pt=10}\n"
+     "[]\"A picture \"{f=Arial,pt=10}\"<obj>\"{f=Arial,pt=10,img=rtfpicture,w=300,h=300}"
+     "\" and a metafile \"{f=Arial,pt=10}\"<obj>\"{f=Arial,pt=10,img=rtfkept,w=600,h=600}\n"
+     "[]\"Last line\"{f=Arial,pt=10,c=#008000,i,u}",
+     "Shopping\r\nBread\r\nMilk and eggs\r\nIndented\ttext with a tab\r\nDo not change but this is free\r\n"
+     "A picture   and a metafile  \r\nLast line"},
+    {"codepage.rtf",
+     "[]\"Price: \u20ac 12, \u201cquoted\u201d \u00e0 la carte, na\u00efve \u2013 ok\"{f=Times New Roman,pt=12}\n"
+     "[]\"Greek: \u03b1\u03b2\u03b3 and Cyrillic: \u0416\u0436\"{f=Times New Roman,pt=12}\n"
+     "[]\"Smiley: \U0001F60A done\"{f=Times New Roman,pt=12}\n"
+     "[]\"Hex case \u00c4\u00d6\u00dc escapes { } \\ end\"{f=Times New Roman,pt=12}",
+     "Price: \u20ac 12, \u201cquoted\u201d \u00e0 la carte, na\u00efve \u2013 ok\r\n"
+     "Greek: \u03b1\u03b2\u03b3 and Cyrillic: \u0416\u0436\r\nSmiley: \U0001F60A done\r\n"
+     "Hex case \u00c4\u00d6\u00dc escapes { } \\ end"},
+};
+
+TEST(RtfFixtures, ReadCorrectlyAndSurviveARoundTrip)
+{
+    for (const Fixture& f : kFixtures) {
+        const QByteArray rtf = rtftest::fixture(f.file);
+        ASSERT_FALSE(rtf.isEmpty()) << f.file;
+        QTextDocument doc;
+        rtf::read(rtf, doc);
+        EXPECT_EQ(rtftest::dump(doc).toStdString(), QString::fromUtf8(f.expected).toStdString()) << f.file;
+        EXPECT_EQ(rtf::plainText(rtf).toStdString(), QString::fromUtf8(f.text).toStdString()) << f.file;
+        QTextDocument back;
+        rtf::read(rtf::Writer(doc).write(), back);
+        EXPECT_EQ(rtftest::dump(back).toStdString(), rtftest::dump(doc).toStdString()) << f.file;
+    }
+}
+
+} // namespace

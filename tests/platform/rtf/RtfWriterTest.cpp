@@ -1,0 +1,157 @@
+#include "DocumentDump.h"
+
+#include "platform/rtf/Reader.h"
+#include "platform/rtf/Writer.h"
+
+#include <QImage>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString roundTrip(const QTextDocument& doc)
+{
+    QTextDocument back;
+    rtf::read(rtf::Writer(doc).write(), back);
+    return rtftest::dump(back);
+}
+
+// A document with every kind of content the writer handles.
+void build(QTextDocument& doc)
+{
+    QTextCursor c(&doc);
+    QTextCharFormat title;
+    title.setFontFamilies({QStringLiteral("Arial")});
+    title.setFontPointSize(16);
+    title.setFontWeight(QFont::Bold);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    c.setBlockFormat(centred);
+    c.insertText(QStringLiteral("Title {with} \\braces\\"), title);
+
+    QTextBlockFormat indented;
+    indented.setLeftMargin(720 / rtf::kTwipsPerUnit);
+    indented.setRightMargin(300 / rtf::kTwipsPerUnit);
+    indented.setTextIndent(-360 / rtf::kTwipsPerUnit);
+    c.insertBlock(indented);
+    QTextCharFormat red;
+    red.setForeground(QColor(255, 0, 0));
+    red.setFontItalic(true);
+    c.insertText(QStringLiteral("caf\u00e9 \u20ac "), red);
+    QTextCharFormat mixed;
+    mixed.setFontUnderline(true);
+    mixed.setFontStrikeOut(true);
+    mixed.setFontPointSize(10.5);
+    c.insertText(QStringLiteral("\u03b1\u03b2\U0001F600\ttab\u2028line"), mixed);
+    QTextCharFormat plain;
+    c.insertText(QStringLiteral(" plain "), plain);
+    QTextCharFormat locked;
+    locked.setProperty(rtf::kProtected, true);
+    c.insertText(QStringLiteral("locked"), locked);
+
+    c.insertBlock(QTextBlockFormat());
+    QTextListFormat bullets;
+    bullets.setStyle(QTextListFormat::ListDisc);
+    c.createList(bullets);
+    c.insertText(QStringLiteral("first item"), plain);
+    c.insertBlock();
+    c.insertText(QStringLiteral("second item"), plain);
+
+    c.insertBlock(QTextBlockFormat());
+    QTextCharFormat link;
+    link.setAnchor(true);
+    link.setAnchorHref(QStringLiteral("http://example.invalid/?q=\"x\"&y"));
+    link.setFontUnderline(true);
+    c.insertText(QStringLiteral("go "), plain);
+    c.insertText(QStringLiteral("there"), link);
+    c.insertText(QStringLiteral(" now"), plain);
+
+    c.insertBlock(QTextBlockFormat());
+    c.insertBlock(QTextBlockFormat());
+    QTextBlockFormat right;
+    right.setAlignment(Qt::AlignRight);
+    c.setBlockFormat(right);
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    c.insertText(QStringLiteral("pic "), plain);
+    c.insertImage(image);
+}
+
+TEST(RtfWriter, WrittenDocumentReadsBackTheSame)
+{
+    QTextDocument doc;
+    build(doc);
+    const QByteArray rtf = rtf::Writer(doc).write();
+    QTextDocument back;
+    rtf::read(rtf, back);
+    const QString expected = QString::fromUtf8(
+        "[centre]\"Title {with} \\braces\\\"{f=Arial,pt=16,b}\n"
+        "[li=720,ri=300,fi=-360]\"caf\u00e9 \u20ac \"{c=#ff0000,i}\"\u03b1\u03b2\U0001F600\\ttab\\nline\"{pt=10.5,u,s}\" plain \"\"locked\"{p}\n"
+        "[bullet]\"first item\"\n"
+        "[bullet]\"second item\"\n"
+        "[]\"go \"\"there\"{u,href=http://example.invalid/?q=%22x%22&y}\" now\"\n"
+        "[]\n"
+        "[right]\"pic \"\"<obj>\"{img=rtfpicture,w=45,h=30}");
+    EXPECT_EQ(rtftest::dump(back).toStdString(), expected.toStdString());
+    // Reading and writing again changes nothing more.
+    EXPECT_EQ(rtf::Writer(back).write(), rtf::Writer(back).write());
+    QTextDocument again;
+    rtf::read(rtf::Writer(back).write(), again);
+    EXPECT_EQ(rtftest::dump(again), rtftest::dump(back));
+    EXPECT_EQ(rtf::Writer(again).write(), rtf::Writer(back).write());
+}
+
+TEST(RtfWriter, OutputIsSevenBitWithCodePageAndUnicodeEscapes)
+{
+    QTextDocument doc;
+    QTextCursor(&doc).insertText(QStringLiteral("\u00e9\u20ac\u0416"));
+    const QByteArray rtf = rtf::Writer(doc).write();
+    for (const char ch : rtf) EXPECT_LT(static_cast<unsigned char>(ch), 0x80);
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252"));
+    EXPECT_TRUE(rtf.contains("\\'e9\\'80\\u1046?")) << rtf.toStdString();
+}
+
+TEST(RtfWriter, EveryReaderCaseSurvivesARoundTrip)
+{
+    const char* samples[] = {
+        R"({\rtf1{\fonttbl{\f0 Arial;}}{\colortbl ;\red1\green2\blue3;}\f0\fs20\cf1 a{\b\i b}\plain c\par\pard\qc\li100 d\par})",
+        R"({\rtf1\pard{\pntext\f1\'B7\tab}{\*\pn\pnlvlblt\pnf1\pnindent0{\pntxtb\'B7}}\fi-360\li360 one\par{\pntext\f1\'B7\tab}two\par\pard three\par})",
+        R"({\rtf1\pard{\*\pn\pnlvlbody\pndec}a\par b\par\pard{\*\pn\pnlvlbody\pnucrm}c\par})",
+        R"({\rtf1 x{\pict\pngblip\picw2\pich2 89504e47}{\object\objemb{\*\objclass X}\objw9\objh9{\*\objdata 01}}\protect y})",
+        "{\\rtf1 \\par\\par}",
+        "{\\rtf1 }",
+    };
+    for (const char* s : samples) {
+        QTextDocument doc;
+        rtf::read(s, doc);
+        EXPECT_EQ(roundTrip(doc).toStdString(), rtftest::dump(doc).toStdString()) << s;
+    }
+}
+
+TEST(RtfWriter, KeptGroupsAreWrittenBackUnchanged)
+{
+    const QByteArray wmf = "{\\pict\\wmetafile8\\picw1000\\pich1000\\picwgoal600\\pichgoal600\n010009000003220000000000}";
+    const QByteArray object = "{\\object\\objemb{\\*\\objclass Foo.Bar}\\objw10\\objh20{\\*\\objdata 0102}{\\result x}}";
+    QTextDocument doc;
+    rtf::read("{\\rtf1 a " + wmf + " b " + object + "}", doc);
+    const QByteArray rtf = rtf::Writer(doc).write();
+    EXPECT_TRUE(rtf.contains(wmf)) << rtf.toStdString();
+    EXPECT_TRUE(rtf.contains(object)) << rtf.toStdString();
+}
+
+TEST(RtfWriter, RangeWritesOnlyTheSelectedPart)
+{
+    QTextDocument doc;
+    rtf::read("{\\rtf1 one {\\b two}\\par\\qc three four\\par}", doc);
+    // "e two" + break + "three"
+    const QByteArray part = rtf::Writer(doc).write(2, 13);
+    QTextDocument back;
+    QTextCursor cursor(&back);
+    rtf::insert(part, cursor);
+    EXPECT_EQ(rtftest::dump(back).toStdString(), "[]\"e \"\"two\"{b}\n[]\"three\"");
+    EXPECT_EQ(rtf::plainText(part).toStdString(), "e two\r\nthree");
+}
+
+} // namespace
