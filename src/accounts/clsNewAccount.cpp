@@ -1,0 +1,363 @@
+#include "accounts/clsNewAccount.h"
+
+#include "accounts/AccountSecret.h"
+#include "accounts/NewAccountDefaults.h"
+#include "core/ErrorInfo.h"
+#include "core/Globals.h"
+#include "core/ProgramFolder.h"
+#include "core/clsDBC.h"
+#include "core/clsErrors.h"
+#include "core/clsRegistryWrapper.h"
+#include "core/modDeclarations.h"
+#include "platform/db/Identifier.h"
+#include "platform/os/Clock.h"
+#include "platform/ui/Twips.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+
+using NewAccountDefaults::kWindowBackground;
+
+namespace {
+
+const QString kQuote = QStringLiteral("\"");
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Blanks (code 32) off both ends; tabs and other white space stay.
+QString trimBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == QLatin1Char(' ')) ++first;
+    while (last > first && text.at(last - 1) == QLatin1Char(' ')) --last;
+    return text.mid(first, last - first);
+}
+
+void reportSilently(const QString& source, const std::exception& error)
+{
+    if (gErrors) gErrors->ErrorRaise(error, source, QString(), true);
+}
+
+// True when an account of that cleaned name exists (names compare without
+// case, closed accounts included).
+bool accountNameTaken(const QString& userName)
+{
+    auto found = gDBC ? gDBC->ExecuteQuery(QStringLiteral("SELECT UserID FROM USERS WHERE UserName = ?"), true,
+                                           {userName})
+                      : nullptr;
+    if (!found) throw NumberedError(91, QStringLiteral("Object variable or With block variable not set"));
+    const bool exists = !(found->IsBOF() && found->IsEOF());
+    found->Close();
+    return exists;
+}
+
+// A setter's rule: at least `minimum` characters as typed, kept without
+// the blanks at either end.
+QString storeChecked(const QString& value, qsizetype minimum, QString& into, const QString& refusal)
+{
+    if (value.size() < minimum) return refusal;
+    into = trimBlanks(value);
+    return QString();
+}
+
+} // namespace
+
+clsNewAccount::clsNewAccount() = default;
+clsNewAccount::~clsNewAccount() = default;
+
+QString clsNewAccount::SetUserName(const QString& psNewValue)
+{
+    msAliasName = psNewValue;
+    msUserName = modDeclarations::CleanUnwantedChars(psNewValue);
+    try {
+        if (accountNameTaken(msUserName))
+            return QStringLiteral("There is already another account with the name ") + kQuote + psNewValue + kQuote +
+                   kCrLf + kCrLf + QStringLiteral("Please choose another name for your account.");
+    } catch (const std::exception& e) {
+        reportSilently(QStringLiteral("clsNewAccount.SetUserName"), e);
+    }
+    return QString();
+}
+
+QString clsNewAccount::SetPassword(const QString& psNewValue)
+{
+    return storeChecked(psNewValue, 4, msPassword,
+                        QStringLiteral("Password needs to be at least 4 characters in length."));
+}
+
+QString clsNewAccount::SetFailsafeQuestion(const QString& psNewValue)
+{
+    return storeChecked(psNewValue, 1, msFailSafeQuestion,
+                        QStringLiteral("Failsafe Question needs to be at least 1 character in length."));
+}
+
+QString clsNewAccount::SetFailsafeAnswer(const QString& psNewValue)
+{
+    return storeChecked(psNewValue, 1, msFailSafeAnswer,
+                        QStringLiteral("Failsafe Answer needs to be at least 1 character in length."));
+}
+
+bool clsNewAccount::CheckForExistingUser()
+{
+    try {
+        return accountNameTaken(msUserName);
+    } catch (const std::exception& e) {
+        reportSilently(QStringLiteral("clsNewAccount.CheckForExistingUser"), e);
+    }
+    return false;
+}
+
+void clsNewAccount::AdvanceProgress() { modDeclarations::StepProgress(); }
+
+QString clsNewAccount::CreateAccountNew()
+{
+    if (CheckForExistingUser())
+        return QStringLiteral("Another account exists with the account name: ") + kQuote + msUserName + kQuote +
+               QStringLiteral(". Please pick another account name.");
+
+    const QString failure = QStringLiteral("Error creating new account. Please contact technical support.");
+    try {
+        db::Database* database = gDBC ? gDBC->Database() : nullptr;
+        if (!database) throw NumberedError(2, QStringLiteral("The database is not open."));
+        // Everything or nothing: an account half made is never left behind.
+        db::Transaction transaction(*database);
+        // Every later row belongs to the key this step reads back; without
+        // it there is no account to give them to.
+        if (!DoNewUser()) throw NumberedError(4, QStringLiteral("The account's record could not be added."));
+        AdvanceProgress();
+        DoNewBio();
+        AdvanceProgress();
+        DoNewLists();
+        AdvanceProgress();
+        DoNewFileOps();
+        AdvanceProgress();
+        DoNewLogins();
+        AdvanceProgress();
+        DoNewProg_Info();
+        AdvanceProgress();
+        DoNewOptions();
+        AdvanceProgress();
+        DoNewTemplates();
+        AdvanceProgress();
+        DoNewScrapbook();
+        AdvanceProgress();
+        DoNewTextStyles();
+        AdvanceProgress();
+        DoNewUserRatings();
+        AdvanceProgress();
+        DoNewDailyDiary();
+        AdvanceProgress();
+        DoNewFFDiary();
+        AdvanceProgress();
+        CreateBinDir();
+        AdvanceProgress();
+        transaction.commit();
+    } catch (const std::exception& e) {
+        moRecordset.reset();
+        // Logged only: the caller shows the returned text.
+        if (gErrors)
+            gErrors->ErrorRaise(e, QStringLiteral("clsNewAccount.CreateNewAccount"), QLatin1Char(' ') + failure, true);
+        return failure;
+    }
+    return QString();
+}
+
+void clsNewAccount::CreateAccountImported()
+{
+    // Without a database each step logs its own failure.
+    db::Database* database = gDBC ? gDBC->Database() : nullptr;
+    std::optional<db::Transaction> transaction;
+    if (database) transaction.emplace(*database);
+    DoNewBio();
+    DoNewLists();
+    DoNewFileOps();
+    DoNewTemplates();
+    DoNewScrapbook();
+    DoNewTextStyles();
+    DoNewFFDiary();
+    CreateBinDir();
+    if (transaction) transaction->commit();
+}
+
+QString clsNewAccount::DoNewDailyDiaryFromImport(qint32 /*plUserID*/, const QString& psUserName)
+{
+    // The import tool names the table after the user's name as it stands;
+    // only the characters a table name may hold are kept.
+    const QString wanted = QStringLiteral("dd") + psUserName;
+    QString tableName = db::identifierFromText(wanted);
+    try {
+        db::Database* database = gDBC ? gDBC->Database() : nullptr;
+        if (!database) throw NumberedError(2, QStringLiteral("The database is not open."));
+        db::Transaction transaction(*database);
+        const QString made = MakeDiary(QStringLiteral("Diary_Template_Day"), wanted, QStringLiteral("Daily Diary"), true);
+        if (!made.isEmpty()) tableName = made;
+        transaction.commit();
+    } catch (const std::exception& e) {
+        reportSilently(QStringLiteral("clsNewAccount.DoNewDailyDiaryFromImport"), e);
+    }
+    return tableName;
+}
+
+void clsNewAccount::CreateBinDir(std::optional<qint32> plUserID)
+{
+    if (plUserID) mlUserID = *plUserID;
+    const QString source = QStringLiteral("clsNewAccount.CreateBinDir");
+    const QString bin = programFolder() + QStringLiteral("/Bin/");
+    const QString accountFolder = bin + QString::number(mlUserID) + QLatin1Char('/');
+    const QString defaultFolder = bin + QStringLiteral("Default/");
+
+    try {
+        if (QFileInfo::exists(accountFolder))
+            throw NumberedError(75, QStringLiteral("Path/File access error"));
+        if (!QDir().mkpath(accountFolder)) throw NumberedError(76, QStringLiteral("Path not found"));
+    } catch (const std::exception& e) {
+        // An existing folder still gets the default files.
+        reportSilently(source, e);
+    }
+
+    const QStringList files = QDir(defaultFolder).entryList(QDir::Files, QDir::Name);
+    for (const QString& name : files) {
+        try {
+            const QString target = accountFolder + name;
+            if (QFileInfo::exists(target) && !QFile::remove(target))
+                throw NumberedError(70, QStringLiteral("Permission denied"));
+            if (!QFile::copy(defaultFolder + name, target))
+                throw NumberedError(75, QStringLiteral("Path/File access error"));
+        } catch (const std::exception& e) {
+            reportSilently(source, e);
+        }
+    }
+}
+
+db::Recordset& clsNewAccount::OpenForAdding(const QString& table)
+{
+    moRecordset.reset();
+    if (gDBC)
+        moRecordset = gDBC->ExecuteQuery(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(db::quoteIdentifier(table)),
+                                         false);
+    if (!moRecordset) throw NumberedError(91, QStringLiteral("Object variable or With block variable not set"));
+    return *moRecordset;
+}
+
+bool clsNewAccount::DoNewUser()
+{
+    try {
+        const QString password = AccountSecret::Hash(msPassword);
+        const QString answer = AccountSecret::Hash(msFailSafeAnswer);
+        db::Recordset& rs = OpenForAdding(QStringLiteral("USERS"));
+        rs.AddNew();
+        rs.Fields(QStringLiteral("UserName")) = msUserName;
+        rs.Fields(QStringLiteral("Password")) = password;
+        rs.Fields(QStringLiteral("FailSafeQuestion")) = msFailSafeQuestion;
+        rs.Fields(QStringLiteral("FailSafeAnswer")) = answer;
+        rs.Fields(QStringLiteral("FailSafeUse")) = mbFSUse;
+        rs.Fields(QStringLiteral("AliasName")) = msAliasName;
+        rs.Fields(QStringLiteral("ClosedAccount")) = false;
+        rs.Fields(QStringLiteral("PasswordsRequired")) = mbPasswordsRequired;
+        rs.Update();
+        rs.MoveLast();
+        mlUserID = static_cast<qint32>(rs.Fields(QStringLiteral("UserID")).toLong());
+        return true;
+    } catch (const std::exception& e) {
+        reportSilently(QStringLiteral("clsNewAccount.DoNewUser"), e);
+    }
+    return false;
+}
+
+void clsNewAccount::DoNewLogins()
+{
+    try {
+        db::Recordset& rs = OpenForAdding(QStringLiteral("Logins"));
+        rs.AddNew();
+        rs.Fields(QStringLiteral("UserID")) = mlUserID;
+        rs.Fields(QStringLiteral("LastDateSuccess")) = os::Clock::now().date();
+        rs.Update();
+    } catch (const std::exception& e) {
+        reportSilently(QStringLiteral("clsNewAccount.DoNewLogins"), e);
+    }
+}
+
+void clsNewAccount::DoNewProg_Info()
+{
+    try {
+        double screenTwips = 0;
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            screenTwips = ui::toTwipsY(screen->geometry().height());
+        db::Recordset& rs = OpenForAdding(QStringLiteral("Prog_Info"));
+        rs.AddNew();
+        rs.Fields(QStringLiteral("UserID")) = mlUserID;
+        rs.Fields(QStringLiteral("WindowState")) = 2;
+        rs.Fields(QStringLiteral("WinLeft")) = 0;
+        rs.Fields(QStringLiteral("WinTop")) = 0;
+        rs.Fields(QStringLiteral("WinHeight")) = 0;
+        rs.Fields(QStringLiteral("WinWidth")) = 0;
+        rs.Fields(QStringLiteral("SplitOutlookbarV")) = 1800;
+        rs.Fields(QStringLiteral("SplitPublicDiaryV")) = 1800;
+        rs.Fields(QStringLiteral("SplitDiaryH")) = static_cast<double>(static_cast<float>(screenTwips)) * 0.27;
+        rs.Fields(QStringLiteral("SplitFreeFormV")) = 1800;
+        rs.Update();
+    } catch (const std::exception& e) {
+        reportSilently(QStringLiteral("clsNewAccount.DoNewProg_Info"), e);
+    }
+}
+
+void clsNewAccount::DoNewOptions()
+{
+    struct Setting {
+        const char* field;
+        db::Value value;
+    };
+    const Setting settings[] = {
+        {"ConfirmDeletes", true},
+        {"CustomWordDictionary", QString(QLatin1String(""))},
+        {"DictionaryLoadBritish", false},
+        {"DictionaryLoadCustom", true},
+        {"DictionaryLoadDanish", false},
+        {"DictionaryLoadDutch", false},
+        {"DictionaryLoadFrench", false},
+        {"DictionaryLoadGerman", false},
+        {"DictionaryLoadItalian", false},
+        {"HotTracking", true},
+        {"LatchEnabled", true},
+        {"LatchPassbackRequired", true},
+        {"LatchTimeout", 10},
+        {"ShowIconDescriptionsSB", false},
+        {"AutoBackup", true},
+        {"MinimizeToTaskbar", true},
+        {"LatchOnMinimize", true},
+        {"EnableSounds", true},
+        {"UseSystemSounds", false},
+        {"DefaultBackColor", kWindowBackground},
+        {"SelHangingIndent", 0},
+        {"AutoCorrectText", true},
+        {"GoalsAheadDays", 90},
+        {"AutoOpenDayEdit", true},
+    };
+    try {
+        db::Recordset& rs = OpenForAdding(QStringLiteral("OPTIONS"));
+        rs.AddNew();
+        rs.Fields(QStringLiteral("UserID")) = mlUserID;
+        for (const Setting& s : settings) rs.Fields(QString::fromLatin1(s.field)) = s.value;
+        rs.Update();
+    } catch (const std::exception& e) {
+        reportSilently(QStringLiteral("clsNewAccount.DoNewOptions"), e);
+    }
+}
+
+void clsNewAccount::DoNewFileOps()
+{
+    try {
+        const QString documents = clsRegistryWrapper().GetShellFolder(9);
+        db::Recordset& rs = OpenForAdding(QStringLiteral("File_Ops"));
+        rs.AddNew();
+        rs.Fields(QStringLiteral("UserID")) = mlUserID;
+        rs.Fields(QStringLiteral("LastPathOpen")) = documents;
+        rs.Fields(QStringLiteral("LastPathSave")) = documents;
+        rs.Update();
+    } catch (const std::exception& e) {
+        reportSilently(QStringLiteral("clsNewAccount.DoNewFileOps"), e);
+    }
+}
