@@ -8,5 +8,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillory"));
     const QStringList arguments = QApplication::arguments().mid(1);
-    return modGen::Main(arguments.join(QLatin1Char(' ')));
+    const int code = modGen::Main(arguments.join(QLatin1Char(' ')));
+    if (code != modGen::kKeepRunning) return code;
+    return QApplication::exec();
 }

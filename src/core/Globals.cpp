@@ -11,6 +11,7 @@
 #include "diary/clsDiaryMgr.h"
 #include "diary/clsRatings.h"
 #include "editor/clsAutoCorrect.h"
+#include "editor/clsTextStyles.h"
 #include "exchange/clsPrint.h"
 #include "mainwindow/clsClipboard.h"
 #include "mainwindow/clsConductor.h"
@@ -29,3 +30,8 @@ std::unique_ptr<clsClipboard> gClipboard;
 std::unique_ptr<clsPrint> gPrint;
 std::unique_ptr<clsRatings> gRatings;
 std::unique_ptr<clsAutoCorrect> gAutoCorrect;
+std::unique_ptr<clsTextStyles> gTextStyles;
+
+std::optional<QStringList> gTemplateCaptions;
+WindowRecord gWindowRecord;
+QStringList gUDSArray;

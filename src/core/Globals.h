@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QStringList>
 #include <memory>
+#include <optional>
 
 class clsAutoCorrect;
 class clsClipboard;
@@ -15,6 +17,7 @@ class clsRatings;
 class clsSecurityOptions;
 class clsSpellOptions;
 class clsStatus;
+class clsTextStyles;
 class clsUserOptions;
 
 // The program-wide services, created and released by the start-up in its order.
@@ -32,3 +35,23 @@ extern std::unique_ptr<clsClipboard> gClipboard;
 extern std::unique_ptr<clsPrint> gPrint;
 extern std::unique_ptr<clsRatings> gRatings;
 extern std::unique_ptr<clsAutoCorrect> gAutoCorrect;
+// Created when the main window is built.
+extern std::unique_ptr<clsTextStyles> gTextStyles;
+
+// The account's template captions in entries 1 … n (entry 0 stays empty);
+// nothing before the first load that found templates.
+extern std::optional<QStringList> gTemplateCaptions;
+
+// The main window's placement as the last session left it (twips; state 0
+// normal, 1 minimized, 2 maximized); all 0 until the account's row is read.
+struct WindowRecord {
+    qint32 WindowState = 0;
+    qint32 WinLeft = 0;
+    qint32 WinTop = 0;
+    qint32 WinHeight = 0;
+    qint32 WinWidth = 0;
+};
+extern WindowRecord gWindowRecord;
+
+// The account's user-defined strings; empty until first loaded.
+extern QStringList gUDSArray;

@@ -4,7 +4,9 @@
 #include "core/clsErrors.h"
 #include "core/clsProgramInfo.h"
 #include "core/clsUserOptions.h"
+#include "editor/clsTextStyle.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/RichTextBox.h"
 #include "platform/ui/OleColor.h"
 #include "platform/ui/Twips.h"
 
@@ -102,6 +104,106 @@ void SelectAllText(QWidget* control)
         plain->selectAll();
     }
 }
+
+namespace {
+std::unique_ptr<clsTextStyle> gSavedTextStyle;
+
+void logSilently(const std::exception& e, const char* source)
+{
+    if (gErrors) gErrors->ErrorRaise(999, QString::fromLatin1(source), QString(), true, ErrorInfo::from(e));
+}
+} // namespace
+
+void EditPerform(long action, QWidget* target)
+{
+    try {
+        if (auto* box = qobject_cast<ui::RichTextBox*>(target)) {
+            switch (action) {
+            case EditCut: box->Cut(); break;
+            case EditCopy: box->Copy(); break;
+            case EditPaste: box->Paste(); break;
+            case EditClear: box->Clear(); break;
+            case EditUndo: box->Undo(); break;
+            default: break;
+            }
+        } else if (auto* line = qobject_cast<QLineEdit*>(target)) {
+            switch (action) {
+            case EditCut: line->cut(); break;
+            case EditCopy: line->copy(); break;
+            case EditPaste: line->paste(); break;
+            case EditClear: line->del(); break;
+            case EditUndo: line->undo(); break;
+            default: break;
+            }
+        } else if (auto* edit = qobject_cast<QTextEdit*>(target)) {
+            switch (action) {
+            case EditCut: edit->cut(); break;
+            case EditCopy: edit->copy(); break;
+            case EditPaste: edit->paste(); break;
+            case EditClear: edit->textCursor().removeSelectedText(); break;
+            case EditUndo: edit->undo(); break;
+            default: break;
+            }
+        }
+    } catch (const std::exception& e) {
+        logSilently(e, "modDeclarations.EditPerform");
+    }
+}
+
+void ClipboardFunctions(long action, QWidget* target)
+{
+    try {
+        if (action >= EditCut && action <= EditUndo) EditPerform(action, target);
+    } catch (const std::exception& e) {
+        logSilently(e, "modDeclarations.ClipboardFunctions");
+    }
+}
+
+void RecordRTFState(const ui::RichTextBox& box)
+{
+    try {
+        auto style = std::make_unique<clsTextStyle>();
+        style->FontAlign = box.SelAlignment().value_or(0);
+        style->FontBold = box.SelBold().value_or(false);
+        style->FontBullet = box.SelBullet().value_or(false);
+        style->FontColor = box.SelColor().value_or(0);
+        style->FontItalics = box.SelItalic().value_or(false);
+        style->FontName = box.SelFontName().value_or(QString());
+        style->FontSize = static_cast<int>(box.SelFontSize().value_or(10));
+        style->FontStrike = box.SelStrikeThru().value_or(false);
+        style->FontUnderline = box.SelUnderline().value_or(false);
+        style->Protected = box.SelProtected().value_or(false);
+        style->SelIndent = box.SelIndent().value_or(0);
+        gSavedTextStyle = std::move(style);
+    } catch (const std::exception& e) {
+        logSilently(e, "modDeclarations.RecordRTFState");
+    }
+}
+
+void ResetRTFState(ui::RichTextBox& box)
+{
+    try {
+        box.SetSelProtected(false);
+        if (!gSavedTextStyle) throw NumberedError(91, QStringLiteral("Object variable not set"));
+        const clsTextStyle& s = *gSavedTextStyle;
+        box.SetSelAlignment(s.FontAlign);
+        box.SetSelBold(s.FontBold);
+        box.SetSelBullet(s.FontBullet);
+        box.SetSelColor(s.FontColor);
+        box.SetSelItalic(s.FontItalics);
+        if (!s.FontName.isEmpty()) box.SetSelFontName(s.FontName);
+        box.SetSelFontSize(s.FontSize);
+        box.SetSelStrikeThru(s.FontStrike);
+        box.SetSelUnderline(s.FontUnderline);
+        box.SetSelIndent(s.SelIndent);
+    } catch (const std::exception& e) {
+        logSilently(e, "modDeclarations.ResetRTFState");
+    }
+}
+
+void ReleaseTextStyleState() { gSavedTextStyle.reset(); }
+
+const clsTextStyle* SavedTextStyle() { return gSavedTextStyle.get(); }
 
 bool IsLargeFonts(double twipsPerPixel) { return std::fabs(twipsPerPixel - 12.0) < 1e-9; }
 

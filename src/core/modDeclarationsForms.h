@@ -3,6 +3,11 @@
 #include <QString>
 
 class QWidget;
+class clsTextStyle;
+
+namespace ui {
+class RichTextBox;
+}
 
 // Window, sound and label helpers shared by the program's windows.
 namespace modDeclarations {
@@ -26,6 +31,18 @@ void CenterForm(QWidget* window);
 
 // Selects the whole text of a text box or rich text box.
 void SelectAllText(QWidget* control);
+
+// Edit actions: 1 cut, 2 copy, 3 paste, 4 clear, 5 undo; other numbers do nothing.
+enum EditAction : long { EditCut = 1, EditCopy = 2, EditPaste = 3, EditClear = 4, EditUndo = 5 };
+void ClipboardFunctions(long action, QWidget* target);
+void EditPerform(long action, QWidget* target);
+
+// Saves the selection's formatting of a rich text box, and applies the saved
+// formatting (never its protection) to a selection.
+void RecordRTFState(const ui::RichTextBox& box);
+void ResetRTFState(ui::RichTextBox& box);
+void ReleaseTextStyleState();
+const clsTextStyle* SavedTextStyle();
 
 // The screen uses large system fonts: 12 twips to the pixel.
 bool IsLargeFonts();

@@ -1,5 +1,6 @@
 #include "core/modGen.h"
 
+#include "accounts/frmLogin.h"
 #include "core/Globals.h"
 #include "core/ProgramFlags.h"
 #include "core/ProgramFolder.h"
@@ -15,10 +16,13 @@
 #include "diary/clsDiaryMgr.h"
 #include "diary/clsRatings.h"
 #include "editor/clsAutoCorrect.h"
+#include "editor/clsTextStyles.h"
 #include "exchange/clsIO.h"
 #include "exchange/clsPrint.h"
 #include "mainwindow/clsClipboard.h"
 #include "mainwindow/clsConductor.h"
+#include "mainwindow/frmContainer.h"
+#include "platform/ui/CommandBar.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/ScreenPointer.h"
 
@@ -47,24 +51,14 @@ void release(std::unique_ptr<T>& service, const char* name)
     if (gReleaseObserver) gReleaseObserver(name);
 }
 
-// Until the log-in window exists: name the accounts that could log in.
+// Logs in by the command line's user name, or shows the account list.
+// A command-line log-in whose prompt was cancelled goes on to the list.
 void HandOverToLogin(const QString& commandLine)
 {
-    Q_UNUSED(commandLine);
-    QStringList names;
-    if (auto rs = gDBC->ExecuteQuery(QStringLiteral("SELECT AliasName, UserName FROM USERS INNER JOIN LOGINS "
-                                                    "ON USERS.UserID = LOGINS.UserID WHERE USERS.UserID <> 999 "
-                                                    "AND ClosedAccount = 0 ORDER BY UserName"),
-                                     true)) {
-        for (; !rs->IsEOF(); rs->MoveNext()) {
-            const QString alias = rs->Fields(QStringLiteral("AliasName")).asText();
-            names << (alias.isEmpty() ? rs->Fields(QStringLiteral("UserName")).asText() : alias);
-        }
-    }
-    ui::setScreenPointer(ui::Pointer::Default);
-    const QString text = names.isEmpty() ? QStringLiteral("There are no accounts yet.")
-                                         : QStringLiteral("Accounts: ") + names.join(QStringLiteral(", "));
-    ui::MsgBox(text, ui::vbInformation | ui::vbOKOnly, clsProgramInfo::ProgramName());
+    frmLogin& login = ui::defaultInstance<frmLogin>();
+    if (!commandLine.isEmpty()) login.DoLogin(commandLine);
+    if (frmLogin* still = ui::loadedInstance<frmLogin>()) still->Show(ui::vbModal);
+    if (frmLogin* still = ui::loadedInstance<frmLogin>()) still->abLogin->ResetHooks();
 }
 
 // A layout file name from the list: a plain file name, nothing that
@@ -117,8 +111,11 @@ int Main(const QString& commandLine)
 
     gAutoCorrect = std::make_unique<clsAutoCorrect>();
 
+    if (ui::loadedInstance<frmContainer>()) return kKeepRunning;
+    // Nobody logged in: the program must not stay without a window.
+    if (frmLogin* login = ui::loadedInstance<frmLogin>()) login->Unload();
     ReleaseGlobals();
-    return 0;
+    return 1;
 }
 
 void UpdateUserToolbars()
@@ -157,12 +154,26 @@ void CheckColorDepth()
     gFlags.HighColor = !screen || screen->depth() > 4;
 }
 
+void ResetBarHooks()
+{
+    frmContainer* main = ui::loadedInstance<frmContainer>();
+    if (!main) return;
+    for (ui::CommandBar* bar : main->findChildren<ui::CommandBar*>()) {
+        try {
+            bar->ResetHooks();
+        } catch (...) {
+            // One bar failing does not stop the others.
+        }
+    }
+}
+
 void SetReleaseObserver(std::function<void(const char*)> observer) { gReleaseObserver = std::move(observer); }
 
 void ReleaseGlobals()
 {
     release(gProgramInfo, "clsProgramInfo");
     release(gStatus, "clsStatus");
+    release(gTextStyles, "clsTextStyles");
     release(gAutoCorrect, "clsAutoCorrect");
     release(gDiaryMgr, "clsDiaryMgr");
     release(gClipboard, "clsClipboard");

@@ -2,6 +2,8 @@
 #include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
 #include "core/modDeclarationsForms.h"
+#include "editor/clsTextStyle.h"
+#include "platform/ui/RichTextBox.h"
 #include "platform/ui/OleColor.h"
 #include "support/TestProgramFolder.h"
 
@@ -107,4 +109,55 @@ TEST_F(FormHelpersTest, WindowsTextsAndFontSize)
     EXPECT_FALSE(IsLargeFonts(15.0));
     EXPECT_TRUE(IsLargeFonts(12.0));
     EXPECT_FALSE(IsLargeFonts(10.0));
+}
+
+TEST_F(FormHelpersTest, EditActionsReachTheTextBox)
+{
+    QLineEdit line(QStringLiteral("hello world"));
+    line.setSelection(0, 6);
+    ClipboardFunctions(EditCut, &line);
+    EXPECT_EQ(line.text(), "world");
+    ClipboardFunctions(EditUndo, &line);
+    EXPECT_EQ(line.text(), "hello world");
+    line.setSelection(0, 6);
+    ClipboardFunctions(0, &line);
+    ClipboardFunctions(6, &line);
+    EXPECT_EQ(line.text(), "hello world");
+    ClipboardFunctions(EditClear, &line);
+    EXPECT_EQ(line.text(), "world");
+    line.setSelection(0, 5);
+    ClipboardFunctions(EditCopy, &line);
+    line.setCursorPosition(5);
+    ClipboardFunctions(EditPaste, &line);
+    EXPECT_EQ(line.text(), "worldworld");
+}
+
+TEST_F(FormHelpersTest, SelectionFormattingIsSavedAndAppliedWithoutProtection)
+{
+    ui::RichTextBox box;
+    box.SetText(QStringLiteral("styled plain"));
+    ReleaseTextStyleState();
+    box.SetSelStart(0);
+    box.SetSelLength(6);
+    box.SetSelProtected(true);
+    ResetRTFState(box);  // nothing saved: only the protection goes
+    EXPECT_EQ(box.SelProtected(), std::optional<bool>(false));
+    EXPECT_TRUE(readFile(QStringLiteral("error.log")).contains(QStringLiteral("modDeclarations.ResetRTFState")));
+
+    box.SetSelBold(true);
+    box.SetSelColor(0x0000FF);
+    box.SetSelProtected(true);
+    RecordRTFState(box);
+    ASSERT_NE(SavedTextStyle(), nullptr);
+    EXPECT_TRUE(SavedTextStyle()->FontBold);
+    EXPECT_TRUE(SavedTextStyle()->Protected);
+
+    box.SetSelStart(7);
+    box.SetSelLength(5);
+    ResetRTFState(box);
+    EXPECT_EQ(box.SelBold(), std::optional<bool>(true));
+    EXPECT_EQ(box.SelColor(), std::optional<qint32>(0x0000FF));
+    EXPECT_EQ(box.SelProtected(), std::optional<bool>(false));
+    ReleaseTextStyleState();
+    EXPECT_EQ(SavedTextStyle(), nullptr);
 }

@@ -32,11 +32,10 @@ TEST_F(StartUpTest, MainCreatesTheServicesAndReleasesThemInOrder)
     std::vector<std::string> released;
     modGen::SetReleaseObserver([&](const char* name) { released.emplace_back(name); });
 
-    EXPECT_EQ(modGen::Main(QString()), 0);
+    EXPECT_EQ(modGen::Main(QString()), 1);  // nobody logged in
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("quilry.dat"))));
     EXPECT_TRUE(gFlags.StartingUp);
-    ASSERT_EQ(hook_.messages.size(), 1u);
-    EXPECT_EQ(hook_.messages[0].prompt, "There are no accounts yet.");
+    EXPECT_EQ(hook_.modalForms, std::vector<QString>{QStringLiteral("frmLogin")});
 
     const std::vector<std::string> order = {
         "clsProgramInfo", "clsStatus",      "clsAutoCorrect",     "clsDiaryMgr",     "clsClipboard",
@@ -45,22 +44,6 @@ TEST_F(StartUpTest, MainCreatesTheServicesAndReleasesThemInOrder)
     EXPECT_EQ(released, order);
     EXPECT_EQ(gDBC, nullptr);
     EXPECT_EQ(gErrors, nullptr);
-}
-
-TEST_F(StartUpTest, TheAccountsFoundAreNamed)
-{
-    layOut();
-    {
-        db::Database database;
-        database.open(path(QStringLiteral("quilry.dat")), databaseKeySetting(folder_));
-        database.execute(QStringLiteral("INSERT INTO USERS (UserName, AliasName, ClosedAccount) VALUES ('ann', 'Ann', 0)"));
-        database.execute(QStringLiteral("INSERT INTO LOGINS (UserID) VALUES (1)"));
-        database.execute(QStringLiteral("INSERT INTO USERS (UserName, ClosedAccount) VALUES ('bob', 1)"));
-        database.execute(QStringLiteral("INSERT INTO LOGINS (UserID) VALUES (2)"));
-    }
-    modGen::Main(QString());
-    ASSERT_EQ(hook_.messages.size(), 1u);
-    EXPECT_EQ(hook_.messages[0].prompt, "Accounts: Ann");
 }
 
 TEST_F(StartUpTest, ChangedDefaultLayoutsReachEveryAccountFolder)

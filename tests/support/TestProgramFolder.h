@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Interaction.h"
+#include "support/QtPrinters.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -119,6 +119,20 @@ void Form::resizeEvent(QResizeEvent* event)
     if (loaded_) Form_Resize();
 }
 
+void Form::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && defaultButton_ && defaultButton_->isEnabled()) {
+        defaultButton_->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && cancelButton_ && cancelButton_->isEnabled()) {
+        cancelButton_->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 bool Form::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate && loaded_) Form_Activate();

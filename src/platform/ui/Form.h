@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -20,7 +21,8 @@ enum WindowStateValue { vbNormal = 0, vbMinimized = 1, vbMaximized = 2 };
 // A top-level window of the program. It is loaded on first use (Load runs
 // once), shown modeless or modal (a modal show returns when the window is
 // hidden or unloaded), and unloaded by the user or by code (QueryUnload may
-// refuse). Positions and sizes are in twips. Every loaded window is in the
+// refuse); unloading deletes it, so windows live on the heap. Positions
+// and sizes are in twips. Every loaded window is in the
 // registry (`LoadedForms`) until it is unloaded.
 class Form : public QWidget {
     Q_OBJECT
@@ -62,6 +64,11 @@ public:
     void SetKeyPreview(bool on);
     bool KeyPreview() const { return keyPreview_; }
 
+    // The button Enter presses and the one Esc presses, for keys the
+    // focused control leaves alone.
+    void SetDefaultButton(QAbstractButton* button) { defaultButton_ = button; }
+    void SetCancelButton(QAbstractButton* button) { cancelButton_ = button; }
+
     // Marks this as the window's one program-wide instance (see defaultInstance).
     void MarkDefaultInstance() { defaultInstance_ = true; }
     bool IsDefaultInstance() const { return defaultInstance_; }
@@ -80,6 +87,7 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -87,6 +95,8 @@ private:
     void endModal();
 
     QString name_;
+    QPointer<QAbstractButton> defaultButton_;
+    QPointer<QAbstractButton> cancelButton_;
     bool loaded_ = false;
     bool modalShown_ = false;
     bool keyPreview_ = false;

@@ -10,6 +10,8 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QPointer>
+#include <cstdio>
+#include <cstdlib>
 #include <QDesktopServices>
 #include <QProcess>
 #include <QMessageBox>
@@ -131,6 +133,13 @@ std::optional<qint32> DesktopHook::colorDialog(qint32 initial, const QString& ti
 }
 
 bool DesktopHook::playSound(const QString& file) { return os::Sound::play(file); }
+
+void DesktopHook::endProgram(int exitCode)
+{
+    // Nothing is open that needs saving: leave without unwinding the windows.
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+}
 
 bool DesktopHook::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
 

@@ -67,6 +67,9 @@ public:
     virtual std::optional<qint32> colorDialog(qint32 initial, const QString& title) = 0;
     // Plays a sound file without waiting; a new sound stops the one playing.
     virtual bool playSound(const QString& file) = 0;
+    // Ends the program at once, saving nothing. The caller returns right
+    // after it (a recording hook only notes it).
+    virtual void endProgram(int exitCode) = 0;
     virtual int msgBox(const QString& prompt, int style, const QString& title) = 0;
     // Opens a web page or mail link with the desktop's own program.
     virtual bool openUrl(const QUrl& url) = 0;
@@ -83,6 +86,7 @@ public:
     std::optional<FileDialogAnswer> fileDialog(const FileDialogRequest& request) override;
     std::optional<qint32> colorDialog(qint32 initial, const QString& title) override;
     bool playSound(const QString& file) override;
+    void endProgram(int exitCode) override;
     int msgBox(const QString& prompt, int style, const QString& title) override;
     bool openUrl(const QUrl& url) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
@@ -100,6 +104,7 @@ public:
     std::optional<FileDialogAnswer> fileDialog(const FileDialogRequest& request) override;
     std::optional<qint32> colorDialog(qint32 initial, const QString& title) override;
     bool playSound(const QString& file) override;
+    void endProgram(int exitCode) override { endedWith = exitCode; }
 
     struct Message {
         QString prompt;
@@ -131,6 +136,7 @@ public:
     int beeps = 0;
     std::map<QString, std::function<void(Form&)>> modalScripts;
     std::vector<QString> modalForms;
+    std::optional<int> endedWith;
 };
 
 // The hook in use; the desktop hook until another is installed. The caller

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/ui/Form.h"
+
+#include <QString>
+#include <array>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+// The small prompt every password question uses: mode 0 a password, mode 1
+// the failsafe answer (the caller fills the question), mode 2 a new password
+// shown in clear. It only collects the text; callers judge it.
+class frmPassword : public ui::Form {
+    Q_OBJECT
+public:
+    enum PromptMode { ModePassword = 0, ModeFailSafe = 1, ModeChangePassword = 2 };
+
+    frmPassword();
+
+    int Mode() const { return mode_; }
+    void Mode(int mode);
+    // The typed text after OK; nothing after Cancel or when the prompt was
+    // closed without an answer.
+    std::optional<QString> Results() const { return results_; }
+
+    QPlainTextEdit* txtQuestion;
+    std::array<QLineEdit*, 2> txtPassword{};
+    std::array<QPushButton*, 2> cmdGo{};
+    std::array<QWidget*, 2> picPanel{};
+    std::array<QLabel*, 3> lblLabels{};
+    QLabel* imgKeys;
+
+    static constexpr int kMaxLength = 225;
+
+protected:
+    void Form_Load() override;
+    void Form_QueryUnload(bool& cancel, ui::UnloadMode mode) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void cmdGo_Click(int index);
+    void focusAnswerBox();
+
+    int mode_ = ModePassword;
+    std::optional<QString> results_;
+};

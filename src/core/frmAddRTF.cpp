@@ -1,0 +1,126 @@
+#include "core/frmAddRTF.h"
+
+#include "core/Globals.h"
+#include "core/clsErrors.h"
+#include "core/clsUserOptions.h"
+#include "core/modDeclarationsForms.h"
+#include "editor/clsTextStyles.h"
+#include "platform/ui/RichTextBox.h"
+#include "platform/ui/ScreenPointer.h"
+#include "platform/ui/Twips.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+
+namespace {
+
+void report(long code, const char* source, const std::exception& e)
+{
+    if (gErrors) gErrors->ErrorRaise(code, QString::fromLatin1(source), QString(), true, ErrorInfo::from(e));
+}
+
+} // namespace
+
+frmAddRTF::frmAddRTF() : ui::Form(QStringLiteral("frmAddRTF"))
+{
+    setWindowTitle(QStringLiteral("Add..."));
+    setFixedSize(ui::twips(6000), ui::twipsY(2880));
+    rtfEdit = new ui::RichTextBox(this);
+    rtfEdit->setGeometry(ui::twips(120), ui::twipsY(120), ui::twips(4440), ui::twipsY(2160));
+    chkAddMultiple = new QCheckBox(QStringLiteral("Add Multiple Entries (Keeps Window Open)"), this);
+    chkAddMultiple->setGeometry(ui::twips(120), ui::twipsY(2400), ui::twips(4440), ui::twipsY(300));
+    cmdEdit[0] = new QPushButton(QStringLiteral("&OK"), this);
+    cmdEdit[1] = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdEdit[0]->setGeometry(ui::twips(4680), ui::twipsY(120), ui::twips(1200), ui::twipsY(375));
+    cmdEdit[1]->setGeometry(ui::twips(4680), ui::twipsY(570), ui::twips(1200), ui::twipsY(375));
+    SetCancelButton(cmdEdit[1]);
+    for (int i = 0; i < 2; ++i)
+        connect(cmdEdit[static_cast<size_t>(i)], &QPushButton::clicked, this, [this, i] { cmdEdit_Click(i); });
+    connect(chkAddMultiple, &QCheckBox::clicked, this, [this] { rtfEdit->setFocus(); });
+}
+
+void frmAddRTF::Form_Load()
+{
+    modDeclarations::CenterForm(this);
+    UpdateToNormalStyle();
+    ui::setScreenPointer(ui::Pointer::Default);
+}
+
+void frmAddRTF::showEvent(QShowEvent* event)
+{
+    ui::Form::showEvent(event);
+    rtfEdit->setFocus();
+    ui::setScreenPointer(ui::Pointer::Default);
+}
+
+void frmAddRTF::Mode(long mode)
+{
+    Load();
+    const bool adding = mode == 1 || mode == 3;
+    SetCaption(adding ? QStringLiteral("Add...") : QStringLiteral("Edit..."));
+    chkAddMultiple->setChecked(false);
+    chkAddMultiple->setVisible(mode == 1);
+    if (adding) rtfEdit->SetText(QString());
+}
+
+void frmAddRTF::UpdateToNormalStyle()
+{
+    try {
+        const clsTextStyle* normal = gTextStyles ? gTextStyles->Item(QStringLiteral("Normal")) : nullptr;
+        if (!normal) throw NumberedError(91, QStringLiteral("The text style \"Normal\" is not loaded."));
+        QFont font = rtfEdit->Font();
+        font.setFamily(normal->FontName);
+        font.setPointSizeF(normal->FontSize);
+        rtfEdit->SetFont(font);
+        rtfEdit->SetSelFontName(normal->FontName);
+        rtfEdit->SetSelFontSize(normal->FontSize);
+        rtfEdit->SetSelColor(normal->FontColor);
+        rtfEdit->SetSelBold(normal->FontBold);
+        rtfEdit->SetSelItalic(normal->FontItalics);
+        rtfEdit->SetSelUnderline(normal->FontUnderline);
+        rtfEdit->SetSelStrikeThru(normal->FontStrike);
+        rtfEdit->SetSelBullet(normal->FontBullet);
+        if (gUserOptions) rtfEdit->SetBackColor(static_cast<qint32>(gUserOptions->DefaultBackColor()));
+        rtfEdit->SetSelAlignment(normal->FontAlign);
+    } catch (const std::exception& e) {
+        report(999, "frmAddRTF.UpdateToNormalStyle", e);
+    }
+}
+
+void frmAddRTF::SaveData(bool cancel)
+{
+    try {
+        const QString text = rtfEdit->Text();
+        if (!results_) {
+            results_ = QStringList{cancel ? QString(QLatin1String("")) : text};
+            return;
+        }
+        results_->append(text);
+    } catch (const std::exception& e) {
+        report(8, "frmAddRTF.SaveData", e);
+    }
+}
+
+void frmAddRTF::cmdEdit_Click(int index)
+{
+    if (index == 1) {
+        SaveData(true);
+        Hide();
+        return;
+    }
+    SaveData(false);
+    if (!chkAddMultiple->isChecked()) {
+        Hide();
+    } else {
+        rtfEdit->SetText(QString());
+        rtfEdit->setFocus();
+    }
+    ui::setScreenPointer(ui::Pointer::Default);
+}
+
+void frmAddRTF::Form_QueryUnload(bool&, ui::UnloadMode mode)
+{
+    // Closed from the title bar: the caller finds no entries once the
+    // window has gone.
+    if (mode == ui::UnloadMode::User) SaveData(true);
+}

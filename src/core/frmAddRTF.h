@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/ui/Form.h"
+
+#include <QStringList>
+#include <array>
+#include <optional>
+
+class QCheckBox;
+class QPushButton;
+
+namespace ui {
+class RichTextBox;
+}
+
+// A modal dialog for one or more short entries typed as rich text and
+// returned as plain text: mode 1 adds (several at once when asked), 2 edits
+// the text the caller puts in, 3 adds one.
+class frmAddRTF : public ui::Form {
+    Q_OBJECT
+public:
+    frmAddRTF();
+
+    void Mode(long mode);
+    // The entries stored so far; nothing before the first.
+    std::optional<QStringList> Results() const { return results_; }
+
+    ui::RichTextBox* rtfEdit;
+    QCheckBox* chkAddMultiple;
+    std::array<QPushButton*, 2> cmdEdit{};
+
+protected:
+    void Form_Load() override;
+    void Form_QueryUnload(bool& cancel, ui::UnloadMode mode) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void UpdateToNormalStyle();
+    void SaveData(bool cancel);
+    void cmdEdit_Click(int index);
+
+    std::optional<QStringList> results_;
+};

@@ -1,0 +1,237 @@
+#include "accounts/frmLogin.h"
+#include "accounts/frmPassword.h"
+#include "accounts/frmSplash.h"
+#include "core/Globals.h"
+#include "core/ProgramFlags.h"
+#include "core/clsUserOptions.h"
+#include "core/modGen.h"
+#include "mainwindow/frmContainer.h"
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/CommandBarBand.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/VbInput.h"
+#include "support/AccountFixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+
+namespace {
+
+class LoginWindowTest : public AccountFixture {
+protected:
+    void SetUp() override
+    {
+        AccountFixture::SetUp();
+        ann = addAccount({QStringLiteral("ann"), QStringLiteral("Ann"), QStringLiteral("Secret1"),
+                          QStringLiteral("Pet?"), QStringLiteral("Rex"), true});
+        bob = addAccount({QStringLiteral("bob"), QString(), QString()});
+        hook_.modalScripts[QStringLiteral("frmSplash")] = [this](ui::Form& f) {
+            splashStatus = static_cast<frmSplash&>(f).lblStatus->text();
+            static_cast<frmSplash&>(f).tmrSplash_Timer();
+        };
+    }
+
+    frmLogin& window()
+    {
+        frmLogin& login = ui::defaultInstance<frmLogin>();
+        return login;
+    }
+    // Clicks the item with this text and double-clicks it.
+    void doubleClick(frmLogin& login, const QString& text)
+    {
+        for (int i = 1; i <= login.lvwLogin->ListItems().Count(); ++i) {
+            ui::ListItem* item = login.lvwLogin->ListItems().Item(i);
+            if (item->Text() != text) continue;
+            login.lvwLogin->SetSelectedItem(item);
+            login.ClickedItemIndex = item->Index();
+            emit login.lvwLogin->DblClick();
+            return;
+        }
+        ADD_FAILURE() << "no item " << text.toStdString();
+    }
+    void answerPrompt(int box, const std::optional<QString>& text)
+    {
+        hook_.modalScripts[QStringLiteral("frmPassword")] = [box, text](ui::Form& f) {
+            auto& prompt = static_cast<frmPassword&>(f);
+            if (!text) {
+                prompt.cmdGo[1]->click();
+                return;
+            }
+            prompt.txtPassword[static_cast<size_t>(box)]->setText(*text);
+            prompt.cmdGo[0]->click();
+        };
+    }
+    bool mainWindowOpen() const { return ui::loadedInstance<frmContainer>() != nullptr; }
+
+    long ann = 0, bob = 0;
+    QString splashStatus;
+};
+
+} // namespace
+
+TEST_F(LoginWindowTest, AccountWithoutPasswordLogsInWithoutAPrompt)
+{
+    frmLogin& login = window();
+    EXPECT_EQ(login.Caption(), "Quillory Login");
+    doubleClick(login, QStringLiteral("bob"));
+    EXPECT_TRUE(std::find(hook_.modalForms.begin(), hook_.modalForms.end(), QStringLiteral("frmPassword")) ==
+                hook_.modalForms.end());
+    EXPECT_TRUE(mainWindowOpen());
+    EXPECT_EQ(ui::loadedInstance<frmLogin>(), nullptr);
+    EXPECT_EQ(ui::loadedInstance<frmSplash>(), nullptr);
+    EXPECT_EQ(gUserOptions->UserName(), "bob");
+    EXPECT_FALSE(gFlags.StartingUp);
+    EXPECT_EQ(splashStatus, "Loading Program...");
+    EXPECT_EQ(ui::loadedInstance<frmContainer>()->Caption(), "Quillory - bob");
+}
+
+TEST_F(LoginWindowTest, PasswordPromptCancelReturnsToTheList)
+{
+    frmLogin& login = window();
+    answerPrompt(0, std::nullopt);
+    doubleClick(login, QStringLiteral("Ann"));
+    EXPECT_EQ(ui::loadedInstance<frmLogin>(), &login);
+    EXPECT_FALSE(mainWindowOpen());
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT LastFailedIs FROM LOGINS WHERE UserID = ?"), ann), "0");
+    EXPECT_FALSE(hook_.endedWith.has_value());
+}
+
+TEST_F(LoginWindowTest, WrongPasswordWithoutFailsafeEndsTheProgram)
+{
+    frmLogin& login = window();
+    answerPrompt(0, QStringLiteral("wrong"));
+    hook_.answers = {ui::vbNo};
+    doubleClick(login, QStringLiteral("Ann"));
+    ASSERT_EQ(hook_.messages.size(), 1u);
+    EXPECT_EQ(hook_.messages[0].prompt, "Login Failed! Would you like to use your FailSafe Question to login?");
+    EXPECT_EQ(hook_.endedWith, std::optional<int>(1));
+    EXPECT_FALSE(mainWindowOpen());
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT LastFailedIs FROM LOGINS WHERE UserID = ?"), ann), "1");
+}
+
+TEST_F(LoginWindowTest, WrongPasswordOfAnAccountWithoutQuestionEndsTheProgramAtOnce)
+{
+    addAccount({QStringLiteral("cal"), QString(), QStringLiteral("calpass")});
+    frmLogin& login = window();
+    answerPrompt(0, QStringLiteral("wrong"));
+    doubleClick(login, QStringLiteral("cal"));
+    ASSERT_EQ(hook_.messages.size(), 1u);
+    EXPECT_EQ(hook_.messages[0].prompt, "Login Failed! The program will now exit.");
+    EXPECT_EQ(hook_.messages[0].title, "Login Failed!");
+    EXPECT_EQ(hook_.endedWith, std::optional<int>(1));
+}
+
+TEST_F(LoginWindowTest, RightFailsafeAnswerLogsInAndMarksTheSession)
+{
+    frmLogin& login = window();
+    hook_.answers = {ui::vbYes};
+    int prompts = 0;
+    hook_.modalScripts[QStringLiteral("frmPassword")] = [&prompts](ui::Form& f) {
+        auto& prompt = static_cast<frmPassword&>(f);
+        if (prompts++ == 0) {
+            prompt.txtPassword[0]->setText(QStringLiteral("wrong"));
+        } else {
+            EXPECT_EQ(prompt.txtQuestion->toPlainText(), "Pet?");
+            prompt.txtPassword[1]->setText(QStringLiteral("Rex"));
+        }
+        prompt.cmdGo[0]->click();
+    };
+    doubleClick(login, QStringLiteral("Ann"));
+    EXPECT_EQ(prompts, 2);
+    EXPECT_TRUE(gFlags.FailsafeLogin);
+    EXPECT_TRUE(mainWindowOpen());
+    ASSERT_GE(hook_.messages.size(), 2u);
+    EXPECT_EQ(hook_.messages[1].title, "Security Alert!");
+}
+
+TEST_F(LoginWindowTest, WrongFailsafeAnswerEndsTheProgram)
+{
+    frmLogin& login = window();
+    hook_.answers = {ui::vbYes};
+    hook_.modalScripts[QStringLiteral("frmPassword")] = [](ui::Form& f) {
+        auto& prompt = static_cast<frmPassword&>(f);
+        prompt.txtPassword[0]->setText(QStringLiteral("wrong"));
+        prompt.txtPassword[1]->setText(QStringLiteral("Max"));
+        prompt.cmdGo[0]->click();
+    };
+    doubleClick(login, QStringLiteral("Ann"));
+    EXPECT_EQ(hook_.messages.back().prompt, "Login Failed! Now Exiting...");
+    EXPECT_EQ(hook_.messages.back().title, "Error!");
+    EXPECT_EQ(hook_.endedWith, std::optional<int>(1));
+}
+
+TEST_F(LoginWindowTest, HintsAndPopupsFollowTheItemUnderThePointer)
+{
+    frmLogin& login = window();
+    login.resize(600, 400);
+    login.show();
+    QSignalSpy popups(login.abLogin, &ui::CommandBar::PopupShown);
+    struct Case {
+        const char* text;
+        const char* hint;
+        const char* band;
+    };
+    const Case cases[] = {{"Help...", "Get Help with this function...", "popupNewOrHelp"},
+                          {"New Account...", "Create a New Account...", "popupNewOrHelp"},
+                          {"Ann", "Open Ann's Account...", "popupAccount"}};
+    for (const Case& c : cases) {
+        ui::ListItem* item = login.lvwLogin->FindItem(QString::fromLatin1(c.text));
+        ASSERT_NE(item, nullptr) << c.text;
+        login.ClickedItemIndex = item->Index();
+        emit login.lvwLogin->MouseUp(ui::vbRightButton, 0, 0, 0);
+        ASSERT_FALSE(popups.isEmpty());
+        EXPECT_EQ(popups.takeLast().at(0).value<ui::CommandBarBand*>()->Name(), QString::fromLatin1(c.band)) << c.text;
+    }
+    login.ClickedItemIndex = -1;
+    emit login.lvwLogin->MouseUp(ui::vbRightButton, 0, 0, 0);
+    EXPECT_EQ(popups.takeLast().at(0).value<ui::CommandBarBand*>()->Name(), "popupListview");
+    EXPECT_EQ(login.HintFor(-10000, -10000), "");
+}
+
+TEST_F(LoginWindowTest, InvalidNewNamesAreRefused)
+{
+    frmLogin& login = window();
+    login.lvwLogin->SetSelectedItem(login.lvwLogin->FindItem(QStringLiteral("bob")));
+    struct Case {
+        QString name;
+        QString message;
+    };
+    const Case cases[] = {{QStringLiteral("A&B"), QStringLiteral("Account Names cannot contain the letter &")},
+                          {QString(256, QLatin1Char('x')),
+                           QStringLiteral("Account Names cannot exceed 255 characters in length. The length of the new "
+                                          "name is 256")}};
+    for (const Case& c : cases) {
+        int cancel = 0;
+        QString text = c.name;
+        emit login.lvwLogin->AfterLabelEdit(cancel, text);
+        EXPECT_NE(cancel, 0);
+        EXPECT_EQ(hook_.messages.back().prompt, c.message);
+        EXPECT_EQ(hook_.messages.back().title, "Invalid Account Name");
+    }
+    answerPrompt(0, QString());
+    int cancel = 0;
+    QString text = QString(255, QLatin1Char('y'));
+    emit login.lvwLogin->AfterLabelEdit(cancel, text);
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT AliasName FROM USERS WHERE UserID = ?"), bob), QString(255, QLatin1Char('y')));
+}
+
+TEST_F(LoginWindowTest, MainLogsInByCommandLine)
+{
+    modGen::ReleaseGlobals();
+    EXPECT_EQ(modGen::Main(QStringLiteral("bob")), modGen::kKeepRunning);
+    EXPECT_TRUE(mainWindowOpen());
+    EXPECT_TRUE(std::find(hook_.modalForms.begin(), hook_.modalForms.end(), QStringLiteral("frmLogin")) ==
+                hook_.modalForms.end());
+}
+
+TEST_F(LoginWindowTest, MainShowsTheListWhenNobodyLogsIn)
+{
+    modGen::ReleaseGlobals();
+    EXPECT_EQ(modGen::Main(QString()), 1);
+    EXPECT_EQ(hook_.modalForms, std::vector<QString>{QStringLiteral("frmLogin")});
+    EXPECT_EQ(gDBC, nullptr);
+}

@@ -1,0 +1,103 @@
+#include "accounts/frmPassword.h"
+#include "platform/ui/Interaction.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PasswordPromptTest : public ::testing::Test {
+protected:
+    void SetUp() override { ui::setHook(&hook_); }
+    void TearDown() override
+    {
+        if (auto* prompt = ui::loadedInstance<frmPassword>()) prompt->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ui::setHook(nullptr);
+    }
+    std::optional<QString> ask(int mode, const std::function<void(frmPassword&)>& user)
+    {
+        hook_.modalScripts[QStringLiteral("frmPassword")] = [user](ui::Form& f) { user(static_cast<frmPassword&>(f)); };
+        frmPassword& prompt = ui::defaultInstance<frmPassword>();
+        prompt.Mode(mode);
+        prompt.Show(ui::vbModal);
+        const auto results = prompt.Results();
+        prompt.Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return results;
+    }
+    ui::RecordingHook hook_;
+};
+
+} // namespace
+
+TEST_F(PasswordPromptTest, OkReturnsTheModesBoxAndCancelReturnsNothing)
+{
+    EXPECT_EQ(ask(0, [](frmPassword& p) {
+                  p.txtPassword[0]->setText(QStringLiteral("pw"));
+                  p.cmdGo[0]->click();
+              }),
+              std::optional<QString>(QStringLiteral("pw")));
+    EXPECT_EQ(ask(0, [](frmPassword& p) { p.cmdGo[0]->click(); }), std::optional<QString>(QString()));
+    EXPECT_EQ(ask(0, [](frmPassword& p) {
+                  p.txtPassword[0]->setText(QStringLiteral("pw"));
+                  p.cmdGo[1]->click();
+              }),
+              std::nullopt);
+    // Closing the prompt is a cancel, not an empty entry.
+    EXPECT_EQ(ask(0, [](frmPassword& p) { p.close(); }), std::nullopt);
+    EXPECT_EQ(ask(1, [](frmPassword& p) {
+                  p.txtQuestion->setPlainText(QStringLiteral("Pet?"));
+                  p.txtPassword[1]->setText(QStringLiteral("Rex"));
+                  p.cmdGo[0]->click();
+              }),
+              std::optional<QString>(QStringLiteral("Rex")));
+}
+
+TEST_F(PasswordPromptTest, EnterAndEscapeActAsTheButtons)
+{
+    EXPECT_EQ(ask(0, [](frmPassword& p) {
+                  p.show();
+                  QTest::keyClicks(p.txtPassword[0], QStringLiteral("typed"));
+                  QTest::keyClick(p.txtPassword[0], Qt::Key_Return);
+              }),
+              std::optional<QString>(QStringLiteral("typed")));
+    EXPECT_EQ(ask(0, [](frmPassword& p) {
+                  p.show();
+                  QTest::keyClicks(p.txtPassword[0], QStringLiteral("typed"));
+                  QTest::keyClick(p.txtPassword[0], Qt::Key_Escape);
+              }),
+              std::nullopt);
+}
+
+TEST_F(PasswordPromptTest, ModesLayOutTheWindow)
+{
+    struct Case {
+        int mode;
+        QString caption;
+        QString label;
+        bool masked;
+        bool failSafePanel;
+    };
+    const Case cases[] = {{0, "Login", "&Password:", true, false},
+                          {1, "Login", "&Password:", true, true},
+                          {2, "Change Password", "&New Password:", false, false}};
+    for (const Case& c : cases) {
+        frmPassword& prompt = ui::defaultInstance<frmPassword>();
+        prompt.Mode(c.mode);
+        EXPECT_EQ(prompt.Caption(), c.caption) << c.mode;
+        EXPECT_EQ(prompt.lblLabels[1]->text(), c.label) << c.mode;
+        EXPECT_EQ(prompt.txtPassword[0]->echoMode() == QLineEdit::Password, c.masked) << c.mode;
+        EXPECT_EQ(prompt.picPanel[1]->isVisibleTo(&prompt), c.failSafePanel) << c.mode;
+        EXPECT_EQ(prompt.txtPassword[0]->maxLength(), 225);
+        prompt.Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The next use starts fresh.
+    EXPECT_EQ(ui::defaultInstance<frmPassword>().Caption(), "Login");
+}
