@@ -89,6 +89,16 @@ TEST_F(LoginWindowTest, AccountWithoutPasswordLogsInWithoutAPrompt)
     EXPECT_EQ(ui::loadedInstance<frmContainer>()->Caption(), "Quillory - bob");
 }
 
+TEST_F(LoginWindowTest, ClosingTheMainWindowEndsTheSession)
+{
+    doubleClick(window(), QStringLiteral("bob"));
+    ASSERT_TRUE(mainWindowOpen());
+    EXPECT_TRUE(ui::loadedInstance<frmContainer>()->close());
+    EXPECT_FALSE(mainWindowOpen());
+    EXPECT_EQ(gDBC, nullptr);
+    EXPECT_EQ(gUserOptions, nullptr);
+}
+
 TEST_F(LoginWindowTest, PasswordPromptCancelReturnsToTheList)
 {
     frmLogin& login = window();

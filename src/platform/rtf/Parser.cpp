@@ -3,7 +3,6 @@
 #include "platform/os/AnsiText.h"
 #include "platform/rtf/Embedded.h"
 
-#include <QSet>
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -43,28 +42,62 @@ int hexValue(char c)
 
 int clampTwips(int v) { return std::clamp(v, -kMaxTwips, kMaxTwips); }
 
-// Groups whose content is never shown.
-const QSet<QByteArray>& skippedDestinations()
-{
-    static const QSet<QByteArray> words = {
-        "stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
-        "footerf", "footnote", "annotation", "atnid", "atnauthor", "pntext", "listtext", "nonshppict",
-        "filetbl", "revtbl", "rxe", "tc", "txe", "xe", "private", "pgdsctbl", "themedata",
-        "colorschememapping", "latentstyles", "listtable", "listoverridetable", "rsidtbl", "generator",
-        "xmlnstbl", "datastore", "author", "operator", "title", "subject", "keywords", "comment",
-        "doccomm", "buptim", "creatim", "printim", "revtim", "pntxta", "pntxtb", "fldtype", "bkmkstart",
-        "bkmkend", "objclass", "objdata", "result", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc",
-        "aftncn", "template", "userprops", "docvar", "mmathPr", "passwordhash", "wgrffmtfilter"};
-    return words;
-}
+enum class Word {
+    Unknown, Pict, Object, Shppict, FontTable, ColorTable, Field, FieldInstruction, FieldResult, Numbering, Skip,
+    Font, Red, Green, Blue, Bullet, Decimal, LowerAlpha, UpperAlpha, LowerRoman, UpperRoman, Bin, Unicode,
+    UnicodeSkip, Paragraph, Character, Bold, Italic, Strike, Protect, NoUnderline, Underline, FontSize, Color,
+    Plain, ParagraphDefault, Left, Right, Centre, Justify, LeftIndent, RightIndent, FirstIndent, ListOverride
+};
 
-// Underline kinds; every one of them underlines.
-const QSet<QByteArray>& underlineWords()
+struct WordInfo {
+    Word word = Word::Unknown;
+    char16_t character = 0;
+};
+
+// Every control word the reader acts on.
+const QHash<QByteArray, WordInfo>& words()
 {
-    static const QSet<QByteArray> words = {
-        "ul", "uld", "uldash", "uldashd", "uldashdd", "uldb", "ulhwave", "ulldash", "ulth", "ulthd",
-        "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash", "ululdbwave", "ulw", "ulwave"};
-    return words;
+    static const QHash<QByteArray, WordInfo> table = [] {
+        QHash<QByteArray, WordInfo> t;
+        const std::pair<const char*, Word> plain[] = {
+            {"pict", Word::Pict}, {"object", Word::Object}, {"shppict", Word::Shppict},
+            {"fonttbl", Word::FontTable}, {"colortbl", Word::ColorTable}, {"field", Word::Field},
+            {"fldinst", Word::FieldInstruction}, {"fldrslt", Word::FieldResult}, {"pn", Word::Numbering},
+            {"f", Word::Font}, {"red", Word::Red}, {"green", Word::Green}, {"blue", Word::Blue},
+            {"pnlvlblt", Word::Bullet}, {"pndec", Word::Decimal}, {"pnlvlbody", Word::Decimal},
+            {"pnlcltr", Word::LowerAlpha}, {"pnucltr", Word::UpperAlpha}, {"pnlcrm", Word::LowerRoman},
+            {"pnucrm", Word::UpperRoman}, {"bin", Word::Bin}, {"u", Word::Unicode}, {"uc", Word::UnicodeSkip},
+            {"par", Word::Paragraph}, {"sect", Word::Paragraph}, {"page", Word::Paragraph}, {"row", Word::Paragraph},
+            {"b", Word::Bold}, {"i", Word::Italic}, {"strike", Word::Strike}, {"striked", Word::Strike},
+            {"protect", Word::Protect}, {"ulnone", Word::NoUnderline}, {"fs", Word::FontSize}, {"cf", Word::Color},
+            {"plain", Word::Plain}, {"pard", Word::ParagraphDefault}, {"ql", Word::Left}, {"qr", Word::Right},
+            {"qc", Word::Centre}, {"qj", Word::Justify}, {"li", Word::LeftIndent}, {"ri", Word::RightIndent},
+            {"fi", Word::FirstIndent}, {"ls", Word::ListOverride}};
+        for (const auto& [name, word] : plain) t.insert(name, {word, 0});
+        // Groups whose content is never shown.
+        for (const char* name :
+             {"stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
+              "footerf", "footnote", "annotation", "atnid", "atnauthor", "pntext", "listtext", "nonshppict",
+              "filetbl", "revtbl", "rxe", "tc", "txe", "xe", "private", "pgdsctbl", "themedata",
+              "colorschememapping", "latentstyles", "listtable", "listoverridetable", "rsidtbl", "generator",
+              "xmlnstbl", "datastore", "author", "operator", "title", "subject", "keywords", "comment",
+              "doccomm", "buptim", "creatim", "printim", "revtim", "pntxta", "pntxtb", "fldtype", "bkmkstart",
+              "bkmkend", "objclass", "objdata", "result", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc",
+              "aftncn", "template", "userprops", "docvar", "mmathPr", "passwordhash", "wgrffmtfilter"})
+            t.insert(name, {Word::Skip, 0});
+        // Underline kinds; every one of them underlines.
+        for (const char* name : {"ul", "uld", "uldash", "uldashd", "uldashdd", "uldb", "ulhwave", "ulldash", "ulth",
+                                 "ulthd", "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash", "ululdbwave", "ulw",
+                                 "ulwave"})
+            t.insert(name, {Word::Underline, 0});
+        const std::pair<const char*, char16_t> characters[] = {
+            {"tab", u'\t'}, {"cell", u'\t'}, {"line", 0x2028}, {"emdash", 0x2014}, {"endash", 0x2013},
+            {"bullet", 0x2022}, {"lquote", 0x2018}, {"rquote", 0x2019}, {"ldblquote", 0x201C},
+            {"rdblquote", 0x201D}, {"emspace", 0x2003}, {"enspace", 0x2002}, {"qmspace", 0x2005}};
+        for (const auto& [name, c] : characters) t.insert(name, {Word::Character, c});
+        return t;
+    }();
+    return table;
 }
 
 // The target of a HYPERLINK field instruction; empty for other fields.
@@ -210,13 +243,6 @@ void Parser::closeGroup()
     styleDirty_ = true;
 }
 
-void Parser::skipGroup(qsizetype from)
-{
-    int unclosed = 0;
-    pos_ = groupEnd(from, &unclosed);
-    closeGroup();
-}
-
 qsizetype Parser::groupEnd(qsizetype from, int* unclosed) const
 {
     const QByteArray& in = *in_;
@@ -301,7 +327,7 @@ void Parser::controlSymbol(char symbol)
     }
 }
 
-void Parser::controlWord(const QByteArray& word, bool hasParam, int param, qsizetype after)
+void Parser::controlWord(const QByteArray& name, bool hasParam, int param, qsizetype after)
 {
     Group& g = groups_.back();
     const bool starred = g.starred;
@@ -309,161 +335,138 @@ void Parser::controlWord(const QByteArray& word, bool hasParam, int param, qsize
     g.starred = false;
     g.fresh = false;
     const bool tracked = overflowDepth_ == 0;
+    const WordInfo info = words().value(name);
 
     // Destinations first: they decide what the rest of the group is.
-    if (word == "pict" || word == "object") {
-        if (tracked && fresh && g.destination == Destination::Text)
-            captureGroup(after, word == "object");
-        else if (tracked)
-            skipGroup(after);
-        else {
+    switch (info.word) {
+    case Word::Pict:
+    case Word::Object:
+        if (tracked && fresh && g.destination == Destination::Text) {
+            captureGroup(after, info.word == Word::Object);
+        } else {
             int unclosed = 0;
             pos_ = groupEnd(after, &unclosed);
             closeGroup();
         }
         return;
-    }
-    if (word == "shppict") return;   // its picture follows in a group of its own
-    if (word == "fonttbl") {
+    case Word::Shppict:
+        return;   // its picture follows in a group of its own
+    case Word::FontTable:
         g.destination = Destination::FontTable;
         return;
-    }
-    if (word == "colortbl") {
+    case Word::ColorTable:
         g.destination = Destination::ColorTable;
         colors_.clear();
         red_ = green_ = blue_ = 0;
         colorGiven_ = false;
         return;
-    }
-    if (word == "field") {
+    case Word::Field:
         g.chars.field = static_cast<int>(fieldInstructions_.size());
         fieldInstructions_.emplace_back();
         return;
-    }
-    if (word == "fldinst") {
+    case Word::FieldInstruction:
         g.destination = Destination::FieldInstruction;
         return;
-    }
-    if (word == "fldrslt") {
+    case Word::FieldResult:
         g.destination = Destination::Text;
         if (g.chars.field >= 0) g.chars.href = hyperlinkTarget(fieldInstructions_[g.chars.field]);
         g.chars.inResult = true;
         styleDirty_ = true;
         return;
-    }
-    if (word == "pn") {
+    case Word::Numbering:
         g.destination = Destination::Numbering;
         g.numbering = true;
         g.para.list = ListKind::Bullet;
         return;
+    default:
+        break;
     }
-    if (starred || skippedDestinations().contains(word)) {
-        if (tracked) skipGroup(after);
+    if (starred || info.word == Word::Skip) {
+        int unclosed = 0;
+        pos_ = groupEnd(after, &unclosed);
+        closeGroup();
         return;
     }
 
     switch (g.destination) {
     case Destination::FontTable:
-        if (word == "f" && hasParam) {
+        if (info.word == Word::Font && hasParam) {
             tableFont_ = param;
             tableName_.clear();
         }
         return;
     case Destination::ColorTable:
-        if (word == "red") red_ = std::clamp(param, 0, 255), colorGiven_ = true;
-        else if (word == "green") green_ = std::clamp(param, 0, 255), colorGiven_ = true;
-        else if (word == "blue") blue_ = std::clamp(param, 0, 255), colorGiven_ = true;
+        if (info.word == Word::Red) red_ = std::clamp(param, 0, 255), colorGiven_ = true;
+        else if (info.word == Word::Green) green_ = std::clamp(param, 0, 255), colorGiven_ = true;
+        else if (info.word == Word::Blue) blue_ = std::clamp(param, 0, 255), colorGiven_ = true;
         return;
     case Destination::Numbering:
-        if (word == "pnlvlblt") g.para.list = ListKind::Bullet;
-        else if (word == "pndec" || word == "pnlvlbody") g.para.list = ListKind::Decimal;
-        else if (word == "pnlcltr") g.para.list = ListKind::LowerAlpha;
-        else if (word == "pnucltr") g.para.list = ListKind::UpperAlpha;
-        else if (word == "pnlcrm") g.para.list = ListKind::LowerRoman;
-        else if (word == "pnucrm") g.para.list = ListKind::UpperRoman;
+        switch (info.word) {
+        case Word::Bullet: g.para.list = ListKind::Bullet; break;
+        case Word::Decimal: g.para.list = ListKind::Decimal; break;
+        case Word::LowerAlpha: g.para.list = ListKind::LowerAlpha; break;
+        case Word::UpperAlpha: g.para.list = ListKind::UpperAlpha; break;
+        case Word::LowerRoman: g.para.list = ListKind::LowerRoman; break;
+        case Word::UpperRoman: g.para.list = ListKind::UpperRoman; break;
+        default: break;
+        }
         return;
     case Destination::FieldInstruction:
     case Destination::Text:
         break;
     }
 
-    if (word == "bin") {
+    CharacterState& s = g.chars;
+    ParagraphStyle& p = g.para;
+    const bool on = !hasParam || param != 0;
+    switch (info.word) {
+    case Word::Bin:
         // Binary data outside a picture shows nothing.
         pos_ = std::min<qsizetype>(after + std::max(param, 0), in_->size());
         return;
-    }
-    if (word == "u" && hasParam) {
+    case Word::Unicode:
+        if (!hasParam) return;
         character(static_cast<char16_t>(param & 0xFFFF));
         pendingSkip_ = g.unicodeSkip;
         return;
-    }
-    if (word == "uc") {
+    case Word::UnicodeSkip:
         g.unicodeSkip = std::clamp(param, 0, 255);
         return;
-    }
-    if (g.destination == Destination::Text) {
-        if (word == "par" || word == "sect" || word == "page" || word == "row") {
-            paragraphMark();
-            return;
-        }
-        static const QHash<QByteArray, char16_t> characters = {
-            {"tab", u'\t'}, {"cell", u'\t'}, {"line", 0x2028}, {"emdash", 0x2014}, {"endash", 0x2013},
-            {"bullet", 0x2022}, {"lquote", 0x2018}, {"rquote", 0x2019}, {"ldblquote", 0x201C},
-            {"rdblquote", 0x201D}, {"emspace", 0x2003}, {"enspace", 0x2002}, {"qmspace", 0x2005}};
-        const auto it = characters.constFind(word);
-        if (it != characters.constEnd()) {
-            character(it.value());
-            return;
-        }
-    }
-    if (characterWord(word, hasParam, param)) {
-        styleDirty_ = true;
+    case Word::Paragraph:
+        if (g.destination == Destination::Text) paragraphMark();
         return;
+    case Word::Character:
+        character(info.character);
+        return;
+    case Word::Bold: s.bold = on; break;
+    case Word::Italic: s.italic = on; break;
+    case Word::Strike: s.strike = on; break;
+    case Word::Protect: s.protect = on; break;
+    case Word::NoUnderline: s.underline = false; break;
+    case Word::Underline: s.underline = on; break;
+    case Word::Font: s.font = hasParam ? param : -1; break;
+    case Word::FontSize: s.halfPoints = hasParam && param > 0 ? std::min(param, kMaxHalfPoints) : -1; break;
+    case Word::Color: s.color = hasParam ? param : 0; break;
+    case Word::Plain: {
+        CharacterState reset;
+        reset.field = s.field;
+        reset.inResult = s.inResult;
+        reset.href = s.href;
+        s = std::move(reset);
+        break;
     }
-    paragraphWord(word, hasParam, param);
-}
-
-bool Parser::characterWord(const QByteArray& word, bool hasParam, int param)
-{
-    CharacterState& s = groups_.back().chars;
-    const bool on = !hasParam || param != 0;
-    if (word == "b") s.bold = on;
-    else if (word == "i") s.italic = on;
-    else if (word == "strike" || word == "striked") s.strike = on;
-    else if (word == "protect") s.protect = on;
-    else if (word == "ulnone") s.underline = false;
-    else if (underlineWords().contains(word)) s.underline = on;
-    else if (word == "f") s.font = hasParam ? param : -1;
-    else if (word == "fs") s.halfPoints = hasParam && param > 0 ? std::min(param, kMaxHalfPoints) : -1;
-    else if (word == "cf") s.color = hasParam ? param : 0;
-    else if (word == "plain") {
-        const int field = s.field;
-        const bool inResult = s.inResult;
-        const QString href = s.href;
-        s = CharacterState{};
-        s.field = field;
-        s.inResult = inResult;
-        s.href = href;
-    } else
-        return false;
-    return true;
-}
-
-bool Parser::paragraphWord(const QByteArray& word, bool hasParam, int param)
-{
-    ParagraphStyle& p = groups_.back().para;
-    if (word == "pard") p = ParagraphStyle{};
-    else if (word == "ql") p.align = 0;
-    else if (word == "qr") p.align = 1;
-    else if (word == "qc") p.align = 2;
-    else if (word == "qj") p.align = 3;
-    else if (word == "li") p.leftTwips = clampTwips(param);
-    else if (word == "ri") p.rightTwips = clampTwips(param);
-    else if (word == "fi") p.firstTwips = clampTwips(param);
-    else if (word == "ls") p.list = hasParam && param > 0 ? ListKind::Bullet : ListKind::None;
-    else
-        return false;
-    return true;
+    case Word::ParagraphDefault: p = ParagraphStyle{}; return;
+    case Word::Left: p.align = 0; return;
+    case Word::Right: p.align = 1; return;
+    case Word::Centre: p.align = 2; return;
+    case Word::Justify: p.align = 3; return;
+    case Word::LeftIndent: p.leftTwips = clampTwips(param); return;
+    case Word::RightIndent: p.rightTwips = clampTwips(param); return;
+    case Word::FirstIndent: p.firstTwips = clampTwips(param); return;
+    case Word::ListOverride: p.list = hasParam && param > 0 ? ListKind::Bullet : ListKind::None; return;
+    default: return;
+    }
+    styleDirty_ = true;
 }
 
 void Parser::character(char16_t c)

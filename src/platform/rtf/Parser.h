@@ -49,14 +49,11 @@ private:
     void closeGroup();
     void controlWord(const QByteArray& word, bool hasParam, int param, qsizetype after);
     void controlSymbol(char symbol);
-    bool characterWord(const QByteArray& word, bool hasParam, int param);
-    bool paragraphWord(const QByteArray& word, bool hasParam, int param);
     void character(char16_t c);
     void tableText(char16_t c);
     void flushText();
     void beginContent();
     void paragraphMark();
-    void skipGroup(qsizetype from);
     void captureGroup(qsizetype from, bool object);
     CharacterStyle resolve(const CharacterState& state) const;
 

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextImageFormat>
@@ -81,11 +82,16 @@ int Writer::fontIndex(const QString& family)
 
 void Writer::collect(int from, int to)
 {
+    QSet<int> seen;
     for (QTextBlock b = doc_.findBlock(from); b.isValid() && b.position() <= to; b = b.next()) {
         if (b.textList() && b.textList()->format().style() == QTextListFormat::ListDisc) symbolFont_ = 0;
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
-            if (frag.position() + frag.length() <= from || frag.position() >= to) continue;
+            const int position = frag.position();
+            if (position + frag.length() <= from || position >= to) continue;
+            const int index = frag.charFormatIndex();
+            if (seen.contains(index)) continue;
+            seen.insert(index);
             const QTextCharFormat f = frag.charFormat();
             const QString family = familyOf(f);
             if (!family.isEmpty()) fontIndex(family);
@@ -100,6 +106,19 @@ void Writer::collect(int from, int to)
     }
     if (fonts_.isEmpty()) fontIndex(doc_.defaultFont().family());
     if (symbolFont_ == 0) symbolFont_ = fontIndex(QStringLiteral("Symbol"));
+}
+
+const Writer::FormatInfo& Writer::formatInfo(int index, const QTextCharFormat& format)
+{
+    auto it = formats_.find(index);
+    if (it == formats_.end()) {
+        FormatInfo info;
+        info.props = propsOf(format);
+        if (format.isAnchor()) info.href = format.anchorHref();
+        info.image = format.isImageFormat();
+        it = formats_.insert(index, info);
+    }
+    return it.value();
 }
 
 Writer::CharProps Writer::propsOf(const QTextCharFormat& f) const
@@ -328,17 +347,25 @@ QByteArray Writer::run(int from, int to, bool whole)
         paragraphStart(b);
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
-            const int start = std::max(frag.position(), from);
-            const int end = std::min(frag.position() + frag.length(), to);
+            const int position = frag.position();
+            const int start = std::max(position, from);
+            const int end = std::min(position + frag.length(), to);
             if (start >= end) continue;
-            const QTextCharFormat f = frag.charFormat();
-            setLink(f.isAnchor() ? f.anchorHref() : QString());
-            setProps(propsOf(f));
+            const int index = frag.charFormatIndex();
+            auto cached = formats_.constFind(index);
+            if (cached == formats_.constEnd()) {
+                formatInfo(index, frag.charFormat());
+                cached = formats_.constFind(index);
+            }
+            const FormatInfo info = cached.value();
+            setLink(info.href);
+            setProps(info.props);
             const QString s = frag.text();
-            const QStringView part = QStringView(s).mid(start - frag.position(), end - start);
-            if (f.isImageFormat()) {
+            const QStringView part = QStringView(s).mid(start - position, end - start);
+            if (info.image) {
+                const QTextImageFormat f = frag.charFormat().toImageFormat();
                 for (const QChar c : part)
-                    if (c == QChar::ObjectReplacementCharacter) image(f.toImageFormat());
+                    if (c == QChar::ObjectReplacementCharacter) image(f);
                 continue;
             }
             text(part);

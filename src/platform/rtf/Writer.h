@@ -37,7 +37,15 @@ private:
         bool operator==(const CharProps&) const = default;
     };
 
+    // What the writer needs of one character format of the document.
+    struct FormatInfo {
+        CharProps props;
+        QString href;
+        bool image = false;
+    };
+
     QByteArray run(int from, int to, bool whole);
+    const FormatInfo& formatInfo(int index, const QTextCharFormat& format);
     void collect(int from, int to);
     int fontIndex(const QString& family);
     CharProps propsOf(const QTextCharFormat& format) const;
@@ -56,6 +64,7 @@ private:
     QHash<QString, int> fontIndex_;
     std::vector<QRgb> colors_;
     QHash<QRgb, int> colorIndex_;
+    QHash<int, FormatInfo> formats_;
     int symbolFont_ = -1;
     CharProps current_;
     CharProps beforeLink_;
