@@ -2,6 +2,8 @@
 // templates, text styles, ratings and the first two diaries.
 #include "accounts/NewAccountDefaults.h"
 
+#include "platform/rtf/Reader.h"
+
 #include "accounts/clsNewAccount.h"
 #include "core/ErrorInfo.h"
 #include "core/Globals.h"
@@ -21,157 +23,6 @@ using NewAccountDefaults::kWindowBackground;
 namespace NewAccountDefaults {
 
 QString FirstTreeData() { return QStringLiteral(",Free-Form Diary|R1\r\nR1,New Folder|Ch1"); }
-
-namespace {
-
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-int hexValue(char c)
-{
-    if (isDigit(c)) return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Groups whose content is no text of the document.
-bool isHiddenDestination(const QByteArray& word)
-{
-    static const char* const hidden[] = {"fonttbl", "colortbl", "stylesheet", "info",   "pict",     "object",
-                                         "header",  "footer",   "headerl",    "headerr", "footerl", "footerr",
-                                         "footnote", "fldinst", "listtable",  "listoverridetable", "themedata",
-                                         "xmlnstbl", "generator", "rsidtbl"};
-    for (const char* name : hidden)
-        if (word == name) return true;
-    return false;
-}
-
-// What a few control words stand for in the text.
-QString wordText(const QByteArray& word)
-{
-    if (word == "par" || word == "line" || word == "sect" || word == "row") return QStringLiteral("\r\n");
-    if (word == "tab" || word == "cell") return QStringLiteral("\t");
-    if (word == "emdash") return QString(QChar(0x2014));
-    if (word == "endash") return QString(QChar(0x2013));
-    if (word == "lquote") return QString(QChar(0x2018));
-    if (word == "rquote") return QString(QChar(0x2019));
-    if (word == "ldblquote") return QString(QChar(0x201C));
-    if (word == "rdblquote") return QString(QChar(0x201D));
-    if (word == "bullet") return QString(QChar(0x2022));
-    return QString();
-}
-
-} // namespace
-
-QString RtfPlainText(const QByteArray& rtf)
-{
-    struct State {
-        bool hidden = false;
-        int unicodeSkip = 1;
-    };
-    std::vector<State> groups;
-    State state;
-    QString out;
-    int fallbackLeft = 0;  // characters that stand in for the last \u character
-    const qsizetype n = rtf.size();
-
-    auto put = [&](const QString& text) {
-        if (state.hidden) return;
-        out += text;
-    };
-    auto emitByte = [&](char byte) {
-        if (state.hidden) return;
-        if (fallbackLeft > 0) {
-            --fallbackLeft;
-            return;
-        }
-        out += os::fromAnsi(QByteArray(1, byte));
-    };
-
-    for (qsizetype pos = 0; pos < n;) {
-        const char c = rtf.at(pos);
-        if (c == '{') {
-            groups.push_back(state);
-            fallbackLeft = 0;
-            ++pos;
-            continue;
-        }
-        if (c == '}') {
-            if (!groups.empty()) {
-                state = groups.back();
-                groups.pop_back();
-            }
-            fallbackLeft = 0;
-            ++pos;
-            continue;
-        }
-        if (c == '\r' || c == '\n') {
-            ++pos;
-            continue;
-        }
-        if (c != '\\') {
-            emitByte(c);
-            ++pos;
-            continue;
-        }
-
-        // A control word or symbol.
-        if (++pos >= n) break;
-        const char d = rtf.at(pos);
-        if (isLetter(d)) {
-            const qsizetype start = pos;
-            while (pos < n && isLetter(rtf.at(pos))) ++pos;
-            const QByteArray word = rtf.mid(start, pos - start);
-            bool hasParam = false;
-            bool negative = false;
-            long long param = 0;
-            if (pos < n && rtf.at(pos) == '-') {
-                negative = true;
-                ++pos;
-            }
-            while (pos < n && isDigit(rtf.at(pos))) {
-                hasParam = true;
-                if (param < 1000000) param = param * 10 + (rtf.at(pos) - '0');
-                ++pos;
-            }
-            if (negative) param = -param;
-            if (pos < n && rtf.at(pos) == ' ') ++pos;
-
-            if (isHiddenDestination(word)) {
-                state.hidden = true;
-            } else if (word == "uc") {
-                state.unicodeSkip = hasParam ? static_cast<int>(param) : 1;
-            } else if (word == "u" && hasParam) {
-                long long code = param < 0 ? param + 65536 : param;
-                if (!state.hidden && code > 0 && code < 65536) out += QChar(static_cast<char16_t>(code));
-                fallbackLeft = state.unicodeSkip;
-            } else {
-                put(wordText(word));
-            }
-            continue;
-        }
-        ++pos;
-        switch (d) {
-        case '*': state.hidden = true; break;
-        case '\'':
-            if (pos + 1 < n && hexValue(rtf.at(pos)) >= 0 && hexValue(rtf.at(pos + 1)) >= 0) {
-                emitByte(static_cast<char>(hexValue(rtf.at(pos)) * 16 + hexValue(rtf.at(pos + 1))));
-                pos += 2;
-            }
-            break;
-        case '~': put(QString(QChar(0x00A0))); break;
-        case '_': put(QStringLiteral("-")); break;
-        case '\\':
-        case '{':
-        case '}': emitByte(d); break;
-        case '\r':
-        case '\n': put(QStringLiteral("\r\n")); break;
-        default: break;  // optional hyphens and other symbols show nothing
-        }
-    }
-    return out;
-}
 
 QString TemplateCaption(const QString& plainText)
 {
@@ -312,7 +163,7 @@ void clsNewAccount::DoNewTemplates()
                 rs.Fields(QStringLiteral("UserID")) = mlUserID;
                 rs.Fields(QStringLiteral("TemplateEntry")) = os::fromAnsi(content);
                 rs.Fields(QStringLiteral("TemplateCaption")) =
-                    NewAccountDefaults::TemplateCaption(NewAccountDefaults::RtfPlainText(content));
+                    NewAccountDefaults::TemplateCaption(rtf::plainText(content));
                 rs.Fields(QStringLiteral("BackColor")) = kWindowBackground;
                 rs.Update();
             } catch (const std::exception& e) {

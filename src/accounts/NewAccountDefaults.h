@@ -15,12 +15,6 @@ constexpr qint32 kWindowBackground = static_cast<qint32>(0x80000005u);
 // folder "New Folder" under it.
 QString FirstTreeData();
 
-// The plain text of a rich-text document: its characters without
-// formatting, paragraphs ending in CR LF and tabs as TAB; font tables,
-// colour tables, style sheets, document information, pictures and objects
-// are left out.
-QString RtfPlainText(const QByteArray& rtf);
-
 // A template's caption: the first 16 characters of its plain text, each CR
 // read as a blank and LF and TAB dropped, without blanks at either end.
 QString TemplateCaption(const QString& plainText);

@@ -571,21 +571,6 @@ TEST_F(NewAccountTest, EmptyDefaultsGiveNoListsStylesOrRatings)
     EXPECT_EQ(errorLog(), QString());
 }
 
-TEST(NewAccountDefaultsTest, PlainTextOfRichText)
-{
-    using NewAccountDefaults::RtfPlainText;
-    const std::pair<const char*, QString> cases[] = {
-        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red255\\green0\\blue0;}\\pard Hello\\par World}",
-         QStringLiteral("Hello\r\nWorld")},
-        {"{\\rtf1 {\\b Bold} and {\\i italic}\\tab end\\line next}", QStringLiteral("Bold and italic\tend\r\nnext")},
-        {"{\\rtf1 caf\\'e9 \\u8364?5 \\{braces\\} back\\\\slash}", QStringLiteral("caf\u00e9 \u20ac5 {braces} back\\slash")},
-        {"{\\rtf1{\\*\\unknown hidden}{\\info{\\title T}}shown}", QStringLiteral("shown")},
-        {"{\\rtf1 unbalanced {\\b group", QStringLiteral("unbalanced group")},
-        {"", QString()},
-    };
-    for (const auto& [input, expected] : cases) EXPECT_EQ(RtfPlainText(QByteArray(input)), expected) << input;
-}
-
 TEST(NewAccountDefaultsTest, TemplateCaptions)
 {
     using NewAccountDefaults::TemplateCaption;

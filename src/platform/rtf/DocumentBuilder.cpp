@@ -117,7 +117,7 @@ void DocumentBuilder::applyParagraph(const ParagraphStyle& style)
     } else {
         QTextListFormat lf;
         lf.setStyle(listStyle(style.list));
-        lf.setIndent(0);
+        lf.setIndent(1);
         list_ = cursor_.createList(lf);
         listKind_ = style.list;
     }

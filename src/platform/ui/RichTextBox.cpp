@@ -99,7 +99,7 @@ int RichTextBox::documentPosition(int offset) const
 
 // ---- content ----
 
-QString RichTextBox::TextRTF() const { return QString::fromLatin1(rtf::Writer(*document()).write()); }
+QString RichTextBox::TextRTF() const { return os::fromAnsi(rtf::Writer(*document()).write()); }
 
 void RichTextBox::SetTextRTF(const QString& rtf)
 {
@@ -159,7 +159,7 @@ void RichTextBox::SetSelText(const QString& text)
 QString RichTextBox::SelRTF() const
 {
     const QTextCursor c = textCursor();
-    return QString::fromLatin1(rtf::Writer(*document()).write(c.selectionStart(), c.selectionEnd()));
+    return os::fromAnsi(rtf::Writer(*document()).write(c.selectionStart(), c.selectionEnd()));
 }
 
 void RichTextBox::SetSelRTF(const QString& rtf)
@@ -453,7 +453,8 @@ QMimeData* RichTextBox::createMimeDataFromSelection() const
 
 bool RichTextBox::canInsertFromMimeData(const QMimeData* source) const
 {
-    return source->hasFormat(kRtfMime) || source->hasFormat(kRtfMimeAlt) || QTextEdit::canInsertFromMimeData(source);
+    return source->hasFormat(kRtfMime) || source->hasFormat(kRtfMimeAlt) || source->hasUrls()
+        || QTextEdit::canInsertFromMimeData(source);
 }
 
 void RichTextBox::insertFromMimeData(const QMimeData* source)
@@ -465,6 +466,20 @@ void RichTextBox::insertFromMimeData(const QMimeData* source)
         rtf::insert(source->data(format), c);
         setTextCursor(c);
         return;
+    }
+    // Files dropped or pasted are embedded.
+    if (source->hasUrls()) {
+        bool embedded = false;
+        for (const QUrl& url : source->urls()) {
+            if (!url.isLocalFile() || !QFileInfo(url.toLocalFile()).isFile()) continue;
+            try {
+                InsertFileObject(url.toLocalFile());
+                embedded = true;
+            } catch (const ControlError&) {
+                // An unreadable file is left out.
+            }
+        }
+        if (embedded) return;
     }
     QTextEdit::insertFromMimeData(source);
 }

@@ -230,7 +230,7 @@ void RichTextBox::SetSelBullet(bool on)
                 QTextCursor at(b);
                 QTextListFormat lf;
                 lf.setStyle(QTextListFormat::ListDisc);
-                lf.setIndent(0);
+                lf.setIndent(1);
                 list = at.createList(lf);
             }
         }

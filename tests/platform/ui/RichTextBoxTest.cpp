@@ -6,6 +6,7 @@
 #include "platform/ui/VbInput.h"
 
 #include <QFile>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -351,6 +352,13 @@ TEST(RichTextBox, FilesAndEmbeddedObjects)
         if (it.fragment().charFormat().isImageFormat()) objectFormat = it.fragment().charFormat();
     EXPECT_EQ(objectFormat.stringProperty(rtf::kObjectLabel), QStringLiteral("notes.txt"));
     EXPECT_EQ(other.TextRTF(), rtf);
+    // A file dropped on the box is embedded too.
+    QMimeData drop;
+    drop.setUrls({QUrl::fromLocalFile(attachment)});
+    other.SetSelStart(0);
+    other.insertFromMimeData(&drop);
+    EXPECT_EQ(other.Text(), QStringLiteral(" caf\u00e9  one\r\ntwo"));
+    EXPECT_EQ(other.TextRTF().count(QStringLiteral("\\objclass Package")), 2);
     // The box draws the object as an icon.
     const QVariant icon = other.document()->resource(QTextDocument::ImageResource,
                                                      QUrl(objectFormat.toImageFormat().name()));
