@@ -9,12 +9,21 @@
 #include "core/clsStatus.h"
 #include "core/clsUserOptions.h"
 #include "diary/clsDiaryMgr.h"
+#include "diary/clsEdit.h"
 #include "diary/clsRatings.h"
 #include "editor/clsAutoCorrect.h"
 #include "editor/clsTextStyles.h"
 #include "exchange/clsPrint.h"
 #include "mainwindow/clsClipboard.h"
 #include "mainwindow/clsConductor.h"
+#include "panels/clsContacts.h"
+#include "panels/clsFreeForm.h"
+#include "panels/clsGoals.h"
+#include "panels/clsHoardbox.h"
+#include "panels/clsLists.h"
+#include "panels/clsNotes.h"
+#include "panels/clsPublic.h"
+#include "panels/clsRecycleBin.h"
 
 std::unique_ptr<clsProgramInfo> gProgramInfo;
 std::unique_ptr<clsErrors> gErrors;
@@ -31,6 +40,18 @@ std::unique_ptr<clsPrint> gPrint;
 std::unique_ptr<clsRatings> gRatings;
 std::unique_ptr<clsAutoCorrect> gAutoCorrect;
 std::unique_ptr<clsTextStyles> gTextStyles;
+std::unique_ptr<clsRecycleBin> gRecycleBin;
+
+std::unique_ptr<clsEdit> gEditDiary;
+std::unique_ptr<clsEdit> gEditBio;
+std::unique_ptr<clsEdit> gEditScrapbook;
+std::unique_ptr<clsFreeForm> gFreeForm;
+std::unique_ptr<clsLists> gLists;
+std::unique_ptr<clsPublic> gPublic;
+std::unique_ptr<clsNotes> gNotes;
+std::unique_ptr<clsGoals> gGoals;
+std::unique_ptr<clsContacts> gContacts;
+std::unique_ptr<clsHoardbox> gHoardbox;
 
 std::optional<QStringList> gTemplateCaptions;
 WindowRecord gWindowRecord;

@@ -19,6 +19,15 @@ class clsSpellOptions;
 class clsStatus;
 class clsTextStyles;
 class clsUserOptions;
+class clsEdit;
+class clsFreeForm;
+class clsLists;
+class clsPublic;
+class clsNotes;
+class clsGoals;
+class clsContacts;
+class clsHoardbox;
+class clsRecycleBin;
 
 // The program-wide services, created and released by the start-up in its order.
 extern std::unique_ptr<clsProgramInfo> gProgramInfo;
@@ -37,6 +46,21 @@ extern std::unique_ptr<clsRatings> gRatings;
 extern std::unique_ptr<clsAutoCorrect> gAutoCorrect;
 // Created when the main window is built.
 extern std::unique_ptr<clsTextStyles> gTextStyles;
+extern std::unique_ptr<clsRecycleBin> gRecycleBin;
+
+// The panel objects, each created when its panel is first shown (notes,
+// goals, contacts and the safe also by the recycle bin): the editors of the
+// daily diary, the biography and the scrapbook, and the other panels.
+extern std::unique_ptr<clsEdit> gEditDiary;
+extern std::unique_ptr<clsEdit> gEditBio;
+extern std::unique_ptr<clsEdit> gEditScrapbook;
+extern std::unique_ptr<clsFreeForm> gFreeForm;
+extern std::unique_ptr<clsLists> gLists;
+extern std::unique_ptr<clsPublic> gPublic;
+extern std::unique_ptr<clsNotes> gNotes;
+extern std::unique_ptr<clsGoals> gGoals;
+extern std::unique_ptr<clsContacts> gContacts;
+extern std::unique_ptr<clsHoardbox> gHoardbox;
 
 // The account's template captions in entries 1 … n (entry 0 stays empty);
 // nothing before the first load that found templates.

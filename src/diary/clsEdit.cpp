@@ -1,0 +1,105 @@
+#include "diary/clsEdit.h"
+
+#include "core/Globals.h"
+#include "core/clsDBC.h"
+#include "core/clsUserOptions.h"
+#include "platform/os/Clock.h"
+#include "platform/os/DateText.h"
+#include "platform/ui/RichTextBox.h"
+#include "platform/ui/TabStrip.h"
+
+const QString clsEdit::kNoOpenEntries = QStringLiteral("No Open Entries");
+
+clsEdit::clsEdit() = default;
+
+clsEdit::~clsEdit()
+{
+    // The page is written back when the editor goes; a page that was never
+    // read is left as stored.
+    if ((mode_ == Biography || mode_ == Scrapbook) && loaded_) {
+        try {
+            SaveData(true, false);
+        } catch (...) {
+            // The database may already be gone; nothing more can be done.
+        }
+    }
+    QObject::disconnect(changed_);
+}
+
+void clsEdit::rtfEdit(ui::RichTextBox* box)
+{
+    QObject::disconnect(changed_);
+    rtf_ = box;
+    if (rtf_) changed_ = QObject::connect(rtf_, &ui::RichTextBox::Change, [this] { dirty_ = true; });
+}
+
+void clsEdit::tabDiary(ui::TabStrip* tabs) { tabs_ = tabs; }
+
+void clsEdit::EditMode(int mode, bool) { mode_ = mode; }
+
+QString clsEdit::TableName() const
+{
+    return mode_ == Biography ? QStringLiteral("BIOGRAPHY") : QStringLiteral("SCRAPBOOK");
+}
+
+QString clsEdit::EntryField() const
+{
+    return mode_ == Biography ? QStringLiteral("Entry") : QStringLiteral("ScrapEntry");
+}
+
+void clsEdit::MyInitialize()
+{
+    if (mode_ != Biography && mode_ != Scrapbook) return;
+    if (!rtf_ || !gDBC || !gUserOptions) return;
+    auto rs = gDBC->ExecuteQuery(QStringLiteral("SELECT %1, BackColor FROM %2 WHERE UserID = ?")
+                                     .arg(EntryField(), TableName()),
+                                 true, {gUserOptions->UserID()});
+    if (!rs) return;
+    if (!rs->IsEOF()) {
+        rtf_->SetTextRTF(rs->Fields(EntryField()).asText());
+        const db::Value back = rs->Fields(QStringLiteral("BackColor"));
+        if (!back.isNull()) rtf_->SetBackColor(static_cast<qint32>(back.toLong()));
+    } else {
+        rtf_->Clear();
+    }
+    loaded_ = !rs->IsEOF();
+    dirty_ = false;
+}
+
+void clsEdit::DiarySwitch(long, long)
+{
+    // No day is kept open across diaries yet: the new diary starts with none.
+    SetupDiaryBottom();
+}
+
+void clsEdit::SetupDiaryBottom()
+{
+    if (tabs_ && tabs_->TabCount() == 0) tabs_->AddTab(kNoOpenEntries);
+}
+
+bool clsEdit::DataPresent() const { return rtf_ && !rtf_->toPlainText().isEmpty(); }
+
+bool clsEdit::OpenEntryIs() const
+{
+    if (!tabs_) return true;
+    const int selected = tabs_->SelectedIndex();
+    return !(selected > 0 && tabs_->TabCaption(selected) == kNoOpenEntries);
+}
+
+QString clsEdit::OutputText() const { return rtf_ ? rtf_->TextRTF() : QString(); }
+
+void clsEdit::SaveData(bool, bool)
+{
+    if (mode_ == Biography || mode_ == Scrapbook) {
+        if (!rtf_ || !gDBC || !gUserOptions) return;
+        gDBC->ExecuteActionQuery(
+            QStringLiteral("UPDATE %1 SET %2 = ?, CleanText = ?, BackColor = ?, DateUpdated = ? WHERE UserID = ?")
+                .arg(TableName(), EntryField()),
+            {rtf_->TextRTF(), rtf_->Text(), rtf_->BackColor(), os::isoText(os::Clock::now()),
+             gUserOptions->UserID()});
+    }
+    // The daily diary has no open days to write yet.
+    dirty_ = false;
+}
+
+void clsEdit::CloseEntryNoSave() {}
