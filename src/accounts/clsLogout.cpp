@@ -1,0 +1,229 @@
+#include "accounts/clsLogout.h"
+
+#include "core/ErrorInfo.h"
+#include "core/Globals.h"
+#include "core/ProgramFlags.h"
+#include "core/clsDBC.h"
+#include "core/clsDateOptions.h"
+#include "core/clsErrors.h"
+#include "core/clsSecurityOptions.h"
+#include "core/clsSpellOptions.h"
+#include "core/clsUserOptions.h"
+#include "diary/clsEdit.h"
+#include "mainwindow/frmContainer.h"
+#include "panels/clsLists.h"
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/RichTextBox.h"
+
+#include <QFile>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// Runs one statement; a failure is logged silently under its own number and
+// the caller goes on with the next statement.
+void step(const char* source, const std::function<void()>& statement)
+{
+    try {
+        statement();
+    } catch (const std::exception& e) {
+        if (gErrors) gErrors->ErrorRaise(e, QString::fromLatin1(source), QString(), true);
+    }
+}
+
+// The recordset a statement works on; a query that failed leaves none.
+db::Recordset& rowOf(const std::unique_ptr<db::Recordset>& rs)
+{
+    if (!rs) throw NumberedError(91, QStringLiteral("Object variable or With block variable not set"));
+    return *rs;
+}
+
+// Writes one field of the row being edited, as its own statement.
+void writeField(const char* source, const std::unique_ptr<db::Recordset>& rs, const char* field,
+                const std::function<db::Value()>& value)
+{
+    step(source, [&] { rowOf(rs).Fields(QString::fromLatin1(field)) = value(); });
+}
+
+void closeQuietly(std::unique_ptr<db::Recordset>& rs)
+{
+    try {
+        if (rs) rs->Close();
+    } catch (...) {
+    }
+    rs.reset();
+}
+
+frmContainer* mainWindow() { return ui::loadedInstance<frmContainer>(); }
+
+} // namespace
+
+void clsLogout::DoLogout()
+{
+    DeleteWelcomePage();
+    SaveOpenData();
+    SaveToolbarStates();
+    WriteUserProperties();
+    UpdateOptions();
+}
+
+void clsLogout::DeleteWelcomePage()
+{
+    try {
+        frmContainer* main = mainWindow();
+        if (!main || !main->rtfWelcome) return;
+        const QString page = main->rtfWelcome->FileName();
+        if (!page.isEmpty()) QFile::remove(page);
+    } catch (...) {
+    }
+}
+
+void clsLogout::SaveOpenData()
+{
+    // The daily diary's days are saved when its editor is released, the
+    // free-form entry by the main window before the log-out.
+    const char* source = "clsLogout.SaveOpenData";
+    step(source, [] {
+        if (gLists && gLists->IsDirty()) gLists->SaveData();
+    });
+    step(source, [] {
+        if (gEditBio && gEditBio->IsDirty()) gEditBio->SaveData(false, false);
+    });
+    step(source, [] {
+        if (gEditScrapbook && gEditScrapbook->IsDirty()) gEditScrapbook->SaveData(false, false);
+    });
+}
+
+void clsLogout::SaveToolbarStates()
+{
+    const char* source = "clsLogout.SaveToolbarStates";
+    // After the defaults were copied back, the next start must load them.
+    if (gFlags.ToolbarsRestored) return;
+    frmContainer* main = mainWindow();
+    if (!main) return;
+
+    QString folder;
+    step(source, [&] { folder = gUserOptions->ToolbarPath(); });
+    if (folder.isEmpty()) return;
+    const auto save = [&](ui::CommandBar* bar, const char* file) {
+        step(source, [&] {
+            if (bar) bar->SaveLayout(folder + QString::fromLatin1(file), QString());
+        });
+    };
+    const auto loaded = [](ui::CommandBar* bar) { return bar && bar->IsLoaded(); };
+
+    save(main->abMainCoolbar, "quilry.tb");
+    if (loaded(main->abBin)) save(main->abBin, "rbin.tb");
+    if (loaded(main->abBio)) save(main->abBio, "bio.tb");
+    // The diary's bar carries its open-day layout only while a day is open
+    // for editing (its undo tool is enabled then).
+    step(source, [&] {
+        if (loaded(main->abEdit) && main->abEdit->Tool(QStringLiteral("mnuUndo"))->Enabled())
+            main->abEdit->SaveLayout(folder + QStringLiteral("diary.tb"), QString());
+    });
+    if (loaded(main->abContacts)) save(main->abContacts, "contact.tb");
+    if (loaded(main->abFreeFormTree)) save(main->abFreeFormTree, "fftree.tb");
+    if (loaded(main->abGoals)) save(main->abGoals, "goals.tb");
+    if (loaded(main->abListsTree)) save(main->abListsTree, "ltree.tb");
+    if (loaded(main->abNotes)) save(main->abNotes, "notes.tb");
+    if (loaded(main->abSafe)) save(main->abSafe, "safe.tb");
+    if (loaded(main->abScrapbook)) save(main->abScrapbook, "scraps.tb");
+    if (loaded(main->abLists)) save(main->abLists, "lists.tb");
+    if (loaded(main->abFreeForm)) save(main->abFreeForm, "fform.tb");
+}
+
+void clsLogout::WriteUserProperties()
+{
+    const char* source = "clsLogout.WriteUserProperties";
+    std::unique_ptr<db::Recordset> rs;
+    bool found = false;
+    step(source, [&] {
+        rs = gDBC->ExecuteQuery(QStringLiteral("SELECT * FROM PROG_INFO WHERE UserID = ?"), false,
+                                {gUserOptions->UserID()});
+        db::Recordset& row = rowOf(rs);
+        if (row.IsBOF() && row.IsEOF()) throw NumberedError(1001, clsErrors::GetErrorDescription(4));
+        found = true;
+    });
+
+    if (found) {
+        step(source, [&] { rowOf(rs).Edit(); });
+        frmContainer* main = mainWindow();
+        int state = gWindowRecord.WindowState;
+        step(source, [&] {
+            if (main) state = main->WindowState();
+        });
+        writeField(source, rs, "WindowState", [&] { return db::Value(state); });
+        if (state != 1 && state != 2) {
+            // The normal window's edges and size as it reports them, in
+            // whole twips; without a window, as the session began.
+            const auto measure = [&](double (ui::Form::*reported)() const, qint32 recorded) {
+                return db::Value(main ? static_cast<long>(std::lround((main->*reported)())) : long{recorded});
+            };
+            writeField(source, rs, "WinLeft", [&] { return measure(&ui::Form::Left, gWindowRecord.WinLeft); });
+            writeField(source, rs, "WinTop", [&] { return measure(&ui::Form::Top, gWindowRecord.WinTop); });
+            writeField(source, rs, "WinHeight", [&] { return measure(&ui::Form::Height, gWindowRecord.WinHeight); });
+            writeField(source, rs, "WinWidth", [&] { return measure(&ui::Form::Width, gWindowRecord.WinWidth); });
+        }
+        writeField(source, rs, "SplitOutlookBarV", [] { return db::Value(gUserOptions->SplitOutlookV()); });
+        writeField(source, rs, "SplitDiaryH", [] { return db::Value(gUserOptions->SplitDiaryH()); });
+        writeField(source, rs, "SplitPublicDiaryV", [] { return db::Value(gUserOptions->SplitPublicV()); });
+        writeField(source, rs, "SplitFreeFormV", [] { return db::Value(gUserOptions->SplitFreeFormV()); });
+        step(source, [&] { rowOf(rs).Update(); });
+    }
+    closeQuietly(rs);
+}
+
+void clsLogout::UpdateOptions()
+{
+    const char* source = "clsLogout.UpdateOptions";
+    if (!gUserOptions || !gSecurityOptions || !gSpellOptions || !gDateOptions) return;
+    std::unique_ptr<db::Recordset> rs;
+    const auto open = [&](const QString& sql) {
+        step(source, [&] { rs = gDBC->ExecuteQuery(sql, false, {gUserOptions->UserID()}); });
+    };
+
+    // The security settings; the password and failsafe answer are written in
+    // the stored (hashed) form the options hold.
+    open(QStringLiteral("SELECT * FROM Users WHERE UserID = ?"));
+    step(source, [&] { rowOf(rs).Edit(); });
+    const clsSecurityOptions& security = *gSecurityOptions;
+    writeField(source, rs, "FailSafeAnswer", [&] { return db::Value(security.FailSafeAnswer()); });
+    writeField(source, rs, "FailSafeQuestion", [&] { return db::Value(security.FailSafeQuestion()); });
+    writeField(source, rs, "FailSafeUse", [&] { return db::Value(security.FailSafeUse()); });
+    writeField(source, rs, "Password", [&] { return db::Value(security.Password()); });
+    writeField(source, rs, "PasswordsRequired", [&] { return db::Value(security.PasswordsRequired()); });
+    step(source, [&] { rowOf(rs).Update(); });
+
+    open(QStringLiteral("SELECT * FROM OPTIONS WHERE UserID = ?"));
+    step(source, [&] { rowOf(rs).Edit(); });
+    clsUserOptions& user = *gUserOptions;
+    writeField(source, rs, "ConfirmDeletes", [&] { return db::Value(user.ConfirmDeletes()); });
+    writeField(source, rs, "ShowIconDescriptionsSB", [&] { return db::Value(user.ShowIconDescriptionsSB()); });
+    writeField(source, rs, "AutoBackup", [&] { return db::Value(user.AutoBackup()); });
+    writeField(source, rs, "HotTracking", [&] { return db::Value(user.HotTracking()); });
+    writeField(source, rs, "EnableSounds", [&] { return db::Value(user.EnableSounds()); });
+    writeField(source, rs, "UseSystemSounds", [&] { return db::Value(user.UseSystemSounds()); });
+    writeField(source, rs, "DefaultBackColor", [&] { return db::Value(user.DefaultBackColor()); });
+    writeField(source, rs, "SelHangingIndent", [&] { return db::Value(user.SelHangingIndent()); });
+    writeField(source, rs, "AutoCorrectText", [&] { return db::Value(user.AutoCorrectText()); });
+    writeField(source, rs, "BackgroundPicture", [&] { return db::Value(user.BackgroundPicture()); });
+    const clsSpellOptions& spell = *gSpellOptions;
+    writeField(source, rs, "CustomWordDictionary", [&] { return db::Value(spell.CustomWordDictionary()); });
+    writeField(source, rs, "DictionaryLoadBritish", [&] { return db::Value(spell.DictionaryLoadBritish()); });
+    writeField(source, rs, "DictionaryLoadCustom", [&] { return db::Value(spell.DictionaryLoadCustom()); });
+    writeField(source, rs, "DictionaryLoadDanish", [&] { return db::Value(spell.DictionaryLoadDanish()); });
+    writeField(source, rs, "DictionaryLoadDutch", [&] { return db::Value(spell.DictionaryLoadDutch()); });
+    writeField(source, rs, "DictionaryLoadFrench", [&] { return db::Value(spell.DictionaryLoadFrench()); });
+    writeField(source, rs, "DictionaryLoadGerman", [&] { return db::Value(spell.DictionaryLoadGerman()); });
+    writeField(source, rs, "DictionaryLoadItalian", [&] { return db::Value(spell.DictionaryLoadItalian()); });
+    const clsDateOptions& dates = *gDateOptions;
+    writeField(source, rs, "GoalsAheadDays", [&] { return db::Value(dates.GoalsAheadDays()); });
+    writeField(source, rs, "AutoOpenDayEdit", [&] { return db::Value(dates.AutoOpenTodayForEdit()); });
+    writeField(source, rs, "LatchOnMinimize", [&] { return db::Value(security.LatchOnMinimize()); });
+    writeField(source, rs, "LatchEnabled", [&] { return db::Value(security.LatchEnabled()); });
+    writeField(source, rs, "LatchPassbackRequired", [&] { return db::Value(security.LatchPassbackRequired()); });
+    writeField(source, rs, "LatchTimeOut", [&] { return db::Value(security.LatchTimeout()); });
+    step(source, [&] { rowOf(rs).Update(); });
+    closeQuietly(rs);
+}
