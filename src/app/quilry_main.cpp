@@ -1,12 +1,18 @@
 #include "core/modGen.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
 #include <QStringList>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillory"));
+    // Outside a full desktop there is often no icon theme: use Tango then.
+    if ((QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor")) &&
+        QDir(QStringLiteral("/usr/share/icons/Tango")).exists())
+        QIcon::setThemeName(QStringLiteral("Tango"));
     const QStringList arguments = QApplication::arguments().mid(1);
     const int code = modGen::Main(arguments.join(QLatin1Char(' ')));
     if (code != modGen::kKeepRunning) return code;

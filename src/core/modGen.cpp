@@ -12,8 +12,11 @@
 #include "core/clsSpellOptions.h"
 #include "core/clsStatus.h"
 #include "core/clsUserOptions.h"
+#include "core/modDeclarationsForms.h"
 #include "core/modHelp.h"
+#include "core/MListView.h"
 #include "diary/clsDiaryMgr.h"
+#include "diary/clsEdit.h"
 #include "diary/clsRatings.h"
 #include "editor/clsAutoCorrect.h"
 #include "editor/clsTextStyles.h"
@@ -22,6 +25,14 @@
 #include "mainwindow/clsClipboard.h"
 #include "mainwindow/clsConductor.h"
 #include "mainwindow/frmContainer.h"
+#include "panels/clsContacts.h"
+#include "panels/clsFreeForm.h"
+#include "panels/clsGoals.h"
+#include "panels/clsHoardbox.h"
+#include "panels/clsLists.h"
+#include "panels/clsNotes.h"
+#include "panels/clsPublic.h"
+#include "panels/clsRecycleBin.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/ScreenPointer.h"
@@ -171,8 +182,22 @@ void SetReleaseObserver(std::function<void(const char*)> observer) { gReleaseObs
 
 void ReleaseGlobals()
 {
+    MListView::ReleaseSortValues();
+    modDeclarations::ReleaseTextStyleState();
+    // The editors save their open entries as they go, while the database is open.
+    release(gEditDiary, "clsEdit (diary)");
+    release(gEditBio, "clsEdit (biography)");
+    release(gEditScrapbook, "clsEdit (scrapbook)");
     release(gProgramInfo, "clsProgramInfo");
+    release(gGoals, "clsGoals");
+    release(gHoardbox, "clsHoardbox");
+    release(gPublic, "clsPublic");
+    release(gLists, "clsLists");
+    release(gFreeForm, "clsFreeForm");
     release(gStatus, "clsStatus");
+    release(gRecycleBin, "clsRecycleBin");
+    release(gNotes, "clsNotes");
+    release(gContacts, "clsContacts");
     release(gTextStyles, "clsTextStyles");
     release(gAutoCorrect, "clsAutoCorrect");
     release(gDiaryMgr, "clsDiaryMgr");

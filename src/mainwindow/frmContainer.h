@@ -1,18 +1,210 @@
 #pragma once
 
 #include "platform/ui/Form.h"
+#include "platform/ui/ImageList.h"
 
-// The main window. For now it opens with its caption and placement, and
-// closing it ends the session.
+#include <QTimer>
+#include <array>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QLineEdit;
+class clsPanels;
+
+namespace ui {
+class CommandBar;
+class CommandBarBand;
+class CommandBarTool;
+struct SideBarDrop;
+class ImageCombo;
+class ListView;
+class RichTextBox;
+class SideBar;
+class SplitFrame;
+class StatusBar;
+class TabStrip;
+class TreeView;
+} // namespace ui
+
+// The main window while an account is logged in: it owns the controls of
+// every panel (each shown one at a time in the splitter's panel cell), the
+// side bar, the main menus and tool bar, and the status bar.
 class frmContainer : public ui::Form {
     Q_OBJECT
 public:
     frmContainer();
+    ~frmContainer() override;
 
-    // Builds and shows the main window after the log-in.
+    // Builds the window's state after the log-in and shows it.
     void MyInitialize();
 
+    // The idle lock's activity refresh: pushes the lock's deadline forward.
+    void LatchFreshen();
+    // Locks at once: saves, closes the dialogs and hides behind the tray icon.
+    void LockNow();
+    // One tick of the idle lock's timer.
+    void tmrLatchkeep_Timer();
+
+    bool DragOkIs() const { return dragOk_; }
+    void SetDragOkIs(bool value);
+
+    void UnloadOtherForms();
+    void UnloadFormsForLock();
+    void UnloadAllForms();
+
+    // The panel switcher (created by MyInitialize).
+    std::unique_ptr<clsPanels> Panels;
+
+    // Frame, navigation and shared controls.
+    ui::SplitFrame* splMain;
+    QWidget* pnlCaption;
+    QLabel* lblTitle;
+    QWidget* pnlOutlook;
+    ui::SideBar* lstOutlookBar;
+    ui::CommandBar* abMainCoolbar;
+    ui::StatusBar* stbMain;
+    QPushButton* cmdHiddenFocus;
+    ui::ImageList imglstLargeIcons;
+    ui::ImageList imglstSmallIcons;
+    QTimer tmrLatchkeep;
+    QTimer tmrTree;
+
+    // Content panels: each a panel area (pnl…) holding a picture box (pic…)
+    // that holds the panel's main control, with the panel's tool bar.
+    QWidget *pnlWelcome, *picWelcome;
+    ui::RichTextBox* rtfWelcome;
+    QWidget *pnlDiary, *picDiary;
+    ui::RichTextBox* txtDiary;
+    ui::CommandBar* abEdit;
+    QWidget *pnlGrid, *picGrid;
+    ui::ListView* lvUse;
+    ui::CommandBar* abGoals;
+    QWidget *pnlSafe, *picSafe;
+    ui::ListView* lvwSafe;
+    ui::CommandBar* abSafe;
+    QWidget *pnlTree, *picTree;
+    ui::ListView* lvwPublic;
+    QWidget *pnlPublicDiary, *picPublicDiary;
+    ui::RichTextBox* rtfPublic;
+    QWidget *pnlBio, *picBio;
+    ui::RichTextBox* rtfBio;
+    ui::CommandBar* abBio;
+    QWidget *pnlListsTree, *picListsTree;
+    ui::ListView* lvwLists;
+    ui::CommandBar* abListsTree;
+    QWidget *pnlLists, *picLists;
+    ui::RichTextBox* rtfLists;
+    ui::CommandBar* abLists;
+    QWidget *pnlFreeFormTree, *picFreeFormTree;
+    ui::TreeView* tvwFreeForm;
+    ui::CommandBar* abFreeFormTree;
+    QWidget *pnlFreeForm, *picFreeForm;
+    ui::RichTextBox* rtfFreeForm;
+    ui::CommandBar* abFreeForm;
+    QWidget *pnlScrapbook, *picScrapbook;
+    ui::RichTextBox* rtfScrapbook;
+    ui::CommandBar* abScrapbook;
+    QWidget *pnlBin, *picBin;
+    ui::ListView* lvwBin;
+    ui::CommandBar* abBin;
+    QWidget *pnlNotes, *picNotes;
+    ui::ListView* lvwNotes;
+    ui::CommandBar* abNotes;
+    QWidget *pnlContacts, *picContacts;
+    ui::ListView* lvwContacts;
+    ui::CommandBar* abContacts;
+
+    // The daily diary's bottom strip.
+    QWidget* pnlDiaryBottom;
+    ui::TabStrip* tabDiary;
+    QPushButton* cmdCloseEntry;
+    QWidget* picDiaryBottomInsert;
+    std::array<QLabel*, 6> lblCaptions{};
+    std::array<QLineEdit*, 3> txtDiaryBottom{};
+    ui::ImageCombo* cboRatings;
+    QWidget* picRatingColor;
+    ui::RichTextBox* rtfDiaryBottom;
+
+    // A panel area with its picture box, main control and tool bar.
+    struct PanelArea {
+        QWidget* panel;
+        QWidget* picture;
+        QWidget* main;
+        ui::CommandBar* bar;
+    };
+    const std::vector<PanelArea>& PanelAreas() const { return areas_; }
+
+    // Set while a main-bar command runs; after a panel other than a daily
+    // diary was opened; by the exit commands; by the lock.
+    bool CommandBusy = false;
+    bool OtherPanelShownIs = false;
+    bool BackupOnExit = false;
+    bool RestoreOnExit = false;
+    bool CompactOnExit = false;
+    bool Locking = false;
+
+    // Commands, side bar and edit routing
+    // Joins the main bar, the side bar and the diary's bottom strip to
+    // their handlers and fills the side bar's groups and items.
+    void ConnectCommands();
+    // The main bar's click: every menu item and tool button.
+    void abMainCoolbar_Click(ui::CommandBarTool* tool, int placeValue);
+    // Before a popup band opens: the diaries list and the Edit menu.
+    void abMainCoolbar_BandOpen(ui::CommandBarBand* band);
+    // Opens the account's diary of that name.
+    void OpenDiaryName(const QString& name);
+    // Sets the side bar's background picture for a texture tool.
+    void ChangeTexture(const QString& toolName);
+    // The picture file of a texture tool ("" for none or an unknown name).
+    static QString TextureFile(const QString& toolName);
+    // Saves the panel in front to a file the user chooses.
+    void DoSaveAs();
+    void RefreshPlumeToday();
+    void CustomizePlumeToday();
+    // Shows the rating of that ID in the diary's bottom strip. The rows of
+    // cboRatings carry the rating's ID (Qt::UserRole) and its colour
+    // (Qt::UserRole + 1); their text is the description.
+    void FindNewID(long ratingID);
+    void cboRatings_RowChosen(int index);
+    void cboRatings_KeyDown(int& keyCode, int shift);
+    void cmdCloseEntry_Click();
+    // The side bar.
+    void lstOutlookBar_GroupClick(int group);
+    void lstOutlookBar_ListItemClick(const QString& key);
+    void lstOutlookBar_MouseUp(int button, int shift, double x, double y);
+    void lstOutlookBar_OLEDragOver(ui::SideBarDrop* drop);
+    void lstOutlookBar_OLEDragDrop(ui::SideBarDrop* drop);
+    void RecycleDraggedItems(long functionCode);
+    // The side bar's icons.
+    ui::ImageList imglstQuickBar;
+    // What the side bar's handlers remember for the run.
+    QString LastGroupClicked;
+    QString LastGroupDraggedOver;
+    long LastDiaryClicked = 0;
+    bool ItemClickBusy = false;
+
 protected:
+    // Keys reach the main bar first: a tool's shortcut goes no further.
+    void Form_KeyDown(int& keyCode, int shift) override;
+
+public:
+
+protected:
+    void Form_Resize() override;
     void Form_QueryUnload(bool& cancel, ui::UnloadMode mode) override;
     void Form_Unload(bool& cancel) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildPanel(QWidget*& panel, QWidget*& picture, QWidget* main, ui::CommandBar* bar, const QString& name);
+    void LayOutArea(const PanelArea& area);
+    void LayOutDiaryBottom();
+    void splMain_ResizeCell(int cell);
+
+    std::vector<PanelArea> areas_;
+    bool dragOk_ = false;
+    int lastRestoredState_ = 0;
 };

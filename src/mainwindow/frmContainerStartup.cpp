@@ -1,0 +1,245 @@
+// The main window's start-up after the log-in and its shutdown.
+#include "mainwindow/frmContainer.h"
+
+#include "accounts/clsLogout.h"
+#include "accounts/frmHidden.h"
+#include "accounts/frmSplash.h"
+#include "core/Globals.h"
+#include "core/ProgramFlags.h"
+#include "core/clsErrors.h"
+#include "core/clsInternet.h"
+#include "core/clsProgramInfo.h"
+#include "core/clsSecurityOptions.h"
+#include "core/clsUserOptions.h"
+#include "core/modDeclarationsForms.h"
+#include "core/modDeclarationsListViews.h"
+#include "core/modGen.h"
+#include "diary/clsDiaryMgr.h"
+#include "editor/clsTextStyles.h"
+#include "mainwindow/clsConductor.h"
+#include "mainwindow/clsPanels.h"
+#include "panels/clsFreeForm.h"
+#include "panels/clsRecycleBin.h"
+#include "periphery/frmOptions.h"
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/CommandBarTool.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/OleColor.h"
+#include "platform/ui/ScreenPointer.h"
+#include "platform/ui/SideBar.h"
+#include "platform/ui/SplitFrame.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/Twips.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <functional>
+
+namespace {
+
+void status(const QString& message)
+{
+    if (frmSplash* splash = ui::loadedInstance<frmSplash>()) splash->ChangeStatusMessage(message);
+}
+
+void step(const std::function<void()>& statement)
+{
+    try {
+        statement();
+    } catch (const std::exception& e) {
+        if (gErrors)
+            gErrors->ErrorRaise(999, QStringLiteral("frmContainer.MyInitialize"), QString(), true, ErrorInfo::from(e));
+    }
+}
+
+void quietly(const std::function<void()>& statement)
+{
+    try {
+        statement();
+    } catch (...) {
+    }
+}
+
+// The placement read back, kept on the screen: a window that would open
+// off the screen, or with no size, opens at a sensible size instead.
+QRect placementOnScreen(const WindowRecord& record)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    QRect wanted(ui::twips(record.WinLeft), ui::twipsY(record.WinTop), ui::twips(record.WinWidth),
+                 ui::twipsY(record.WinHeight));
+    if (wanted.width() < 200 || wanted.height() < 150)
+        wanted = QRect(0, 0, area.width() * 3 / 4, area.height() * 3 / 4);
+    wanted.setWidth(std::min(wanted.width(), area.width()));
+    wanted.setHeight(std::min(wanted.height(), area.height()));
+    if (!area.intersects(wanted) || !area.contains(wanted)) {
+        wanted.moveLeft(std::clamp(wanted.left(), area.left(), area.right() - wanted.width() + 1));
+        wanted.moveTop(std::clamp(wanted.top(), area.top(), area.bottom() - wanted.height() + 1));
+    }
+    return wanted;
+}
+
+} // namespace
+
+void frmContainer::MyInitialize()
+{
+    step([] { status(QStringLiteral("Building Toolbars...")); });
+    step([&] { SetCaption(QStringLiteral("[Welcome]  ") + clsProgramInfo::ProgramName()); });
+    ui::DoEvents();
+    step([&] {
+        abMainCoolbar->LoadLayout(gUserOptions->ToolbarPath() + QStringLiteral("quilry.tb"), QString());
+        abMainCoolbar->RecalcLayout();
+    });
+    step([&] {
+        if (ui::CommandBarTool* edit = abMainCoolbar->FindTool(QStringLiteral("mnuEdit"))) edit->SetVisible(false);
+    });
+    ui::DoEvents();
+    step([&] {
+        Panels = std::make_unique<clsPanels>();
+        Panels->SetSplitFrame(splMain);
+    });
+    step([] { status(QStringLiteral("Configuring Window and Split Sizes...")); });
+    step([&] { splMain->SetCellWidth(1, gUserOptions->SplitOutlookV()); });
+    step([&] { Panels->ChangePanel(1, 0); });
+    step([&] {
+        if (modDeclarations::IsLargeFonts()) lstOutlookBar->resize(lstOutlookBar->width(), ui::twipsY(splMain->CellHeight(1)));
+    });
+    step([&] {
+        const WindowRecord& placement = gWindowRecord;
+        if (placement.WindowState == ui::vbMinimized) {
+            SetWindowState(ui::vbMinimized);
+            if (gSecurityOptions->LatchOnMinimize()) {
+                frmHidden& tray = ui::defaultInstance<frmHidden>();
+                tray.ParentLastWindowState = ui::vbMaximized;
+            }
+        } else if (placement.WindowState == ui::vbMaximized) {
+            SetWindowState(ui::vbMaximized);
+            setGeometry(placementOnScreen(placement));
+        } else {
+            SetWindowState(ui::vbNormal);
+            setGeometry(placementOnScreen(placement));
+        }
+    });
+    step([] { status(QStringLiteral("Loading Details from Last Session...")); });
+    step([] { status(QStringLiteral("Initializing Spelling and Thesaurus Engines...")); });
+    step([] {
+        status(QStringLiteral("Analyzing Recycle Bin..."));
+        gRecycleBin = std::make_unique<clsRecycleBin>();
+        gRecycleBin->DisplayItems(true);
+    });
+    step([] {
+        status(QStringLiteral("Loading Text Styles..."));
+        gTextStyles = std::make_unique<clsTextStyles>();
+        gTextStyles->LoadStyles(gUserOptions->UserID());
+    });
+    step([&] {
+        splMain->SetBackColor(ui::kSystemButtonFace);
+        splMain->SetForeColor(ui::kSystemButtonFace);
+        splMain->SetEdgeColors({static_cast<qint32>(0x80000014u), static_cast<qint32>(0x80000016u),
+                                static_cast<qint32>(0x80000010u), static_cast<qint32>(0x80000015u)});
+    });
+    step([&] {
+        status(QStringLiteral("Building QuickBar..."));
+        gDiaryMgr->RefreshIcons(*lstOutlookBar);
+    });
+    step([] { status(QStringLiteral("Loading Program...")); });
+    step([&] {
+        const QString picture = gUserOptions->BackgroundPicture();
+        if (!picture.isEmpty()) {
+            lstOutlookBar->SetPictureArrangement(2);
+            lstOutlookBar->SetPicture(picture);
+            lstOutlookBar->SetForeColor(ui::kSystemWindowText);
+        } else {
+            lstOutlookBar->SetForeColor(static_cast<qint32>(0x80000009u));
+        }
+    });
+    ui::DoEvents();
+    if (gWindowRecord.WindowState != ui::vbMinimized || !gSecurityOptions->LatchOnMinimize()) Show();
+    ui::DoEvents();
+    ui::setScreenPointer(ui::Pointer::Default);
+    gFlags.StartingUp = false;
+    LatchFreshen();
+
+    if (gFlags.FailsafeLogin) {
+        step([] {
+            if (frmSplash* splash = ui::loadedInstance<frmSplash>()) splash->Hide();
+            ui::MsgBox(QStringLiteral("Since you entered the program using your FailSafe question, it is recommended "
+                                      "that you now change your password."),
+                       ui::vbExclamation | ui::vbOKOnly, QStringLiteral("Change Password"));
+            frmOptions& options = ui::defaultInstance<frmOptions>();
+            options.TabSwitchTo(3);
+            options.Show(ui::vbModal);
+        });
+    }
+}
+
+void frmContainer::Form_Resize()
+{
+    quietly([&] {
+        if (WindowState() != ui::vbMinimized) {
+            const int statusHeight = stbMain->sizeHint().height();
+            abMainCoolbar->setGeometry(0, 0, width(), abMainCoolbar->sizeHint().height());
+            const int top = abMainCoolbar->height();
+            splMain->setGeometry(0, top, width(), std::max(0, height() - top - statusHeight));
+            stbMain->setGeometry(0, height() - statusHeight, width(), statusHeight);
+            lastRestoredState_ = WindowState();
+            return;
+        }
+        if (gFlags.StartingUp) return;
+        if (!((gSecurityOptions && gSecurityOptions->LatchOnMinimize()) || Locking)) return;
+        UnloadOtherForms();
+        frmHidden& tray = ui::defaultInstance<frmHidden>();
+        tray.ParentLastWindowState = lastRestoredState_;
+        if (gConductor) gConductor->SaveForced();
+    });
+}
+
+void frmContainer::changeEvent(QEvent* event)
+{
+    ui::Form::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && IsLoaded()) Form_Resize();
+}
+
+void frmContainer::Form_QueryUnload(bool&, ui::UnloadMode)
+{
+    gFlags.Closing = true;
+    for (int cell : {1, 2, 3, 4}) quietly([&] { splMain->DetachCell(cell); });
+}
+
+void frmContainer::Form_Unload(bool&)
+{
+    bool autoBackup = false;
+    quietly([&] { autoBackup = gUserOptions->AutoBackup(); });
+    quietly([] {
+        if (gFreeForm) gFreeForm->SaveData();
+    });
+    quietly([&] {
+        const int function = gConductor ? gConductor->CurrentFunction() : -1;
+        const std::pair<int, ui::ListView*> lists[] = {{11, lvwContacts}, {4, lvUse},   {7, lvwLists}, {10, lvwNotes},
+                                                       {2, lvwPublic},    {9, lvwBin}, {3, lvwSafe}};
+        for (const auto& [code, list] : lists)
+            if (function == code) {
+                modDeclarations::SaveListViewSettings(*list);
+                break;
+            }
+    });
+    quietly([] { clsLogout().DoLogout(); });
+    quietly([&] { Panels.reset(); });
+    quietly([&] { UnloadAllForms(); });
+    quietly([] { modGen::ReleaseGlobals(); });
+
+    quietly([&] {
+        clsInternet internet;
+        if (BackupOnExit)
+            internet.LaunchInternet(QStringLiteral("backup.exe"), QString());
+        else if (autoBackup && !RestoreOnExit)
+            internet.LaunchInternet(QStringLiteral("backup.exe"), QStringLiteral("AUTO"));
+        if (RestoreOnExit)
+            internet.LaunchInternet(QStringLiteral("backup.exe"), QStringLiteral("RESTORE"));
+        else if (CompactOnExit)
+            internet.LaunchInternet(QStringLiteral("compact.exe"), QString());
+    });
+    QCoreApplication::quit();
+}

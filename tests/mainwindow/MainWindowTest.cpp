@@ -1,0 +1,184 @@
+#include "accounts/clsLoginClass.h"
+#include "accounts/clsNewAccount.h"
+#include "core/Globals.h"
+#include "core/ProgramFlags.h"
+#include "core/clsDBC.h"
+#include "core/clsDateOptions.h"
+#include "core/clsErrors.h"
+#include "core/clsSpellOptions.h"
+#include "core/clsSecurityOptions.h"
+#include "core/clsUserOptions.h"
+#include "mainwindow/clsConductor.h"
+#include "mainwindow/frmContainer.h"
+#include "periphery/frmOptions.h"
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/CommandBarTool.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/SplitFrame.h"
+#include "platform/ui/Twips.h"
+#include "support/AccountFixture.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+class MainWindowTest : public AccountFixture {
+protected:
+    void SetUp() override
+    {
+        AccountFixture::SetUp();
+        gConductor = std::make_unique<clsConductor>();
+        userID = addAccount({QStringLiteral("kim"), QStringLiteral("Kim"), QString()});
+        clsNewAccount().CreateBinDir(static_cast<qint32>(userID));
+        clsLoginClass(nullptr).Login(QStringLiteral("kim"), clsLoginClass::NoPassword);
+        for (const char* name : {"backup", "compact"}) {
+            writeFile(QString::fromLatin1(name), "#!/bin/sh\n");
+            QFile::setPermissions(path(QString::fromLatin1(name)), QFile::ReadOwner | QFile::ExeOwner);
+        }
+    }
+    // After a close has released everything: the services and the log-in again.
+    void reopen()
+    {
+        gFlags = ProgramFlags();
+        gErrors = std::make_unique<clsErrors>();
+        gDBC = std::make_unique<clsDBC>();
+        gDBC->Connect();
+        gUserOptions = std::make_unique<clsUserOptions>();
+        gDateOptions = std::make_unique<clsDateOptions>();
+        gSecurityOptions = std::make_unique<clsSecurityOptions>();
+        gSpellOptions = std::make_unique<clsSpellOptions>();
+        gConductor = std::make_unique<clsConductor>();
+        clsLoginClass(nullptr).Login(QStringLiteral("kim"), clsLoginClass::NoPassword);
+    }
+    frmContainer& start()
+    {
+        frmContainer& main = ui::defaultInstance<frmContainer>();
+        main.MyInitialize();
+        return main;
+    }
+    void closeWindow(frmContainer& main)
+    {
+        main.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::vector<QStringList> startedWith() const
+    {
+        std::vector<QStringList> runs;
+        for (const auto& s : hook_.started) runs.push_back(QStringList{s.program.section(QLatin1Char('/'), -1)} + s.arguments);
+        return runs;
+    }
+    long userID = 0;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, StartUpLoadsTheAccountsMainBarAndShowsTheWindow)
+{
+    frmContainer& main = start();
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_FALSE(gFlags.StartingUp);
+    EXPECT_GT(main.abMainCoolbar->ToolCount(), 2);
+    ui::CommandBarTool* edit = main.abMainCoolbar->FindTool(QStringLiteral("mnuEdit"));
+    if (edit) EXPECT_FALSE(edit->Visible());
+    ASSERT_NE(main.Panels, nullptr);
+    EXPECT_NEAR(main.splMain->CellWidth(1), gUserOptions->SplitOutlookV(), 2 * ui::twipsPerPixelX());
+    EXPECT_FALSE(readFile(QStringLiteral("error.log")).contains(QStringLiteral("frmContainer.MyInitialize")))
+        << readFile(QStringLiteral("error.log")).toStdString();
+}
+
+TEST_F(MainWindowTest, StoredPlacementIsRestoredOnTheScreen)
+{
+    struct Case {
+        WindowRecord record;
+        bool onScreen;
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    gWindowRecord = {0, 300, 450, 4500, 6000};
+    frmContainer& main = start();
+    EXPECT_EQ(main.WindowState(), ui::vbNormal);
+    EXPECT_NEAR(main.geometry().width(), ui::twips(6000), 2);
+    EXPECT_NEAR(main.geometry().height(), ui::twipsY(4500), 2);
+    EXPECT_NEAR(main.geometry().x(), ui::twips(300), 2);
+    closeWindow(main);
+
+    // Far off the screen, or with no size: a sensible place on it.
+    reopen();
+    gWindowRecord = {0, 900000, 900000, 0, 0};
+    frmContainer& again = start();
+    EXPECT_TRUE(screen.contains(again.geometry()));
+    EXPECT_GT(again.width(), 200);
+}
+
+TEST_F(MainWindowTest, FailsafeLogInAdvisesAPasswordChange)
+{
+    gFlags.FailsafeLogin = true;
+    int tab = 0;
+    hook_.modalScripts[QStringLiteral("frmOptions")] = [&tab](ui::Form& f) { tab = static_cast<frmOptions&>(f).CurrentTab(); };
+    start();
+    ASSERT_FALSE(hook_.messages.empty());
+    EXPECT_EQ(hook_.messages[0].title, "Change Password");
+    EXPECT_EQ(hook_.modalForms, std::vector<QString>{QStringLiteral("frmOptions")});
+    EXPECT_EQ(tab, 3);
+}
+
+TEST_F(MainWindowTest, ClosingHandsOverToTheSiblingPrograms)
+{
+    struct Case {
+        bool autoBackup;
+        bool backup, restore, compact;
+        std::vector<QStringList> started;
+    };
+    const Case cases[] = {
+        {false, false, false, false, {}},
+        {true, false, false, false, {{"backup", "AUTO"}}},
+        {true, true, false, false, {{"backup"}}},
+        {true, false, true, false, {{"backup", "RESTORE"}}},
+        {true, false, false, true, {{"backup", "AUTO"}, {"compact"}}},
+        {false, false, false, true, {{"compact"}}},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        if (!first) reopen();
+        first = false;
+        hook_.started.clear();
+        frmContainer& main = start();
+        gUserOptions->AutoBackup(c.autoBackup);
+        main.BackupOnExit = c.backup;
+        main.RestoreOnExit = c.restore;
+        main.CompactOnExit = c.compact;
+        closeWindow(main);
+        EXPECT_EQ(startedWith(), c.started) << c.autoBackup << c.backup << c.restore << c.compact;
+        EXPECT_TRUE(gFlags.Closing);
+        EXPECT_EQ(gDBC, nullptr);  // released before the hand-over
+    }
+}
+
+TEST_F(MainWindowTest, SplitterMovesAreRememberedPerPanel)
+{
+    frmContainer& main = start();
+    main.splMain->SetCellWidth(1, 2400);
+    emit main.splMain->ResizeCell(1);
+    EXPECT_NEAR(gUserOptions->SplitOutlookV(), 2400, 2 * ui::twipsPerPixelX());
+    // Cells of the welcome page store nothing.
+    const long diary = gUserOptions->SplitDiaryH();
+    emit main.splMain->ResizeCell(5);
+    EXPECT_EQ(gUserOptions->SplitDiaryH(), diary);
+}
+
+TEST_F(MainWindowTest, TreeDragGateAndWindowSweeps)
+{
+    frmContainer& main = start();
+    main.tmrTree.start();
+    EXPECT_FALSE(main.DragOkIs());
+    QMetaObject::invokeMethod(&main.tmrTree, "timeout");
+    EXPECT_TRUE(main.DragOkIs());
+    EXPECT_FALSE(main.tmrTree.isActive());
+
+    ui::defaultInstance<frmOptions>().Show();
+    main.UnloadOtherForms();
+    EXPECT_EQ(ui::loadedInstance<frmOptions>(), nullptr);
+    EXPECT_EQ(ui::loadedInstance<frmContainer>(), &main);
+}
