@@ -1,10 +1,12 @@
-// Fuzz target for the RTF reader: any input must read, write and read again
-// without crashing, and the plain-text reading must give the document's text.
+// Fuzz target for the RTF reader: any input must read, write, read again and
+// insert into other text without crashing, and the plain-text reading must
+// give the document's text.
 #include "platform/rtf/PlainText.h"
 #include "platform/rtf/Reader.h"
 #include "platform/rtf/Writer.h"
 
 #include <QGuiApplication>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <cstdint>
 #include <cstdlib>
@@ -31,6 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QTextDocument again;
     rtf::read(written, again);
     if (rtf::plainText(again) != rtf::plainText(doc)) std::abort();
+    // Inserting into existing text goes through the other path of the reader.
+    QTextCursor cursor(&again);
+    cursor.setPosition(again.characterCount() / 2);
+    rtf::insert(input, cursor);
+    if (cursor.position() < 0 || cursor.position() >= again.characterCount()) std::abort();
     if (doc.characterCount() > 2) {
         const QByteArray part = rtf::Writer(doc).write(1, doc.characterCount() - 2);
         rtf::plainText(part);

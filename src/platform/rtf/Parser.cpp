@@ -181,6 +181,9 @@ void Parser::parse(const QByteArray& input)
                     const auto& top = groups_.back();
                     if (pendingSkip_ > 0 && top.destination == Destination::Text) {
                         --pendingSkip_;
+                    } else if (top.destination == Destination::FontTable) {
+                        // An escaped character is part of the name, even ';'.
+                        if (tableName_.size() < 256) tableName_.append(QChar(ansi[static_cast<unsigned>(hi * 16 + lo)]));
                     } else {
                         character(ansi[static_cast<unsigned>(hi * 16 + lo)]);
                     }
@@ -492,6 +495,12 @@ void Parser::character(char16_t c)
         return;
     }
     if (c < 0x20 && c != u'\t') return;
+    // Characters the document reserves for its own structure.
+    if (c == 0xFFFC || c == 0xFDD0 || c == 0xFDD1) return;
+    if (c == 0x2029) {
+        paragraphMark();
+        return;
+    }
     if (pendingParagraph_) beginContent();
     if (styleDirty_) {
         CharacterStyle style = resolve(g.chars);

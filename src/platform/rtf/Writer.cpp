@@ -325,8 +325,9 @@ QByteArray Writer::run(int from, int to, bool whole)
     for (qsizetype i = 0; i < fonts_.size(); ++i) {
         out_.append("{\\f").append(QByteArray::number(i));
         out_.append(static_cast<int>(i) == symbolFont_ ? "\\fnil\\fcharset2 " : "\\fnil\\fcharset0 ");
-        escape(fonts_.at(i), out_);
-        out_.append(";}");
+        QByteArray name;
+        escape(fonts_.at(i), name);
+        out_.append(name.replace(';', "\\'3b")).append(";}");
     }
     out_.append("}\r\n");
     if (!colors_.empty()) {

@@ -58,6 +58,8 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent), backColor_(kSyste
     setAcceptRichText(true);
     setTabChangesFocus(false);
     viewport()->setMouseTracking(true);
+    // The box has no menu of its own: its owner shows one on MouseUp.
+    setContextMenuPolicy(Qt::PreventContextMenu);
     document()->setDocumentMargin(2);
     connect(document(), &QTextDocument::contentsChanged, this, &RichTextBox::Change);
     connect(this, &QTextEdit::cursorPositionChanged, this, &RichTextBox::notifySelection);
@@ -184,6 +186,12 @@ void RichTextBox::SetFont(const QFont& font)
 {
     document()->setDefaultFont(font);
     setFont(font);
+}
+
+void RichTextBox::SetLocked(bool locked)
+{
+    setReadOnly(locked);
+    if (locked) setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
 void RichTextBox::SetRightMargin(int twipsValue)

@@ -83,7 +83,8 @@ public:
     QFont Font() const;
     void SetFont(const QFont& font);
     bool Locked() const { return isReadOnly(); }
-    void SetLocked(bool locked) { setReadOnly(locked); }
+    // A locked box refuses the user's edits but can still be selected in.
+    void SetLocked(bool locked);
     // Width of the lines in twips; 0 wraps at the box's width.
     int RightMargin() const { return rightMargin_; }
     void SetRightMargin(int twips);

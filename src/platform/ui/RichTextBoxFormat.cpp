@@ -53,7 +53,9 @@ std::vector<QTextBlock> RichTextBox::selectionBlocks() const
     const QTextCursor c = textCursor();
     const int from = c.selectionStart(), to = c.selectionEnd();
     std::vector<QTextBlock> blocks;
-    const QTextBlock last = document()->findBlock(to);
+    QTextBlock last = document()->findBlock(to);
+    // A selection that ends where a paragraph starts does not reach into it.
+    if (to > from && last.position() == to && last.previous().isValid()) last = last.previous();
     for (QTextBlock b = document()->findBlock(from); b.isValid(); b = b.next()) {
         blocks.push_back(b);
         if (b == last) break;

@@ -52,6 +52,7 @@ const Case kCases[] = {
     {"code page escapes", R"({\rtf1\ansi\ansicpg1252 caf\'e9 \'80\'85\'99})", "[]\"caf\u00e9 \u20ac\u2026\u2122\""},
     {"unicode with fallbacks", R"({\rtf1\uc1\u8364?\uc2\u945\'3f\'3f x\uc0\u946 y})", "[]\"\u20ac\u03b1 x\u03b2y\""},
     {"unicode fallback skipping ends with the group", R"({\rtf1{\uc3\u945 ?}b})", "[]\"\u03b1b\""},
+    {"characters the document reserves", R"({\rtf1 a\u65532?b\u64976?\u64977?c\u8233?d})", "[]\"abc\"\n[]\"d\""},
     {"negative unicode values", R"({\rtf1\u-10179?\u-8694?})", "[]\"\U0001F60A\""},
     {"link field",
      R"({\rtf1 see {\field{\*\fldinst{HYPERLINK "http://example.invalid/a"}}{\fldrslt{\ul here}}} now})",

@@ -23,7 +23,7 @@ void build(QTextDocument& doc)
 {
     QTextCursor c(&doc);
     QTextCharFormat title;
-    title.setFontFamilies({QStringLiteral("Arial")});
+    title.setFontFamilies({QStringLiteral("Odd; {Font}")});
     title.setFontPointSize(16);
     title.setFontWeight(QFont::Bold);
     QTextBlockFormat centred;
@@ -87,7 +87,7 @@ TEST(RtfWriter, WrittenDocumentReadsBackTheSame)
     QTextDocument back;
     rtf::read(rtf, back);
     const QString expected = QString::fromUtf8(
-        "[centre]\"Title {with} \\braces\\\"{f=Arial,pt=16,b}\n"
+        "[centre]\"Title {with} \\braces\\\"{f=Odd; {Font},pt=16,b}\n"
         "[li=720,ri=300,fi=-360]\"caf\u00e9 \u20ac \"{c=#ff0000,i}\"\u03b1\u03b2\U0001F600\\ttab\\nline\"{pt=10.5,u,s}\" plain \"\"locked\"{p}\n"
         "[bullet]\"first item\"\n"
         "[bullet]\"second item\"\n"

@@ -5,7 +5,9 @@
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/VbInput.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -346,17 +348,17 @@ TEST(RichTextBox, FilesAndEmbeddedObjects)
     EXPECT_TRUE(rtf.contains(QStringLiteral("\\objclass Package")));
     RichTextBox other;
     other.SetTextRTF(rtf);
-    const QTextCharFormat f = other.document()->begin().begin().fragment().charFormat();
     QTextCharFormat objectFormat;
     for (auto it = other.document()->begin().begin(); !it.atEnd(); ++it)
         if (it.fragment().charFormat().isImageFormat()) objectFormat = it.fragment().charFormat();
     EXPECT_EQ(objectFormat.stringProperty(rtf::kObjectLabel), QStringLiteral("notes.txt"));
     EXPECT_EQ(other.TextRTF(), rtf);
-    // A file dropped on the box is embedded too.
-    QMimeData drop;
-    drop.setUrls({QUrl::fromLocalFile(attachment)});
+    // A file dropped or pasted on the box is embedded too.
+    auto* drop = new QMimeData;
+    drop->setUrls({QUrl::fromLocalFile(attachment)});
+    QGuiApplication::clipboard()->setMimeData(drop);
     other.SetSelStart(0);
-    other.insertFromMimeData(&drop);
+    other.Paste();
     EXPECT_EQ(other.Text(), QStringLiteral(" caf\u00e9  one\r\ntwo"));
     EXPECT_EQ(other.TextRTF().count(QStringLiteral("\\objclass Package")), 2);
     // The box draws the object as an icon.
@@ -380,6 +382,12 @@ TEST(RichTextBox, BoxSettings)
     box.SetLocked(true);
     QTest::keyClick(&box, Qt::Key_Y);
     EXPECT_EQ(box.Text(), QStringLiteral("x"));
+    box.SetSelStart(0);
+    QTest::keyClick(&box, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(box.SelLength(), 1);
+    box.SetLocked(false);
+    QTest::keyClick(&box, Qt::Key_Y);
+    EXPECT_EQ(box.Text(), QStringLiteral("y"));
     box.SetRightMargin(1440);
     EXPECT_EQ(box.RightMargin(), 1440);
     EXPECT_EQ(box.lineWrapMode(), QTextEdit::FixedPixelWidth);
