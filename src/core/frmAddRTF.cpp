@@ -5,6 +5,7 @@
 #include "core/clsUserOptions.h"
 #include "core/modDeclarationsForms.h"
 #include "editor/clsTextStyles.h"
+#include "mainwindow/frmContainer.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/ScreenPointer.h"
 #include "platform/ui/Twips.h"
@@ -13,6 +14,12 @@
 #include <QPushButton>
 
 namespace {
+
+// Typing and clicking here is activity: the idle lock waits longer.
+void freshenLock()
+{
+    if (frmContainer* main = ui::loadedInstance<frmContainer>()) main->LatchFreshen();
+}
 
 void report(long code, const char* source, const std::exception& e)
 {
@@ -36,7 +43,11 @@ frmAddRTF::frmAddRTF() : ui::Form(QStringLiteral("frmAddRTF"))
     SetCancelButton(cmdEdit[1]);
     for (int i = 0; i < 2; ++i)
         connect(cmdEdit[static_cast<size_t>(i)], &QPushButton::clicked, this, [this, i] { cmdEdit_Click(i); });
-    connect(chkAddMultiple, &QCheckBox::clicked, this, [this] { rtfEdit->setFocus(); });
+    connect(chkAddMultiple, &QCheckBox::clicked, this, [this] {
+        freshenLock();
+        rtfEdit->setFocus();
+    });
+    connect(rtfEdit, &ui::RichTextBox::KeyUp, this, [](int&, int) { freshenLock(); });
 }
 
 void frmAddRTF::Form_Load()
@@ -103,6 +114,7 @@ void frmAddRTF::SaveData(bool cancel)
 
 void frmAddRTF::cmdEdit_Click(int index)
 {
+    freshenLock();
     if (index == 1) {
         SaveData(true);
         Hide();

@@ -10,6 +10,7 @@
 #include "core/clsInternet.h"
 #include "core/clsProgramInfo.h"
 #include "core/clsSecurityOptions.h"
+#include "core/clsStatus.h"
 #include "core/clsUserOptions.h"
 #include "core/modDeclarationsForms.h"
 #include "core/modDeclarationsListViews.h"
@@ -85,6 +86,9 @@ QRect placementOnScreen(const WindowRecord& record)
 
 void frmContainer::MyInitialize()
 {
+    step([&] {
+        if (gStatus) gStatus->AttachStatusBar(stbMain);
+    });
     step([] { status(QStringLiteral("Building Toolbars...")); });
     step([&] { SetCaption(QStringLiteral("[Welcome]  ") + clsProgramInfo::ProgramName()); });
     ui::DoEvents();

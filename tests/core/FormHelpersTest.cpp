@@ -5,7 +5,7 @@
 #include "editor/clsTextStyle.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/OleColor.h"
-#include "support/TestProgramFolder.h"
+#include "support/ServicesFixture.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -18,21 +18,8 @@ using namespace modDeclarations;
 
 namespace {
 
-class FormHelpersTest : public ProgramFolderTest {
+class FormHelpersTest : public ServicesFixture {
 protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        QDir().mkpath(folder_);
-        gErrors = std::make_unique<clsErrors>();
-        gUserOptions = std::make_unique<clsUserOptions>();
-    }
-    void TearDown() override
-    {
-        gUserOptions.reset();
-        gErrors.reset();
-        ProgramFolderTest::TearDown();
-    }
     static QColor fore(const QLabel& l) { return l.palette().color(QPalette::WindowText); }
 };
 

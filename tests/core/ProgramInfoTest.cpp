@@ -3,27 +3,14 @@
 #include "core/clsProgramInfo.h"
 #include "core/clsUserOptions.h"
 #include "platform/os/Registry.h"
-#include "support/TestProgramFolder.h"
+#include "support/ServicesFixture.h"
 
 #include <QDir>
 
 namespace {
 
-class ProgramInfoTest : public ProgramFolderTest {
+class ProgramInfoTest : public ServicesFixture {
 protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        QDir().mkpath(folder_);
-        gErrors = std::make_unique<clsErrors>();
-        gUserOptions = std::make_unique<clsUserOptions>();
-    }
-    void TearDown() override
-    {
-        gUserOptions.reset();
-        gErrors.reset();
-        ProgramFolderTest::TearDown();
-    }
     void setMenuSound(const QString& file)
     {
         os::Registry(path(QStringLiteral("registry.ini")))

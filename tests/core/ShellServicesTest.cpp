@@ -7,7 +7,7 @@
 #include "core/modConstants.h"
 #include "core/modHelp.h"
 #include "platform/ui/StatusBar.h"
-#include "support/TestProgramFolder.h"
+#include "support/ServicesFixture.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -16,21 +16,8 @@
 
 namespace {
 
-class ShellServicesTest : public ProgramFolderTest {
+class ShellServicesTest : public ServicesFixture {
 protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        QDir().mkpath(folder_);
-        gErrors = std::make_unique<clsErrors>();
-        gUserOptions = std::make_unique<clsUserOptions>();
-    }
-    void TearDown() override
-    {
-        gUserOptions.reset();
-        gErrors.reset();
-        ProgramFolderTest::TearDown();
-    }
 };
 
 } // namespace

@@ -6,30 +6,21 @@
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/CommandBarTool.h"
 #include "platform/ui/ScreenPointer.h"
-#include "support/TestProgramFolder.h"
+#include "support/ServicesFixture.h"
 
 #include <QDir>
 #include <QFile>
 
 namespace {
 
-class ToolbarFilesTest : public ProgramFolderTest {
+class ToolbarFilesTest : public ServicesFixture {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
+        ServicesFixture::SetUp();
         QDir().mkpath(path(QStringLiteral("Bin/Default")));
         QDir().mkpath(path(QStringLiteral("Bin/3")));
-        gFlags = ProgramFlags();
-        gErrors = std::make_unique<clsErrors>();
-        gUserOptions = std::make_unique<clsUserOptions>();
         gUserOptions->UserID(3);
-    }
-    void TearDown() override
-    {
-        gUserOptions.reset();
-        gErrors.reset();
-        ProgramFolderTest::TearDown();
     }
     // Writes a layout holding the named tools.
     void writeLayout(const QString& file, const QStringList& tools)

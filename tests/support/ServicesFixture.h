@@ -1,0 +1,11 @@
+#pragma once
+
+#include "support/TestProgramFolder.h"
+
+// A program folder that exists (empty: not laid out), the error reporter and
+// the account's general options, for tests of the services that use them.
+class ServicesFixture : public ProgramFolderTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
