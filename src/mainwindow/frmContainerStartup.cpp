@@ -118,12 +118,11 @@ void frmContainer::MyInitialize()
                 frmHidden& tray = ui::defaultInstance<frmHidden>();
                 tray.ParentLastWindowState = ui::vbMaximized;
             }
-        } else if (placement.WindowState == ui::vbMaximized) {
-            SetWindowState(ui::vbMaximized);
-            setGeometry(placementOnScreen(placement));
         } else {
-            SetWindowState(ui::vbNormal);
-            setGeometry(placementOnScreen(placement));
+            const QRect place = placementOnScreen(placement);
+            resize(place.size());
+            move(place.topLeft());
+            SetWindowState(placement.WindowState == ui::vbMaximized ? ui::vbMaximized : ui::vbNormal);
         }
     });
     step([] { status(QStringLiteral("Loading Details from Last Session...")); });

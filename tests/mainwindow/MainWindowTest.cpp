@@ -1,5 +1,6 @@
 #include "accounts/clsLoginClass.h"
 #include "accounts/clsNewAccount.h"
+#include "accounts/clsProperties.h"
 #include "core/Globals.h"
 #include "core/ProgramFlags.h"
 #include "core/clsDBC.h"
@@ -33,6 +34,7 @@ protected:
         gConductor = std::make_unique<clsConductor>();
         userID = addAccount({QStringLiteral("kim"), QStringLiteral("Kim"), QString()});
         clsNewAccount().CreateBinDir(static_cast<qint32>(userID));
+        gDBC->Database()->execute(QStringLiteral("INSERT INTO PROG_INFO (UserID, WindowState) VALUES (?, 2)"), {userID});
         clsLoginClass(nullptr).Login(QStringLiteral("kim"), clsLoginClass::NoPassword);
         for (const char* name : {"backup", "compact"}) {
             writeFile(QString::fromLatin1(name), "#!/bin/sh\n");
@@ -181,4 +183,27 @@ TEST_F(MainWindowTest, TreeDragGateAndWindowSweeps)
     main.UnloadOtherForms();
     EXPECT_EQ(ui::loadedInstance<frmOptions>(), nullptr);
     EXPECT_EQ(ui::loadedInstance<frmContainer>(), &main);
+}
+
+TEST_F(MainWindowTest, TheNextLogInRestoresWhatClosingWroteBack)
+{
+    gWindowRecord = {0, 600, 300, 5000, 7000};
+    frmContainer& main = start();
+    main.splMain->SetCellWidth(1, 2880);
+    emit main.splMain->ResizeCell(1);
+    gUserOptions->HotTracking(false);
+    closeWindow(main);
+
+    reopen();
+    gWindowRecord = WindowRecord();
+    clsProperties().PopulateWinInfo();
+    EXPECT_EQ(gWindowRecord.WindowState, 0);
+    EXPECT_NEAR(gWindowRecord.WinWidth, 7000, 2 * ui::twipsPerPixelX());
+    EXPECT_NEAR(gWindowRecord.WinLeft, 600, 2 * ui::twipsPerPixelX());
+    EXPECT_FALSE(gUserOptions->HotTracking());
+    frmContainer& again = start();
+    EXPECT_NEAR(again.splMain->CellWidth(1), 2880, 2 * ui::twipsPerPixelX());
+    EXPECT_NEAR(again.geometry().width(), ui::twips(7000), 2);
+    EXPECT_FALSE(readFile(QStringLiteral("error.log")).contains(QStringLiteral("clsLogout")))
+        << readFile(QStringLiteral("error.log")).toStdString();
 }

@@ -168,20 +168,19 @@ void Form::SetKeyPreview(bool on)
 
 double Form::Left() const { return toTwips(frameGeometry().x()); }
 double Form::Top() const { return toTwipsY(frameGeometry().y()); }
-double Form::Width() const { return toTwips(frameGeometry().width()); }
-double Form::Height() const { return toTwipsY(frameGeometry().height()); }
+// Sizes are the window's own (inside its frame), so that a size read back
+// and given to Move again keeps the window as it was.
+double Form::Width() const { return toTwips(width()); }
+double Form::Height() const { return toTwipsY(height()); }
 double Form::ScaleWidth() const { return toTwips(width()); }
 double Form::ScaleHeight() const { return toTwipsY(height()); }
 
 void Form::Move(double left, double top, double width, double height)
 {
-    const QRect frame = frameGeometry();
-    const int extraW = frame.width() - this->width();
-    const int extraH = frame.height() - this->height();
     const int x = twips(left);
-    const int y = top < 0 ? frame.y() : twipsY(top);
-    const int w = width < 0 ? this->width() : std::max(1, twips(width) - extraW);
-    const int h = height < 0 ? this->height() : std::max(1, twipsY(height) - extraH);
+    const int y = top < 0 ? this->y() : twipsY(top);
+    const int w = width < 0 ? this->width() : std::max(1, twips(width));
+    const int h = height < 0 ? this->height() : std::max(1, twipsY(height));
     resize(w, h);
     move(x, y);
 }

@@ -47,6 +47,7 @@ public:
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
 
+    // The frame's top-left corner; the size inside the frame.
     double Left() const;
     double Top() const;
     double Width() const;
