@@ -145,6 +145,7 @@ void frmContainer::MyInitialize()
     });
     step([&] {
         status(QStringLiteral("Building QuickBar..."));
+        if (!gDiaryMgr) throw NumberedError(91, QStringLiteral("The diary manager is not there."));
         gDiaryMgr->RefreshIcons(*lstOutlookBar);
     });
     step([] { status(QStringLiteral("Loading Program...")); });
