@@ -1,6 +1,56 @@
 #pragma once
 
-// Items copied between the list panels.
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <variant>
+#include <vector>
+
+class QWidget;
+
+// One selected contact as the contacts panel gives it for copying and
+// dropping: its details as plain text and its description as rich text (no
+// value when it has none).
+struct ContactText {
+    QString Details;
+    std::optional<QString> Description;
+};
+
+// What a copy carries: a text (editors), one text per selected item (safe,
+// goals, sticky notes) or the selected contacts.
+using ClipboardItems = std::variant<QString, QStringList, std::vector<ContactText>>;
+
+// Copy and Paste between the panels of the main window. A rich text box
+// copies and pastes through the system clipboard itself; a list panel puts
+// its items' texts on the system clipboard and remembers which panel and
+// which rows they came from, so that a paste into the same panel duplicates
+// the rows and a paste into another list panel makes new items of the text.
 // One program-wide instance lives from start-up to shutdown.
+//
+// Function codes: text panels 1, 5, 6, 7, 8; list panels 3 safe, 4 goals,
+// 10 sticky notes, 11 contacts.
 class clsClipboard {
+public:
+    // `box` is the rich text box of a text panel; `selection` the keys of the
+    // copied rows of a list panel.
+    void CopyToClipboard(const ClipboardItems& items, long sourceFunction, QWidget* box = nullptr,
+                         std::optional<QStringList> selection = std::nullopt);
+    void PasteFromClipboard(long targetFunction, QWidget* box = nullptr);
+
+    // The text the last list copy put on the system clipboard (a text copy:
+    // its text argument).
+    QString ClipboardText() const { return clipboardText_; }
+    // The function code of the last copy (0 before any).
+    long SourceFunction() const { return sourceFunction_; }
+    // The keys of the rows the last list copy took; no value after a copy
+    // without them.
+    const std::optional<QStringList>& SourceSelection() const { return sourceSelection_; }
+
+    // The item texts of a copy as one text: each followed by two CR LF pairs.
+    static QString ItemsText(const ClipboardItems& items);
+
+private:
+    QString clipboardText_;
+    long sourceFunction_ = 0;
+    std::optional<QStringList> sourceSelection_;
 };

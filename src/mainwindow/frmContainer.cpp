@@ -73,6 +73,7 @@ frmContainer::frmContainer() : ui::Form(QStringLiteral("frmContainer"))
     connect(&tmrLatchkeep, &QTimer::timeout, this, &frmContainer::tmrLatchkeep_Timer);
     tmrTree.setInterval(50);
     connect(&tmrTree, &QTimer::timeout, this, [this] { SetDragOkIs(true); });
+    ConnectCommands();
 }
 
 frmContainer::~frmContainer() = default;

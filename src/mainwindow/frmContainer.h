@@ -144,6 +144,52 @@ public:
     bool CompactOnExit = false;
     bool Locking = false;
 
+    // Commands, side bar and edit routing
+    // Joins the main bar, the side bar and the diary's bottom strip to
+    // their handlers and fills the side bar's groups and items.
+    void ConnectCommands();
+    // The main bar's click: every menu item and tool button.
+    void abMainCoolbar_Click(ui::CommandBarTool* tool, int placeValue);
+    // Before a popup band opens: the diaries list and the Edit menu.
+    void abMainCoolbar_BandOpen(ui::CommandBarBand* band);
+    // Opens the account's diary of that name.
+    void OpenDiaryName(const QString& name);
+    // Sets the side bar's background picture for a texture tool.
+    void ChangeTexture(const QString& toolName);
+    // The picture file of a texture tool ("" for none or an unknown name).
+    static QString TextureFile(const QString& toolName);
+    // Saves the panel in front to a file the user chooses.
+    void DoSaveAs();
+    void RefreshPlumeToday();
+    void CustomizePlumeToday();
+    // Shows the rating of that ID in the diary's bottom strip. The rows of
+    // cboRatings carry the rating's ID (Qt::UserRole) and its colour
+    // (Qt::UserRole + 1); their text is the description.
+    void FindNewID(long ratingID);
+    void cboRatings_RowChosen(int index);
+    void cboRatings_KeyDown(int& keyCode, int shift);
+    void cmdCloseEntry_Click();
+    // The side bar: its groups and items, and its handlers.
+    void BuildSideBar();
+    void lstOutlookBar_GroupClick(int group);
+    void lstOutlookBar_ListItemClick(const QString& key);
+    void lstOutlookBar_MouseUp(int button, int shift, double x, double y);
+    void lstOutlookBar_OLEDragOver(ui::SideBarDrop* drop);
+    void lstOutlookBar_OLEDragDrop(ui::SideBarDrop* drop);
+    void RecycleDraggedItems(long functionCode);
+    // The side bar's icons.
+    ui::ImageList imglstQuickBar;
+    // What the side bar's handlers remember for the run.
+    QString LastGroupClicked;
+    QString LastGroupDraggedOver;
+    long LastDiaryClicked = 0;
+    bool ItemClickBusy = false;
+
+protected:
+    // Keys reach the main bar first: a tool's shortcut goes no further.
+    void Form_KeyDown(int& keyCode, int shift) override;
+    // End of commands, side bar and edit routing
+
 protected:
     void Form_Resize() override;
     void Form_QueryUnload(bool& cancel, ui::UnloadMode mode) override;

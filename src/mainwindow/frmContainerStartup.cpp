@@ -12,6 +12,7 @@
 #include "core/clsSecurityOptions.h"
 #include "core/clsStatus.h"
 #include "core/clsUserOptions.h"
+#include "core/modDeclarationsEdit.h"
 #include "core/modDeclarationsForms.h"
 #include "core/modDeclarationsListViews.h"
 #include "core/modGen.h"
@@ -103,6 +104,7 @@ void frmContainer::MyInitialize()
     step([&] {
         Panels = std::make_unique<clsPanels>();
         Panels->SetSplitFrame(splMain);
+        Panels->EnableEditTools = modDeclarations::EnableEditTools;
     });
     step([] { status(QStringLiteral("Configuring Window and Split Sizes...")); });
     step([&] { splMain->SetCellWidth(1, gUserOptions->SplitOutlookV()); });

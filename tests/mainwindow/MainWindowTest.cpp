@@ -9,6 +9,7 @@
 #include "core/clsSpellOptions.h"
 #include "core/clsSecurityOptions.h"
 #include "core/clsUserOptions.h"
+#include "diary/clsDiaryMgr.h"
 #include "mainwindow/clsConductor.h"
 #include "mainwindow/frmContainer.h"
 #include "periphery/frmOptions.h"
@@ -32,6 +33,7 @@ protected:
     {
         AccountFixture::SetUp();
         gConductor = std::make_unique<clsConductor>();
+        gDiaryMgr = std::make_unique<clsDiaryMgr>();
         userID = addAccount({QStringLiteral("kim"), QStringLiteral("Kim"), QString()});
         clsNewAccount().CreateBinDir(static_cast<qint32>(userID));
         gDBC->Database()->execute(QStringLiteral("INSERT INTO PROG_INFO (UserID, WindowState) VALUES (?, 2)"), {userID});
@@ -53,6 +55,7 @@ protected:
         gSecurityOptions = std::make_unique<clsSecurityOptions>();
         gSpellOptions = std::make_unique<clsSpellOptions>();
         gConductor = std::make_unique<clsConductor>();
+        gDiaryMgr = std::make_unique<clsDiaryMgr>();
         clsLoginClass(nullptr).Login(QStringLiteral("kim"), clsLoginClass::NoPassword);
     }
     frmContainer& start()

@@ -1,0 +1,100 @@
+#include "mainwindow/clsClipboard.h"
+
+#include "core/Globals.h"
+#include "core/clsErrors.h"
+#include "core/modDeclarationsEdit.h"
+#include "core/modDeclarationsForms.h"
+#include "platform/ui/Interaction.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace {
+
+// Both members log a failed step silently and go on with the next.
+template <class F>
+void step(const char* source, F&& work)
+{
+    try {
+        work();
+    } catch (const std::exception& e) {
+        if (gErrors)
+            gErrors->ErrorRaise(999, QString::fromLatin1(source), QString(), true, ErrorInfo::from(e));
+    }
+}
+
+QClipboard* systemClipboard()
+{
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    return app ? app->clipboard() : nullptr;
+}
+
+QString clipboardPlainText()
+{
+    QClipboard* clipboard = systemClipboard();
+    return clipboard ? clipboard->text() : QString();
+}
+
+} // namespace
+
+QString clsClipboard::ItemsText(const ClipboardItems& items)
+{
+    static const QString kGap = QStringLiteral("\r\n\r\n");
+    QString text;
+    if (const auto* list = std::get_if<QStringList>(&items)) {
+        for (const QString& item : *list) text += item + kGap;
+    } else if (const auto* contacts = std::get_if<std::vector<ContactText>>(&items)) {
+        for (const ContactText& contact : *contacts) text += contact.Details + kGap;
+    } else {
+        text = std::get<QString>(items);
+    }
+    return text;
+}
+
+void clsClipboard::CopyToClipboard(const ClipboardItems& items, long sourceFunction, QWidget* box,
+                                   std::optional<QStringList> selection)
+{
+    const char* source = "clsClipboard.CopyToClipboard";
+    step(source, [&] { clipboardText_ = ItemsText(items); });
+    sourceFunction_ = sourceFunction;
+    sourceSelection_ = std::move(selection);
+    if (modDeclarations::IsTextFunction(sourceFunction)) {
+        step(source, [&] { modDeclarations::ClipboardFunctions(modDeclarations::EditCopy, box); });
+    } else if (modDeclarations::IsListFunction(sourceFunction)) {
+        step(source, [&] {
+            QClipboard* clipboard = systemClipboard();
+            if (!clipboard) return;
+            clipboard->clear();
+            clipboard->setText(clipboardText_);
+        });
+    }
+}
+
+void clsClipboard::PasteFromClipboard(long targetFunction, QWidget* box)
+{
+    const char* source = "clsClipboard.PasteFromClipboard";
+    if (modDeclarations::IsTextFunction(targetFunction)) {
+        step(source, [&] { modDeclarations::ClipboardFunctions(modDeclarations::EditPaste, box); });
+        return;
+    }
+    if (!modDeclarations::IsListFunction(targetFunction)) return;
+
+    step(source, [&] {
+        const QString current = clipboardPlainText();
+        const modDeclarations::PanelCommands& panel = modDeclarations::PanelCommandsOf(targetFunction);
+        // The remembered rows stand for the clipboard only while it still
+        // holds what the copy put there.
+        const bool samePanel = sourceFunction_ == targetFunction && current == clipboardText_;
+        if (samePanel) {
+            if (sourceSelection_ && !sourceSelection_->isEmpty() && panel.PasteNewItems)
+                panel.PasteNewItems(*sourceSelection_);
+            return;
+        }
+        // Contacts are never made from text.
+        if (targetFunction == 11) {
+            ui::Beep();
+            return;
+        }
+        if (panel.DoNewFromCopyDrop) panel.DoNewFromCopyDrop(current);
+    });
+}

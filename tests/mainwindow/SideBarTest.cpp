@@ -1,0 +1,505 @@
+#include "core/Globals.h"
+#include "core/clsDBC.h"
+#include "core/clsProgramInfo.h"
+#include "core/clsUserOptions.h"
+#include "core/modDeclarationsEdit.h"
+#include "core/modHelp.h"
+#include "diary/clsDiaryMgr.h"
+#include "diary/clsEdit.h"
+#include "mainwindow/clsClipboard.h"
+#include "mainwindow/clsConductor.h"
+#include "mainwindow/clsPanels.h"
+#include "mainwindow/frmContainer.h"
+#include "panels/clsContacts.h"
+#include "panels/clsFreeForm.h"
+#include "panels/clsGoals.h"
+#include "panels/clsHoardbox.h"
+#include "panels/clsLists.h"
+#include "panels/clsNotes.h"
+#include "panels/clsPublic.h"
+#include "panels/clsRecycleBin.h"
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/CommandBarBand.h"
+#include "platform/ui/RichTextBox.h"
+#include "platform/ui/ScreenPointer.h"
+#include "platform/ui/SideBar.h"
+#include "platform/ui/SideBarDrop.h"
+#include "platform/ui/Twips.h"
+#include "support/AccountFixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+
+namespace {
+
+using modDeclarations::PanelCommandsOf;
+
+// The main window shown with its side bar filled, the account's diaries
+// on it, and the list panels' classes stood in for.
+class QuickBarTest : public AccountFixture {
+protected:
+    void SetUp() override
+    {
+        AccountFixture::SetUp();
+        gProgramInfo = std::make_unique<clsProgramInfo>();
+        user = addAccount({QStringLiteral("ann")});
+        gUserOptions->UserID(user);
+        const QString bin = path(QStringLiteral("Bin/"));
+        QDir().mkpath(bin + QString::number(user));
+        for (const QString& name : QDir(bin + QStringLiteral("Default")).entryList({QStringLiteral("*.tb")}))
+            QFile::copy(bin + QStringLiteral("Default/") + name, gUserOptions->ToolbarPath() + name);
+        daily = addDiary(QStringLiteral("Journal"), true);
+        freeForm = addDiary(QStringLiteral("Notebook"), false);
+
+        gDiaryMgr = std::make_unique<clsDiaryMgr>();
+        gConductor = std::make_unique<clsConductor>();
+        gClipboard = std::make_unique<clsClipboard>();
+        main = &ui::defaultInstance<frmContainer>();
+        bar = main->lstOutlookBar;
+        main->abMainCoolbar->LoadLayout(gUserOptions->ToolbarPath() + QStringLiteral("quilry.tb"));
+        gRecycleBin = std::make_unique<clsRecycleBin>();
+        main->Panels = std::make_unique<clsPanels>();
+        main->Panels->SetSplitFrame(main->splMain);
+        main->Panels->ChangePanel(1, 0);
+        gDiaryMgr->RefreshIcons(*bar);
+        main->resize(1000, 800);
+        main->show();
+        bar->resize(240, 600);
+        QApplication::processEvents();
+
+        modDeclarations::ResetPanelCommands();
+        for (long code : {3L, 4L, 10L, 11L}) {
+            PanelCommandsOf(code).DoDelete = [this, code] { deleted.push_back(code); };
+            PanelCommandsOf(code).DoNewFromCopyDrop = [this, code](const QString& text) {
+                created.push_back({code, text});
+            };
+        }
+        PanelCommandsOf(2).AddManualEntry = [this](const QString& text, const QDateTime&) {
+            created.push_back({2, text});
+        };
+        PanelCommandsOf(2).DeleteEntry = [this] { deleted.push_back(2); };
+    }
+
+    void TearDown() override
+    {
+        gEditDiary.reset();
+        gEditBio.reset();
+        gEditScrapbook.reset();
+        gFreeForm.reset();
+        gLists.reset();
+        gPublic.reset();
+        gNotes.reset();
+        gGoals.reset();
+        gContacts.reset();
+        gHoardbox.reset();
+        gRecycleBin.reset();
+        main->Panels.reset();
+        modDeclarations::ResetPanelCommands();
+        AccountFixture::TearDown();
+    }
+
+    long addDiary(const QString& name, bool dailyDiary)
+    {
+        db::Database& database = *gDBC->Database();
+        database.execute(QStringLiteral("INSERT INTO DIARY_MANAGER (UserID, DiaryName, TableName, DailyDiary, "
+                                        "DeletedIs) VALUES (?, ?, ?, ?, 0)"),
+                         {user, name, QStringLiteral("dd") + name, dailyDiary});
+        return static_cast<long>(database.lastInsertId());
+    }
+
+    long function() const { return gConductor->CurrentFunction(); }
+    QString diaryKey() const { return QStringLiteral("DIARY_") + QString::number(daily); }
+    QString freeFormKey() const { return QStringLiteral("FF_") + QString::number(freeForm); }
+
+    // A point of the bar (twips) over what `matches` accepts.
+    template <class Match>
+    std::optional<QPointF> find(Match matches) const
+    {
+        for (int y = 1; y < bar->height(); y += 3)
+            for (int x = 4; x < bar->width(); x += 8) {
+                const double tx = ui::toTwips(x), ty = ui::toTwipsY(y);
+                if (matches(tx, ty)) return QPointF(tx, ty);
+            }
+        return std::nullopt;
+    }
+    // Opens the item's group and finds the item.
+    QPointF itemPoint(const QString& key)
+    {
+        bar->SetCurrentGroup(bar->ItemGroup(key));
+        QApplication::processEvents();
+        const auto at = find([&](double x, double y) {
+            return bar->HitTest(x, y) == ui::SideBar::HitItem && bar->ItemAt(x, y).compare(key, Qt::CaseInsensitive) == 0;
+        });
+        EXPECT_TRUE(at.has_value()) << key.toStdString();
+        return at.value_or(QPointF());
+    }
+    QPointF headerPoint(int group)
+    {
+        const auto at = find([&](double x, double y) {
+            return bar->HitTest(x, y) == ui::SideBar::HitGroupHeader && bar->GroupAt(x, y) == group;
+        });
+        EXPECT_TRUE(at.has_value()) << group;
+        return at.value_or(QPointF());
+    }
+
+    int dragOver(const QPointF& at, const QMimeData* data = nullptr)
+    {
+        QMimeData empty;
+        ui::SideBarDrop drop;
+        drop.data = data ? data : &empty;
+        drop.x = at.x();
+        drop.y = at.y();
+        drop.effect = -1;
+        emit bar->OLEDragOver(&drop);
+        return drop.effect;
+    }
+    void dropOn(const QPointF& at, const QMimeData* data = nullptr)
+    {
+        QMimeData empty;
+        ui::SideBarDrop drop;
+        drop.data = data ? data : &empty;
+        drop.x = at.x();
+        drop.y = at.y();
+        emit bar->OLEDragDrop(&drop);
+    }
+    void click(const QString& key) { emit bar->ListItemClick(key); }
+    std::vector<QString> soundsNamed(const QString& file) const
+    {
+        std::vector<QString> found;
+        for (const QString& s : hook_.sounds)
+            if (s == file) found.push_back(s);
+        return found;
+    }
+
+    long user = 0;
+    long daily = 0;
+    long freeForm = 0;
+    frmContainer* main = nullptr;
+    ui::SideBar* bar = nullptr;
+    std::vector<long> deleted;
+    std::vector<std::pair<long, QString>> created;
+};
+
+TEST_F(QuickBarTest, TheBarHoldsItsGroupsAndItems)
+{
+    const QStringList groups = {QStringLiteral("Diaries"), QStringLiteral("Tools"), QStringLiteral("Web"),
+                                QStringLiteral("Help"), QStringLiteral("Utilities")};
+    ASSERT_EQ(bar->GroupCount(), groups.size());
+    for (int i = 0; i < groups.size(); ++i) EXPECT_EQ(bar->GroupCaption(i + 1), groups[i]);
+    EXPECT_EQ(bar->GroupKey(5), QString());
+
+    const struct {
+        const char* key;
+        const char* caption;
+        const char* icon;
+        int group;
+    } items[] = {{"HBOX", "Hoardbox", "HBOX", 2},
+                 {"GOALS", "Goal Manager", "GOALS", 2},
+                 {"CONTACTS", "Contacts", "CONTACTS", 2},
+                 {"LISTS", "Tallyforge", "LISTS", 2},
+                 {"NOTES", "Sticky Notes", "NOTES", 2},
+                 {"BIO", "Biography", "BIO", 2},
+                 {"SCRAP", "Scrapbook", "SCRAPPIX", 2},
+                 {"SUPPORT", "Technical Support", "WEB", 3},
+                 {"PLUME", "Quillory Information", "WEB", 3},
+                 {"SOFTWARE", "Other Software", "WEB", 3},
+                 {"HELP_CONTENTS", "Contents", "HELP", 4},
+                 {"HOARD_ENCRYPTION", "HOARD Encryption Engine", "HOARD_ENCRYPTION", 5},
+                 {"TEMPLATES", "Template Manager", "TEMPLATES", 5},
+                 {"EXPORT", "Export", "EXPORT", 5},
+                 {"BIN", "Recycle Bin", "BIN_EMPTY", 5},
+                 {"PUBLIC", "Public Diary", "PUBLIC", 1}};
+    for (const auto& item : items) {
+        const QString key = QString::fromLatin1(item.key);
+        EXPECT_EQ(bar->ItemCaption(key), QString::fromLatin1(item.caption)) << item.key;
+        EXPECT_EQ(bar->ItemIcon(key), QString::fromLatin1(item.icon)) << item.key;
+        EXPECT_EQ(bar->ItemGroup(key), item.group) << item.key;
+    }
+    EXPECT_EQ(bar->ItemGroup(QStringLiteral("FENMARK_WEB")), 3);
+    EXPECT_EQ(bar->ItemIcon(QStringLiteral("EMAIL")), QStringLiteral("EMAIL"));
+    EXPECT_EQ(bar->ItemGroup(diaryKey()), 1);
+    EXPECT_EQ(main->imglstQuickBar.Keys().size(), 18);
+}
+
+TEST_F(QuickBarTest, ItemClicksOpenPanelsPagesProgramsAndDialogs)
+{
+    const struct {
+        const char* key;
+        long function;
+    } panels[] = {{"GOALS", 4}, {"HBOX", 3}, {"PUBLIC", 2},  {"BIO", 5},       {"LISTS", 7},
+                  {"SCRAP", 6}, {"NOTES", 10}, {"BIN", 9}, {"CONTACTS", 11}};
+    for (const auto& p : panels) {
+        main->OtherPanelShownIs = false;
+        click(QString::fromLatin1(p.key).toLower());
+        EXPECT_EQ(function(), p.function) << p.key;
+        EXPECT_TRUE(main->OtherPanelShownIs) << p.key;
+        EXPECT_FALSE(main->ItemClickBusy);
+        EXPECT_EQ(ui::screenPointer(), ui::Pointer::Default);
+    }
+
+    QFile program(path(QStringLiteral("hoardenc_us")));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.close();
+    program.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    modHelp::SetHelpFile(path(QStringLiteral("help")));
+    main->OtherPanelShownIs = false;
+    for (const char* key : {"FENMARK_WEB", "SUPPORT", "SOFTWARE", "PLUME", "EMAIL", "HELP_CONTENTS",
+                            "HOARD_ENCRYPTION", "TEMPLATES", "EXPORT"})
+        click(QString::fromLatin1(key));
+    EXPECT_EQ(hook_.openedUrls,
+              (std::vector<QUrl>{QUrl(QStringLiteral("https://quillory.example/")),
+                                 QUrl(QStringLiteral("https://quillory.example/Support/support.html")),
+                                 QUrl(QStringLiteral("https://quillory.example/Software/software.html")),
+                                 QUrl(QStringLiteral("https://quillory.example/Software/Quillory/quillory.html")),
+                                 QUrl(QStringLiteral("mailto:info@quillory.example")),
+                                 QUrl::fromLocalFile(path(QStringLiteral("help/index.html")))}));
+    ASSERT_EQ(hook_.started.size(), 1u);
+    EXPECT_EQ(QFileInfo(hook_.started[0].program).fileName(), QStringLiteral("hoardenc_us"));
+    EXPECT_EQ(hook_.modalForms, (std::vector<QString>{QStringLiteral("frmTemplates"), QStringLiteral("frmImportExport")}));
+    EXPECT_FALSE(main->OtherPanelShownIs) << "none of these opened a panel";
+    EXPECT_EQ(function(), 11);
+    EXPECT_TRUE(hook_.messages.empty());
+}
+
+TEST_F(QuickBarTest, ADiaryItemOpensOnceUntilAnotherPanelWasShown)
+{
+    click(diaryKey());
+    EXPECT_EQ(function(), 1);
+    EXPECT_EQ(main->LastDiaryClicked, daily);
+
+    // Back to the welcome page by other means: the same item opens nothing.
+    main->Panels->ChangePanel(1, 0);
+    click(diaryKey());
+    EXPECT_EQ(function(), 0);
+
+    // After a panel opened from the side bar (or the main menu) it opens again.
+    click(QStringLiteral("GOALS"));
+    click(diaryKey());
+    EXPECT_EQ(function(), 1);
+    EXPECT_FALSE(main->OtherPanelShownIs);
+
+    // Another diary always opens.
+    click(freeFormKey());
+    EXPECT_EQ(function(), 8);
+    EXPECT_EQ(gConductor->CurrentDiaryID(), freeForm);
+
+    click(QStringLiteral("ODD_3"));
+    ASSERT_EQ(hook_.messages.size(), 1u);
+    EXPECT_EQ(hook_.messages[0].prompt, QStringLiteral("Unhandled Click: ODD_3"));
+}
+
+TEST_F(QuickBarTest, AClickDuringAClickOnlyBeeps)
+{
+    main->ItemClickBusy = true;
+    click(QStringLiteral("GOALS"));
+    EXPECT_EQ(hook_.beeps, 1);
+    EXPECT_EQ(function(), 0);
+}
+
+TEST_F(QuickBarTest, GroupClicksSoundWhenTheGroupChanges)
+{
+    gUserOptions->EnableSounds(true);
+    const QString sound = clsProgramInfo().DefaultGroupClickSound();
+    emit bar->GroupClick(2);
+    emit bar->GroupClick(2);
+    EXPECT_EQ(soundsNamed(sound).size(), 1u);
+    emit bar->GroupClick(3);
+    EXPECT_EQ(soundsNamed(sound).size(), 2u);
+    EXPECT_EQ(main->LastGroupClicked, QStringLiteral("Web"));
+}
+
+TEST_F(QuickBarTest, DragOverOffersCopyMoveOrNothingByTargetAndPanel)
+{
+    enum : int { None = 0, Copy = 1, Move = 2 };
+    const struct {
+        const char* key;
+        int fromDiary, fromPublic, fromSafe;
+    } cases[] = {{"GOALS", Copy, None, Copy},     {"HBOX", Copy, None, Copy},          {"BIO", Copy, None, Copy},
+                 {"LISTS", Copy, None, Copy},     {"SCRAP", Copy, None, Copy},         {"NOTES", Copy, None, Copy},
+                 {"CONTACTS", None, None, None},  {"FENMARK_WEB", None, None, None},   {"SUPPORT", None, None, None},
+                 {"EMAIL", None, None, None},     {"HELP_CONTENTS", None, None, None}, {"HOARD_ENCRYPTION", None, None, None},
+                 {"BIN", Move, Move, Move},       {"TEMPLATES", Copy, None, Copy},     {"EXPORT", Copy, None, Copy},
+                 {"PUBLIC", Copy, None, None}};
+    for (const auto& c : cases) {
+        const QPointF at = itemPoint(QString::fromLatin1(c.key));
+        gConductor->RecordHistory(1);
+        EXPECT_EQ(dragOver(at), c.fromDiary) << c.key;
+        gConductor->RecordHistory(2);
+        EXPECT_EQ(dragOver(at), c.fromPublic) << c.key;
+        gConductor->RecordHistory(3);
+        EXPECT_EQ(dragOver(at), c.fromSafe) << c.key;
+    }
+    const QPointF diary = itemPoint(diaryKey());
+    gConductor->RecordHistory(5);
+    EXPECT_EQ(dragOver(diary), Copy);
+
+    // Over a group header: move, and the group opens.
+    gUserOptions->EnableSounds(true);
+    bar->SetCurrentGroup(1);
+    EXPECT_EQ(dragOver(headerPoint(3)), Move);
+    EXPECT_EQ(bar->CurrentGroup(), 3);
+    dragOver(headerPoint(3));
+    EXPECT_EQ(soundsNamed(clsProgramInfo().DefaultGroupClickSound()).size(), 1u);
+
+    // Over the empty part of an open group: nothing.
+    bar->SetCurrentGroup(4);
+    QApplication::processEvents();
+    const auto empty = find([&](double x, double y) { return bar->HitTest(x, y) == ui::SideBar::HitNothing; });
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_EQ(dragOver(*empty), None);
+}
+
+TEST_F(QuickBarTest, ListItemsDroppedOnAListPanelBecomeItsItems)
+{
+    gUserOptions->EnableSounds(true);
+    PanelCommandsOf(4).GetSelectedItemsArray = [] {
+        return QStringList{QStringLiteral("Goal Name: Run"), QStringLiteral("Goal Name: Read")};
+    };
+    main->Panels->ChangePanel(3, 0);
+    dropOn(itemPoint(QStringLiteral("NOTES")));
+    EXPECT_EQ(function(), 10);
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created[0], (std::pair<long, QString>{10, QStringLiteral("Goal Name: Run\r\n\r\nGoal Name: Read")}));
+    EXPECT_TRUE(soundsNamed(clsProgramInfo().DefaultDropDataSound()).empty());
+
+    // On the biography: inserted, joined, at the cursor as plain text, with the drop sound.
+    main->Panels->ChangePanel(3, 0);
+    main->rtfBio->SetText(QStringLiteral("Aims: "));
+    main->rtfBio->SetSelStart(6);
+    dropOn(itemPoint(QStringLiteral("BIO")));
+    EXPECT_EQ(function(), 5);
+    EXPECT_EQ(main->rtfBio->Text(), QStringLiteral("Aims: Goal Name: RunGoal Name: Read"));
+    EXPECT_EQ(soundsNamed(clsProgramInfo().DefaultDropDataSound()).size(), 1u);
+}
+
+TEST_F(QuickBarTest, ContactsDroppedOnAnEditorKeepTheirDescriptionsFormatting)
+{
+    PanelCommandsOf(11).GetContactsArray = [] {
+        return std::vector<ContactText>{
+            {QStringLiteral("Full Name: Ann"), QStringLiteral("{\\rtf1\\ansi {\\b Friend}}")},
+            {QStringLiteral("Full Name: Bob"), std::nullopt}};
+    };
+    main->Panels->ChangePanel(12, 0);
+    ui::RichTextBox& scrap = *main->rtfScrapbook;
+    dropOn(itemPoint(QStringLiteral("SCRAP")));
+    EXPECT_EQ(function(), 6);
+    const QString text = scrap.Text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Full Name: AnnFriend"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Full Name: Bob"))) << text.toStdString();
+    const int friendAt = static_cast<int>(text.indexOf(QStringLiteral("Friend")));
+    scrap.SetSelStart(friendAt);
+    scrap.SetSelLength(6);
+    EXPECT_EQ(scrap.SelBold(), std::optional<bool>(true));
+    scrap.SetSelStart(static_cast<int>(text.indexOf(QStringLiteral("Bob"))));
+    scrap.SetSelLength(3);
+    EXPECT_EQ(scrap.SelBold(), std::optional<bool>(false)) << "the formatting before the drop comes back";
+}
+
+TEST_F(QuickBarTest, TextDroppedOnADiaryOpensItAndGoesInThere)
+{
+    gUserOptions->EnableSounds(true);
+    main->Panels->ChangePanel(6, 0);
+    QMimeData text;
+    text.setText(QStringLiteral("A quote to keep"));
+    dropOn(itemPoint(freeFormKey()), &text);
+    EXPECT_EQ(function(), 8);
+    EXPECT_EQ(gConductor->CurrentDiaryID(), freeForm);
+    EXPECT_TRUE(main->rtfFreeForm->Text().contains(QStringLiteral("A quote to keep")));
+    EXPECT_EQ(soundsNamed(clsProgramInfo().DefaultDropDataSound()).size(), 1u);
+
+    // Editor text on the public diary: a new public entry.
+    main->Panels->ChangePanel(6, 0);
+    dropOn(itemPoint(QStringLiteral("PUBLIC")), &text);
+    EXPECT_EQ(function(), 2);
+    EXPECT_EQ(created, (std::vector<std::pair<long, QString>>{{2, QStringLiteral("A quote to keep")}}));
+}
+
+TEST_F(QuickBarTest, TheSafesEntriesAreNeverPublished)
+{
+    PanelCommandsOf(3).GetSelectedItemsArray = [] { return QStringList{QStringLiteral("Name: Bank\r\nDetails: 1234")}; };
+    main->Panels->ChangePanel(4, 0);
+    dropOn(itemPoint(QStringLiteral("PUBLIC")));
+    EXPECT_EQ(function(), 3);
+    EXPECT_TRUE(created.empty());
+}
+
+TEST_F(QuickBarTest, DroppingOnTheBinDeletesTheSelection)
+{
+    gUserOptions->EnableSounds(true);
+    main->Panels->ChangePanel(7, 0);
+    main->rtfLists->SetText(QStringLiteral("milk, eggs, bread"));
+    main->rtfLists->SetSelStart(4);
+    main->rtfLists->SetSelLength(6);
+    dropOn(itemPoint(QStringLiteral("BIN")));
+    EXPECT_EQ(main->rtfLists->Text(), QStringLiteral("milk, bread"));
+    EXPECT_EQ(function(), 7);
+    EXPECT_EQ(soundsNamed(clsProgramInfo().DefaultDeleteDataSound()).size(), 1u);
+    EXPECT_TRUE(deleted.empty());
+
+    const struct {
+        long panel;
+        long function;
+    } lists[] = {{4, 3}, {3, 4}, {11, 10}, {12, 11}, {5, 2}};
+    for (const auto& l : lists) {
+        main->Panels->ChangePanel(l.panel, 0);
+        dropOn(itemPoint(QStringLiteral("BIN")));
+        EXPECT_EQ(deleted.back(), l.function);
+    }
+    EXPECT_EQ(deleted.size(), 5u);
+}
+
+TEST_F(QuickBarTest, TemplatesExportAndHeadersTakeNoData)
+{
+    QMimeData text;
+    text.setText(QStringLiteral("words"));
+    main->Panels->ChangePanel(6, 0);
+    const QString before = main->rtfBio->Text();
+    dropOn(itemPoint(QStringLiteral("TEMPLATES")), &text);
+    dropOn(itemPoint(QStringLiteral("EXPORT")), &text);
+    dropOn(itemPoint(QStringLiteral("CONTACTS")), &text);
+    dropOn(headerPoint(2), &text);
+    EXPECT_EQ(function(), 5);
+    EXPECT_EQ(main->rtfBio->Text(), before);
+    EXPECT_TRUE(created.empty());
+
+    // A side-bar item dropped on a group header moves into that group.
+    QMimeData item;
+    item.setData(ui::SideBarDrop::ItemMimeType, QByteArrayLiteral("BIO"));
+    dropOn(headerPoint(5), &item);
+    EXPECT_EQ(bar->ItemGroup(QStringLiteral("BIO")), 5);
+    EXPECT_EQ(bar->CurrentGroup(), 5);
+    EXPECT_TRUE(hook_.messages.empty());
+}
+
+TEST_F(QuickBarTest, TheRightButtonShowsTheSideBarsMenu)
+{
+    std::vector<QString> shown;
+    QObject::connect(main->abMainCoolbar, &ui::CommandBar::PopupShown,
+                     [&](ui::CommandBarBand* band, const QPoint&) { shown.push_back(band->Name()); });
+    emit bar->MouseUp(1, 0, 100, 100);
+    EXPECT_TRUE(shown.empty());
+    emit bar->MouseUp(2, 0, 100, 100);
+    EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("popupQuickBar")});
+    if (QMenu* menu = main->abMainCoolbar->ActivePopup()) menu->close();
+}
+
+TEST_F(QuickBarTest, AFailedDropIsShownAndAFailedBinDropOnlyLogged)
+{
+    PanelCommandsOf(4).GetSelectedItemsArray = [] { return QStringList{QStringLiteral("Goal Name: Run")}; };
+    PanelCommandsOf(10).DoNewFromCopyDrop = [](const QString&) { throw std::runtime_error("disk full"); };
+    main->Panels->ChangePanel(3, 0);
+    dropOn(itemPoint(QStringLiteral("NOTES")));
+    ASSERT_EQ(hook_.messages.size(), 1u);
+    EXPECT_TRUE(readFile(QStringLiteral("error.log")).contains(QStringLiteral("frmContainer.lstOutlookBar.OleDragDrop")));
+
+    PanelCommandsOf(4).DoDelete = [] { throw std::runtime_error("locked"); };
+    main->Panels->ChangePanel(3, 0);
+    dropOn(itemPoint(QStringLiteral("BIN")));
+    EXPECT_EQ(hook_.messages.size(), 1u) << "silent";
+    EXPECT_TRUE(readFile(QStringLiteral("error.log")).contains(QStringLiteral("frmContainer.RecycleDraggedItems")));
+}
+
+} // namespace
