@@ -222,16 +222,16 @@ void frmContainer::BuildControls()
     rtfDiaryBottom->installEventFilter(this);
     // Rows: keywords and rating; created and updated; the notes below.
     const int row = ui::twipsY(360);
-    lblCaptions[0]->setGeometry(ui::twips(60), ui::twipsY(60), ui::twips(1000), row);
-    txtDiaryBottom[0]->setGeometry(ui::twips(1080), ui::twipsY(60), ui::twips(3600), row);
-    lblCaptions[1]->setGeometry(ui::twips(4800), ui::twipsY(60), ui::twips(700), row);
-    cboRatings->setGeometry(ui::twips(5520), ui::twipsY(60), ui::twips(2400), row);
-    picRatingColor->setGeometry(ui::twips(8000), ui::twipsY(90), ui::twips(300), ui::twipsY(300));
-    lblCaptions[2]->setGeometry(ui::twips(60), ui::twipsY(480), ui::twips(1000), row);
-    txtDiaryBottom[1]->setGeometry(ui::twips(1080), ui::twipsY(480), ui::twips(2400), row);
-    lblCaptions[3]->setGeometry(ui::twips(3600), ui::twipsY(480), ui::twips(1200), row);
-    txtDiaryBottom[2]->setGeometry(ui::twips(4800), ui::twipsY(480), ui::twips(2400), row);
-    lblCaptions[5]->setGeometry(ui::twips(60), ui::twipsY(900), ui::twips(1000), row);
+    lblCaptions[0]->setGeometry(ui::twips(60), ui::twipsY(60), ui::twips(1320), row);
+    txtDiaryBottom[0]->setGeometry(ui::twips(1440), ui::twipsY(60), ui::twips(3600), row);
+    lblCaptions[1]->setGeometry(ui::twips(5160), ui::twipsY(60), ui::twips(840), row);
+    cboRatings->setGeometry(ui::twips(6000), ui::twipsY(60), ui::twips(2400), row);
+    picRatingColor->setGeometry(ui::twips(8480), ui::twipsY(90), ui::twips(300), ui::twipsY(300));
+    lblCaptions[2]->setGeometry(ui::twips(60), ui::twipsY(480), ui::twips(1320), row);
+    txtDiaryBottom[1]->setGeometry(ui::twips(1440), ui::twipsY(480), ui::twips(2400), row);
+    lblCaptions[3]->setGeometry(ui::twips(3960), ui::twipsY(480), ui::twips(1320), row);
+    txtDiaryBottom[2]->setGeometry(ui::twips(5280), ui::twipsY(480), ui::twips(2400), row);
+    lblCaptions[5]->setGeometry(ui::twips(60), ui::twipsY(900), ui::twips(1320), row);
     rtfDiaryBottom->move(ui::twips(60), ui::twipsY(1260));
 
     connect(splMain, &ui::SplitFrame::ResizeCell, this, &frmContainer::splMain_ResizeCell);
