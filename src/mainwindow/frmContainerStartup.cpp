@@ -247,5 +247,6 @@ void frmContainer::Form_Unload(bool&)
         else if (CompactOnExit)
             internet.LaunchInternet(QStringLiteral("compact.exe"), QString());
     });
-    QCoreApplication::quit();
+    // The program ends once this unload has finished.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }

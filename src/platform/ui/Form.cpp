@@ -85,11 +85,14 @@ void Form::endModal()
 
 bool Form::Unload(UnloadMode mode)
 {
-    if (!loaded_ || unloading_) return true;
+    // A close that arrives while the window's own unload runs (the program
+    // quitting, say) finds the work under way.
+    if (!loaded_ || unloading_ || inUnload_) return true;
+    inUnload_ = true;
     bool cancel = false;
     Form_QueryUnload(cancel, mode);
-    if (cancel) return false;
-    Form_Unload(cancel);
+    if (!cancel) Form_Unload(cancel);
+    inUnload_ = false;
     if (cancel) return false;
     unloading_ = true;
     loaded_ = false;

@@ -103,6 +103,7 @@ private:
     bool keyPreview_ = false;
     bool defaultInstance_ = false;
     bool unloading_ = false;
+    bool inUnload_ = false;
 };
 
 // Every loaded window, in the order they were loaded.

@@ -30,6 +30,7 @@ public:
     QLineEdit* text;
     bool refuseUserClose = false;
     bool refuseCodeUnload = false;
+    bool closeAgainOnUnload = false;
     int keysSeen = 0;
 
 protected:
@@ -43,7 +44,11 @@ protected:
         }
         if (mode == ui::UnloadMode::Code && refuseCodeUnload) cancel = true;
     }
-    void Form_Unload(bool&) override { log().push_back(QStringLiteral("unload")); }
+    void Form_Unload(bool&) override
+    {
+        log().push_back(QStringLiteral("unload"));
+        if (closeAgainOnUnload) close();
+    }
     void Form_KeyDown(int& keyCode, int shift) override
     {
         ++keysSeen;
@@ -115,6 +120,17 @@ TEST_F(FormTest, QueryUnloadCanRefuseAndTellsUserCloseFromCode)
     form.refuseCodeUnload = false;
     EXPECT_TRUE(form.Unload());
     EXPECT_EQ(NoteForm::log(), (std::vector<QString>{"load", "query user", "query code", "query code", "unload"}));
+}
+
+TEST_F(FormTest, CloseDuringItsOwnUnloadRunsTheHooksOnce)
+{
+    NoteForm& form = ui::defaultInstance<NoteForm>();
+    form.Show();
+    // The unload hook closes the window again, as a quitting program does.
+    form.closeAgainOnUnload = true;
+    EXPECT_TRUE(form.Unload());
+    EXPECT_EQ(std::count(NoteForm::log().begin(), NoteForm::log().end(), QStringLiteral("unload")), 1);
+    EXPECT_EQ(ui::loadedInstance<NoteForm>(), nullptr);
 }
 
 TEST_F(FormTest, ScriptedModalShowReturnsWhenTheScriptEndsIt)
