@@ -2,6 +2,7 @@
 
 #include "accounts/AccountSecret.h"
 #include "accounts/clsNewAccount.h"
+#include "core/ErrorSteps.h"
 #include "core/ProgramFolder.h"
 #include "accounts/frmPassword.h"
 #include "core/Globals.h"
@@ -42,11 +43,7 @@ bool yes(const db::Recordset& rs, const char* field)
 // Runs one statement of a member that logs a failure and goes on.
 void step(const char* member, const std::function<void()>& statement)
 {
-    try {
-        statement();
-    } catch (const std::exception& e) {
-        logSilently(e, member);
-    }
+    ErrorSteps::Logged(QStringLiteral("clsLoginClass.") + QString::fromLatin1(member), statement);
 }
 
 } // namespace

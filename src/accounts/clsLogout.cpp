@@ -1,6 +1,7 @@
 #include "accounts/clsLogout.h"
 
 #include "core/ErrorInfo.h"
+#include "core/ErrorSteps.h"
 #include "core/Globals.h"
 #include "core/ProgramFlags.h"
 #include "core/clsDBC.h"
@@ -23,14 +24,7 @@ namespace {
 
 // Runs one statement; a failure is logged silently under its own number and
 // the caller goes on with the next statement.
-void step(const char* source, const std::function<void()>& statement)
-{
-    try {
-        statement();
-    } catch (const std::exception& e) {
-        if (gErrors) gErrors->ErrorRaise(e, QString::fromLatin1(source), QString(), true);
-    }
-}
+void step(const char* source, const std::function<void()>& statement) { ErrorSteps::Logged(source, statement); }
 
 // The recordset a statement works on; a query that failed leaves none.
 db::Recordset& rowOf(const std::unique_ptr<db::Recordset>& rs)

@@ -1,5 +1,6 @@
 #include "accounts/clsProperties.h"
 
+#include "core/ErrorSteps.h"
 #include "core/Globals.h"
 #include "core/ProgramFlags.h"
 #include "core/clsDBC.h"
@@ -11,14 +12,7 @@
 
 namespace {
 
-void step(const char* source, const std::function<void()>& statement)
-{
-    try {
-        statement();
-    } catch (const std::exception& e) {
-        if (gErrors) gErrors->ErrorRaise(e, QString::fromLatin1(source), QString(), true);
-    }
-}
+void step(const char* source, const std::function<void()>& statement) { ErrorSteps::Logged(source, statement); }
 
 qint32 whole(const db::Recordset& rs, const char* field)
 {

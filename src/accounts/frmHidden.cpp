@@ -3,6 +3,7 @@
 #include "accounts/AccountSecret.h"
 #include "accounts/frmPassword.h"
 #include "core/ErrorInfo.h"
+#include "core/ErrorSteps.h"
 #include "core/Globals.h"
 #include "core/clsErrors.h"
 #include "core/clsProgramInfo.h"
@@ -55,23 +56,10 @@ QIcon padlock(const QColor& body)
 
 // Runs one statement of a handler that logs its errors silently under code
 // 999 and goes on with the next statement.
-void logged(const char* source, const std::function<void()>& statement)
-{
-    try {
-        statement();
-    } catch (const std::exception& e) {
-        if (gErrors) gErrors->ErrorRaise(999, QString::fromLatin1(source), QString(), true, ErrorInfo::from(e));
-    }
-}
+void logged(const char* source, const std::function<void()>& statement) { ErrorSteps::Logged(source, statement, 999); }
 
 // Runs one statement whose errors are ignored.
-void quietly(const std::function<void()>& statement)
-{
-    try {
-        statement();
-    } catch (...) {
-    }
-}
+void quietly(const std::function<void()>& statement) { ErrorSteps::Quietly(statement); }
 
 } // namespace
 

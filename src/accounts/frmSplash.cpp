@@ -1,6 +1,7 @@
 #include "accounts/frmSplash.h"
 
 #include "accounts/clsProperties.h"
+#include "core/ErrorSteps.h"
 #include "core/Globals.h"
 #include "core/clsErrors.h"
 #include "core/clsProgramInfo.h"
@@ -17,15 +18,7 @@
 
 namespace {
 
-void step(const std::function<void()>& statement)
-{
-    try {
-        statement();
-    } catch (const std::exception& e) {
-        if (gErrors)
-            gErrors->ErrorRaise(999, QStringLiteral("frmSplash.Form_Load."), QString(), true, ErrorInfo::from(e));
-    }
-}
+void step(const std::function<void()>& statement) { ErrorSteps::Logged("frmSplash.Form_Load.", statement, 999); }
 
 } // namespace
 

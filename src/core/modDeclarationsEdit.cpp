@@ -1,5 +1,6 @@
 #include "core/modDeclarationsEdit.h"
 
+#include "core/ErrorSteps.h"
 #include "core/Globals.h"
 #include "core/modDeclarationsForms.h"
 #include "exchange/frmFind.h"
@@ -26,14 +27,7 @@ namespace modDeclarations {
 namespace {
 
 // The routing runs with errors ignored: a step that fails is skipped.
-template <class F>
-void quietly(F&& step)
-{
-    try {
-        step();
-    } catch (...) {
-    }
-}
+void quietly(const std::function<void()>& step) { ErrorSteps::Quietly(step); }
 
 long currentFunction() { return gConductor ? gConductor->CurrentFunction() : 0; }
 

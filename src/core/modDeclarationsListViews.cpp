@@ -1,5 +1,6 @@
 #include "core/modDeclarationsListViews.h"
 
+#include "core/ErrorSteps.h"
 #include "core/Globals.h"
 #include "core/MListView.h"
 #include "core/clsDBC.h"
@@ -43,14 +44,7 @@ QString widthList(const ui::ListView& list)
     return widths.join(QLatin1Char(','));
 }
 
-template <class F>
-void ignoringErrors(F&& statement)
-{
-    try {
-        statement();
-    } catch (const std::exception&) {
-    }
-}
+void ignoringErrors(const std::function<void()>& statement) { ErrorSteps::Quietly(statement); }
 
 bool isDateText(const QString& text)
 {

@@ -1,5 +1,6 @@
 #include "mainwindow/clsClipboard.h"
 
+#include "core/ErrorSteps.h"
 #include "core/Globals.h"
 #include "core/clsErrors.h"
 #include "core/modDeclarationsEdit.h"
@@ -12,16 +13,7 @@
 namespace {
 
 // Both members log a failed step silently and go on with the next.
-template <class F>
-void step(const char* source, F&& work)
-{
-    try {
-        work();
-    } catch (const std::exception& e) {
-        if (gErrors)
-            gErrors->ErrorRaise(999, QString::fromLatin1(source), QString(), true, ErrorInfo::from(e));
-    }
-}
+void step(const char* source, const std::function<void()>& work) { ErrorSteps::Logged(source, work, 999); }
 
 QClipboard* systemClipboard()
 {

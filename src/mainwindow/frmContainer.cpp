@@ -1,5 +1,6 @@
 #include "mainwindow/frmContainer.h"
 
+#include "core/ErrorSteps.h"
 #include "core/Globals.h"
 #include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
@@ -55,14 +56,7 @@ void fill(ui::ImageList& list, const IconEntry* begin, const IconEntry* end)
         list.Add(QString::fromLatin1(e->key), ui::barIcon(QString::fromLatin1(e->theme), QString::fromLatin1(e->key)));
 }
 
-template <class F>
-void ignoringErrors(F&& statement)
-{
-    try {
-        statement();
-    } catch (const std::exception&) {
-    }
-}
+void ignoringErrors(const std::function<void()>& statement) { ErrorSteps::Quietly(statement); }
 
 } // namespace
 

@@ -3,6 +3,8 @@
 // diary by name, the side bar's textures, Save As, the welcome page's
 // commands and the daily diary's bottom strip.
 #include "core/Globals.h"
+
+#include "core/ErrorSteps.h"
 #include "core/ProgramFlags.h"
 #include "core/clsCDLG.h"
 #include "core/clsDateOptions.h"
@@ -65,22 +67,9 @@ constexpr qint32 kSystemCaptionText = static_cast<qint32>(0x80000009u);
 
 // Runs one statement of a handler; a failure is logged silently under
 // `source` and the handler goes on with its next statement.
-void step(const char* source, const std::function<void()>& statement)
-{
-    try {
-        statement();
-    } catch (const std::exception& e) {
-        if (gErrors) gErrors->ErrorRaise(999, QString::fromLatin1(source), QString(), true, ErrorInfo::from(e));
-    }
-}
+void step(const char* source, const std::function<void()>& statement) { ErrorSteps::Logged(source, statement, 999); }
 
-void quietly(const std::function<void()>& statement)
-{
-    try {
-        statement();
-    } catch (...) {
-    }
-}
+void quietly(const std::function<void()>& statement) { ErrorSteps::Quietly(statement); }
 
 // The desktop's own programs that stand for the system tools, in the order
 // they are looked for on the PATH, with their arguments.

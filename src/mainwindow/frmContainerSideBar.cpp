@@ -1,6 +1,8 @@
 // The side bar: its groups and items, item clicks that open panels, dialogs,
 // pages and programs, and drops of the current panel's selection onto items.
 #include "core/Globals.h"
+
+#include "core/ErrorSteps.h"
 #include "core/clsErrors.h"
 #include "core/clsInternet.h"
 #include "core/modDeclarationsEdit.h"
@@ -27,22 +29,9 @@
 
 namespace {
 
-void step(const char* source, const std::function<void()>& statement)
-{
-    try {
-        statement();
-    } catch (const std::exception& e) {
-        if (gErrors) gErrors->ErrorRaise(999, QString::fromLatin1(source), QString(), true, ErrorInfo::from(e));
-    }
-}
+void step(const char* source, const std::function<void()>& statement) { ErrorSteps::Logged(source, statement, 999); }
 
-void quietly(const std::function<void()>& statement)
-{
-    try {
-        statement();
-    } catch (...) {
-    }
-}
+void quietly(const std::function<void()>& statement) { ErrorSteps::Quietly(statement); }
 
 long currentFunction() { return gConductor ? gConductor->CurrentFunction() : 0; }
 

@@ -4,6 +4,7 @@
 #include "accounts/clsLogout.h"
 #include "accounts/frmHidden.h"
 #include "accounts/frmSplash.h"
+#include "core/ErrorSteps.h"
 #include "core/Globals.h"
 #include "core/ProgramFlags.h"
 #include "core/clsErrors.h"
@@ -46,23 +47,9 @@ void status(const QString& message)
     if (frmSplash* splash = ui::loadedInstance<frmSplash>()) splash->ChangeStatusMessage(message);
 }
 
-void step(const std::function<void()>& statement)
-{
-    try {
-        statement();
-    } catch (const std::exception& e) {
-        if (gErrors)
-            gErrors->ErrorRaise(999, QStringLiteral("frmContainer.MyInitialize"), QString(), true, ErrorInfo::from(e));
-    }
-}
+void step(const std::function<void()>& statement) { ErrorSteps::Logged("frmContainer.MyInitialize", statement, 999); }
 
-void quietly(const std::function<void()>& statement)
-{
-    try {
-        statement();
-    } catch (...) {
-    }
-}
+void quietly(const std::function<void()>& statement) { ErrorSteps::Quietly(statement); }
 
 // The placement read back, kept on the screen: a window that would open
 // off the screen, or with no size, opens at a sensible size instead.
