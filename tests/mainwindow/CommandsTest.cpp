@@ -37,7 +37,7 @@
 #include "platform/ui/SideBar.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/VbInput.h"
-#include "support/AccountFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -52,30 +52,14 @@ namespace {
 
 // A logged-in account with the main window built and its main bar loaded,
 // as the main window's start-up leaves them.
-class CommandsTest : public AccountFixture {
+class CommandsTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        AccountFixture::SetUp();
-        gProgramInfo = std::make_unique<clsProgramInfo>();
-        user = addAccount({QStringLiteral("ann")});
-        gUserOptions->UserID(user);
-        const QString bin = path(QStringLiteral("Bin/"));
-        QDir().mkpath(bin + QString::number(user));
-        for (const QString& name : QDir(bin + QStringLiteral("Default")).entryList({QStringLiteral("*.tb")}))
-            QFile::copy(bin + QStringLiteral("Default/") + name, gUserOptions->ToolbarPath() + name);
-        daily = addDiary(QStringLiteral("Journal"), true);
-        freeForm = addDiary(QStringLiteral("Notebook"), false);
-
-        gDiaryMgr = std::make_unique<clsDiaryMgr>();
-        gConductor = std::make_unique<clsConductor>();
+        MainWindowFixture::SetUp();
         gClipboard = std::make_unique<clsClipboard>();
         gPrint = std::make_unique<clsPrint>();
-        main = &ui::defaultInstance<frmContainer>();
-        main->abMainCoolbar->LoadLayout(gUserOptions->ToolbarPath() + QStringLiteral("quilry.tb"));
-        gRecycleBin = std::make_unique<clsRecycleBin>();
-        main->Panels = std::make_unique<clsPanels>();
-        main->Panels->SetSplitFrame(main->splMain);
+        main->Panels->EnableEditTools = nullptr;
         main->Panels->ChangePanel(1, 0);
         modDeclarations::ResetPanelCommands();
         savedPath = qgetenv("PATH");
@@ -84,29 +68,7 @@ protected:
     void TearDown() override
     {
         qputenv("PATH", savedPath);
-        gEditDiary.reset();
-        gEditBio.reset();
-        gEditScrapbook.reset();
-        gFreeForm.reset();
-        gLists.reset();
-        gPublic.reset();
-        gNotes.reset();
-        gGoals.reset();
-        gContacts.reset();
-        gHoardbox.reset();
-        gRecycleBin.reset();
-        if (frmContainer* still = ui::loadedInstance<frmContainer>()) still->Panels.reset();
-        modDeclarations::ResetPanelCommands();
-        AccountFixture::TearDown();
-    }
-
-    long addDiary(const QString& name, bool dailyDiary)
-    {
-        db::Database& database = *gDBC->Database();
-        database.execute(QStringLiteral("INSERT INTO DIARY_MANAGER (UserID, DiaryName, TableName, DailyDiary, "
-                                        "DeletedIs) VALUES (?, ?, ?, ?, 0)"),
-                         {user, name, QStringLiteral("dd") + name, dailyDiary});
-        return static_cast<long>(database.lastInsertId());
+        MainWindowFixture::TearDown();
     }
 
     ui::CommandBarTool* tool(const QString& name) const { return main->abMainCoolbar->Tool(name); }
@@ -128,10 +90,6 @@ protected:
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    long user = 0;
-    long daily = 0;
-    long freeForm = 0;
-    frmContainer* main = nullptr;
     QByteArray savedPath;
 };
 

@@ -25,7 +25,7 @@
 #include "platform/ui/SideBar.h"
 #include "platform/ui/SideBarDrop.h"
 #include "platform/ui/Twips.h"
-#include "support/AccountFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,37 +39,20 @@ using modDeclarations::PanelCommandsOf;
 
 // The main window shown with its side bar filled, the account's diaries
 // on it, and the list panels' classes stood in for.
-class QuickBarTest : public AccountFixture {
+class QuickBarTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        AccountFixture::SetUp();
-        gProgramInfo = std::make_unique<clsProgramInfo>();
-        user = addAccount({QStringLiteral("ann")});
-        gUserOptions->UserID(user);
-        const QString bin = path(QStringLiteral("Bin/"));
-        QDir().mkpath(bin + QString::number(user));
-        for (const QString& name : QDir(bin + QStringLiteral("Default")).entryList({QStringLiteral("*.tb")}))
-            QFile::copy(bin + QStringLiteral("Default/") + name, gUserOptions->ToolbarPath() + name);
-        daily = addDiary(QStringLiteral("Journal"), true);
-        freeForm = addDiary(QStringLiteral("Notebook"), false);
-
-        gDiaryMgr = std::make_unique<clsDiaryMgr>();
-        gConductor = std::make_unique<clsConductor>();
+        MainWindowFixture::SetUp();
         gClipboard = std::make_unique<clsClipboard>();
-        main = &ui::defaultInstance<frmContainer>();
+        main->Panels->EnableEditTools = nullptr;
         bar = main->lstOutlookBar;
-        main->abMainCoolbar->LoadLayout(gUserOptions->ToolbarPath() + QStringLiteral("quilry.tb"));
-        gRecycleBin = std::make_unique<clsRecycleBin>();
-        main->Panels = std::make_unique<clsPanels>();
-        main->Panels->SetSplitFrame(main->splMain);
         main->Panels->ChangePanel(1, 0);
         gDiaryMgr->RefreshIcons(*bar);
         main->resize(1000, 800);
         main->show();
         bar->resize(240, 600);
         QApplication::processEvents();
-
         modDeclarations::ResetPanelCommands();
         for (long code : {3L, 4L, 10L, 11L}) {
             PanelCommandsOf(code).DoDelete = [this, code] { deleted.push_back(code); };
@@ -85,29 +68,7 @@ protected:
 
     void TearDown() override
     {
-        gEditDiary.reset();
-        gEditBio.reset();
-        gEditScrapbook.reset();
-        gFreeForm.reset();
-        gLists.reset();
-        gPublic.reset();
-        gNotes.reset();
-        gGoals.reset();
-        gContacts.reset();
-        gHoardbox.reset();
-        gRecycleBin.reset();
-        main->Panels.reset();
-        modDeclarations::ResetPanelCommands();
-        AccountFixture::TearDown();
-    }
-
-    long addDiary(const QString& name, bool dailyDiary)
-    {
-        db::Database& database = *gDBC->Database();
-        database.execute(QStringLiteral("INSERT INTO DIARY_MANAGER (UserID, DiaryName, TableName, DailyDiary, "
-                                        "DeletedIs) VALUES (?, ?, ?, ?, 0)"),
-                         {user, name, QStringLiteral("dd") + name, dailyDiary});
-        return static_cast<long>(database.lastInsertId());
+        MainWindowFixture::TearDown();
     }
 
     long function() const { return gConductor->CurrentFunction(); }
@@ -174,10 +135,6 @@ protected:
         return found;
     }
 
-    long user = 0;
-    long daily = 0;
-    long freeForm = 0;
-    frmContainer* main = nullptr;
     ui::SideBar* bar = nullptr;
     std::vector<long> deleted;
     std::vector<std::pair<long, QString>> created;

@@ -4,6 +4,7 @@
 #include "core/clsDBC.h"
 #include "core/clsProgramInfo.h"
 #include "core/clsUserOptions.h"
+#include "core/modDeclarationsEdit.h"
 #include "diary/clsDiaryMgr.h"
 #include "diary/clsEdit.h"
 #include "mainwindow/clsConductor.h"
@@ -67,7 +68,9 @@ protected:
         gContacts.reset();
         gHoardbox.reset();
         gRecycleBin.reset();
-        main->Panels.reset();
+        // A test may have closed the window.
+        if (frmContainer* still = ui::loadedInstance<frmContainer>()) still->Panels.reset();
+        modDeclarations::ResetPanelCommands();
         AccountFixture::TearDown();
     }
 
