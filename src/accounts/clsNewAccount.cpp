@@ -23,6 +23,9 @@ using NewAccountDefaults::kWindowBackground;
 
 namespace {
 
+// The pseudo-account whose rows every new account copies.
+constexpr long kDefaultsUserID = 999;
+
 const QString kQuote = QStringLiteral("\"");
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -247,6 +250,10 @@ bool clsNewAccount::DoNewUser()
     try {
         const QString password = AccountSecret::Hash(msPassword);
         const QString answer = AccountSecret::Hash(msFailSafeAnswer);
+        // UserID 999 belongs to the pseudo-account of default rows: the
+        // counter steps over it.
+        gDBC->ExecuteActionQuery(QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = 'USERS' AND seq = ?"),
+                                 {kDefaultsUserID, kDefaultsUserID - 1});
         db::Recordset& rs = OpenForAdding(QStringLiteral("USERS"));
         rs.AddNew();
         rs.Fields(QStringLiteral("UserName")) = msUserName;

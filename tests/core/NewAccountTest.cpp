@@ -303,6 +303,15 @@ TEST_F(NewAccountTest, AnAccountWithoutPasswordOrFailsafeStoresEmptyTexts)
               QStringList{QStringLiteral("|text|||0|0")});
 }
 
+TEST_F(NewAccountTest, NoAccountGetsThePseudoAccountsNumber)
+{
+    EXPECT_EQ(createAccount(QStringLiteral("First")), QString());
+    gDBC->Database()->execute(QStringLiteral("UPDATE sqlite_sequence SET seq = 998 WHERE name = 'USERS'"));
+    EXPECT_EQ(createAccount(QStringLiteral("Next")), QString());
+    EXPECT_EQ(rows(QStringLiteral("SELECT UserID FROM USERS WHERE UserName = 'Next'")), QStringList{QStringLiteral("1000")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM OPTIONS WHERE UserID = 999")), 0);
+}
+
 TEST_F(NewAccountTest, SettersRefuseShortEntriesAndKeepWhatTheyHad)
 {
     struct Case {
