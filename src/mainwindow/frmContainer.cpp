@@ -21,6 +21,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbInput.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,6 +66,9 @@ frmContainer::frmContainer() : ui::Form(QStringLiteral("frmContainer"))
     BuildControls();
     tmrLatchkeep.setInterval(1000);
     connect(&tmrLatchkeep, &QTimer::timeout, this, &frmContainer::tmrLatchkeep_Timer);
+    // Typing or clicking anywhere in the program's windows is activity
+    // that keeps the idle lock away (the tray window's own input is not).
+    qApp->installEventFilter(this);
     tmrTree.setInterval(50);
     connect(&tmrTree, &QTimer::timeout, this, [this] { SetDragOkIs(true); });
     ConnectCommands();
@@ -292,6 +296,18 @@ void frmContainer::LayOutDiaryBottom()
 
 bool frmContainer::eventFilter(QObject* watched, QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->isWindow() == false) {
+            const auto* form = qobject_cast<const ui::Form*>(widget->window());
+            if (form && form->Name() != QLatin1String("frmHidden")) LatchFreshen();
+        }
+        break;
+    default:
+        break;
+    }
     if (event->type() == QEvent::Resize) {
         if (watched == pnlDiaryBottom) LayOutDiaryBottom();
         if (watched == pnlOutlook) lstOutlookBar->setGeometry(pnlOutlook->rect());

@@ -1,5 +1,6 @@
 #include "accounts/clsLoginClass.h"
 #include "accounts/clsNewAccount.h"
+#include "accounts/clsLatchkeep.h"
 #include "accounts/clsProperties.h"
 #include "core/Globals.h"
 #include "core/ProgramFlags.h"
@@ -24,6 +25,10 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTabWidget>
+#include <QTest>
+#include "platform/os/Clock.h"
+#include "platform/ui/RichTextBox.h"
 
 namespace {
 
@@ -209,4 +214,24 @@ TEST_F(MainWindowTest, TheNextLogInRestoresWhatClosingWroteBack)
     EXPECT_NEAR(again.geometry().width(), ui::twips(7000), 2);
     EXPECT_FALSE(readFile(QStringLiteral("error.log")).contains(QStringLiteral("clsLogout")))
         << readFile(QStringLiteral("error.log")).toStdString();
+}
+
+TEST_F(MainWindowTest, TypingAnywhereKeepsTheIdleLockAway)
+{
+    gSecurityOptions->LatchEnabled(true);
+    gSecurityOptions->LatchTimeout(10);
+    os::Clock::set(QDateTime(QDate(2026, 12, 12), QTime(9, 0)));
+    frmContainer& main = start();
+    main.show();
+    ASSERT_EQ(Latchkeep().Deadline(), QDateTime(QDate(2026, 12, 12), QTime(9, 10)));
+
+    os::Clock::set(QDateTime(QDate(2026, 12, 12), QTime(9, 8)));
+    QTest::keyClick(main.rtfBio, Qt::Key_A);
+    EXPECT_EQ(Latchkeep().Deadline(), QDateTime(QDate(2026, 12, 12), QTime(9, 18)));
+
+    os::Clock::set(QDateTime(QDate(2026, 12, 12), QTime(9, 12)));
+    frmOptions& dialog = ui::defaultInstance<frmOptions>();
+    dialog.show();
+    QTest::keyClick(dialog.tabOptions, Qt::Key_Right);
+    EXPECT_EQ(Latchkeep().Deadline(), QDateTime(QDate(2026, 12, 12), QTime(9, 22)));
 }
