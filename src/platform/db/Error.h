@@ -5,7 +5,7 @@
 
 namespace db {
 
-// Numbers callers test for; they keep the values older diary databases used,
+// Numbers callers test for; they keep the values older database engines used,
 // so messages and logs read the same.
 enum ErrorNumber : long {
     TypeMismatch = 13,
