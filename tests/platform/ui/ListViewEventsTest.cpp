@@ -2,6 +2,8 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbInput.h"
 
+#include "support/EventSenders.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -12,19 +14,6 @@
 #include <memory>
 
 namespace {
-
-void sendMouse(QWidget* target, QEvent::Type type, const QPoint& pos, Qt::MouseButton button,
-               Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QMouseEvent event(type, QPointF(pos), target->mapToGlobal(QPointF(pos)), button, buttons, modifiers);
-    QApplication::sendEvent(target, &event);
-}
-
-void sendKey(QWidget* target, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QKeyEvent event(type, key, modifiers);
-    QApplication::sendEvent(target, &event);
-}
 
 class ListViewEventsTest : public ::testing::Test {
 protected:
