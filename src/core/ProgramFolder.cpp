@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
+#include "platform/os/PrivateFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -27,7 +28,7 @@ bool copyShippedFiles(const QString& target, QString* failure)
             if (failure) *failure = QStringLiteral("Could not copy %1.").arg(relative);
             return false;
         }
-        QFile::setPermissions(destination, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        QFile::setPermissions(destination, QFile::ReadOwner | QFile::WriteOwner);
     }
     return true;
 }
@@ -61,7 +62,11 @@ QString databaseKeySetting(const QString& folder)
 
 bool layOutProgramFolder(const QString& folder, QString* failure)
 {
-    if (QFileInfo::exists(folder)) return true;
+    if (QFileInfo::exists(folder)) {
+        // An older or hand-made folder may be open to other users.
+        os::makePrivate(folder);
+        return true;
+    }
 
     // Build beside the target and move it into place whole, so that a failed
     // set-up leaves nothing half made.
@@ -75,6 +80,8 @@ bool layOutProgramFolder(const QString& folder, QString* failure)
         createDatabase(staging + QStringLiteral("/quilry.dat"), QStringLiteral(":/schema/quilry.sql"),
                        databaseKeySetting(staging));
         createDatabase(staging + QStringLiteral("/quotes.dat"), QStringLiteral(":/schema/quotes.sql"), QString());
+        if (!os::makePrivate(staging))
+            throw db::Error(db::GenericFailure, QStringLiteral("Could not make the folder %1 private.").arg(folder));
     } catch (const db::Error& e) {
         QDir(staging).removeRecursively();
         if (failure) *failure = e.description();

@@ -12,6 +12,7 @@ QString databaseKeySetting(const QString& folder);
 
 // On the first start, when the program folder does not exist yet, lays it out
 // from the shipped files and creates quilry.dat (keyed) and quotes.dat from the
-// database scripts. Returns false and the reason when that fails; an existing
-// folder is left as it is.
+// database scripts. The folder, its folders and its files are the user's
+// alone (0700 and 0600). Returns false and the reason when that fails; an
+// existing folder keeps its content and is made private.
 bool layOutProgramFolder(const QString& folder, QString* failure = nullptr);

@@ -1,6 +1,7 @@
 #include "core/clsInternet.h"
 
 #include "core/Globals.h"
+#include "core/ErrorInfo.h"
 #include "core/clsErrors.h"
 #include "core/clsProgramInfo.h"
 #include "platform/os/AnsiText.h"
@@ -24,14 +25,21 @@ bool webOrMail(const QUrl& url)
                              scheme == QLatin1String("mailto"));
 }
 
+// The program's name without the ".exe" it is given with.
+QString bareName(const QString& name)
+{
+    QString bare = name;
+    if (bare.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) bare.chop(4);
+    return bare;
+}
+
 // A sibling program of the program folder: "compact.exe" is found as
 // "compact" or "compact.exe".
 QString siblingProgram(const QString& name)
 {
     if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) return QString();
     const QString folder = clsProgramInfo().Path() + QLatin1Char('/');
-    QString bare = name;
-    if (bare.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) bare.chop(4);
+    const QString bare = bareName(name);
     for (const QString& candidate : {folder + bare, folder + name}) {
         const QFileInfo info(candidate);
         if (info.isFile() && info.isExecutable()) return info.absoluteFilePath();
@@ -52,9 +60,52 @@ bool launch(const QString& target, const QString& parameters)
 
 } // namespace
 
+bool clsInternet::IsSiblingName(const QString& name)
+{
+    static const QStringList siblings = {QStringLiteral("backup"), QStringLiteral("compact"),
+                                         QStringLiteral("update"), QStringLiteral("hoardenc_us")};
+    return siblings.contains(bareName(name), Qt::CaseInsensitive);
+}
+
+bool clsInternet::StartSibling(const QString& program, const QString& parameters, SiblingFailure failure)
+{
+    ui::setScreenPointer(ui::Pointer::Hourglass);
+    const QString found = siblingProgram(program);
+    const bool started =
+        !found.isEmpty() &&
+        ui::hook().startProgram(found, parameters.isEmpty() ? QStringList() : QStringList{parameters});
+    ui::setScreenPointer(ui::Pointer::Default);
+    if (started) return true;
+
+    const QString folder = clsProgramInfo().Path();
+    const QString text = found.isEmpty()
+                             ? QStringLiteral("The program \"%1\" could not be started: it is not in the program "
+                                              "folder %2.")
+                                   .arg(bareName(program), folder)
+                             : QStringLiteral("The program \"%1\" in the program folder %2 could not be started.")
+                                   .arg(bareName(program), folder);
+    if (failure == SiblingFailure::Show) {
+        ui::MsgBox(text, ui::vbExclamation | ui::vbOKOnly, clsProgramInfo::ProgramName());
+    } else {
+        // Late in the shutdown the program's reporter may be gone already.
+        const NumberedError error(53, text);
+        if (gErrors)
+            gErrors->ErrorRaise(error, QStringLiteral("clsInternet.StartSibling"), QString(), true);
+        else
+            clsErrors().ErrorRaise(error, QStringLiteral("clsInternet.StartSibling"), QString(), true);
+    }
+    return false;
+}
+
 void clsInternet::LaunchInternet(const QString& location, const QString& parameters)
 {
     const QString target = location.isEmpty() ? clsProgramInfo::WebSiteRoot() : location;
+    // The program's own helpers are not web locations: a missing one is
+    // named, and the clipboard is left as it is.
+    if (IsSiblingName(target)) {
+        StartSibling(target, parameters);
+        return;
+    }
     ui::setScreenPointer(ui::Pointer::Hourglass);
     const bool started = launch(target, parameters);
     ui::setScreenPointer(ui::Pointer::Default);

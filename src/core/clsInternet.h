@@ -13,6 +13,21 @@ public:
     // failure puts the location on the clipboard and tells the user.
     void LaunchInternet(const QString& location, const QString& parameters);
 
+    // How a sibling program that cannot be started is reported: to the user
+    // (who asked for it), or only in the error log (a start the user did not
+    // ask for at that moment, such as the automatic backup at exit).
+    enum class SiblingFailure { Show, Log };
+
+    // Starts one of the program's sibling programs ("backup.exe", "compact",
+    // …) from the program folder with the parameter text, and does not
+    // wait. A missing one is reported by its name, as `failure` says; the
+    // clipboard is left alone. Returns whether it started.
+    bool StartSibling(const QString& program, const QString& parameters,
+                      SiblingFailure failure = SiblingFailure::Show);
+
+    // Whether `name` names one of the sibling programs.
+    static bool IsSiblingName(const QString& name);
+
     // Writes <program folder>/Web/<title>.URL for the location, the title
     // reduced to one safe file name; returns its path, or "" on failure.
     QString MakeInternetShortcut(const QString& location, const QString& title);

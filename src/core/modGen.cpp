@@ -33,6 +33,7 @@
 #include "panels/clsNotes.h"
 #include "panels/clsPublic.h"
 #include "panels/clsRecycleBin.h"
+#include "platform/os/PrivateFiles.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/ScreenPointer.h"
@@ -86,6 +87,8 @@ int Main(const QString& commandLine)
 {
     gFlags.StartingUp = true;
     ui::setScreenPointer(ui::Pointer::Hourglass);
+    // Diaries are private: whatever the program writes is its user's alone.
+    os::restrictNewFiles();
 
     // Laying out the program folder is the installer's job; it runs on the
     // first start only.

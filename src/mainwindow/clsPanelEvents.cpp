@@ -1,5 +1,7 @@
 #include "mainwindow/clsPanelEvents.h"
 
+#include "periphery/clsPlumeToday.h"
+
 #include "accounts/clsProperties.h"
 #include "core/ErrorInfo.h"
 #include "core/Globals.h"
@@ -16,6 +18,7 @@
 #include "panels/clsLists.h"
 #include "panels/clsNotes.h"
 #include "panels/clsPublic.h"
+#include "periphery/clsPlumeToday.h"
 #include "panels/clsRecycleBin.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/ListView.h"
@@ -272,9 +275,8 @@ void clsPanelEvents::WelcomePanel_Activate()
     // A missing or unreadable page leaves the box as it was; it is not tried
     // again.
     try {
-        QString folder = gProgramInfo ? gProgramInfo->Path() : QString();
-        if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-        Main().rtfWelcome->LoadFile(folder + QStringLiteral("welcome.rtf"));
+        const QString page = clsPlumeToday::PageFile();
+        if (!page.isEmpty()) Main().rtfWelcome->LoadFile(page);
     } catch (...) {
     }
     welcomeFirstDone_ = true;

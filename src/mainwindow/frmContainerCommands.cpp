@@ -601,7 +601,7 @@ void frmContainer::RefreshPlumeToday()
     const char* source = "frmContainer.RefreshPlumeToday";
     ui::setScreenPointer(ui::Pointer::Hourglass);
     step(source, [] { clsPlumeToday().RefreshWelcomePage(); });
-    step(source, [&] { rtfWelcome->LoadFile(clsProgramInfo().Path() + QStringLiteral("/welcome.rtf")); });
+    step(source, [&] { rtfWelcome->LoadFile(clsPlumeToday::PageFile()); });
     quietly([&] { cmdHiddenFocus->setFocus(); });
     ui::setScreenPointer(ui::Pointer::Default);
 }

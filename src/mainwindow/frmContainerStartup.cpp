@@ -1,6 +1,7 @@
 // The main window's start-up after the log-in and its shutdown.
 #include "mainwindow/frmContainer.h"
 
+#include "accounts/clsLatchkeep.h"
 #include "accounts/clsLogout.h"
 #include "accounts/frmHidden.h"
 #include "accounts/frmSplash.h"
@@ -182,6 +183,9 @@ void frmContainer::Form_Resize()
         }
         if (gFlags.StartingUp) return;
         if (!((gSecurityOptions && gSecurityOptions->LatchOnMinimize()) || Locking)) return;
+        // Right after an unlock this is the window system's late report of
+        // the locked window's state, not the user minimizing.
+        if (!Locking && Latchkeep().JustLifted()) return;
         UnloadOtherForms();
         frmHidden& tray = ui::defaultInstance<frmHidden>();
         tray.ParentLastWindowState = lastRestoredState_;
@@ -228,7 +232,9 @@ void frmContainer::Form_Unload(bool&)
         if (BackupOnExit)
             internet.LaunchInternet(QStringLiteral("backup.exe"), QString());
         else if (autoBackup && !RestoreOnExit)
-            internet.LaunchInternet(QStringLiteral("backup.exe"), QStringLiteral("AUTO"));
+            // Nobody asked for this backup just now: a missing program is only logged.
+            internet.StartSibling(QStringLiteral("backup.exe"), QStringLiteral("AUTO"),
+                                  clsInternet::SiblingFailure::Log);
         if (RestoreOnExit)
             internet.LaunchInternet(QStringLiteral("backup.exe"), QStringLiteral("RESTORE"));
         else if (CompactOnExit)

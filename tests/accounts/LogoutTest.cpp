@@ -9,6 +9,7 @@
 #include "core/clsUserOptions.h"
 #include "diary/clsEdit.h"
 #include "mainwindow/frmContainer.h"
+#include "periphery/clsPlumeToday.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/CommandBarTool.h"
 #include "platform/ui/RichTextBox.h"
@@ -266,8 +267,8 @@ TEST_F(LogoutTest, AfterTheDefaultsWereRestoredNoLayoutIsWritten)
 
 TEST_F(LogoutTest, TheWelcomePageShownIsDeleted)
 {
-    const QString page = path(QStringLiteral("welcome.rtf"));
-    writeFile(QStringLiteral("welcome.rtf"), "{\\rtf1 Hello}");
+    clsPlumeToday().RefreshWelcomePage();
+    const QString page = clsPlumeToday::PageFile();
     main_->rtfWelcome->LoadFile(page);
 
     clsLogout().DoLogout();

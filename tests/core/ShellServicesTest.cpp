@@ -2,6 +2,7 @@
 #include "core/clsCDLG.h"
 #include "core/clsErrors.h"
 #include "core/clsInternet.h"
+#include "core/clsProgramInfo.h"
 #include "core/clsStatus.h"
 #include "core/clsUserOptions.h"
 #include "core/modConstants.h"
@@ -133,7 +134,7 @@ TEST_F(ShellServicesTest, LaunchOpensLinksFilesAndSiblingPrograms)
     EXPECT_EQ(hook_.started[0].arguments, QStringList{QStringLiteral("AUTO")});
     EXPECT_TRUE(hook_.messages.empty());
 
-    for (const char* refused : {"javascript:alert(1)", "file:///etc/passwd", "compact.exe", "../backup"}) {
+    for (const char* refused : {"javascript:alert(1)", "file:///etc/passwd", "../backup"}) {
         internet.LaunchInternet(QString::fromLatin1(refused), QString());
         ASSERT_FALSE(hook_.messages.empty());
         EXPECT_EQ(hook_.messages.back().title, "Internet Error");
@@ -141,4 +142,33 @@ TEST_F(ShellServicesTest, LaunchOpensLinksFilesAndSiblingPrograms)
     }
     EXPECT_EQ(hook_.openedUrls.size(), 3u);
     EXPECT_EQ(hook_.started.size(), 1u);
+}
+
+TEST_F(ShellServicesTest, AMissingSiblingProgramIsNamedAndTheClipboardKept)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("the user's own text"));
+    clsInternet internet;
+    const struct {
+        const char* location;
+        const char* named;
+    } cases[] = {{"compact.exe", "\"compact\""}, {"update.exe", "\"update\""}, {"hoardenc_us.exe", "\"hoardenc_us\""},
+                 {"backup", "\"backup\""}};
+    for (const auto& c : cases) {
+        hook_.messages.clear();
+        internet.LaunchInternet(QString::fromLatin1(c.location), QString());
+        ASSERT_EQ(hook_.messages.size(), 1u) << c.location;
+        EXPECT_EQ(hook_.messages[0].title, clsProgramInfo::ProgramName()) << c.location;
+        EXPECT_TRUE(hook_.messages[0].prompt.contains(QString::fromLatin1(c.named))) << c.location;
+        EXPECT_TRUE(hook_.messages[0].prompt.contains(folder_)) << c.location;
+        EXPECT_FALSE(hook_.messages[0].prompt.contains(QStringLiteral("browser"))) << c.location;
+    }
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("the user's own text"));
+    EXPECT_TRUE(hook_.started.empty());
+
+    // A start nobody asked for at that moment is only logged.
+    hook_.messages.clear();
+    EXPECT_FALSE(internet.StartSibling(QStringLiteral("backup.exe"), QStringLiteral("AUTO"),
+                                       clsInternet::SiblingFailure::Log));
+    EXPECT_TRUE(hook_.messages.empty());
+    EXPECT_TRUE(readFile(QStringLiteral("error.log")).contains(QStringLiteral("\"backup\"")));
 }

@@ -27,6 +27,7 @@
 #include "panels/clsNotes.h"
 #include "panels/clsPublic.h"
 #include "panels/clsRecycleBin.h"
+#include "periphery/clsPlumeToday.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/CommandBarBand.h"
 #include "platform/ui/CommandBarTool.h"
@@ -37,6 +38,7 @@
 #include "platform/ui/SideBar.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/VbInput.h"
+#include "support/FileMode.h"
 #include "support/MainWindowFixture.h"
 
 #include <QApplication>
@@ -444,10 +446,14 @@ TEST_F(CommandsTest, ViewAndWelcomeCommands)
     click(QStringLiteral("mnuLargeIcons"));
     EXPECT_EQ(main->lstOutlookBar->GroupView(2), ui::SideBar::LargeIcons);
 
-    QFile::remove(path(QStringLiteral("welcome.rtf")));
     click(QStringLiteral("mnuRefreshPlumeToday"));
-    EXPECT_TRUE(QFile::exists(path(QStringLiteral("welcome.rtf"))));
-    EXPECT_EQ(QFileInfo(main->rtfWelcome->FileName()).fileName(), QStringLiteral("welcome.rtf"));
+    // The page is a private file of this session, outside the program folder.
+    const QString page = main->rtfWelcome->FileName();
+    EXPECT_EQ(page, clsPlumeToday::PageFile());
+    EXPECT_TRUE(QFile::exists(page));
+    EXPECT_FALSE(page.startsWith(folder_));
+    EXPECT_EQ(fileMode(page), 0600);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("welcome.rtf"))));
     click(QStringLiteral("mnuCustomizePlumeToday"));
     EXPECT_EQ(ui::screenPointer(), ui::Pointer::Default);
     EXPECT_TRUE(hook_.messages.empty());

@@ -166,6 +166,30 @@ TEST_F(MainWindowTest, ClosingHandsOverToTheSiblingPrograms)
     }
 }
 
+TEST_F(MainWindowTest, AMissingBackupProgramIsShownOnlyWhenTheUserAskedForTheBackup)
+{
+    QFile::remove(path(QStringLiteral("backup")));
+    struct Case {
+        bool backupNow;  // the Backup command, or only the automatic backup
+        bool shown;
+    };
+    bool first = true;
+    for (const Case c : {Case{false, false}, Case{true, true}}) {
+        if (!first) reopen();
+        first = false;
+        hook_.messages.clear();
+        QFile::remove(path(QStringLiteral("error.log")));
+        frmContainer& main = start();
+        gUserOptions->AutoBackup(true);
+        main.BackupOnExit = c.backupNow;
+        closeWindow(main);
+        EXPECT_TRUE(hook_.started.empty());
+        ASSERT_EQ(hook_.messages.size(), c.shown ? 1u : 0u) << c.backupNow;
+        if (c.shown) EXPECT_TRUE(hook_.messages[0].prompt.contains(QStringLiteral("\"backup\"")));
+        else EXPECT_TRUE(readFile(QStringLiteral("error.log")).contains(QStringLiteral("\"backup\"")));
+    }
+}
+
 TEST_F(MainWindowTest, SplitterMovesAreRememberedPerPanel)
 {
     frmContainer& main = start();

@@ -16,6 +16,7 @@
 #include "panels/clsNotes.h"
 #include "panels/clsPublic.h"
 #include "panels/clsRecycleBin.h"
+#include "periphery/clsPlumeToday.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/CommandBarTool.h"
 #include "platform/ui/ListItems.h"
@@ -35,6 +36,13 @@ namespace {
 class PanelEventsTest : public MainWindowFixture {};
 
 using F = frmContainer;
+
+void writeWelcomePage(const QByteArray& rtf)
+{
+    QFile page(clsPlumeToday::PageFile());
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    page.write(rtf);
+}
 
 long diaryFor(long panel, long daily, long freeForm) { return panel == 2 ? daily : panel == 8 ? freeForm : 0; }
 
@@ -214,11 +222,12 @@ TEST_F(PanelEventsTest, UserDefinedStringsAreReadOnceByTheFirstEditingPanel)
 
 TEST_F(PanelEventsTest, TheWelcomePageIsReadAtTheFirstActivationOnly)
 {
-    writeFile(QStringLiteral("welcome.rtf"), "{\\rtf1 Good morning}");
+    clsPlumeToday().RefreshWelcomePage();
+    writeWelcomePage("{\\rtf1 Good morning}");
     change(1);
     EXPECT_EQ(main->rtfWelcome->Text(), QStringLiteral("Good morning"));
 
-    writeFile(QStringLiteral("welcome.rtf"), "{\\rtf1 Good evening}");
+    writeWelcomePage("{\\rtf1 Good evening}");
     change(3);
     change(1);
     EXPECT_EQ(main->rtfWelcome->Text(), QStringLiteral("Good morning"));
@@ -226,7 +235,8 @@ TEST_F(PanelEventsTest, TheWelcomePageIsReadAtTheFirstActivationOnly)
 
 TEST_F(PanelEventsTest, AMissingWelcomePageIsPassedOverQuietly)
 {
-    QFile::remove(path(QStringLiteral("welcome.rtf")));
+    clsPlumeToday().RefreshWelcomePage();
+    QFile::remove(clsPlumeToday::PageFile());
     change(1);
     EXPECT_TRUE(main->rtfWelcome->Text().isEmpty());
     EXPECT_EQ(main->lblTitle->text(), QStringLiteral("Home"));

@@ -1,0 +1,67 @@
+#include "platform/os/PrivateFiles.h"
+#include "support/FileMode.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+void makeFile(const QString& path, mode_t mode)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    file.close();
+    ::chmod(QFile::encodeName(path).constData(), mode);
+}
+
+} // namespace
+
+TEST(PrivateFilesTest, AFolderAndEverythingInItBecomeTheOwnersAlone)
+{
+    QTemporaryDir temp;
+    const QString folder = temp.path() + QStringLiteral("/home");
+    const QString outside = temp.path() + QStringLiteral("/outside.txt");
+    makeFile(folder + QStringLiteral("/quilry.dat"), 0644);
+    makeFile(folder + QStringLiteral("/Bin/1/main.tb"), 0666);
+    makeFile(folder + QStringLiteral("/.hidden"), 0604);
+    makeFile(folder + QStringLiteral("/run.sh"), 0755);
+    makeFile(outside, 0644);
+    ::chmod(QFile::encodeName(folder + QStringLiteral("/Bin")).constData(), 0777);
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    // A link is not followed: what it points to outside keeps its mode.
+    ASSERT_TRUE(QFile::link(outside, folder + QStringLiteral("/link.txt")));
+
+    EXPECT_TRUE(os::makePrivate(folder));
+
+    const struct {
+        const char* name;
+        int mode;
+    } expected[] = {{"", 0700},       {"/Bin", 0700},     {"/Bin/1", 0700}, {"/Bin/1/main.tb", 0600},
+                    {"/quilry.dat", 0600}, {"/.hidden", 0600}, {"/run.sh", 0600}};
+    for (const auto& e : expected)
+        EXPECT_EQ(fileMode(folder + QString::fromLatin1(e.name)), e.mode) << e.name;
+    EXPECT_EQ(fileMode(outside), 0644);
+}
+
+TEST(PrivateFilesTest, NewFilesAreTheOwnersAloneWhateverTheMaskWas)
+{
+    const mode_t before = ::umask(022);
+    os::restrictNewFiles();
+    QTemporaryDir temp;
+    const QString folder = temp.path() + QStringLiteral("/made");
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/inner")));
+    QFile file(folder + QStringLiteral("/inner/new.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_EQ(fileMode(folder), 0700);
+    EXPECT_EQ(fileMode(folder + QStringLiteral("/inner")), 0700);
+    EXPECT_EQ(fileMode(file.fileName()), 0600);
+    ::umask(before);
+}
