@@ -217,15 +217,25 @@ void frmLogin::DoLogin(const std::optional<QString>& userName, const std::option
 void frmLogin::DoNewDiary()
 {
     try {
-        Hide();
+        // Put out of sight only: the list stays the program's modal window
+        // until a log-in replaces it.
+        hide();
         frmNewAccount& wizard = ui::defaultInstance<frmNewAccount>();
         wizard.Show(ui::vbModal);
         const QString user = wizard.UserNameGet();
         const QString password = wizard.PasswordGet();
         wizard.Unload();
+        if (user.isEmpty()) {
+            // No account was made (the wizard has said why): back to the list.
+            show();
+            ui::setScreenPointer(ui::Pointer::Default);
+            return;
+        }
         DoLogin(user, password);
     } catch (const std::exception& e) {
         logSilently(e, "frmLogin.DoNewDiary");
+        // The list never stays out of sight while it is the program's window.
+        if (IsLoaded()) show();
     }
 }
 
@@ -319,6 +329,9 @@ void frmLogin::lvwLogin_DblClick()
 
 void frmLogin::lvwLogin_KeyDown(int keyCode, int)
 {
+    // Keys typed into a label being edited are the edit's: Enter ends it
+    // and logs no one in.
+    if (lvwLogin->IsEditingLabel()) return;
     ui::ListItem* item = lvwLogin->SelectedItem();
     if (keyCode == ui::vbKeyReturn && item && !item->Text().isEmpty()) lvwLogin_DblClick();
 }

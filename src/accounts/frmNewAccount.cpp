@@ -1,6 +1,7 @@
 #include "accounts/frmNewAccount.h"
 
 #include "accounts/clsNewAccount.h"
+#include "accounts/frmPassword.h"
 #include "core/ErrorInfo.h"
 #include "core/Globals.h"
 #include "core/clsErrors.h"
@@ -30,6 +31,8 @@ constexpr double kPanelHeight = 3960;
 constexpr double kInner = 6360;  // width of a panel's text
 constexpr qint32 kBlue = 0xFF0000;  // stored colours: blue in the high byte
 constexpr qint32 kRed = 0xFF;
+// The longest account name and failsafe question.
+constexpr int kMaxTextLength = 255;
 
 void reportSilently(const QString& source, const std::exception& error)
 {
@@ -50,11 +53,11 @@ QLabel* label(QWidget* parent, const QString& text, double left, double top, dou
     return l;
 }
 
-QLineEdit* textBox(QWidget* parent, const QString& name, double left, double top)
+QLineEdit* textBox(QWidget* parent, const QString& name, double left, double top, int maxLength = kMaxTextLength)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
-    box->setMaxLength(255);
+    box->setMaxLength(maxLength);
     place(box, left, top, 4680, 315);
     return box;
 }
@@ -153,7 +156,7 @@ frmNewAccount::frmNewAccount() : ui::Form(QStringLiteral("frmNewAccount"))
                                           "(ex. \"4712_kq$$\")"),
                            0, 0, kInner, 960);
     lblMessages[4] = label(picSubPanel[0], QStringLiteral("Password:"), 0, 1080, 1500, 300);
-    txtPassword = textBox(picSubPanel[0], QStringLiteral("txtPassword"), 1560, 1040);
+    txtPassword = textBox(picSubPanel[0], QStringLiteral("txtPassword"), 1560, 1040, frmPassword::kMaxLength);
     txtPassword->setEchoMode(QLineEdit::Password);
     txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     lblMessages[4]->setBuddy(txtPassword);
@@ -185,7 +188,7 @@ frmNewAccount::frmNewAccount() : ui::Form(QStringLiteral("frmNewAccount"))
     txtFailSafe[0] = textBox(picSubPanel[1], QStringLiteral("txtFailSafe0"), 1560, 560);
     lblMessages[9]->setBuddy(txtFailSafe[0]);
     lblMessages[12] = label(picSubPanel[1], QStringLiteral("Answer:"), 0, 1020, 1500, 300);
-    txtFailSafe[1] = textBox(picSubPanel[1], QStringLiteral("txtFailSafe1"), 1560, 980);
+    txtFailSafe[1] = textBox(picSubPanel[1], QStringLiteral("txtFailSafe1"), 1560, 980, frmPassword::kMaxLength);
     lblMessages[12]->setBuddy(txtFailSafe[1]);
     lblMessages[10] = label(picPanel[3], QStringLiteral("Press Next when you have finished with this step..."), 120,
                             3360, kInner, 480);

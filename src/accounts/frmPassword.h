@@ -35,7 +35,11 @@ public:
     std::array<QLabel*, 3> lblLabels{};
     QLabel* imgKeys;
 
-    static constexpr int kMaxLength = 225;
+    // The longest password or failsafe answer the program takes: every box
+    // a password is typed into (this prompt in all its modes, the
+    // new-account wizard) holds to it, so a password set in one can always
+    // be typed in the others.
+    static constexpr int kMaxLength = 255;
 
 protected:
     void Form_Load() override;

@@ -19,6 +19,7 @@
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/CommandBarBand.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/ListView.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/ScreenPointer.h"
 #include "platform/ui/SideBar.h"
@@ -86,6 +87,22 @@ DropData takeDropData(long function, const ui::SideBarDrop& drop)
         }
     }
     return data;
+}
+
+// True when what is dropped was dragged out of the panel in front: items of
+// its own list, or text of its own editor. Only these are deleted by a drop
+// on the recycle bin; text or items from anywhere else (another program,
+// another panel, the side bar itself) leave the panel's selection alone.
+bool draggedFromCurrentPanel(const frmContainer& main, long function, const ui::SideBarDrop& drop)
+{
+    if (drop.HasItem()) return false;
+    if (modDeclarations::IsTextFunction(function)) {
+        const ui::RichTextBox* box = modDeclarations::TextBoxOf(function);
+        const auto* source = qobject_cast<const QWidget*>(drop.source);
+        return box && source && (source == box || box->isAncestorOf(source));
+    }
+    const ui::ListView* list = function == 2 ? main.lvwPublic : modDeclarations::ListViewOf(function);
+    return list && list->IsOwnDrag(drop.data);
 }
 
 // Puts the dropped data into a rich text box at its selection.
@@ -347,7 +364,7 @@ void frmContainer::lstOutlookBar_OLEDragDrop(ui::SideBarDrop* drop)
         const QString target = lstOutlookBar->ItemAt(drop->x, drop->y);
         const QString key = target.toUpper();
         if (key == QLatin1String("BIN")) {
-            RecycleDraggedItems(function);
+            if (draggedFromCurrentPanel(*this, function, *drop)) RecycleDraggedItems(function);
             return;
         }
         // Nothing dragged from the panel in front: nothing to copy.

@@ -1,23 +1,32 @@
 #include "accounts/frmLogin.h"
+#include "accounts/frmNewAccount.h"
 #include "accounts/frmPassword.h"
 #include "accounts/frmSplash.h"
 #include "core/Globals.h"
 #include "core/ProgramFlags.h"
+#include "core/clsDBC.h"
 #include "core/clsUserOptions.h"
 #include "core/modGen.h"
 #include "mainwindow/frmContainer.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/CommandBarBand.h"
+#include "platform/ui/ListItem.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/VbInput.h"
 #include "support/AccountFixture.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -66,6 +75,27 @@ protected:
         };
     }
     bool mainWindowOpen() const { return ui::loadedInstance<frmContainer>() != nullptr; }
+    long shownModally(const QString& form) const
+    {
+        return static_cast<long>(std::count(hook_.modalForms.begin(), hook_.modalForms.end(), form));
+    }
+    bool toldUser(const QString& text) const
+    {
+        return std::any_of(hook_.messages.begin(), hook_.messages.end(),
+                           [&](const ui::RecordingHook::Message& m) { return m.prompt.contains(text); });
+    }
+    // Walks the wizard from its welcome to its last panel with the mouse
+    // and the keyboard, and clicks Finish.
+    static void createWithWizard(frmNewAccount& w, const QString& name, const QString& password)
+    {
+        QTest::mouseClick(w.cmdAction[1], Qt::LeftButton);
+        QTest::keyClicks(w.txtUserName, name);
+        QTest::mouseClick(w.cmdAction[1], Qt::LeftButton);
+        QTest::keyClicks(w.txtPassword, password);
+        QTest::mouseClick(w.cmdAction[1], Qt::LeftButton);
+        QTest::mouseClick(w.cmdAction[1], Qt::LeftButton);
+        QTest::mouseClick(w.cmdAction[0], Qt::LeftButton);
+    }
 
     long ann = 0, bob = 0;
     QString splashStatus;
@@ -244,4 +274,101 @@ TEST_F(LoginWindowTest, MainShowsTheListWhenNobodyLogsIn)
     EXPECT_EQ(modGen::Main(QString()), 1);
     EXPECT_EQ(hook_.modalForms, std::vector<QString>{QStringLiteral("frmLogin")});
     EXPECT_EQ(gDBC, nullptr);
+}
+
+TEST_F(LoginWindowTest, AFailedAccountCreationGoesBackToTheList)
+{
+    gDBC->Database()->execute(QStringLiteral("CREATE TRIGGER no_users BEFORE INSERT ON USERS BEGIN "
+                                             "SELECT RAISE(ABORT, 'disk trouble'); END"));
+    frmLogin& login = window();
+    login.show();
+    bool listHiddenMeanwhile = false;
+    hook_.modalScripts[QStringLiteral("frmNewAccount")] = [&](ui::Form& f) {
+        listHiddenMeanwhile = !login.isVisible();
+        createWithWizard(static_cast<frmNewAccount&>(f), QStringLiteral("Jody"), QStringLiteral("abcd"));
+    };
+    doubleClick(login, QStringLiteral("New Account..."));
+
+    EXPECT_TRUE(listHiddenMeanwhile);
+    EXPECT_EQ(shownModally(QStringLiteral("frmNewAccount")), 1);
+    EXPECT_TRUE(toldUser(QStringLiteral("Error creating new account. Please contact technical support.")));
+    EXPECT_FALSE(toldUser(QStringLiteral("Login Failed")));
+    EXPECT_EQ(shownModally(QStringLiteral("frmPassword")), 0);
+    EXPECT_FALSE(hook_.endedWith.has_value());
+    EXPECT_EQ(ui::loadedInstance<frmNewAccount>(), nullptr);
+    // The list is back, as it was.
+    ASSERT_EQ(ui::loadedInstance<frmLogin>(), &login);
+    EXPECT_TRUE(login.isVisible());
+    EXPECT_NE(login.lvwLogin->FindItem(QStringLiteral("Ann")), nullptr);
+    EXPECT_NE(login.lvwLogin->FindItem(QStringLiteral("bob")), nullptr);
+    EXPECT_FALSE(mainWindowOpen());
+    EXPECT_EQ(gDBC->Database()->scalar(QStringLiteral("SELECT COUNT(*) FROM USERS")).toLong(), 2);
+}
+
+TEST_F(LoginWindowTest, APasswordOfTheLongestLengthSetInTheWizardLogsIn)
+{
+    QString longest;
+    for (int i = 0; i < 255; ++i) longest += QChar(u'A' + i % 26);
+    hook_.modalScripts[QStringLiteral("frmNewAccount")] = [&](ui::Form& f) {
+        createWithWizard(static_cast<frmNewAccount&>(f), QStringLiteral("Lena"), longest);
+    };
+    ui::defaultInstance<frmNewAccount>().Show(ui::vbModal);
+    ASSERT_EQ(ui::defaultInstance<frmNewAccount>().UserNameGet(), QStringLiteral("Lena"));
+    ui::defaultInstance<frmNewAccount>().Unload();
+
+    hook_.modalScripts[QStringLiteral("frmPassword")] = [&](ui::Form& f) {
+        auto& prompt = static_cast<frmPassword&>(f);
+        QTest::keyClicks(prompt.txtPassword[0], longest);
+        QTest::mouseClick(prompt.cmdGo[0], Qt::LeftButton);
+    };
+    doubleClick(window(), QStringLiteral("Lena"));
+    EXPECT_FALSE(toldUser(QStringLiteral("Login Failed")));
+    EXPECT_TRUE(mainWindowOpen());
+    EXPECT_EQ(gUserOptions->UserName(), "Lena");
+}
+
+TEST_F(LoginWindowTest, F2ANewNameEnterAndTheOwnersPasswordRenameWithoutALogIn)
+{
+    frmLogin& login = window();
+    login.resize(600, 400);
+    login.show();
+    QAbstractItemView* list = login.lvwLogin->ActivePane();
+    login.lvwLogin->SetSelectedItem(login.lvwLogin->FindItem(QStringLiteral("Ann")));
+    // Each prompt is a window of its own, opened for this question only.
+    int prompts = 0;
+    int promptsAlreadyShown = 0;
+    hook_.modalScripts[QStringLiteral("frmPassword")] = [&](ui::Form& f) {
+        ++prompts;
+        for (ui::Form* other : ui::LoadedForms())
+            if (other != &f && other->Name() == QLatin1String("frmPassword")) ++promptsAlreadyShown;
+        auto& prompt = static_cast<frmPassword&>(f);
+        EXPECT_TRUE(prompt.txtPassword[0]->text().isEmpty());
+        QTest::keyClicks(prompt.txtPassword[0], QStringLiteral("Secret1"));
+        QTest::mouseClick(prompt.cmdGo[0], Qt::LeftButton);
+    };
+
+    QTest::keyClick(list, Qt::Key_F2);
+    ASSERT_TRUE(login.lvwLogin->IsEditingLabel());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!editor) editor = list->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("Annie"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(promptsAlreadyShown, 0);
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT AliasName FROM USERS WHERE UserID = ?"), ann), "Annie");
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT UserName FROM USERS WHERE UserID = ?"), ann), "ann");
+    // No log-in: the list is still there, showing the new name.
+    ASSERT_EQ(ui::loadedInstance<frmLogin>(), &login);
+    EXPECT_TRUE(login.isVisible());
+    EXPECT_FALSE(login.lvwLogin->IsEditingLabel());
+    ui::ListItem* renamed = login.lvwLogin->FindItem(QStringLiteral("Annie"));
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_EQ(renamed->Tag(), QStringLiteral("ann"));
+    EXPECT_EQ(shownModally(QStringLiteral("frmSplash")), 0);
+    EXPECT_FALSE(mainWindowOpen());
+    EXPECT_FALSE(hook_.endedWith.has_value());
 }

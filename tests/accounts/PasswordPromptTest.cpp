@@ -94,7 +94,6 @@ TEST_F(PasswordPromptTest, ModesLayOutTheWindow)
         EXPECT_EQ(prompt.lblLabels[1]->text(), c.label) << c.mode;
         EXPECT_EQ(prompt.txtPassword[0]->echoMode() == QLineEdit::Password, c.masked) << c.mode;
         EXPECT_EQ(prompt.picPanel[1]->isVisibleTo(&prompt), c.failSafePanel) << c.mode;
-        EXPECT_EQ(prompt.txtPassword[0]->maxLength(), 225);
         prompt.Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

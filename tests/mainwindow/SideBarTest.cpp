@@ -20,6 +20,8 @@
 #include "panels/clsRecycleBin.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/CommandBarBand.h"
+#include "platform/ui/ListItem.h"
+#include "platform/ui/ListView.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/ScreenPointer.h"
 #include "platform/ui/SideBar.h"
@@ -28,10 +30,13 @@
 #include "support/MainWindowFixture.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
+#include <memory>
 
 namespace {
 
@@ -124,6 +129,31 @@ protected:
         drop.data = data ? data : &empty;
         drop.x = at.x();
         drop.y = at.y();
+        emit bar->OLEDragDrop(&drop);
+    }
+    // Drags data from outside the bar over it to a point and drops it there,
+    // as the desktop delivers a drag.
+    void dragAndDrop(const QPointF& at, const QMimeData& data)
+    {
+        const QPoint pixel(ui::twips(at.x()), ui::twipsY(at.y()));
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(pixel, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &enter);
+        QDragMoveEvent move(pixel, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+        QDropEvent drop(QPointF(pixel), actions, &data, Qt::LeftButton, Qt::NoModifier);
+        drop.setDropAction(move.isAccepted() ? move.dropAction() : Qt::CopyAction);
+        QApplication::sendEvent(bar, &drop);
+    }
+    // A drop of text whose drag began in `source`, a widget of this program.
+    void dropOnBinFrom(const QPointF& at, QObject* source, const QMimeData& data)
+    {
+        ui::SideBarDrop drop;
+        drop.data = &data;
+        drop.source = source;
+        drop.x = at.x();
+        drop.y = at.y();
+        drop.effect = 2;
         emit bar->OLEDragDrop(&drop);
     }
     void click(const QString& key) { emit bar->ListItemClick(key); }
@@ -383,29 +413,88 @@ TEST_F(QuickBarTest, TheSafesEntriesAreNeverPublished)
     EXPECT_TRUE(created.empty());
 }
 
-TEST_F(QuickBarTest, DroppingOnTheBinDeletesTheSelection)
+TEST_F(QuickBarTest, OnlyTheCurrentPanelsOwnItemsDroppedOnTheBinAreDeleted)
 {
-    gUserOptions->EnableSounds(true);
-    main->Panels->ChangePanel(7, 0);
-    main->rtfLists->SetText(QStringLiteral("milk, eggs, bread"));
-    main->rtfLists->SetSelStart(4);
-    main->rtfLists->SetSelLength(6);
-    dropOn(itemPoint(QStringLiteral("BIN")));
-    EXPECT_EQ(main->rtfLists->Text(), QStringLiteral("milk, bread"));
-    EXPECT_EQ(function(), 7);
-    EXPECT_EQ(soundsNamed(clsProgramInfo().DefaultDeleteDataSound()).size(), 1u);
-    EXPECT_TRUE(deleted.empty());
+    // Another copy of the program has lists of the same names.
+    ui::ListView elsewhere;
+    elsewhere.SetName(QStringLiteral("lvwSafe"));
+    elsewhere.SetSelectedItem(elsewhere.ListItems().Add(0, QStringLiteral("K1"), QStringLiteral("Bank")));
+    const std::unique_ptr<QMimeData> otherProgram(elsewhere.DragData());
+    QMimeData sideBarItem;
+    sideBarItem.setData(ui::SideBarDrop::ItemMimeType, QByteArrayLiteral("BIO"));
+    QMimeData plainText;
+    plainText.setText(QStringLiteral("from another program"));
+    QMimeData richText;
+    richText.setData(ui::SideBarDrop::RichTextMimeType, QByteArrayLiteral("{\\rtf1\\ansi from another program}"));
+    const QMimeData nothing;
 
     const struct {
         long panel;
         long function;
-    } lists[] = {{4, 3}, {3, 4}, {11, 10}, {12, 11}, {5, 2}};
-    for (const auto& l : lists) {
-        main->Panels->ChangePanel(l.panel, 0);
-        dropOn(itemPoint(QStringLiteral("BIN")));
-        EXPECT_EQ(deleted.back(), l.function);
+        ui::ListView* list;
+        ui::ListView* otherPanelsList;
+    } panels[] = {{4, 3, main->lvwSafe, main->lvwNotes},
+                  {3, 4, main->lvUse, main->lvwSafe},
+                  {11, 10, main->lvwNotes, main->lvwContacts},
+                  {12, 11, main->lvwContacts, main->lvUse},
+                  {5, 2, main->lvwPublic, main->lvwNotes}};
+    const QPointF bin = itemPoint(QStringLiteral("BIN"));
+    for (const auto& p : panels) {
+        SCOPED_TRACE(p.function);
+        main->Panels->ChangePanel(p.panel, 0);
+        ASSERT_EQ(function(), p.function);
+        for (ui::ListView* list : {p.list, p.otherPanelsList}) {
+            list->ListItems().Clear();
+            list->SetSelectedItem(list->ListItems().Add(0, QStringLiteral("K1"), QStringLiteral("An item")));
+        }
+        const std::unique_ptr<QMimeData> otherPanel(p.otherPanelsList->DragData());
+        const struct {
+            const char* what;
+            const QMimeData* data;
+        } strangers[] = {{"a side-bar item", &sideBarItem},       {"plain text", &plainText},
+                         {"rich text", &richText},                {"no data", &nothing},
+                         {"another panel's items", otherPanel.get()}, {"another program's items", otherProgram.get()}};
+        for (const auto& stranger : strangers) {
+            dragAndDrop(bin, *stranger.data);
+            EXPECT_TRUE(deleted.empty()) << stranger.what;
+            deleted.clear();
+        }
+        const std::unique_ptr<QMimeData> own(p.list->DragData());
+        dragAndDrop(bin, *own);
+        EXPECT_EQ(deleted, std::vector<long>{p.function});
+        deleted.clear();
     }
-    EXPECT_EQ(deleted.size(), 5u);
+}
+
+TEST_F(QuickBarTest, EditorTextOnTheBinIsDeletedOnlyWhenItWasDraggedOutOfThatEditor)
+{
+    gUserOptions->EnableSounds(true);
+    const QString deleteSound = clsProgramInfo().DefaultDeleteDataSound();
+    main->Panels->ChangePanel(7, 0);
+    ui::RichTextBox& editor = *main->rtfLists;
+    editor.SetText(QStringLiteral("milk, eggs, bread"));
+    editor.SetSelStart(4);
+    editor.SetSelLength(6);
+    const QPointF bin = itemPoint(QStringLiteral("BIN"));
+
+    QMimeData plainText;
+    plainText.setText(QStringLiteral("eggs"));
+    QMimeData richText;
+    richText.setData(ui::SideBarDrop::RichTextMimeType, QByteArrayLiteral("{\\rtf1\\ansi eggs}"));
+    const QMimeData nothing;
+    for (const QMimeData* outside : std::initializer_list<const QMimeData*>{&plainText, &richText, &nothing}) {
+        dragAndDrop(bin, *outside);
+        EXPECT_EQ(editor.Text(), QStringLiteral("milk, eggs, bread"));
+    }
+    // Text dragged out of the biography is not the lists editor's.
+    dropOnBinFrom(bin, main->rtfBio->viewport(), plainText);
+    EXPECT_EQ(editor.Text(), QStringLiteral("milk, eggs, bread"));
+    EXPECT_TRUE(soundsNamed(deleteSound).empty());
+
+    dropOnBinFrom(bin, editor.viewport(), plainText);
+    EXPECT_EQ(editor.Text(), QStringLiteral("milk, bread"));
+    EXPECT_EQ(soundsNamed(deleteSound).size(), 1u);
+    EXPECT_TRUE(deleted.empty());
 }
 
 TEST_F(QuickBarTest, TemplatesExportAndHeadersTakeNoData)
@@ -454,7 +543,9 @@ TEST_F(QuickBarTest, AFailedDropIsShownAndAFailedBinDropOnlyLogged)
 
     PanelCommandsOf(4).DoDelete = [] { throw std::runtime_error("locked"); };
     main->Panels->ChangePanel(3, 0);
-    dropOn(itemPoint(QStringLiteral("BIN")));
+    main->lvUse->SetSelectedItem(main->lvUse->ListItems().Add(0, QStringLiteral("K1"), QStringLiteral("Run")));
+    const std::unique_ptr<QMimeData> goals(main->lvUse->DragData());
+    dragAndDrop(itemPoint(QStringLiteral("BIN")), *goals);
     EXPECT_EQ(hook_.messages.size(), 1u) << "silent";
     EXPECT_TRUE(readFile(QStringLiteral("error.log")).contains(QStringLiteral("frmContainer.RecycleDraggedItems")));
 }

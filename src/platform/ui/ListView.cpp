@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QStackedLayout>
 #include <QTreeView>
+#include <QUuid>
 #include <algorithm>
 
 namespace ui {
@@ -23,13 +24,14 @@ const QString ListView::DragMimeType = QStringLiteral("application/x-quillory-li
 
 namespace {
 
-constexpr qint32 kDragFormatVersion = 1;
+constexpr qint32 kDragFormatVersion = 2;
 
 ControlError invalidValue() { return ControlError(380, QStringLiteral("Invalid property value")); }
 
 } // namespace
 
-ListView::ListView(QWidget* parent) : QWidget(parent), listItems_(this), columnHeaders_(this)
+ListView::ListView(QWidget* parent)
+    : QWidget(parent), listItems_(this), columnHeaders_(this), dragOrigin_(QUuid::createUuid().toRfc4122())
 {
     model_ = new ListViewModel(this);
 
@@ -628,7 +630,7 @@ QMimeData* ListView::DragData() const
         if (isSelected(item.get())) chosen << item.get();
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << kDragFormatVersion << Name() << static_cast<qint32>(chosen.size());
+    out << kDragFormatVersion << dragOrigin_ << Name() << static_cast<qint32>(chosen.size());
     QStringList texts;
     for (const ListItem* item : chosen) {
         out << static_cast<qint32>(item->row_ + 1) << item->key_ << item->tag_ << item->text_;
@@ -648,7 +650,8 @@ bool ListView::ReadDragData(const QMimeData* data, QString& listName, QList<Drag
     qint32 count = 0;
     in >> version;
     if (version != kDragFormatVersion) return false;
-    in >> listName >> count;
+    QByteArray origin;
+    in >> origin >> listName >> count;
     items.clear();
     for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         DraggedItem item;
@@ -658,6 +661,18 @@ bool ListView::ReadDragData(const QMimeData* data, QString& listName, QList<Drag
         items << item;
     }
     return in.status() == QDataStream::Ok;
+}
+
+bool ListView::IsOwnDrag(const QMimeData* data) const
+{
+    if (!data || !data->hasFormat(DragMimeType)) return false;
+    QDataStream in(data->data(DragMimeType));
+    qint32 version = 0;
+    QByteArray origin;
+    in >> version;
+    if (version != kDragFormatVersion) return false;
+    in >> origin;
+    return in.status() == QDataStream::Ok && origin == dragOrigin_;
 }
 
 } // namespace ui

@@ -3,6 +3,7 @@
 #include "platform/ui/ColumnHeaders.h"
 #include "platform/ui/ListItems.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -136,6 +137,10 @@ public:
     // Reads DragData's own type: the list's name and the items; false when
     // the data does not carry it.
     static bool ReadDragData(const QMimeData* data, QString& listName, QList<DraggedItem>& items);
+    // True when the data is a drag of this very list's items: not of
+    // another list, nor of a list of another program (a copy of this one
+    // included), whatever their names.
+    bool IsOwnDrag(const QMimeData* data) const;
 
     // The widget showing the current view (for layouts and tests).
     QAbstractItemView* ActivePane() const;
@@ -238,6 +243,9 @@ private:
     int arrange_ = lvwNone;
     int oleDragMode_ = oleDragManual;
     bool settingWidth_ = false;
+    // Marks the drags of this list's items (random, so no other list or
+    // program has it).
+    QByteArray dragOrigin_;
 };
 
 } // namespace ui

@@ -316,6 +316,7 @@ template <typename Event> SideBarDrop SideBar::dropOf(Event* event, int state) c
 {
     SideBarDrop drop;
     drop.data = event->mimeData();
+    drop.source = event->source();
     drop.effect = 0;
     drop.button = vbButtons(event->buttons());
     drop.shift = vbShiftState(event->modifiers());

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QMimeData;
+class QObject;
 
 namespace ui {
 
@@ -14,6 +15,9 @@ struct SideBarDrop {
     static const QString RichTextMimeType;
 
     const QMimeData* data = nullptr;
+    // Where the drag began when it began in this program; nothing for a
+    // drag from another program.
+    const QObject* source = nullptr;
     int effect = 0;
     int button = 0;
     int shift = 0;

@@ -1,0 +1,123 @@
+#include "accounts/AccountSecret.h"
+#include "accounts/clsLatchkeep.h"
+#include "accounts/frmHidden.h"
+#include "accounts/frmNewAccount.h"
+#include "accounts/frmPassword.h"
+#include "core/Globals.h"
+#include "core/clsSecurityOptions.h"
+#include "core/clsUserOptions.h"
+#include "mainwindow/frmContainer.h"
+#include "platform/os/Clock.h"
+#include "support/AccountFixture.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+// 255 characters that are not all alike, so that a box cutting them
+// anywhere shows it.
+QString longestPassword()
+{
+    QString text;
+    for (int i = 0; i < 255; ++i) text += QChar(u'a' + i % 26);
+    return text;
+}
+
+class PasswordLengthTest : public AccountFixture {
+protected:
+    void TearDown() override
+    {
+        os::Clock::reset();
+        AccountFixture::TearDown();
+    }
+
+    static void unloadAll()
+    {
+        for (ui::Form* form : ui::LoadedForms()) form->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+} // namespace
+
+TEST_F(PasswordLengthTest, EveryPasswordBoxTakesTheLongestPasswordAndNoMore)
+{
+    // Each case opens a window as its user reaches the box and returns the box.
+    struct Case {
+        const char* box;
+        std::function<QLineEdit*()> open;
+    };
+    const auto prompt = [](int mode, int box) {
+        return [mode, box] {
+            frmPassword& p = ui::defaultInstance<frmPassword>();
+            p.Mode(mode);
+            p.show();
+            return p.txtPassword[static_cast<size_t>(box)];
+        };
+    };
+    const Case cases[] = {
+        {"wizard password",
+         [] {
+             frmNewAccount& w = ui::defaultInstance<frmNewAccount>();
+             w.show();
+             for (int i = 0; i < 2; ++i) QTest::mouseClick(w.cmdAction[1], Qt::LeftButton);
+             return w.txtPassword;
+         }},
+        {"wizard failsafe answer",
+         [] {
+             frmNewAccount& w = ui::defaultInstance<frmNewAccount>();
+             w.show();
+             for (int i = 0; i < 3; ++i) QTest::mouseClick(w.cmdAction[1], Qt::LeftButton);
+             QTest::keyClick(w.chkSecurity[1], Qt::Key_Space);
+             return w.txtFailSafe[1];
+         }},
+        {"prompt: password", prompt(frmPassword::ModePassword, 0)},
+        {"prompt: failsafe answer", prompt(frmPassword::ModeFailSafe, 1)},
+        {"prompt: new password", prompt(frmPassword::ModeChangePassword, 0)},
+    };
+    const QString longest = longestPassword();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        QLineEdit* box = c.open();
+        ASSERT_TRUE(box->isEnabled());
+        QTest::keyClicks(box, longest);
+        EXPECT_EQ(box->text(), longest);
+        // One more character is not taken.
+        QTest::keyClick(box, Qt::Key_Z);
+        EXPECT_EQ(box->text(), longest);
+        unloadAll();
+    }
+}
+
+TEST_F(PasswordLengthTest, TheLockOpensToTheLongestPassword)
+{
+    const QString longest = longestPassword();
+    const long id = addAccount({QStringLiteral("Ann"), QString(), longest});
+    gUserOptions->UserID(id);
+    gSecurityOptions->Password(valueOf(QStringLiteral("SELECT Password FROM USERS WHERE UserID = ?"), id));
+    gSecurityOptions->LatchEnabled(true);
+    gSecurityOptions->LatchTimeout(10);
+    gSecurityOptions->LatchPassbackRequired(true);
+    Latchkeep().Reset();
+    os::Clock::set(QDateTime(QDate(2026, 3, 4), QTime(9, 0)));
+    frmContainer& main = ui::defaultInstance<frmContainer>();
+    main.show();
+    main.LockNow();
+    ASSERT_NE(ui::loadedInstance<frmHidden>(), nullptr);
+
+    hook_.modalScripts[QStringLiteral("frmPassword")] = [&longest](ui::Form& form) {
+        auto& prompt = static_cast<frmPassword&>(form);
+        QTest::keyClicks(prompt.txtPassword[0], longest);
+        QTest::mouseClick(prompt.cmdGo[0], Qt::LeftButton);
+    };
+    ui::loadedInstance<frmHidden>()->mnuPopupItem_Click(0);
+
+    EXPECT_EQ(ui::loadedInstance<frmHidden>(), nullptr) << "still locked";
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_TRUE(hook_.messages.empty()) << hook_.messages.front().prompt.toStdString();
+}
