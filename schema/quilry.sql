@@ -12,6 +12,9 @@
 --   colours         INTEGER, signed 32-bit OLE colour values; a value with the top
 --                   bit set names a system colour, e.g. -2147483643 = &H80000005,
 --                   the window background
+--   indexes         every per-account table by UserID, with PendingDelete where
+--                   rows can lie in the recycle bin, so that the bin's check reads
+--                   the index alone; day tables by DateVal and by PendingDelete
 --
 -- UserID 999 is the pseudo-account whose text styles and ratings every new
 -- account copies. It has no USERS row and is left out of every list of accounts.
@@ -119,6 +122,8 @@ CREATE TABLE FILE_OPS (
     LastPathSave TEXT COLLATE NOCASE
 );
 
+CREATE INDEX ix_FILE_OPS_UserID ON FILE_OPS (UserID);
+
 
 -- ---------------------------------------------------------------------------
 -- Per-account settings lists
@@ -131,7 +136,7 @@ CREATE TABLE USER_DEFINED_STRINGS (
     PendingDelete BOOLEAN DEFAULT 0
 );
 
-CREATE INDEX ix_USER_DEFINED_STRINGS_UserID ON USER_DEFINED_STRINGS (UserID);
+CREATE INDEX ix_USER_DEFINED_STRINGS_UserID ON USER_DEFINED_STRINGS (UserID, PendingDelete);
 
 -- one row per named text style of an account
 CREATE TABLE TEXT_STYLES (
@@ -153,7 +158,7 @@ CREATE TABLE TEXT_STYLES (
     DateDelete    DATETEXT
 );
 
-CREATE INDEX ix_TEXT_STYLES_UserID ON TEXT_STYLES (UserID);
+CREATE INDEX ix_TEXT_STYLES_UserID ON TEXT_STYLES (UserID, PendingDelete);
 
 -- one row per day rating of an account; days refer to ID as RatingID
 CREATE TABLE USER_RATINGS (
@@ -164,7 +169,7 @@ CREATE TABLE USER_RATINGS (
     PendingDelete      BOOLEAN DEFAULT 0
 );
 
-CREATE INDEX ix_USER_RATINGS_UserID ON USER_RATINGS (UserID);
+CREATE INDEX ix_USER_RATINGS_UserID ON USER_RATINGS (UserID, PendingDelete);
 
 -- one row per template of an account
 CREATE TABLE TEMPLATES (
@@ -176,7 +181,7 @@ CREATE TABLE TEMPLATES (
     PendingDelete   BOOLEAN DEFAULT 0
 );
 
-CREATE INDEX ix_TEMPLATES_UserID ON TEMPLATES (UserID);
+CREATE INDEX ix_TEMPLATES_UserID ON TEMPLATES (UserID, PendingDelete);
 
 
 -- ---------------------------------------------------------------------------
@@ -224,6 +229,7 @@ CREATE TABLE Diary_Template_Day (
 );
 
 CREATE INDEX ix_Diary_Template_Day_DateVal ON Diary_Template_Day (DateVal);
+CREATE INDEX ix_Diary_Template_Day_PendingDelete ON Diary_Template_Day (PendingDelete);
 
 -- template of a free-form diary's table: one row per tree item whose entry was
 -- ever opened. Stays empty; each free-form diary's table is a copy of it.
@@ -294,7 +300,7 @@ CREATE TABLE LISTS (
     DateDelete    DATETEXT
 );
 
-CREATE INDEX ix_LISTS_UserID ON LISTS (UserID);
+CREATE INDEX ix_LISTS_UserID ON LISTS (UserID, PendingDelete);
 
 -- captions of the lists every new account starts with
 CREATE TABLE DEF_LISTS (
@@ -314,7 +320,7 @@ CREATE TABLE NOTES (
     DateDelete    DATETEXT
 );
 
-CREATE INDEX ix_NOTES_UserID ON NOTES (UserID);
+CREATE INDEX ix_NOTES_UserID ON NOTES (UserID, PendingDelete);
 
 -- one row per goal of an account
 CREATE TABLE GOAL_MANAGER (
@@ -330,7 +336,7 @@ CREATE TABLE GOAL_MANAGER (
     DateDelete    DATETEXT
 );
 
-CREATE INDEX ix_GOAL_MANAGER_UserID ON GOAL_MANAGER (UserID);
+CREATE INDEX ix_GOAL_MANAGER_UserID ON GOAL_MANAGER (UserID, PendingDelete);
 
 -- one row per contact of an account
 CREATE TABLE CONTACTS (
@@ -359,7 +365,7 @@ CREATE TABLE CONTACTS (
     DateDelete    DATETEXT
 );
 
-CREATE INDEX ix_CONTACTS_UserID ON CONTACTS (UserID);
+CREATE INDEX ix_CONTACTS_UserID ON CONTACTS (UserID, PendingDelete);
 
 -- one row per entry of an account's password safe (Hoardbox)
 CREATE TABLE HBox (
@@ -373,7 +379,7 @@ CREATE TABLE HBox (
     DateDelete    DATETEXT
 );
 
-CREATE INDEX ix_HBox_UserID ON HBox (UserID);
+CREATE INDEX ix_HBox_UserID ON HBox (UserID, PendingDelete);
 
 
 -- ---------------------------------------------------------------------------

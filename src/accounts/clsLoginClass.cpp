@@ -62,7 +62,22 @@ bool clsLoginClass::FindAccount(const QString& userName)
 {
     current_ = false;
     if (!loginSet_) return false;
-    loginSet_->FindFirst(QStringLiteral("UserName"), userName);
+    // The account of exactly that name; else the one account whose name is
+    // the same without regard to case. Names that differ only in case were
+    // refused at creation, but an older file may hold several: then none of
+    // them is taken for another.
+    const auto exact = [&userName](const db::Recordset& rs) {
+        return rs.Fields(QStringLiteral("UserName")).asText() == userName;
+    };
+    loginSet_->FindFirst(exact);
+    if (loginSet_->NoMatch()) {
+        int same = 0;
+        loginSet_->FindFirst([&](const db::Recordset& rs) {
+            if (rs.Fields(QStringLiteral("UserName")).matches(userName)) ++same;
+            return false;
+        });
+        if (same == 1) loginSet_->FindFirst(QStringLiteral("UserName"), userName);
+    }
     current_ = !loginSet_->NoMatch();
     return current_;
 }

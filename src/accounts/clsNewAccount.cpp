@@ -45,11 +45,12 @@ void reportSilently(const QString& source, const std::exception& error)
 }
 
 // True when an account of that cleaned name exists (names compare without
-// case, closed accounts included).
+// case in any script, as the log-in finds them; closed accounts included).
 bool accountNameTaken(const QString& userName)
 {
-    auto found = gDBC ? gDBC->ExecuteQuery(QStringLiteral("SELECT UserID FROM USERS WHERE UserName = ?"), true,
-                                           {userName})
+    auto found = gDBC ? gDBC->ExecuteQuery(QStringLiteral("SELECT UserID FROM USERS WHERE UserName = ? COLLATE %1")
+                                               .arg(QLatin1String(db::kFoldedCollation)),
+                                           true, {userName})
                       : nullptr;
     if (!found) throw NumberedError(91, QStringLiteral("Object variable or With block variable not set"));
     const bool exists = !(found->IsBOF() && found->IsEOF());

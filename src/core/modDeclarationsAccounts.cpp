@@ -35,7 +35,12 @@ QString GetAliasName(qint32 userID)
 qint32 GetUserID(const QString& aliasName)
 {
     if (!gDBC) return 0;
-    auto rs = gDBC->ExecuteQuery(QStringLiteral("SELECT UserID FROM Users WHERE AliasName = ?"), false, {aliasName});
+    // Names match as account names do everywhere: without regard to case in
+    // any script; a name written exactly so comes first.
+    auto rs = gDBC->ExecuteQuery(QStringLiteral("SELECT UserID FROM Users WHERE AliasName = ? COLLATE %1 "
+                                                "ORDER BY AliasName = ? COLLATE BINARY DESC, UserID")
+                                     .arg(QLatin1String(db::kFoldedCollation)),
+                                 false, {aliasName, aliasName});
     if (!rs) return 0;
     qint32 userID = 0;
     if (!rs->IsEOF() && !rs->IsBOF()) {

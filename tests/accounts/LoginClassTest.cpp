@@ -242,3 +242,76 @@ TEST_F(LoginClassTest, RenamingNeedsTheOwnersPasswordToo)
     login.RenameAccount(QStringLiteral("bob"), QString());
     EXPECT_EQ(listTexts(), (QStringList{"New Account...", "Help...", "Annie", "bob"}));
 }
+
+// Names that differ only in letter case name the same account in any script.
+// An older file may hold two accounts whose names differ so (its index folded
+// only ASCII letters): then each exact name reaches only its own account,
+// and a name that is neither one of them exactly reaches neither.
+TEST_F(LoginClassTest, EachNameReachesOnlyItsOwnAccountInAnyScript)
+{
+    struct Pair {
+        const char* first;
+        const char* second;
+        const char* neither;  // the same as both without regard to case
+    };
+    const Pair pairs[] = {{"Åsa", "åsa", "ÅSA"},
+                          {"ÄÖÜ", "äöü", "äÖü"},
+                          {"ΟΔΥΣΣΕΥΣ", "οδυσσευς", "Οδυσσευσ"},
+                          {"STRAẞE", "straße", "Straße"}};
+    const auto logins = [this](const char* field, long id) { return this->logins(field, id); };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.first);
+        const QString names[2] = {QString::fromUtf8(p.first), QString::fromUtf8(p.second)};
+        const QString passwords[2] = {QStringLiteral("first1"), QStringLiteral("second2")};
+        long ids[2];
+        for (int i = 0; i < 2; ++i) ids[i] = addAccount({names[i], names[i], passwords[i]});
+
+        clsLoginClass login(&list);
+        for (int i = 0; i < 2; ++i) {
+            const long own = ids[i], other = ids[1 - i];
+            EXPECT_FALSE(login.Login(names[i], passwords[1 - i]));
+            EXPECT_EQ(logins("LastFailedIs", own), "1");
+            EXPECT_EQ(logins("LastFailedIs", other), "0");
+            EXPECT_TRUE(login.Login(names[i], passwords[i]));
+            EXPECT_EQ(gUserOptions->UserID(), own);
+            EXPECT_EQ(logins("LastFailedIs", own), "0");
+
+            answerPrompt(passwords[i]);
+            login.RenameAccount(names[i], QStringLiteral("Renamed"));
+            EXPECT_EQ(valueOf(QStringLiteral("SELECT AliasName FROM USERS WHERE UserID = ?"), own), "Renamed");
+            EXPECT_EQ(valueOf(QStringLiteral("SELECT AliasName FROM USERS WHERE UserID = ?"), other),
+                      i == 0 ? names[1] : QStringLiteral("Renamed"));
+
+            answerPrompt(passwords[i]);
+            login.DeleteAccount(names[i]);
+            EXPECT_EQ(valueOf(QStringLiteral("SELECT ClosedAccount FROM USERS WHERE UserID = ?"), own), "1");
+            EXPECT_EQ(valueOf(QStringLiteral("SELECT ClosedAccount FROM USERS WHERE UserID = ?"), other),
+                      i == 0 ? "0" : "1");
+        }
+        const QString neither = QString::fromUtf8(p.neither);
+        for (const QString& password : passwords) EXPECT_FALSE(login.Login(neither, password));
+        for (long id : ids) EXPECT_EQ(logins("LastFailedIs", id), "0");
+        EXPECT_TRUE(login.HasPassword(neither));
+    }
+}
+
+// With one account of the name, the name in any other case reaches it.
+TEST_F(LoginClassTest, NameInAnotherCaseReachesTheOneAccountOfThatName)
+{
+    struct Case {
+        const char* stored;
+        const char* typed;
+    };
+    const Case cases[] = {{"Øystein", "øYSTEIN"}, {"Åsa", "A\u030Asa"}, {"Σοφία", "ΣΟΦΊΑ"}, {"Jürgen", "JÜRGEN"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const long id = addAccount({QString::fromUtf8(c.stored), QString(), QStringLiteral("pass1")});
+        clsLoginClass login(&list);
+        const QString typed = QString::fromUtf8(c.typed);
+        EXPECT_FALSE(login.Login(typed, QStringLiteral("wrong")));
+        EXPECT_EQ(logins("LastFailedIs", id), "1");
+        EXPECT_TRUE(login.Login(typed, QStringLiteral("pass1")));
+        EXPECT_EQ(gUserOptions->UserID(), id);
+        EXPECT_EQ(gUserOptions->UserName(), QString::fromUtf8(c.stored));
+    }
+}

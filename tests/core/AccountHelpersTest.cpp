@@ -68,6 +68,23 @@ TEST_F(AccountHelpersTest, LooksUpBetweenIdAndAliasName)
     EXPECT_EQ(readFile(QStringLiteral("error.log")), QString());
 }
 
+// Display names match as account names do: without case in any script. Two
+// accounts may show the same name; one written exactly so comes first.
+TEST_F(AccountHelpersTest, AliasNamesMatchWithoutCaseInAnyScript)
+{
+    addAccount(7, QStringLiteral("asa"), QString::fromUtf8("Åsa Öberg"));
+    addAccount(8, QStringLiteral("sofia"), QString::fromUtf8("Σοφία"));
+    addAccount(9, QStringLiteral("asa2"), QString::fromUtf8("åsa öberg"));
+    struct Case {
+        const char* alias;
+        qint32 userID;
+    };
+    const Case cases[] = {{"Åsa Öberg", 7}, {"åsa öberg", 9}, {"ÅSA ÖBERG", 7}, {"A\u030Asa \u00D6berg", 7},
+                          {"ΣΟΦΊΑ", 8},     {"σοφία", 8},     {"Asa Oberg", 0}};
+    for (const Case& c : cases) EXPECT_EQ(GetUserID(QString::fromUtf8(c.alias)), c.userID) << c.alias;
+    EXPECT_EQ(readFile(QStringLiteral("error.log")), QString());
+}
+
 TEST_F(AccountHelpersTest, LookUpsWithoutADatabaseGiveNothingAndShowNothing)
 {
     gDBC = std::make_unique<clsDBC>();  // never connected

@@ -113,9 +113,10 @@ TEST_F(DbcTest, WrongKeyIsReportedAsAnUnreadableDatabase)
     clsDBC dbc;
     dbc.Connect();
     EXPECT_FALSE(dbc.ConnectIs());
-    // Without the compaction program the failed start is reported too.
+    // Without the compaction program the failed start is reported too, by
+    // the program's name.
     ASSERT_EQ(hook_.messages.size(), 3u);
-    EXPECT_EQ(hook_.messages[1].title, "Internet Error");
+    EXPECT_TRUE(hook_.messages[1].prompt.contains(QStringLiteral("\"compact\"")));
     for (const auto& m : hook_.messages) EXPECT_FALSE(m.prompt.contains(QStringLiteral("not_the_key")));
     EXPECT_FALSE(readFile(QStringLiteral("error.log")).contains(QStringLiteral("not_the_key")));
 }
@@ -126,4 +127,53 @@ TEST_F(DbcTest, ReleasingAfterAFailedConnectionIsQuiet)
     auto dbc = std::make_unique<clsDBC>();
     dbc->Connect();
     EXPECT_NO_THROW(dbc.reset());
+}
+
+// The queries a user waits for find their rows through an index of the
+// shipped schema; a diary's day table gets its template's indexes.
+TEST_F(DbcTest, HotQueriesAreServedByIndexes)
+{
+    clsDBC dbc;
+    dbc.Connect();
+    db::Database& database = *dbc.Database();
+    database.copyTableStructure(QStringLiteral("Diary_Template_Day"), QStringLiteral("ddAnn"));
+
+    struct Case {
+        const char* sql;
+        // What every step of the plan must say: an index finds the rows, and
+        // a covering one answers without reading the rows' bulky columns.
+        const char* served;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM USERS INNER JOIN LOGINS ON USERS.UserID = LOGINS.UserID ORDER BY UserName", "USING"},
+        {"SELECT * FROM OPTIONS WHERE UserID = ?", "USING INDEX"},
+        {"SELECT * FROM PROG_INFO WHERE UserID = ?", "USING INDEX"},
+        {"SELECT * FROM FILE_OPS WHERE UserID = ?", "USING INDEX"},
+        {"SELECT TemplateCaption FROM TEMPLATES WHERE UserID = ? AND PendingDelete = 0", "USING INDEX"},
+        {"SELECT COUNT(*) FROM NOTES WHERE UserID = ? AND PendingDelete <> 0", "USING COVERING INDEX"},
+        {"SELECT COUNT(*) FROM LISTS WHERE UserID = ? AND PendingDelete <> 0", "USING COVERING INDEX"},
+        {"SELECT COUNT(*) FROM CONTACTS WHERE UserID = ? AND PendingDelete <> 0", "USING COVERING INDEX"},
+        {"SELECT COUNT(*) FROM GOAL_MANAGER WHERE UserID = ? AND PendingDelete <> 0", "USING COVERING INDEX"},
+        {"SELECT COUNT(*) FROM HBox WHERE UserID = ? AND PendingDelete <> 0", "USING COVERING INDEX"},
+        {"SELECT COUNT(*) FROM TEXT_STYLES WHERE UserID = ? AND PendingDelete <> 0", "USING COVERING INDEX"},
+        {"SELECT COUNT(*) FROM ddAnn WHERE PendingDelete <> 0", "USING COVERING INDEX"},
+        {"SELECT * FROM ddAnn WHERE DateVal = ?", "USING INDEX"},
+        {"SELECT DateVal, RatingID FROM ddAnn WHERE DateVal BETWEEN ? AND ?", "USING INDEX"},
+    };
+    for (const Case& c : cases) {
+        const QString sql = QString::fromLatin1(c.sql);
+        const int parameters = static_cast<int>(sql.count(QLatin1Char('?')));
+        db::Params params(static_cast<size_t>(parameters), db::Value(1));
+        auto plan = database.openRecordset(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, db::RecordsetKind::Snapshot,
+                                           params);
+        ASSERT_GT(plan->RecordCount(), 0) << c.sql;
+        for (plan->MoveFirst(); !plan->IsEOF(); plan->MoveNext()) {
+            const QString step = plan->Fields(QStringLiteral("detail")).asText();
+            if (step.startsWith(QLatin1String("USE TEMP B-TREE"))) {
+                ADD_FAILURE() << c.sql << ": sorts outside an index";
+                continue;
+            }
+            EXPECT_TRUE(step.contains(QLatin1String(c.served))) << c.sql << ": " << step.toStdString();
+        }
+    }
 }

@@ -377,6 +377,33 @@ TEST_F(NewAccountTest, ATakenNameIsRefusedAsTypedAndCreationWritesNothing)
     EXPECT_EQ(errorLog(), QString());
 }
 
+// Names that differ only in letter case are the same account's name in any
+// script, as the log-in finds accounts; other letters make another name.
+TEST_F(NewAccountTest, ANameDifferingOnlyInCaseInAnyScriptIsTaken)
+{
+    for (const char* existing : {"Åsa", "Ödön", "ΟΔΥΣΣΕΥΣ", "Straße", "Ann"})
+        ASSERT_EQ(createAccount(QString::fromUtf8(existing)), QString()) << existing;
+    struct Case {
+        const char* typed;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"åsa", true},     {"A\u030Asa", true},  // an A followed by a combining ring
+        {"ÖDÖN", true},    {"οδυσσευς", true},   // final and medial sigma alike
+        {"STRAẞE", true},  {"aNN", true},
+        {"Asa", false},    {"Odon", false},      {"Strasse", false},
+    };
+    for (const Case& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        const long users = count(QStringLiteral("SELECT COUNT(*) FROM USERS"));
+        clsNewAccount account;
+        EXPECT_EQ(account.SetUserName(typed).isEmpty(), !c.taken) << c.typed;
+        EXPECT_EQ(account.CreateAccountNew().isEmpty(), !c.taken) << c.typed;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM USERS")), c.taken ? users : users + 1) << c.typed;
+    }
+    EXPECT_EQ(errorLog(), QString());
+}
+
 TEST_F(NewAccountTest, AnEmptyNameMakesOneAccountAndIsThenTaken)
 {
     clsNewAccount first;

@@ -9,6 +9,17 @@
 
 namespace db {
 
+namespace {
+
+int compareFolded(void*, int leftSize, const void* left, int rightSize, const void* right)
+{
+    const QString a = foldCase(QString::fromUtf8(static_cast<const char*>(left), leftSize));
+    const QString b = foldCase(QString::fromUtf8(static_cast<const char*>(right), rightSize));
+    return a.compare(b);
+}
+
+} // namespace
+
 const ColumnInfo* TableInfo::column(const QString& wanted) const
 {
     for (const ColumnInfo& c : columns)
@@ -37,6 +48,9 @@ void Database::open(const QString& path, const QString& password, OpenMode mode)
     path_ = path;
     sqlite3_busy_timeout(handle_, 2000);
     sqlite3_extended_result_codes(handle_, 1);
+    // The engine's NOCASE folds only the ASCII letters; a query that must
+    // match text as `FindFirst` does says COLLATE FOLDED.
+    sqlite3_create_collation_v2(handle_, kFoldedCollation, SQLITE_UTF8, nullptr, compareFolded, nullptr);
     try {
         if (!password.isEmpty()) {
             const QByteArray key = password.toUtf8();
@@ -44,11 +58,18 @@ void Database::open(const QString& path, const QString& password, OpenMode mode)
                 throw Error(NotADatabase, QStringLiteral("The database key could not be set."));
         }
         // A wrong key or a damaged file shows only at the first read.
-        Statement probe(handle_, QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        probe.step();
+        {
+            Statement probe(handle_, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            probe.step();
+        }
         // An engine that does not encrypt would write the file in the clear.
         if (cipherVersion().isEmpty())
             throw Error(GenericFailure, QStringLiteral("The database engine in use cannot encrypt."));
+        // A write-ahead journal with a flush at every commit: a commit is
+        // atomic and durable however the program ends. The mode is kept in
+        // the file and can only be set once the key has been read.
+        scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
+        execute(QStringLiteral("PRAGMA synchronous = FULL"));
     } catch (const Error& e) {
         close();
         if ((e.engineCode() & 0xff) == SQLITE_NOTADB || (e.engineCode() & 0xff) == SQLITE_CORRUPT)
@@ -219,11 +240,34 @@ QString Database::cipherVersion()
     return scalar(QStringLiteral("PRAGMA cipher_version")).asText();
 }
 
+void Database::abandonTransaction(const QString& savepoint, bool outermost)
+{
+    if (!handle_) return;
+    forgetTableInfo();
+    if (outermost) {
+        // Ends the whole transaction; the engine may already have ended it.
+        if (sqlite3_get_autocommit(handle_)) return;
+        try {
+            execute(QStringLiteral("ROLLBACK"));
+        } catch (const Error&) {
+        }
+        if (!sqlite3_get_autocommit(handle_))
+            throw Error(GenericFailure, QStringLiteral("The changes could not be undone."));
+        return;
+    }
+    execute(QStringLiteral("ROLLBACK TO %1").arg(savepoint));
+    execute(QStringLiteral("RELEASE %1").arg(savepoint));
+}
+
 Transaction::Transaction(Database& database) : database_(database)
 {
     database_.requireOpen();
-    name_ = QStringLiteral("sp%1").arg(++database_.savepointDepth_);
+    // The outermost savepoint is the transaction itself: its release is the
+    // commit.
+    outermost_ = sqlite3_get_autocommit(database_.handle_) != 0;
+    name_ = QStringLiteral("sp%1").arg(database_.savepointDepth_ + 1);
     database_.execute(QStringLiteral("SAVEPOINT %1").arg(name_));
+    ++database_.savepointDepth_;
 }
 
 Transaction::~Transaction()
@@ -241,7 +285,20 @@ void Transaction::commit()
     if (done_) return;
     done_ = true;
     --database_.savepointDepth_;
-    database_.execute(QStringLiteral("RELEASE %1").arg(name_));
+    try {
+        database_.execute(QStringLiteral("RELEASE %1").arg(name_));
+    } catch (const Error&) {
+        // A commit that fails (another connection's lock outlasting the busy
+        // timeout, a constraint checked at commit, a full disk) leaves the
+        // transaction open, and nothing written after it would ever reach
+        // the file. The engine has already waited out the busy timeout, so
+        // the transaction is undone and the failure goes to the caller.
+        try {
+            database_.abandonTransaction(name_, outermost_);
+        } catch (const Error&) {
+        }
+        throw;
+    }
 }
 
 void Transaction::rollback()
@@ -250,9 +307,7 @@ void Transaction::rollback()
     done_ = true;
     --database_.savepointDepth_;
     if (!database_.isOpen()) return;
-    database_.execute(QStringLiteral("ROLLBACK TO %1").arg(name_));
-    database_.execute(QStringLiteral("RELEASE %1").arg(name_));
-    database_.forgetTableInfo();
+    database_.abandonTransaction(name_, outermost_);
 }
 
 } // namespace db

@@ -15,6 +15,11 @@ namespace db {
 
 class Recordset;
 
+// The collation every connection has that compares text as `foldCase` does
+// (as `Recordset::FindFirst` matches). The shipped schema never names it, so
+// any program can still read the file.
+inline constexpr const char* kFoldedCollation = "FOLDED";
+
 enum class RecordsetKind {
     Dynaset,   // rows can be edited, added and deleted
     Snapshot,  // read-only
@@ -84,6 +89,9 @@ public:
 private:
     void requireOpen() const;
     void forgetTableInfo() { tableInfo_.clear(); }
+    // Undoes a transaction's writes and leaves its savepoint; the outermost
+    // one leaves the transaction.
+    void abandonTransaction(const QString& savepoint, bool outermost);
 
     sqlite3* handle_ = nullptr;
     QString path_;
@@ -93,7 +101,8 @@ private:
 };
 
 // Writes that belong together: everything between construction and
-// `commit()` is kept or undone as a whole. Transactions nest.
+// `commit()` is kept or undone as a whole. Transactions nest. A commit that
+// fails undoes the transaction and raises the failure.
 class Transaction {
 public:
     explicit Transaction(Database& database);
@@ -106,6 +115,7 @@ public:
 private:
     Database& database_;
     QString name_;
+    bool outermost_ = false;
     bool done_ = false;
 };
 

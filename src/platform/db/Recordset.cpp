@@ -348,7 +348,10 @@ void Recordset::Update()
         return;
     }
 
-    Row& row = rows_[static_cast<size_t>(position_)];
+    // The tables of a join are written together or not at all; the row
+    // read back replaces the kept one only when everything is written.
+    Row row = rows_[static_cast<size_t>(position_)];
+    Transaction transaction(*database_);
     for (size_t t = 0; t < tables_.size(); ++t) {
         QStringList sets;
         Params values;
@@ -366,6 +369,8 @@ void Recordset::Update()
                            values);
         refreshRow(row, static_cast<int>(t), key);
     }
+    transaction.commit();
+    rows_[static_cast<size_t>(position_)] = std::move(row);
     leaveEdit();
 }
 

@@ -22,6 +22,8 @@ std::optional<double> numberFromText(const QString& text)
 
 } // namespace
 
+QString foldCase(const QString& text) { return text.normalized(QString::NormalizationForm_C).toCaseFolded(); }
+
 Value::Value(const QDateTime& v)
 {
     if (v.isValid()) data_ = v;
@@ -143,7 +145,7 @@ bool Value::matches(const Value& other) const
         const auto b = numberFromText(other.asText());
         return a && b && *a == *b;
     }
-    return asText().compare(other.asText(), Qt::CaseInsensitive) == 0;
+    return foldCase(asText()) == foldCase(other.asText());
 }
 
 } // namespace db

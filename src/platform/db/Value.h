@@ -8,6 +8,12 @@
 
 namespace db {
 
+// Text as it compares without regard to case: composed (NFC) and with every
+// letter case-folded, so that "Åsa", "åsa" and an "A" followed by a combining
+// ring all compare equal. `FindFirst` and the `FOLDED` collation of every
+// connection compare this way.
+QString foldCase(const QString& text);
+
 // One field value as a recordset or a parameter holds it. Null is distinct
 // from an empty text. The `to…` readers fail on Null (as reading Null into a
 // typed variable does); `asText` is the forgiving "value and empty text" form.
@@ -42,8 +48,8 @@ public:
 
     bool operator==(const Value& other) const { return data_ == other.data_; }
 
-    // Compares as the database compares for a match: text without case,
-    // numbers by value, Null only with Null.
+    // Compares as the database compares for a match: text without case
+    // (`foldCase`), numbers by value, Null only with Null.
     bool matches(const Value& other) const;
 
 private:
