@@ -12,14 +12,26 @@ public:
     void Freshen(long minutes);
     // True when armed and the deadline has come.
     bool IsDue() const;
-    // Forgets the deadline (a new session).
-    void Reset() { deadline_ = QDateTime(); }
+    // Forgets the deadline and the last unlock (a new session).
+    void Reset()
+    {
+        deadline_ = QDateTime();
+        liftedAt_ = QDateTime();
+    }
+
+    // Notes that the lock has just been lifted. For a few seconds after,
+    // the window system may still report the minimized state the main
+    // window had while locked (X11 does, without a window manager): such a
+    // report is no new minimize.
+    void Lifted();
+    bool JustLifted() const;
 
     // True while the program hides behind the tray window.
     static bool IsLocked();
 
 private:
     QDateTime deadline_;
+    QDateTime liftedAt_;
 };
 
 // The program's one idle lock.

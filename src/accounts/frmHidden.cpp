@@ -1,6 +1,7 @@
 #include "accounts/frmHidden.h"
 
 #include "accounts/AccountSecret.h"
+#include "accounts/clsLatchkeep.h"
 #include "accounts/frmPassword.h"
 #include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
@@ -211,6 +212,9 @@ void frmHidden::Restore()
 {
     const char* source = "frmHidden.RestoreApp";
     frmContainer* main = ui::loadedInstance<frmContainer>();
+    // The minimized state reported late for the locked window must not
+    // lock it again.
+    logged(source, [] { Latchkeep().Lifted(); });
     logged(source, [&] {
         if (main) main->show();
     });

@@ -4,11 +4,15 @@
 #include "core/Globals.h"
 #include "core/clsSecurityOptions.h"
 #include "mainwindow/frmContainer.h"
+#include "platform/ui/Interaction.h"
 
 void frmContainer::LatchFreshen()
 {
     // Runs on nearly every mouse movement: one option, the timer, one time.
     try {
+        // Input over the lock window or its password prompt is no activity
+        // of the user's: the deadline stays where the lock left it.
+        if (clsLatchkeep::IsLocked()) return;
         if (!gSecurityOptions || !gSecurityOptions->LatchEnabled()) return;
         if (!tmrLatchkeep.isActive()) tmrLatchkeep.start();
         Latchkeep().Freshen(gSecurityOptions->LatchTimeout());
@@ -35,9 +39,21 @@ void frmContainer::LockNow()
         UnloadFormsForLock();
     } catch (...) {
     }
+    // Message boxes and file, colour and input dialogs end as cancelled
+    // once control is back in their loops: their callers stop there.
+    try {
+        ui::hook().cancelDialogs();
+    } catch (...) {
+    }
     // Minimizing hands the program over to the tray window (Form_Resize).
     try {
         SetWindowState(ui::vbMinimized);
+    } catch (...) {
+    }
+    // A window that was minimized already sees no change of state, so the
+    // hand-over has not run: run it now.
+    try {
+        if (!clsLatchkeep::IsLocked()) Form_Resize();
     } catch (...) {
     }
     Locking = false;

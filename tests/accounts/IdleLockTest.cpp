@@ -21,6 +21,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QTest>
+#include <QWindow>
 #include <deque>
 
 namespace {
@@ -402,6 +404,174 @@ TEST_F(IdleLockTest, WithoutANotificationAreaTheTrayWindowItselfIsTheWayBack)
               "Quillory Security has been breached @ " + os::generalDate(kStart.addSecs(30)));
     window.cmdRestore->click();
     expectRestored(ui::vbNormal);
+}
+
+TEST_F(IdleLockTest, AWindowAlreadyMinimizedIsLockedToo)
+{
+    // Minimizing does not lock here; the timer or the menu command must.
+    gSecurityOptions->LatchOnMinimize(false);
+    const struct {
+        const char* how;
+        bool byTimer;
+    } cases[] = {{"timer", true}, {"menu command", false}};
+    int now = 0;
+    for (const auto& c : cases) {
+        main_->show();
+        main_->SetWindowState(ui::vbMaximized);
+        at(now);
+        main_->LatchFreshen();
+        main_->SetWindowState(ui::vbMinimized);
+        ASSERT_FALSE(locked()) << c.how;
+        now += 600;
+        at(now);
+        if (c.byTimer)
+            main_->tmrLatchkeep_Timer();
+        else
+            main_->LockNow();
+
+        ASSERT_TRUE(locked()) << c.how;
+        EXPECT_FALSE(main_->isVisible()) << c.how;
+        EXPECT_EQ(tray()->ParentLastWindowState, ui::vbMaximized) << c.how;
+        // The way back asks for the password.
+        willType({{QStringLiteral("wrong"), {}}, {QStringLiteral("open sesame"), {}}});
+        doubleClickTrayIcon();
+        EXPECT_TRUE(locked()) << c.how;
+        EXPECT_FALSE(main_->isVisible()) << c.how;
+        doubleClickTrayIcon();
+        expectRestored(ui::vbMaximized);
+    }
+    EXPECT_EQ(hook_.modalForms, (std::vector<QString>(4, QStringLiteral("frmPassword"))));
+}
+
+TEST_F(IdleLockTest, DialogsOpenWhenTheLockEngagesAreCancelledAndTheirCallersStop)
+{
+    gSecurityOptions->PasswordsRequired(false);
+    int now = 0;
+    const auto lockWhileOpen = [&] {
+        main_->LatchFreshen();
+        now += 600;
+        at(now);
+        main_->tmrLatchkeep_Timer();
+        EXPECT_TRUE(locked());
+    };
+
+    // Save As: the file the user was about to choose is not taken, nothing
+    // is saved and no progress window comes up over the lock.
+    gUserOptions->LastPathSave(path(QStringLiteral("Saved")));
+    hook_.fileAnswers = {ui::FileDialogAnswer{path(QStringLiteral("Elsewhere/page.rtf")), 1}};
+    hook_.whileDialogOpen = {lockWhileOpen};
+    main_->DoSaveAs();
+    EXPECT_TRUE(locked());
+    EXPECT_EQ(hook_.fileRequests.size(), 1u);
+    EXPECT_EQ(gUserOptions->LastPathSave(), path(QStringLiteral("Saved")));
+    EXPECT_EQ(ui::LoadedForms().size(), 2u);  // the main window and the tray window
+    EXPECT_EQ(hook_.cancelledDialogs, 1);
+    doubleClickTrayIcon();
+    ASSERT_FALSE(locked());
+
+    // A question gets its way out, never the answer the user had not given.
+    const struct {
+        int style;
+        int answer;
+    } boxes[] = {{ui::vbYesNo | ui::vbQuestion, ui::vbNo}, {ui::vbYesNoCancel, ui::vbCancel},
+                 {ui::vbOKCancel | ui::vbExclamation, ui::vbCancel}};
+    for (const auto& box : boxes) {
+        hook_.answers = {ui::vbYes};
+        hook_.whileDialogOpen = {lockWhileOpen};
+        EXPECT_EQ(ui::MsgBox(QStringLiteral("Delete the entry?"), box.style), box.answer) << box.style;
+        EXPECT_TRUE(locked());
+        doubleClickTrayIcon();
+        ASSERT_FALSE(locked());
+        hook_.answers.clear();
+    }
+    EXPECT_EQ(hook_.cancelledDialogs, 4);
+}
+
+TEST_F(IdleLockTest, ALateMinimizedReportAfterTheUnlockDoesNotLockAgain)
+{
+    gSecurityOptions->LatchOnMinimize(true);
+    main_->SetWindowState(ui::vbMaximized);
+    QCoreApplication::processEvents();
+    // The user minimizes: the lock engages.
+    main_->SetWindowState(ui::vbMinimized);
+    ASSERT_TRUE(locked());
+    willType({{QStringLiteral("open sesame"), {}}});
+    doubleClickTrayIcon();
+    expectRestored(ui::vbMaximized);
+
+    // The window system then reports the states it was given, the minimized
+    // one late; and once more, as X11 without a window manager does when a
+    // property of a window that was once minimized changes.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(locked());
+    QWindow* window = main_->windowHandle();
+    ASSERT_TRUE(window);
+    const auto windowSystemReports = [window](Qt::WindowStates states) {
+        // The platform window answers with the report that reaches the
+        // main window through the window system's events.
+        window->setWindowStates(states);
+        QCoreApplication::processEvents();
+    };
+    at(1);
+    windowSystemReports(Qt::WindowMinimized | Qt::WindowMaximized);
+    EXPECT_EQ(main_->WindowState(), ui::vbMinimized);  // the report did arrive
+    EXPECT_FALSE(locked());
+    EXPECT_TRUE(main_->isVisible());
+    EXPECT_EQ(ui::loadedInstance<frmPassword>(), nullptr);
+
+    // A real minimize later still locks, whoever makes it.
+    windowSystemReports(Qt::WindowMaximized);
+    at(10);
+    windowSystemReports(Qt::WindowMinimized);
+    EXPECT_TRUE(locked());
+    EXPECT_FALSE(main_->isVisible());
+    willType({{QStringLiteral("open sesame"), {}}});
+    doubleClickTrayIcon();
+    expectRestored(ui::vbMaximized);
+    QCoreApplication::processEvents();
+    at(20);
+    main_->SetWindowState(ui::vbMinimized);
+    EXPECT_TRUE(locked());
+}
+
+TEST_F(IdleLockTest, NothingOverTheLockWindowOrItsPromptRefreshesTheTimer)
+{
+    if (ui::TrayIcon::IsAvailable()) GTEST_SKIP() << "the desktop has a notification area";
+    main_->LatchFreshen();
+    at(600);
+    main_->tmrLatchkeep_Timer();
+    ASSERT_TRUE(locked());
+    const QDateTime deadline = Latchkeep().Deadline();
+    const auto expectStill = [&](const char* where) {
+        EXPECT_FALSE(main_->tmrLatchkeep.isActive()) << where;
+        EXPECT_EQ(Latchkeep().Deadline(), deadline) << where;
+    };
+
+    frmHidden& window = *tray();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    at(700);
+    QTest::mouseMove(&window, QPoint(5, 5));
+    QTest::mouseMove(window.cmdExit);
+    QTest::keyClick(window.cmdExit, Qt::Key_Tab);
+    expectStill("lock window");
+
+    hook_.modalScripts[QStringLiteral("frmPassword")] = [&](ui::Form& form) {
+        auto& prompt = static_cast<frmPassword&>(form);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&prompt));
+        QTest::mouseMove(prompt.txtPassword[0]);
+        QTest::keyClicks(prompt.txtPassword[0], QStringLiteral("open sesame"));
+        QTest::mouseClick(prompt.cmdGo[0], Qt::LeftButton);
+        expectStill("prompt");
+    };
+    QTest::mouseClick(window.cmdRestore, Qt::LeftButton);
+    expectRestored(ui::vbNormal);
+
+    // Unlocked, activity refreshes the timer again.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main_));
+    at(800);
+    QTest::mouseMove(main_->lblTitle);
+    EXPECT_TRUE(main_->tmrLatchkeep.isActive());
+    EXPECT_EQ(Latchkeep().Deadline(), kStart.addSecs(1400));
 }
 
 } // namespace

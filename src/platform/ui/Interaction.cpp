@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 
 namespace ui {
 
@@ -68,18 +69,54 @@ int defaultAnswer(int style)
     return buttons[index < buttons.size() ? index : 0];
 }
 
+int cancelAnswer(int style)
+{
+    const std::vector<int> buttons = buttonsOf(style);
+    for (int stop : {vbCancel, vbNo, vbAbort})
+        if (std::find(buttons.begin(), buttons.end(), stop) != buttons.end()) return stop;
+    return buttons.front();
+}
+
+std::optional<int> DesktopHook::exec(QDialog* dialog)
+{
+    const auto entry = open_.insert(open_.end(), OpenDialog{dialog, false});
+    const int result = dialog->exec();
+    const bool gone = entry->cancelled || !entry->dialog;
+    open_.erase(entry);
+    if (gone) return std::nullopt;
+    return result;
+}
+
+void DesktopHook::cancelDialogs()
+{
+    // Innermost first: each loop ends when control gets back to it.
+    for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
+        if (it->cancelled) continue;
+        it->cancelled = true;
+        if (it->dialog) it->dialog->reject();
+    }
+}
+
+// The dialogs live on the heap: a dialog's parent window may be destroyed
+// while the dialog's loop runs (the lock unloads windows), taking the dialog
+// with it.
 int DesktopHook::msgBox(const QString& prompt, int style, const QString& title)
 {
-    QMessageBox box(iconOf(style), title, prompt, QMessageBox::NoButton, QApplication::activeWindow());
+    QPointer<QMessageBox> box =
+        new QMessageBox(iconOf(style), title, prompt, QMessageBox::NoButton, QApplication::activeWindow());
     const std::vector<int> buttons = buttonsOf(style);
-    for (int b : buttons) box.addButton(standardButton(b));
-    box.setDefaultButton(standardButton(defaultAnswer(style)));
-    if (buttons.size() == 1) box.setEscapeButton(standardButton(buttons[0]));
-    box.exec();
-    QAbstractButton* clicked = box.clickedButton();
-    for (int b : buttons)
-        if (clicked == box.button(standardButton(b))) return b;
-    return buttons.size() == 1 ? buttons[0] : (std::find(buttons.begin(), buttons.end(), int(vbCancel)) != buttons.end() ? vbCancel : defaultAnswer(style));
+    for (int b : buttons) box->addButton(standardButton(b));
+    box->setDefaultButton(standardButton(defaultAnswer(style)));
+    if (buttons.size() == 1) box->setEscapeButton(standardButton(buttons[0]));
+    const std::optional<int> result = exec(box);
+    int answer = cancelAnswer(style);
+    if (result && box) {
+        QAbstractButton* clicked = box->clickedButton();
+        for (int b : buttons)
+            if (clicked && clicked == box->button(standardButton(b))) answer = b;
+    }
+    delete box.data();
+    return answer;
 }
 
 void DesktopHook::runModal(Form& form)
@@ -94,42 +131,57 @@ void DesktopHook::runModal(Form& form)
 
 std::optional<QString> DesktopHook::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, defaultText, &ok);
-    if (!ok) return std::nullopt;
-    return text;
+    QPointer<QInputDialog> dialog = new QInputDialog(QApplication::activeWindow());
+    dialog->setWindowTitle(title);
+    dialog->setLabelText(prompt);
+    dialog->setInputMode(QInputDialog::TextInput);
+    dialog->setTextEchoMode(QLineEdit::Normal);
+    dialog->setTextValue(defaultText);
+    const std::optional<int> result = exec(dialog);
+    std::optional<QString> answer;
+    if (result == QDialog::Accepted && dialog) answer = dialog->textValue();
+    delete dialog.data();
+    return answer;
 }
 
 void DesktopHook::beep() { QApplication::beep(); }
 
 std::optional<FileDialogAnswer> DesktopHook::fileDialog(const FileDialogRequest& request)
 {
-    QFileDialog dialog(QApplication::activeWindow(), request.title, request.initDir);
+    QPointer<QFileDialog> dialog = new QFileDialog(QApplication::activeWindow(), request.title, request.initDir);
     const QStringList filters = dialogFilters(request.filter);
     if (!filters.isEmpty()) {
-        dialog.setNameFilters(filters);
+        dialog->setNameFilters(filters);
         const int index = std::clamp(request.filterIndex, 1, static_cast<int>(filters.size()));
-        dialog.selectNameFilter(filters.at(index - 1));
+        dialog->selectNameFilter(filters.at(index - 1));
     }
-    if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+    if (!request.fileName.isEmpty()) dialog->selectFile(request.fileName);
     if (request.kind == FileDialogRequest::Kind::Save) {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
     } else {
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return FileDialogAnswer{dialog.selectedFiles().first(),
-                            static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1};
+    const std::optional<int> result = exec(dialog);
+    std::optional<FileDialogAnswer> answer;
+    if (result == QDialog::Accepted && dialog && !dialog->selectedFiles().isEmpty())
+        answer = FileDialogAnswer{dialog->selectedFiles().first(),
+                                  static_cast<int>(filters.indexOf(dialog->selectedNameFilter())) + 1};
+    delete dialog.data();
+    return answer;
 }
 
 std::optional<qint32> DesktopHook::colorDialog(qint32 initial, const QString& title)
 {
-    const QColor chosen = QColorDialog::getColor(oleColor(initial), QApplication::activeWindow(), title);
-    if (!chosen.isValid()) return std::nullopt;
-    return toOleColor(chosen);
+    QPointer<QColorDialog> dialog = new QColorDialog(oleColor(initial), QApplication::activeWindow());
+    if (!title.isEmpty()) dialog->setWindowTitle(title);
+    const std::optional<int> result = exec(dialog);
+    std::optional<qint32> answer;
+    if (result == QDialog::Accepted && dialog && dialog->selectedColor().isValid())
+        answer = toOleColor(dialog->selectedColor());
+    delete dialog.data();
+    return answer;
 }
 
 bool DesktopHook::playSound(const QString& file) { return os::Sound::play(file); }
@@ -148,6 +200,27 @@ bool DesktopHook::startProgram(const QString& program, const QStringList& argume
     return QProcess::startDetached(program, arguments);
 }
 
+bool RecordingHook::cancelledWhileOpen()
+{
+    if (whileDialogOpen.empty()) return false;
+    const std::function<void()> script = std::move(whileDialogOpen.front());
+    whileDialogOpen.pop_front();
+    open_.push_back(false);
+    script();
+    const bool cancelled = open_.back();
+    open_.pop_back();
+    return cancelled;
+}
+
+void RecordingHook::cancelDialogs()
+{
+    for (auto&& cancelled : open_) {
+        if (cancelled) continue;
+        cancelled = true;
+        ++cancelledDialogs;
+    }
+}
+
 void RecordingHook::runModal(Form& form)
 {
     QPointer<Form> guard(&form);
@@ -160,6 +233,7 @@ void RecordingHook::runModal(Form& form)
 std::optional<QString> RecordingHook::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
     inputPrompts.push_back(prompt);
+    if (cancelledWhileOpen()) return std::nullopt;
     if (inputAnswers.empty()) return std::nullopt;
     auto answer = inputAnswers.front();
     inputAnswers.pop_front();
@@ -169,6 +243,7 @@ std::optional<QString> RecordingHook::inputBox(const QString& prompt, const QStr
 std::optional<FileDialogAnswer> RecordingHook::fileDialog(const FileDialogRequest& request)
 {
     fileRequests.push_back(request);
+    if (cancelledWhileOpen()) return std::nullopt;
     if (fileAnswers.empty()) return std::nullopt;
     auto answer = fileAnswers.front();
     fileAnswers.pop_front();
@@ -177,6 +252,7 @@ std::optional<FileDialogAnswer> RecordingHook::fileDialog(const FileDialogReques
 
 std::optional<qint32> RecordingHook::colorDialog(qint32 initial, const QString& title)
 {
+    if (cancelledWhileOpen()) return std::nullopt;
     if (colorAnswers.empty()) return std::nullopt;
     auto answer = colorAnswers.front();
     colorAnswers.pop_front();
@@ -204,6 +280,7 @@ bool RecordingHook::startProgram(const QString& program, const QStringList& argu
 int RecordingHook::msgBox(const QString& prompt, int style, const QString& title)
 {
     messages.push_back({prompt, style, title});
+    if (cancelledWhileOpen()) return cancelAnswer(style);
     if (answers.empty()) return defaultAnswer(style);
     const int answer = answers.front();
     answers.pop_front();

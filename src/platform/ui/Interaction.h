@@ -1,13 +1,17 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 #include <deque>
 #include <functional>
+#include <list>
 #include <map>
 #include <optional>
 #include <vector>
+
+class QDialog;
 
 // Everything that reaches the user passes through one interaction hook: the
 // program installs the desktop hook, tests install a recording one.
@@ -75,6 +79,12 @@ public:
     virtual bool openUrl(const QUrl& url) = 0;
     // Starts a program with its arguments and does not wait for it.
     virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
+    // Closes every message box, input box, file and colour dialog that is
+    // open, innermost first, as if the user had cancelled it: each caller
+    // gets the cancel answer (no file, no text, no colour, the box's
+    // cancelAnswer) once control is back in its loop. Windows shown
+    // modally are not touched: they are unloaded by their owners.
+    virtual void cancelDialogs() = 0;
 };
 
 // Shows real dialogs.
@@ -90,12 +100,28 @@ public:
     int msgBox(const QString& prompt, int style, const QString& title) override;
     bool openUrl(const QUrl& url) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
+    void cancelDialogs() override;
+
+private:
+    struct OpenDialog {
+        QPointer<QDialog> dialog;
+        bool cancelled = false;
+    };
+    // Runs the dialog's own modal loop. Nothing when it was cancelled by
+    // cancelDialogs or went away with its parent window; else its result.
+    std::optional<int> exec(QDialog* dialog);
+
+    // The dialogs whose loops are running, outermost first.
+    std::list<OpenDialog> open_;
 };
 
 // Records what would have been shown and answers from a script. Without a
 // scripted answer a message box gives its default button, an input box and a
 // dialog are cancelled. A window shown modally runs the script given for its
-// name (which may click its buttons) and then ends its modal show.
+// name (which may click its buttons) and then ends its modal show. A message
+// box, input box, file or colour dialog runs the next of `whileDialogOpen`
+// while it is "open" (as a timer tick would); when that cancels the open
+// dialogs, it gives the cancel answer and leaves its scripted answer unused.
 class RecordingHook : public InteractionHook {
 public:
     void runModal(Form& form) override;
@@ -120,6 +146,7 @@ public:
     int msgBox(const QString& prompt, int style, const QString& title) override;
     bool openUrl(const QUrl& url) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
+    void cancelDialogs() override;
 
     std::vector<Message> messages;
     std::deque<int> answers;
@@ -137,6 +164,17 @@ public:
     std::map<QString, std::function<void(Form&)>> modalScripts;
     std::vector<QString> modalForms;
     std::optional<int> endedWith;
+    std::deque<std::function<void()>> whileDialogOpen;
+    // How many dialogs were closed as cancelled by cancelDialogs.
+    int cancelledDialogs = 0;
+
+private:
+    // Runs the next whileDialogOpen script, if any; true when the dialog
+    // was cancelled meanwhile.
+    bool cancelledWhileOpen();
+
+    // One entry per dialog "open" now, innermost last: cancelled or not.
+    std::vector<bool> open_;
 };
 
 // The hook in use; the desktop hook until another is installed. The caller
@@ -146,6 +184,9 @@ void setHook(InteractionHook* hook);
 
 // The default button's result for a style.
 int defaultAnswer(int style);
+// A box's answer when it is closed without a choice: Cancel where it has
+// one, else No, else Abort; OK for a box with OK alone.
+int cancelAnswer(int style);
 
 // A modal message box; an empty title gives the program's name.
 int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = {});
