@@ -18,6 +18,7 @@
 #include "platform/ui/Interaction.h"
 #include "platform/ui/ListView.h"
 
+#include <QPointer>
 #include <QFileInfo>
 #include <functional>
 
@@ -269,11 +270,15 @@ void clsLoginClass::CheckUserProperties()
 
 bool clsLoginClass::OwnerConfirms(const QString& userName, const QString& refusal)
 {
-    frmPassword& prompt = ui::defaultInstance<frmPassword>();
-    prompt.Mode(frmPassword::ModePassword);
-    prompt.Show(ui::vbModal);
-    const std::optional<QString> typed = prompt.Results();
-    prompt.Unload();
+    // A prompt of its own: one already on screen (the log-in's) is never
+    // borrowed, whatever it was asking.
+    QPointer<frmPassword> prompt = new frmPassword();
+    prompt->Load();
+    prompt->Mode(frmPassword::ModePassword);
+    prompt->Show(ui::vbModal);
+    // The lock may have closed it meanwhile: that is a Cancel.
+    const std::optional<QString> typed = prompt ? prompt->Results() : std::nullopt;
+    if (prompt && prompt->IsLoaded()) prompt->Unload();
     if (!typed) return false;
 
     QString name = userName;

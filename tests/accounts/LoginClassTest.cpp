@@ -243,6 +243,36 @@ TEST_F(LoginClassTest, RenamingNeedsTheOwnersPasswordToo)
     EXPECT_EQ(listTexts(), (QStringList{"New Account...", "Help...", "Annie", "bob"}));
 }
 
+// A password prompt already on screen for something else (the log-in's own)
+// is never borrowed for the owner check: that check asks in its own prompt
+// and leaves the other as it was.
+TEST_F(LoginClassTest, TheOwnerCheckAsksInAPromptOfItsOwn)
+{
+    frmPassword& shown = ui::defaultInstance<frmPassword>();
+    shown.Mode(frmPassword::ModeFailSafe);
+    shown.txtPassword[0]->setText(QStringLiteral("typed so far"));
+
+    std::vector<const ui::Form*> asked;
+    hook_.modalScripts[QStringLiteral("frmPassword")] = [&](ui::Form& f) {
+        asked.push_back(&f);
+        auto& prompt = static_cast<frmPassword&>(f);
+        EXPECT_EQ(prompt.Mode(), frmPassword::ModePassword);
+        EXPECT_TRUE(prompt.txtPassword[0]->text().isEmpty());
+        prompt.txtPassword[0]->setText(QStringLiteral("Secret1"));
+        prompt.cmdGo[0]->click();
+    };
+    clsLoginClass login(&list);
+    login.RenameAccount(QStringLiteral("ann"), QStringLiteral("Annie"));
+
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0], &shown);
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT AliasName FROM USERS WHERE UserID = ?"), ann), "Annie");
+    ASSERT_EQ(ui::loadedInstance<frmPassword>(), &shown);
+    EXPECT_EQ(shown.Mode(), frmPassword::ModeFailSafe);
+    EXPECT_EQ(shown.txtPassword[0]->text(), QStringLiteral("typed so far"));
+    shown.Unload();
+}
+
 // Names that differ only in letter case name the same account in any script.
 // An older file may hold two accounts whose names differ so (its index folded
 // only ASCII letters): then each exact name reaches only its own account,
