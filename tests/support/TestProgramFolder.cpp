@@ -12,6 +12,8 @@ void ProgramFolderTest::SetUp()
     ASSERT_TRUE(temp_.isValid());
     folder_ = temp_.path() + QStringLiteral("/home");
     qputenv("QUILLORY_HOME", folder_.toUtf8());
+    // Scratch files the program makes (the welcome page) go with the test's folder.
+    qputenv("TMPDIR", temp_.path().toUtf8());
     ui::setHook(&hook_);
 }
 
