@@ -38,6 +38,9 @@ QTextCharFormat DocumentBuilder::charFormat(const CharacterStyle& style)
     if (!style.family.isEmpty()) f.setFontFamilies(QStringList{style.family});
     if (style.points > 0) f.setFontPointSize(style.points);
     if (style.color.isValid()) f.setForeground(style.color);
+    if (style.background.isValid()) f.setBackground(style.background);
+    if (style.script == Script::Super) f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    else if (style.script == Script::Sub) f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
     if (style.bold) f.setFontWeight(QFont::Bold);
     if (style.italic) f.setFontItalic(true);
     if (style.underline) f.setFontUnderline(true);

@@ -1,10 +1,8 @@
 #include "platform/rtf/Parser.h"
 
-#include "platform/os/AnsiText.h"
 #include "platform/rtf/Embedded.h"
 
 #include <algorithm>
-#include <array>
 #include <climits>
 
 namespace rtf {
@@ -15,19 +13,7 @@ namespace {
 constexpr std::size_t kMaxDepth = 512;
 constexpr int kMaxTwips = 31680;         // 22 inches
 constexpr int kMaxHalfPoints = 3276;     // 1638 points
-
-const std::array<char16_t, 256>& ansiTable()
-{
-    static const std::array<char16_t, 256> table = [] {
-        std::array<char16_t, 256> t{};
-        QByteArray all(256, '\0');
-        for (int i = 0; i < 256; ++i) all[i] = static_cast<char>(i);
-        const QString text = os::fromAnsi(all);
-        for (int i = 0; i < 256; ++i) t[i] = text.at(i).unicode();
-        return t;
-    }();
-    return table;
-}
+constexpr char16_t kUnreadable = 0xFFFD;
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -46,7 +32,8 @@ enum class Word {
     Unknown, Pict, Object, Shppict, FontTable, ColorTable, Field, FieldInstruction, FieldResult, Numbering, Skip,
     Font, Red, Green, Blue, Bullet, Decimal, LowerAlpha, UpperAlpha, LowerRoman, UpperRoman, Bin, Unicode,
     UnicodeSkip, Paragraph, Character, Bold, Italic, Strike, Protect, NoUnderline, Underline, FontSize, Color,
-    Plain, ParagraphDefault, Left, Right, Centre, Justify, LeftIndent, RightIndent, FirstIndent, ListOverride
+    Plain, ParagraphDefault, Left, Right, Centre, Justify, LeftIndent, RightIndent, FirstIndent, ListOverride,
+    Background, Super, Sub, NoSuperSub, AnsiCodePage, Ansi, Mac, Pc, Pca, FontCharset, DefaultFont
 };
 
 struct WordInfo {
@@ -72,7 +59,10 @@ const QHash<QByteArray, WordInfo>& words()
             {"protect", Word::Protect}, {"ulnone", Word::NoUnderline}, {"fs", Word::FontSize}, {"cf", Word::Color},
             {"plain", Word::Plain}, {"pard", Word::ParagraphDefault}, {"ql", Word::Left}, {"qr", Word::Right},
             {"qc", Word::Centre}, {"qj", Word::Justify}, {"li", Word::LeftIndent}, {"ri", Word::RightIndent},
-            {"fi", Word::FirstIndent}, {"ls", Word::ListOverride}};
+            {"fi", Word::FirstIndent}, {"ls", Word::ListOverride}, {"highlight", Word::Background},
+            {"cb", Word::Background}, {"super", Word::Super}, {"sub", Word::Sub}, {"nosupersub", Word::NoSuperSub},
+            {"ansicpg", Word::AnsiCodePage}, {"ansi", Word::Ansi}, {"mac", Word::Mac}, {"pc", Word::Pc},
+            {"pca", Word::Pca}, {"fcharset", Word::FontCharset}, {"deff", Word::DefaultFont}};
         for (const auto& [name, word] : plain) t.insert(name, {word, 0});
         // Groups whose content is never shown.
         for (const char* name :
@@ -91,8 +81,8 @@ const QHash<QByteArray, WordInfo>& words()
                                  "ulwave"})
             t.insert(name, {Word::Underline, 0});
         const std::pair<const char*, char16_t> characters[] = {
-            {"tab", u'\t'}, {"cell", u'\t'}, {"line", 0x2028}, {"emdash", 0x2014}, {"endash", 0x2013},
-            {"bullet", 0x2022}, {"lquote", 0x2018}, {"rquote", 0x2019}, {"ldblquote", 0x201C},
+            {"tab", u'\t'}, {"cell", u'\t'}, {"nestcell", u'\t'}, {"line", 0x2028}, {"emdash", 0x2014},
+            {"endash", 0x2013}, {"bullet", 0x2022}, {"lquote", 0x2018}, {"rquote", 0x2019}, {"ldblquote", 0x201C},
             {"rdblquote", 0x201D}, {"emspace", 0x2003}, {"enspace", 0x2002}, {"qmspace", 0x2005}};
         for (const auto& [name, c] : characters) t.insert(name, {Word::Character, c});
         return t;
@@ -131,12 +121,14 @@ void Parser::parse(const QByteArray& input)
     groups_.reserve(64);
     const qsizetype n = input.size();
     const char* data = input.constData();
-    const auto& ansi = ansiTable();
     ParagraphStyle finalPara;
     bool ended = false;
 
     while (pos_ < n && !ended) {
         const char c = data[pos_];
+        // A lead byte followed by anything but another byte stands alone.
+        if (pendingLead_ >= 0 && (c == '{' || c == '}' || (c == '\\' && pos_ + 1 < n && data[pos_ + 1] != '\'')))
+            strayLead();
         if (c == '{') {
             openGroup(pos_);
             ++pos_;
@@ -178,15 +170,7 @@ void Parser::parse(const QByteArray& input)
                 int lo = pos_ + 1 < n ? hexValue(data[pos_ + 1]) : -1;
                 if (hi >= 0 && lo >= 0) {
                     pos_ += 2;
-                    const auto& top = groups_.back();
-                    if (pendingSkip_ > 0 && top.destination == Destination::Text) {
-                        --pendingSkip_;
-                    } else if (top.destination == Destination::FontTable) {
-                        // An escaped character is part of the name, even ';'.
-                        if (tableName_.size() < 256) tableName_.append(QChar(ansi[static_cast<unsigned>(hi * 16 + lo)]));
-                    } else {
-                        character(ansi[static_cast<unsigned>(hi * 16 + lo)]);
-                    }
+                    codeByte(static_cast<unsigned char>(hi * 16 + lo), true);
                 }
             } else {
                 ++pos_;
@@ -196,9 +180,12 @@ void Parser::parse(const QByteArray& input)
             ++pos_;
         } else {
             ++pos_;
-            character(ansi[static_cast<unsigned char>(c)]);
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x80 && pendingLead_ < 0) character(byte);
+            else codeByte(byte, false);
         }
     }
+    if (pendingLead_ >= 0) strayLead();
     flushText();
     if (!ended) finalPara = groups_.back().para;
     if (pendingParagraph_) {
@@ -232,6 +219,7 @@ void Parser::openGroup(qsizetype at)
 void Parser::closeGroup()
 {
     pendingSkip_ = 0;
+    codePageDirty_ = true;
     if (overflowDepth_ > 0) {
         --overflowDepth_;
         return;
@@ -308,7 +296,9 @@ void Parser::controlSymbol(char symbol)
     Group& g = groups_.back();
     switch (symbol) {
     case '*':
-        g.starred = true;
+        // Only a group that starts with it may be skipped; after other
+        // control words it means nothing.
+        g.starred = g.fresh;
         return;
     case '\\':
     case '{':
@@ -356,6 +346,7 @@ void Parser::controlWord(const QByteArray& name, bool hasParam, int param, qsize
         return;   // its picture follows in a group of its own
     case Word::FontTable:
         g.destination = Destination::FontTable;
+        codePageDirty_ = true;
         return;
     case Word::ColorTable:
         g.destination = Destination::ColorTable;
@@ -390,12 +381,30 @@ void Parser::controlWord(const QByteArray& name, bool hasParam, int param, qsize
         closeGroup();
         return;
     }
+    // Unicode characters, in text and in the tables alike.
+    if (info.word == Word::Unicode) {
+        if (!hasParam) return;
+        character(static_cast<char16_t>(param & 0xFFFF));
+        pendingSkip_ = g.unicodeSkip;
+        return;
+    }
+    if (info.word == Word::UnicodeSkip) {
+        g.unicodeSkip = std::clamp(param, 0, 255);
+        return;
+    }
 
     switch (g.destination) {
     case Destination::FontTable:
         if (info.word == Word::Font && hasParam) {
             tableFont_ = param;
             tableName_.clear();
+            tableCodePage_ = 0;
+            codePageDirty_ = true;
+        } else if (info.word == Word::FontCharset && hasParam) {
+            tableCodePage_ = codePageOfCharset(param, 0);
+            if (tableFont_ >= 0 && tableCodePage_ != 0) fontCodePages_.insert(tableFont_, tableCodePage_);
+            else if (tableFont_ >= 0) fontCodePages_.remove(tableFont_);
+            codePageDirty_ = true;
         }
         return;
     case Destination::ColorTable:
@@ -427,13 +436,29 @@ void Parser::controlWord(const QByteArray& name, bool hasParam, int param, qsize
         // Binary data outside a picture shows nothing.
         pos_ = std::min<qsizetype>(after + std::max(param, 0), in_->size());
         return;
-    case Word::Unicode:
-        if (!hasParam) return;
-        character(static_cast<char16_t>(param & 0xFFFF));
-        pendingSkip_ = g.unicodeSkip;
+    case Word::AnsiCodePage:
+        if (hasParam && param > 0) documentCodePage_ = param;
+        codePageDirty_ = true;
         return;
-    case Word::UnicodeSkip:
-        g.unicodeSkip = std::clamp(param, 0, 255);
+    case Word::Ansi:
+        documentCodePage_ = 1252;
+        codePageDirty_ = true;
+        return;
+    case Word::Mac:
+        documentCodePage_ = 10000;
+        codePageDirty_ = true;
+        return;
+    case Word::Pc:
+        documentCodePage_ = 437;
+        codePageDirty_ = true;
+        return;
+    case Word::Pca:
+        documentCodePage_ = 850;
+        codePageDirty_ = true;
+        return;
+    case Word::DefaultFont:
+        defaultFont_ = hasParam ? param : -1;
+        codePageDirty_ = true;
         return;
     case Word::Paragraph:
         if (g.destination == Destination::Text) paragraphMark();
@@ -447,15 +472,23 @@ void Parser::controlWord(const QByteArray& name, bool hasParam, int param, qsize
     case Word::Protect: s.protect = on; break;
     case Word::NoUnderline: s.underline = false; break;
     case Word::Underline: s.underline = on; break;
-    case Word::Font: s.font = hasParam ? param : -1; break;
+    case Word::Font:
+        s.font = hasParam ? param : -1;
+        codePageDirty_ = true;
+        break;
     case Word::FontSize: s.halfPoints = hasParam && param > 0 ? std::min(param, kMaxHalfPoints) : -1; break;
     case Word::Color: s.color = hasParam ? param : 0; break;
+    case Word::Background: s.background = hasParam ? param : 0; break;
+    case Word::Super: s.script = on ? Script::Super : Script::Normal; break;
+    case Word::Sub: s.script = on ? Script::Sub : Script::Normal; break;
+    case Word::NoSuperSub: s.script = Script::Normal; break;
     case Word::Plain: {
         CharacterState reset;
         reset.field = s.field;
         reset.inResult = s.inResult;
         reset.href = s.href;
         s = std::move(reset);
+        codePageDirty_ = true;
         break;
     }
     case Word::ParagraphDefault: p = ParagraphStyle{}; return;
@@ -475,6 +508,12 @@ void Parser::controlWord(const QByteArray& name, bool hasParam, int param, qsize
 void Parser::character(char16_t c)
 {
     Group& g = groups_.back();
+    if (pendingSkip_ > 0) {
+        // A fallback of the Unicode character before it.
+        if (g.destination == Destination::Text) g.fresh = false;
+        --pendingSkip_;
+        return;
+    }
     switch (g.destination) {
     case Destination::Text:
         break;
@@ -490,10 +529,6 @@ void Parser::character(char16_t c)
         return;
     }
     g.fresh = false;
-    if (pendingSkip_ > 0) {
-        --pendingSkip_;
-        return;
-    }
     if (c < 0x20 && c != u'\t') return;
     // Characters the document reserves for its own structure.
     if (c == 0xFFFC || c == 0xFDD0 || c == 0xFDD1) return;
@@ -511,6 +546,62 @@ void Parser::character(char16_t c)
         styleDirty_ = false;
     }
     text_.append(QChar(c));
+}
+
+void Parser::codeByte(unsigned char byte, bool escaped)
+{
+    if (pendingSkip_ > 0) {
+        character(0);   // counts off one fallback character
+        return;
+    }
+    const CodePage& page = codePage();
+    char16_t c = 0;
+    if (pendingLead_ >= 0) {
+        const auto lead = static_cast<unsigned char>(pendingLead_);
+        pendingLead_ = -1;
+        c = page.pair(lead, byte);
+        if (c == 0) {
+            // Not a trail byte: the lead byte stands alone, and an ASCII
+            // byte is read again by itself.
+            character(kUnreadable);
+            if (byte >= 0x80) return;
+            c = page.single(byte);
+        }
+    } else if (page.isLead(byte)) {
+        pendingLead_ = byte;
+        return;
+    } else {
+        c = page.single(byte);
+    }
+    if (escaped && groups_.back().destination == Destination::FontTable) {
+        // An escaped character is part of the name, even ';'.
+        if (tableName_.size() < 256) tableName_.append(QChar(c));
+        return;
+    }
+    character(c);
+}
+
+void Parser::strayLead()
+{
+    pendingLead_ = -1;
+    character(kUnreadable);
+}
+
+const CodePage& Parser::codePage()
+{
+    if (codePageDirty_ || !codePage_) {
+        const Group& g = groups_.back();
+        int number = 0;
+        if (g.destination == Destination::FontTable) {
+            number = tableCodePage_;
+        } else {
+            const int font = g.chars.font >= 0 ? g.chars.font : defaultFont_;
+            number = fontCodePages_.value(font, 0);
+        }
+        codePage_ = &CodePage::get(number != 0 ? number : documentCodePage_);
+        codePageDirty_ = false;
+    }
+    return *codePage_;
 }
 
 void Parser::tableText(char16_t c)
@@ -559,6 +650,9 @@ CharacterStyle Parser::resolve(const CharacterState& s) const
     if (s.font >= 0) style.family = fonts_.value(s.font);
     if (s.halfPoints > 0) style.points = s.halfPoints / 2.0;
     if (s.color >= 0 && static_cast<std::size_t>(s.color) < colors_.size()) style.color = colors_[s.color];
+    if (s.background > 0 && static_cast<std::size_t>(s.background) < colors_.size())
+        style.background = colors_[s.background];
+    style.script = s.script;
     style.bold = s.bold;
     style.italic = s.italic;
     style.underline = s.underline;

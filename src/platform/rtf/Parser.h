@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/rtf/CodePage.h"
 #include "platform/rtf/Sink.h"
 
 #include <QByteArray>
@@ -14,6 +15,11 @@ namespace rtf {
 // the work stays linear in the input. Malformed input (unbalanced braces,
 // truncation, huge numbers, deep nesting) ends or degrades the reading but
 // never fails.
+//
+// Bytes of text are characters of a code page: the one of the current font's
+// character set, else the document's (\ansicpg, \mac, \pc, \pca). A lead
+// byte of a double-byte page and the byte after it, escaped or not, are one
+// character; a byte that cannot be read stands as U+FFFD.
 class Parser {
 public:
     // With `dropFinalParagraph`, a paragraph mark that ends the input is the
@@ -28,6 +34,8 @@ private:
         int font = -1;
         int halfPoints = -1;
         int color = 0;
+        int background = 0;
+        Script script = Script::Normal;
         bool bold = false, italic = false, underline = false, strike = false, protect = false;
         int field = -1;        // the field whose result this text is
         bool inResult = false;
@@ -50,6 +58,11 @@ private:
     void controlWord(const QByteArray& word, bool hasParam, int param, qsizetype after);
     void controlSymbol(char symbol);
     void character(char16_t c);
+    // A byte of text, written as it stands or as an escape.
+    void codeByte(unsigned char byte, bool escaped);
+    // A lead byte that no trail byte followed.
+    void strayLead();
+    const CodePage& codePage();
     void tableText(char16_t c);
     void flushText();
     void beginContent();
@@ -70,6 +83,13 @@ private:
     int pendingSkip_ = 0;     // fallback characters still to drop after \u
 
     QHash<int, QString> fonts_;
+    QHash<int, int> fontCodePages_;   // fonts whose character set has its own code page
+    int documentCodePage_ = 1252;
+    int defaultFont_ = -1;
+    int tableCodePage_ = 0;           // of the font being read in the font table; 0: the document's
+    const CodePage* codePage_ = nullptr;
+    bool codePageDirty_ = true;
+    int pendingLead_ = -1;
     int tableFont_ = -1;
     QString tableName_;
     std::vector<QColor> colors_;

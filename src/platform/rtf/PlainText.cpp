@@ -5,16 +5,30 @@
 
 namespace rtf {
 
+namespace {
+
+// The document ends a paragraph with one of these; the marks of the start
+// and end of a frame (a table and each of its cells) end the paragraph
+// before them.
+constexpr char16_t kFrameStart = 0xFDD0;
+constexpr char16_t kFrameEnd = 0xFDD1;
+
+bool isBreak(QChar c) { return c == QChar::ParagraphSeparator || c == kFrameStart || c == kFrameEnd; }
+
+} // namespace
+
 QString toPlainText(QString raw)
 {
     qsizetype breaks = 0;
     for (QChar c : std::as_const(raw))
-        if (c == QChar::ParagraphSeparator) ++breaks;
+        if (isBreak(c)) ++breaks;
     QString out;
     out.reserve(raw.size() + breaks);
     for (QChar c : std::as_const(raw)) {
         switch (c.unicode()) {
         case QChar::ParagraphSeparator:
+        case kFrameStart:
+        case kFrameEnd:
             out.append(QLatin1String("\r\n"));
             break;
         case QChar::LineSeparator:

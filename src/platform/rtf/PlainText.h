@@ -5,8 +5,8 @@
 class QTextDocument;
 
 // The plain text of a document as the rich text box's Text shows it:
-// paragraphs joined by CR LF (two characters), line breaks as LF, pictures
-// and objects as one blank each. Every other character counts once, so an
+// paragraphs (table cells among them) joined by CR LF (two characters), line
+// breaks as LF, pictures and objects as one blank each. Every other character counts once, so an
 // offset into the text and a document position differ by the number of
 // paragraph breaks before them.
 namespace rtf {

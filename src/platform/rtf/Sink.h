@@ -9,10 +9,15 @@
 // and embedded objects.
 namespace rtf {
 
+// Raised or lowered text.
+enum class Script { Normal, Super, Sub };
+
 struct CharacterStyle {
     QString family;        // empty: the document's default font
     double points = 0;     // 0: the document's default size
     QColor color;          // invalid: automatic colour
+    QColor background;     // invalid: none
+    Script script = Script::Normal;
     bool bold = false;
     bool italic = false;
     bool underline = false;

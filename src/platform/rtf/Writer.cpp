@@ -58,7 +58,7 @@ void appendHex(QByteArray& out, const QByteArray& bytes)
 
 } // namespace
 
-Writer::Writer(const QTextDocument& document) : doc_(document) {}
+Writer::Writer(const QTextDocument& document, double dpi) : doc_(document), dpi_(dpi > 0 ? dpi : 96) {}
 
 QByteArray Writer::write() { return run(0, doc_.characterCount() - 1, true); }
 
@@ -80,6 +80,26 @@ int Writer::fontIndex(const QString& family)
     return index;
 }
 
+void Writer::addColor(const QColor& color)
+{
+    const QRgb rgb = color.rgb() | 0xFF000000u;
+    if (colorIndex_.contains(rgb)) return;
+    colors_.push_back(rgb);
+    colorIndex_.insert(rgb, static_cast<int>(colors_.size()));
+}
+
+// The size in half-points; -1 when the format has none. A size in pixels (as
+// pasted HTML gives) counts only when there is no size in points.
+int Writer::halfPointsOf(const QTextCharFormat& f) const
+{
+    double points = 0;
+    if (f.hasProperty(QTextFormat::FontPointSize)) points = f.fontPointSize();
+    else if (f.hasProperty(QTextFormat::FontPixelSize))
+        points = f.intProperty(QTextFormat::FontPixelSize) * 72.0 / dpi_;
+    else return -1;
+    return qRound(std::clamp(points * 2, 1.0, 3276.0));
+}
+
 void Writer::collect(int from, int to)
 {
     QSet<int> seen;
@@ -95,13 +115,10 @@ void Writer::collect(int from, int to)
             const QTextCharFormat f = frag.charFormat();
             const QString family = familyOf(f);
             if (!family.isEmpty()) fontIndex(family);
-            if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush) {
-                const QRgb rgb = f.foreground().color().rgb() | 0xFF000000u;
-                if (!colorIndex_.contains(rgb)) {
-                    colors_.push_back(rgb);
-                    colorIndex_.insert(rgb, static_cast<int>(colors_.size()));
-                }
-            }
+            if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
+                addColor(f.foreground().color());
+            if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
+                addColor(f.background().color());
         }
     }
     if (fonts_.isEmpty()) fontIndex(doc_.defaultFont().family());
@@ -126,9 +143,13 @@ Writer::CharProps Writer::propsOf(const QTextCharFormat& f) const
     CharProps p;
     const QString family = familyOf(f);
     if (!family.isEmpty()) p.font = fontIndex_.value(family, -1);
-    if (f.hasProperty(QTextFormat::FontPointSize)) p.halfPoints = std::clamp(qRound(f.fontPointSize() * 2), 1, 3276);
+    p.halfPoints = halfPointsOf(f);
     if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
         p.color = colorIndex_.value(f.foreground().color().rgb() | 0xFF000000u, 0);
+    if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
+        p.background = colorIndex_.value(f.background().color().rgb() | 0xFF000000u, 0);
+    if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript) p.script = 1;
+    else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript) p.script = 2;
     p.bold = f.hasProperty(QTextFormat::FontWeight) && f.fontWeight() > QFont::Medium;
     p.italic = f.fontItalic();
     p.underline = f.fontUnderline();
@@ -160,6 +181,8 @@ void Writer::setProps(const CharProps& p)
     if (p.font != c.font) word("f", p.font);
     if (p.halfPoints != c.halfPoints) word("fs", p.halfPoints);
     if (p.color != c.color) word("cf", p.color);
+    if (p.background != c.background) word("highlight", p.background);
+    if (p.script != c.script) word(p.script == 1 ? "super" : p.script == 2 ? "sub" : "nosupersub");
     if (p.bold != c.bold) p.bold ? word("b") : word("b", 0);
     if (p.italic != c.italic) p.italic ? word("i") : word("i", 0);
     if (p.underline != c.underline) p.underline ? word("ul") : word("ulnone");

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <vector>
 
+class QColor;
 class QTextBlock;
 class QTextCharFormat;
 class QTextDocument;
@@ -14,13 +15,16 @@ class QTextImageFormat;
 namespace rtf {
 
 // Writes a document, or a part of it, as RTF that the reader reads back to
-// the same content: fonts, sizes, colours, bold, italic, underline,
-// strike-through, protection, links, alignment, indents, bullets, tabs, line
-// breaks, pictures and embedded objects. Characters outside the Windows code
-// page are written as Unicode escapes.
+// the same content: fonts, sizes, colours, highlight, bold, italic,
+// underline, strike-through, superscript and subscript, protection, links,
+// alignment, indents, bullets, tabs, line breaks, pictures and embedded
+// objects. Characters outside the Windows code page, in the text and in font
+// names, are written as Unicode escapes.
 class Writer {
 public:
-    explicit Writer(const QTextDocument& document);
+    // Font sizes the document gives in pixels are converted to points at
+    // `dpi` dots per inch.
+    explicit Writer(const QTextDocument& document, double dpi = 96);
 
     // The whole document; every paragraph, the last one too, ends with \par.
     QByteArray write();
@@ -33,6 +37,8 @@ private:
         int font = -1;
         int halfPoints = -1;
         int color = 0;
+        int background = 0;
+        int script = 0;    // 0 normal, 1 superscript, 2 subscript
         bool bold = false, italic = false, underline = false, strike = false, protect = false;
         bool operator==(const CharProps&) const = default;
     };
@@ -48,6 +54,8 @@ private:
     const FormatInfo& formatInfo(int index, const QTextCharFormat& format);
     void collect(int from, int to);
     int fontIndex(const QString& family);
+    void addColor(const QColor& color);
+    int halfPointsOf(const QTextCharFormat& format) const;
     CharProps propsOf(const QTextCharFormat& format) const;
     void paragraphStart(const QTextBlock& block);
     void setProps(const CharProps& props);
@@ -59,6 +67,7 @@ private:
     void escape(QStringView text, QByteArray& out) const;
 
     const QTextDocument& doc_;
+    double dpi_;
     QByteArray out_;
     QStringList fonts_;
     QHash<QString, int> fontIndex_;

@@ -101,7 +101,7 @@ int RichTextBox::documentPosition(int offset) const
 
 // ---- content ----
 
-QString RichTextBox::TextRTF() const { return os::fromAnsi(rtf::Writer(*document()).write()); }
+QString RichTextBox::TextRTF() const { return os::fromAnsi(rtf::Writer(*document(), logicalDpiY()).write()); }
 
 void RichTextBox::SetTextRTF(const QString& rtf)
 {
@@ -161,7 +161,7 @@ void RichTextBox::SetSelText(const QString& text)
 QString RichTextBox::SelRTF() const
 {
     const QTextCursor c = textCursor();
-    return os::fromAnsi(rtf::Writer(*document()).write(c.selectionStart(), c.selectionEnd()));
+    return os::fromAnsi(rtf::Writer(*document(), logicalDpiY()).write(c.selectionStart(), c.selectionEnd()));
 }
 
 void RichTextBox::SetSelRTF(const QString& rtf)
@@ -253,7 +253,8 @@ void RichTextBox::SaveFile(const QString& path, int fileType) const
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw ControlError(75, QStringLiteral("Path/File access error"));
-    const QByteArray bytes = fileType == rtfText ? os::toAnsi(Text()) : rtf::Writer(*document()).write();
+    const QByteArray bytes =
+        fileType == rtfText ? os::toAnsi(Text()) : rtf::Writer(*document(), logicalDpiY()).write();
     if (file.write(bytes) != bytes.size()) throw ControlError(75, QStringLiteral("Path/File access error"));
 }
 
@@ -455,7 +456,7 @@ QMimeData* RichTextBox::createMimeDataFromSelection() const
     auto* data = new QMimeData;
     const QTextCursor c = textCursor();
     data->setText(SelText());
-    data->setData(kRtfMime, rtf::Writer(*document()).write(c.selectionStart(), c.selectionEnd()));
+    data->setData(kRtfMime, rtf::Writer(*document(), logicalDpiY()).write(c.selectionStart(), c.selectionEnd()));
     return data;
 }
 

@@ -172,8 +172,12 @@ void RichTextBox::SetSelFontName(const QString& name)
 std::optional<double> RichTextBox::SelFontSize() const
 {
     const double fallback = document()->defaultFont().pointSizeF();
+    const double dpi = logicalDpiY();
     return common<double>(selectionFormats(), [&](const QTextCharFormat& f) {
-        return f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : fallback;
+        if (f.hasProperty(QTextFormat::FontPointSize)) return f.fontPointSize();
+        // Pasted HTML may give sizes in pixels.
+        if (f.hasProperty(QTextFormat::FontPixelSize)) return f.intProperty(QTextFormat::FontPixelSize) * 72.0 / dpi;
+        return fallback;
     });
 }
 

@@ -24,6 +24,10 @@ inline QString charProps(const QTextCharFormat& f)
     if (!families.isEmpty()) p << QStringLiteral("f=") + families.first();
     if (f.hasProperty(QTextFormat::FontPointSize)) p << QStringLiteral("pt=") + QString::number(f.fontPointSize());
     if (f.hasProperty(QTextFormat::ForegroundBrush)) p << QStringLiteral("c=") + f.foreground().color().name();
+    if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
+        p << QStringLiteral("bg=") + f.background().color().name();
+    if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript) p << QStringLiteral("super");
+    if (f.verticalAlignment() == QTextCharFormat::AlignSubScript) p << QStringLiteral("sub");
     if (f.fontWeight() > QFont::Medium) p << QStringLiteral("b");
     if (f.fontItalic()) p << QStringLiteral("i");
     if (f.fontUnderline()) p << QStringLiteral("u");

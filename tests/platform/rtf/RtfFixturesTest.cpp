@@ -44,6 +44,23 @@ const Fixture kFixtures[] = {
      "Price: \u20ac 12, \u201cquoted\u201d \u00e0 la carte, na\u00efve \u2013 ok\r\n"
      "Greek: \u03b1\u03b2\u03b3 and Cyrillic: \u0416\u0436\r\nSmiley: \U0001F60A done\r\n"
      "Hex case \u00c4\u00d6\u00dc escapes { } \\ end"},
+    // Documents of word processors set up for other languages.
+    {"japanese-932.rtf",
+     "[]\"日本語のテキスト\"{f=ＭＳ 明朝,pt=10.5}\"ABC\"{f=Arial,pt=10.5}\n"
+     "[]\"表と①©\"{f=ＭＳ 明朝,pt=10.5}",
+     "日本語のテキストABC\r\n表と①©"},
+    {"chinese-936.rtf",
+     "[]\"中文测试 \"{f=宋体,pt=12}\"(test)\"{f=Times New Roman,pt=12}\"，结束。\"{f=宋体,pt=12}",
+     "中文测试 (test)，结束。"},
+    {"cyrillic-1251.rtf",
+     "[]\"Привет, мир!\"{f=Arial CYR,pt=10}\n"
+     "[]\"Это текст\"{f=Times New Roman Cyr,pt=10,i}\n"
+     "[]\"Ёлка\"{f=Arial CYR,pt=10}",
+     "Привет, мир!\r\nЭто текст\r\nЁлка"},
+    {"mixed-charsets.rtf",
+     "[]\"café \"{f=Arial,pt=10}\"дом\"{f=Times New Roman Cyr,pt=10}\" \"{f=Arial,pt=10}"
+     "\"σήμερα\"{f=Arial Greek,pt=10}\" \"{f=Arial,pt=10}\"Łódź\"{f=Arial CE,pt=10}\" énd\"{f=Arial,pt=10}",
+     "café дом σήμερα Łódź énd"},
 };
 
 TEST(RtfFixtures, ReadCorrectlyAndSurviveARoundTrip)

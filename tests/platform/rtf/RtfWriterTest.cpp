@@ -141,6 +141,82 @@ TEST(RtfWriter, KeptGroupsAreWrittenBackUnchanged)
     EXPECT_TRUE(rtf.contains(object)) << rtf.toStdString();
 }
 
+TEST(RtfWriter, HighlightScriptsAndPixelSizesSurvive)
+{
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextCharFormat marked;
+    marked.setBackground(QColor(255, 255, 0));
+    c.insertText(QStringLiteral("marked"), marked);
+    QTextCharFormat red = marked;
+    red.setForeground(QColor(255, 0, 0));
+    c.insertText(QStringLiteral(" red"), red);
+    QTextCharFormat super;
+    super.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    c.insertText(QStringLiteral("2"), super);
+    QTextCharFormat sub;
+    sub.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    sub.setBackground(QColor(0, 255, 0));
+    c.insertText(QStringLiteral("x"), sub);
+    QTextCharFormat pixels;
+    pixels.setProperty(QTextFormat::FontPixelSize, 24);
+    c.insertText(QStringLiteral("big"), pixels);
+    c.insertText(QStringLiteral(" plain"), QTextCharFormat());
+
+    const QByteArray rtf = rtf::Writer(doc).write();
+    QTextDocument back;
+    rtf::read(rtf, back);
+    EXPECT_EQ(rtftest::dump(back).toStdString(),
+              "[]\"marked\"{bg=#ffff00}\" red\"{c=#ff0000,bg=#ffff00}\"2\"{super}\"x\"{bg=#00ff00,sub}\"big\"{pt=18}"
+              "\" plain\"")
+        << rtf.toStdString();
+    EXPECT_EQ(rtf::Writer(back).write(), rtf);
+}
+
+TEST(RtfWriter, PixelSizesAreConvertedAtTheGivenResolution)
+{
+    struct Size {
+        double dpi;
+        int pixels;
+        double points;       // 0: none set
+        const char* written;
+    };
+    const Size sizes[] = {
+        {96, 24, 0, "\\fs36 "}, {120, 24, 0, "\\fs29 "}, {72, 13, 0, "\\fs26 "}, {96, 40, 10, "\\fs20 "},
+    };
+    for (const Size& size : sizes) {
+        QTextDocument doc;
+        QTextCharFormat f;
+        f.setProperty(QTextFormat::FontPixelSize, size.pixels);
+        if (size.points > 0) f.setFontPointSize(size.points);
+        QTextCursor(&doc).insertText(QStringLiteral("x"), f);
+        const QByteArray rtf = rtf::Writer(doc, size.dpi).write();
+        EXPECT_TRUE(rtf.contains(size.written)) << size.dpi << " " << size.pixels << ": " << rtf.toStdString();
+    }
+}
+
+TEST(RtfWriter, FontNamesOutsideTheWesternCodePageSurvive)
+{
+    const QStringList names = {QStringLiteral("ＭＳ 明朝"), QStringLiteral("宋体"), QStringLiteral("Times New Roman Cyr"),
+                               QStringLiteral("Arial Ελληνικά"), QStringLiteral("Łódź; {x}")};
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    for (const QString& name : names) {
+        QTextCharFormat f;
+        f.setFontFamilies({name});
+        c.insertText(QStringLiteral("x"), f);
+    }
+    const QByteArray rtf = rtf::Writer(doc).write();
+    for (const char ch : rtf) ASSERT_LT(static_cast<unsigned char>(ch), 0x80) << rtf.toStdString();
+    QTextDocument back;
+    rtf::read(rtf, back);
+    QStringList read;
+    for (auto it = back.begin().begin(); !it.atEnd(); ++it)
+        read << it.fragment().charFormat().fontFamilies().toStringList().value(0);
+    EXPECT_EQ(read.join(QLatin1Char('|')).toStdString(), names.join(QLatin1Char('|')).toStdString())
+        << rtf.toStdString();
+}
+
 TEST(RtfWriter, RangeWritesOnlyTheSelectedPart)
 {
     QTextDocument doc;

@@ -367,6 +367,90 @@ TEST(RichTextBox, FilesAndEmbeddedObjects)
     EXPECT_FALSE(icon.value<QImage>().isNull());
 }
 
+// Pastes HTML with the keyboard, as a user pasting from a web page does.
+void pasteHtml(RichTextBox& box, const QString& html)
+{
+    auto* data = new QMimeData;
+    data->setHtml(html);
+    QGuiApplication::clipboard()->setMimeData(data);
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+}
+
+// The format of the characters of the match of `text` at or after `start`.
+QTextCharFormat formatOf(RichTextBox& box, const QString& text, int start = 0)
+{
+    EXPECT_GE(box.Find(text, start), 0) << text.toStdString();
+    return box.textCursor().charFormat();
+}
+
+TEST(RichTextBox, PastedFormattingSurvivesTextRtf)
+{
+    RichTextBox box;
+    pasteHtml(box, QStringLiteral("<p>E = mc<sup>2</sup>, H<sub>2</sub>O, "
+                                  "<span style=\"background-color:#ffff00\">marked</span> "
+                                  "<span style=\"font-size:24px\">big</span></p>"));
+    ASSERT_EQ(box.Text(), QStringLiteral("E = mc2, H2O, marked big"));
+    const double bigPoints = 24 * 72.0 / box.logicalDpiY();
+    formatOf(box, QStringLiteral("big"));
+    EXPECT_EQ(box.SelFontSize(), bigPoints);
+
+    RichTextBox copy;
+    copy.SetTextRTF(box.TextRTF());
+    EXPECT_EQ(copy.Text(), box.Text());
+    EXPECT_EQ(formatOf(copy, QStringLiteral("2")).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    EXPECT_EQ(formatOf(copy, QStringLiteral("2"), 7).verticalAlignment(), QTextCharFormat::AlignSubScript);
+    EXPECT_EQ(formatOf(copy, QStringLiteral("O")).verticalAlignment(), QTextCharFormat::AlignNormal);
+    EXPECT_EQ(formatOf(copy, QStringLiteral("marked")).background().color(), QColor(255, 255, 0));
+    EXPECT_EQ(formatOf(copy, QStringLiteral("big")).background().style(), Qt::NoBrush);
+    EXPECT_EQ(copy.SelFontSize(), bigPoints);
+}
+
+TEST(RichTextBox, PastedTablesGiveTextWithoutMarkers)
+{
+    RichTextBox box;
+    pasteHtml(box, QStringLiteral("<p>before</p><table><tr><td>a1</td><td>b1</td></tr>"
+                                  "<tr><td>a2</td><td>b2</td></tr></table><p>after</p>"));
+    const QString text = box.Text();
+    for (const char16_t marker : {0xFDD0, 0xFDD1, 0x2028, 0x2029, 0xFFFC})
+        EXPECT_FALSE(text.contains(QChar(marker))) << std::hex << int(marker);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("before\r\na1\r\nb1\r\na2\r\nb2\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\nafter"))) << text.toStdString();
+    // Offsets into Text and the selection agree with it.
+    for (int i = 0; i <= text.size(); ++i) {
+        if (i > 0 && text.at(i - 1) == QLatin1Char('\r')) continue;
+        EXPECT_EQ(box.textOffset(box.documentPosition(i)), i) << i;
+    }
+    EXPECT_EQ(box.Find(QStringLiteral("b2")), text.indexOf(QStringLiteral("b2")));
+    EXPECT_EQ(box.SelText(), QStringLiteral("b2"));
+    EXPECT_EQ(box.Find(QStringLiteral("after")), text.indexOf(QStringLiteral("after")));
+    EXPECT_EQ(box.SelText(), QStringLiteral("after"));
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(box.SelText(), text);
+    EXPECT_EQ(box.SelLength(), text.size());
+    // The cells are written as paragraphs of the same text.
+    RichTextBox copy;
+    copy.SetTextRTF(box.TextRTF());
+    EXPECT_EQ(copy.Text(), text);
+}
+
+TEST(RichTextBox, FontNamesOfOtherScriptsSurviveTextRtf)
+{
+    RichTextBox box;
+    box.SetText(QStringLiteral("one two three"));
+    const std::pair<int, QString> fonts[] = {
+        {0, QStringLiteral("ＭＳ 明朝")}, {4, QStringLiteral("宋体")}, {8, QStringLiteral("Times New Roman Cyr")}};
+    for (const auto& [start, name] : fonts) {
+        select(box, start, 3);
+        box.SetSelFontName(name);
+    }
+    RichTextBox copy;
+    copy.SetTextRTF(box.TextRTF());
+    for (const auto& [start, name] : fonts) {
+        select(copy, start, 3);
+        EXPECT_EQ(copy.SelFontName(), name);
+    }
+}
+
 TEST(RichTextBox, BoxSettings)
 {
     RichTextBox box;
