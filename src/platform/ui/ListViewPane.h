@@ -46,14 +46,17 @@ protected:
         Base::mouseDoubleClickEvent(event);
         emit owner_->DblClick();
     }
+    // Keys the label editor leaves alone (Enter, which ends the edit) come
+    // on to the view; they are the edit's, not the list's.
     void keyPressEvent(QKeyEvent* event) override
     {
-        if (const int code = vbKeyCode(event)) emit owner_->KeyDown(code, vbShiftState(event->modifiers()));
+        if (this->state() != QAbstractItemView::EditingState)
+            if (const int code = vbKeyCode(event)) emit owner_->KeyDown(code, vbShiftState(event->modifiers()));
         Base::keyPressEvent(event);
     }
     void keyReleaseEvent(QKeyEvent* event) override
     {
-        if (!event->isAutoRepeat())
+        if (!event->isAutoRepeat() && this->state() != QAbstractItemView::EditingState)
             if (const int code = vbKeyCode(event)) emit owner_->KeyUp(code, vbShiftState(event->modifiers()));
         Base::keyReleaseEvent(event);
     }

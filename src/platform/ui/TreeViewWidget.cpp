@@ -56,15 +56,18 @@ void TreeViewWidget::mouseDoubleClickEvent(QMouseEvent* event)
     emit owner_->DblClick();
 }
 
+// Keys the label editor leaves alone (Enter, which ends the edit) come on to
+// the view; they are the edit's, not the tree's.
 void TreeViewWidget::keyPressEvent(QKeyEvent* event)
 {
-    if (const int code = vbKeyCode(event)) emit owner_->KeyDown(code, vbShiftState(event->modifiers()));
+    if (state() != EditingState)
+        if (const int code = vbKeyCode(event)) emit owner_->KeyDown(code, vbShiftState(event->modifiers()));
     QTreeWidget::keyPressEvent(event);
 }
 
 void TreeViewWidget::keyReleaseEvent(QKeyEvent* event)
 {
-    if (!event->isAutoRepeat())
+    if (!event->isAutoRepeat() && state() != EditingState)
         if (const int code = vbKeyCode(event)) emit owner_->KeyUp(code, vbShiftState(event->modifiers()));
     QTreeWidget::keyReleaseEvent(event);
 }

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
 #include <memory>
@@ -265,3 +266,23 @@ TEST_F(ListViewEventsTest, ManualLabelEditIgnoresF2AndAutomaticAllowsIt)
 }
 
 } // namespace
+
+// Keys typed into the label editor are the edit's: Enter ends the edit and
+// reaches no key handler of the list (one that logs in or opens the item).
+TEST_F(ListViewEventsTest, KeysTypedIntoALabelEditAreTheEditsOwn)
+{
+    list->SetSelectedItem(list->ListItems()(2));
+    list->StartLabelEdit();
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor(), "renamed");
+    QTest::keyClick(editor(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(list->ListItems()(2)->Text(), "renamed");
+    EXPECT_FALSE(log.join(' ').contains("key")) << log.join(", ").toStdString();
+
+    // Keys pressed on the list itself still arrive.
+    QTest::keyClick(list->ActivePane(), Qt::Key_Return);
+    EXPECT_TRUE(log.contains(QString("keydown %1 0").arg(ui::vbKeyReturn)));
+}
+

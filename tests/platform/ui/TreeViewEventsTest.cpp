@@ -1,6 +1,7 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/VbInput.h"
 
 #include "support/EventSenders.h"
 
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -301,3 +303,24 @@ TEST_F(TreeViewEventsTest, AfterLabelEditMaySelectAnotherNode)
 }
 
 } // namespace
+
+// Keys typed into the label editor are the edit's: Enter ends the edit and
+// reaches no key handler of the tree.
+TEST_F(TreeViewEventsTest, KeysTypedIntoALabelEditAreTheEditsOwn)
+{
+    QObject::connect(tree.get(), &ui::TreeView::KeyDown, [this](int k, int) { log << QString("keydown %1").arg(k); });
+    QObject::connect(tree.get(), &ui::TreeView::KeyUp, [this](int k, int) { log << QString("keyup %1").arg(k); });
+    tree->SetSelectedItem(node("F2"));
+    tree->StartLabelEdit();
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor(), "Trips");
+    QTest::keyClick(editor(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(node("F2")->Text(), "Trips");
+    EXPECT_FALSE(log.join(' ').contains("key")) << log.join(", ").toStdString();
+
+    QTest::keyClick(tree->Widget(), Qt::Key_Return);
+    EXPECT_TRUE(log.contains(QString("keydown %1").arg(ui::vbKeyReturn)));
+}
+
