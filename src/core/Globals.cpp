@@ -39,7 +39,7 @@ std::unique_ptr<clsClipboard> gClipboard;
 std::unique_ptr<clsPrint> gPrint;
 std::unique_ptr<clsRatings> gRatings;
 std::unique_ptr<clsAutoCorrect> gAutoCorrect;
-std::unique_ptr<clsTextStyles> gTextStyles;
+std::shared_ptr<clsTextStyles> gTextStyles;
 std::unique_ptr<clsRecycleBin> gRecycleBin;
 
 std::unique_ptr<clsEdit> gEditDiary;

@@ -44,8 +44,9 @@ extern std::unique_ptr<clsClipboard> gClipboard;
 extern std::unique_ptr<clsPrint> gPrint;
 extern std::unique_ptr<clsRatings> gRatings;
 extern std::unique_ptr<clsAutoCorrect> gAutoCorrect;
-// Created when the main window is built.
-extern std::unique_ptr<clsTextStyles> gTextStyles;
+// The account's text styles, loaded after log-in and replaced on each reload;
+// shared, so that whoever still holds the old collection keeps it.
+extern std::shared_ptr<clsTextStyles> gTextStyles;
 extern std::unique_ptr<clsRecycleBin> gRecycleBin;
 
 // The panel objects, each created when its panel is first shown (notes,

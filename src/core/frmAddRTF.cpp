@@ -77,7 +77,8 @@ void frmAddRTF::Mode(long mode)
 void frmAddRTF::UpdateToNormalStyle()
 {
     try {
-        const clsTextStyle* normal = gTextStyles ? gTextStyles->Item(QStringLiteral("Normal")) : nullptr;
+        std::shared_ptr<clsTextStyle> normal;
+        if (gTextStyles) normal = gTextStyles->Item(QStringLiteral("Normal"));
         if (!normal) throw NumberedError(91, QStringLiteral("The text style \"Normal\" is not loaded."));
         QFont font = rtfEdit->Font();
         font.setFamily(normal->FontName);

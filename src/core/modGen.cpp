@@ -20,6 +20,7 @@
 #include "diary/clsRatings.h"
 #include "editor/clsAutoCorrect.h"
 #include "editor/clsTextStyles.h"
+#include "editor/modFonts.h"
 #include "exchange/clsIO.h"
 #include "exchange/clsPrint.h"
 #include "mainwindow/clsClipboard.h"
@@ -51,8 +52,8 @@ namespace {
 
 std::function<void(const char*)> gReleaseObserver;
 
-template <class T>
-void release(std::unique_ptr<T>& service, const char* name)
+template <class Pointer>
+void release(Pointer& service, const char* name)
 {
     if (!service) return;
     try {
@@ -187,6 +188,7 @@ void ReleaseGlobals()
 {
     MListView::ReleaseSortValues();
     modDeclarations::ReleaseTextStyleState();
+    modFonts::ClearFontList();
     // The editors save their open entries as they go, while the database is open.
     release(gEditDiary, "clsEdit (diary)");
     release(gEditBio, "clsEdit (biography)");

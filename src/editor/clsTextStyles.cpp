@@ -1,43 +1,84 @@
 #include "editor/clsTextStyles.h"
 
+#include "core/ErrorInfo.h"
 #include "core/Globals.h"
-#include "core/clsDBC.h"
 #include "core/clsErrors.h"
 
-void clsTextStyles::LoadStyles(long userID)
+namespace {
+
+NumberedError outOfRange() { return NumberedError(9, QStringLiteral("Subscript out of range")); }
+NumberedError keyNotHeld() { return NumberedError(5, QStringLiteral("Invalid procedure call or argument")); }
+
+} // namespace
+
+clsTextStyles::Entry clsTextStyles::Add(bool FontBullet, qint16 FontAlign, bool FontStrike, bool FontUnderline,
+                                        bool FontItalics, bool FontBold, qint32 FontColor, qint16 FontSize,
+                                        const QString& FontName, qint32 EntryID, const QString& StyleName,
+                                        qint32 SelIndent, bool Protected, const QString& Key)
 {
-    styles_.clear();
-    auto rs = gDBC ? gDBC->ExecuteQuery(QStringLiteral("SELECT * FROM TEXT_STYLES WHERE UserID = ? AND PendingDelete = 0 "
-                                                       "ORDER BY StyleName"),
-                                        true, {userID})
-                   : nullptr;
-    if (!rs) return;
-    for (; !rs->IsEOF(); rs->MoveNext()) {
-        try {
-            auto style = std::make_unique<clsTextStyle>();
-            style->StyleName = rs->Fields(QStringLiteral("StyleName")).toText();
-            style->FontName = rs->Fields(QStringLiteral("FontName")).toText();
-            style->FontSize = static_cast<int>(rs->Fields(QStringLiteral("FontSize")).toLong());
-            style->FontColor = static_cast<qint32>(rs->Fields(QStringLiteral("FontColor")).toLong());
-            style->FontBold = rs->Fields(QStringLiteral("FontBold")).toBool();
-            style->FontItalics = rs->Fields(QStringLiteral("FontItalics")).toBool();
-            style->FontUnderline = rs->Fields(QStringLiteral("FontUnderline")).toBool();
-            style->FontStrike = rs->Fields(QStringLiteral("FontStrike")).toBool();
-            style->FontAlign = static_cast<int>(rs->Fields(QStringLiteral("FontAlign")).toLong());
-            style->FontBullet = rs->Fields(QStringLiteral("FontBullet")).toBool();
-            style->SelIndent = static_cast<qint32>(rs->Fields(QStringLiteral("SelIndent")).toLong());
-            style->Protected = rs->Fields(QStringLiteral("Protected")).toBool();
-            styles_.push_back(std::move(style));
-        } catch (const std::exception& e) {
-            // A style with a missing value is left out.
-            if (gErrors) gErrors->ErrorRaise(e, QStringLiteral("clsTextStyles.LoadStyles"), QString(), true);
-        }
+    changedIs_ = true;
+    auto style = std::make_shared<clsTextStyle>();
+    style->FontBullet = FontBullet;
+    style->FontAlign = FontAlign;
+    style->FontStrike = FontStrike;
+    style->FontUnderline = FontUnderline;
+    style->FontItalics = FontItalics;
+    style->FontBold = FontBold;
+    style->FontColor = FontColor;
+    style->FontSize = FontSize;
+    style->FontName = FontName;
+    style->EntryID = EntryID;
+    style->SelIndent = SelIndent;
+    style->Protected = Protected;
+    style->StyleName = StyleName;
+    try {
+        if (!Key.isEmpty() && indexOfKey(Key) >= 0)
+            throw NumberedError(457,
+                                QStringLiteral("This key is already associated with an element of this collection"));
+        entries_.push_back(style);
+        keys_.push_back(Key);
+    } catch (const std::exception& e) {
+        // The record stays out of the collection; the caller still gets it.
+        if (gErrors) gErrors->ErrorRaise(e, QStringLiteral("clsTextStyles.Add"), QString(), true);
     }
+    return style;
 }
 
-const clsTextStyle* clsTextStyles::Item(const QString& name) const
+clsTextStyles::Entry clsTextStyles::Item(int index) const
 {
-    for (const auto& style : styles_)
-        if (style->StyleName.compare(name, Qt::CaseInsensitive) == 0) return style.get();
-    return nullptr;
+    if (index < 1 || index > Count()) throw outOfRange();
+    return entries_[static_cast<size_t>(index - 1)];
+}
+
+clsTextStyles::Entry clsTextStyles::Item(const QString& key) const
+{
+    const long at = indexOfKey(key);
+    if (at < 0) throw keyNotHeld();
+    return entries_[static_cast<size_t>(at)];
+}
+
+void clsTextStyles::Remove(int index)
+{
+    changedIs_ = true;
+    if (index < 1 || index > Count()) throw outOfRange();
+    entries_.erase(entries_.begin() + (index - 1));
+    keys_.erase(keys_.begin() + (index - 1));
+}
+
+void clsTextStyles::Remove(const QString& key)
+{
+    changedIs_ = true;
+    const long at = indexOfKey(key);
+    if (at < 0) throw keyNotHeld();
+    entries_.erase(entries_.begin() + at);
+    keys_.erase(keys_.begin() + at);
+}
+
+long clsTextStyles::indexOfKey(const QString& key) const
+{
+    // An empty key never names a record: unkeyed records are reached by position.
+    if (key.isEmpty()) return -1;
+    for (size_t i = 0; i < keys_.size(); ++i)
+        if (!keys_[i].isEmpty() && keys_[i].compare(key, Qt::CaseInsensitive) == 0) return static_cast<long>(i);
+    return -1;
 }

@@ -19,7 +19,7 @@
 #include "core/modDeclarationsListViews.h"
 #include "core/modGen.h"
 #include "diary/clsDiaryMgr.h"
-#include "editor/clsTextStyles.h"
+#include "editor/clsFillDropDowns.h"
 #include "mainwindow/clsConductor.h"
 #include "mainwindow/clsPanels.h"
 #include "panels/clsFreeForm.h"
@@ -124,8 +124,7 @@ void frmContainer::MyInitialize()
     });
     step([] {
         status(QStringLiteral("Loading Text Styles..."));
-        gTextStyles = std::make_unique<clsTextStyles>();
-        gTextStyles->LoadStyles(gUserOptions->UserID());
+        clsFillDropDowns().GetTextStyles();
     });
     step([&] {
         splMain->SetBackColor(ui::kSystemButtonFace);

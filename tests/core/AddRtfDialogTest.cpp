@@ -1,6 +1,7 @@
 #include "core/Globals.h"
 #include "core/clsUserOptions.h"
 #include "core/frmAddRTF.h"
+#include "editor/clsFillDropDowns.h"
 #include "editor/clsTextStyles.h"
 #include "platform/ui/RichTextBox.h"
 #include "support/AccountFixture.h"
@@ -86,8 +87,7 @@ TEST_F(AddRtfDialogTest, TheBoxStartsInTheNormalStyle)
 {
     gUserOptions->UserID(999);
     gUserOptions->DefaultBackColor(0xC0FFFF);
-    gTextStyles = std::make_unique<clsTextStyles>();
-    gTextStyles->LoadStyles(999);
+    clsFillDropDowns().GetTextStyles();
     ASSERT_NE(gTextStyles->Item(QStringLiteral("normal")), nullptr);
     frmAddRTF& dialog = ui::defaultInstance<frmAddRTF>();
     EXPECT_EQ(dialog.rtfEdit->SelFontName(), gTextStyles->Item(QStringLiteral("Normal"))->FontName);
