@@ -6,5 +6,6 @@
 #include "core/modDeclarationsEdit.h"
 #include "core/modDeclarationsForms.h"
 #include "core/modDeclarationsListViews.h"
+#include "core/modDeclarationsTemplates.h"
 #include "core/modDeclarationsText.h"
 #include "core/modDeclarationsToolbars.h"

@@ -18,6 +18,7 @@
 #include "core/modDeclarationsAccounts.h"
 #include "core/modDeclarationsEdit.h"
 #include "core/modDeclarationsForms.h"
+#include "core/modDeclarationsText.h"
 #include "core/modDeclarationsToolbars.h"
 #include "core/modGen.h"
 #include "core/modHelp.h"
@@ -26,6 +27,7 @@
 #include "diary/clsRatings.h"
 #include "diary/frmDiaryMgr.h"
 #include "diary/frmNewDiary.h"
+#include "exchange/clsIO.h"
 #include "exchange/clsPrint.h"
 #include "exchange/frmImportExport.h"
 #include "exchange/frmSearch.h"
@@ -588,8 +590,18 @@ void frmContainer::DoSaveAs()
             default: break;
             }
         });
-        // The file writer of the exchange formats takes the data here, with
-        // the dialog's file type; it is not part of the program yet.
+        step(source, [&] {
+            // Contacts gather nothing: their panel saves empty data.
+            IOData output = QString();
+            if (const auto* text = std::get_if<QString>(&data)) output = *text;
+            if (const auto* items = std::get_if<QStringList>(&data)) output = *items;
+            // A template is named by the bare file name, as the editors name it.
+            const long format = dialog.FileType();
+            const QString target = format == clsIO::ioTemplate
+                                       ? modDeclarations::StripOffExtension(modDeclarations::StripOffPath(fileName))
+                                       : fileName;
+            clsIO().SaveFile(format, target, output, true, 0);
+        });
         step(source, [] { modDeclarations::StepProgress(); });
         step(source, [] { modDeclarations::CloseProgress(); });
     }

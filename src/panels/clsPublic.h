@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Value.h"
+
 #include <QString>
 
 namespace ui {
@@ -23,6 +25,11 @@ public:
     void NavigateTo(long itemID);
     // The rich text of the entry shown.
     QString OutputText() const;
+    // A new entry of the logged-in account: the rich text, its plain text and
+    // `date` (a date, or a text that reads as one) as its creation date; a
+    // value that is no date leaves that date empty. An empty text makes an
+    // entry too. Failures are shown to the user.
+    void AddManualEntry(const QString& richText, const db::Value& date);
 
     bool RecycleBinActivity() const { return recycleBinActivity_; }
     void RecycleBinActivity(bool value) { recycleBinActivity_ = value; }

@@ -588,4 +588,56 @@ TEST_F(CommandsTest, SaveAsAsksForAnExportFileAndACancelSavesNothing)
     EXPECT_TRUE(hook_.messages.empty());
 }
 
+TEST_F(CommandsTest, SaveAsWritesThePanelInFrontInTheChosenFileType)
+{
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const auto saveAs = [&](const QString& name) {
+        hook_.fileAnswers.push_back(ui::FileDialogAnswer{out.filePath(name), 1});
+        click(QStringLiteral("mnuSaveAs"));
+        EXPECT_EQ(ui::loadedInstance<frmProgress>(), nullptr) << name.toStdString();
+        EXPECT_EQ(ui::screenPointer(), ui::Pointer::Default) << name.toStdString();
+    };
+    const auto bytesOf = [&](const QString& name) {
+        QFile file(out.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    };
+
+    // The welcome page: its rich text.
+    click(QStringLiteral("mnuHome"));
+    main->rtfWelcome->SetTextRTF(QStringLiteral("{\\rtf1\\ansi Good \\b morning\\b0\\par Ann}"));
+    saveAs(QStringLiteral("welcome.txt"));
+    // The box's rich text closes its last paragraph too, hence the empty line.
+    EXPECT_EQ(bytesOf(QStringLiteral("welcome.txt")), QByteArray("Good morning\r\nAnn\r\n\r\n"));
+    saveAs(QStringLiteral("welcome.rtf"));
+    EXPECT_TRUE(bytesOf(QStringLiteral("welcome.rtf")).startsWith("{\\rtf1"));
+    // A template type typed by hand names the template by the bare file name.
+    saveAs(QStringLiteral("Morning.qlt"));
+    EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("Morning.qlt"))));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT TemplateCaption FROM TEMPLATES WHERE UserID = ?"), user),
+              QStringLiteral("Morning"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT TemplateEntry FROM TEMPLATES WHERE UserID = ?"), user),
+              main->rtfWelcome->TextRTF());
+
+    // A list panel: the selected items, each followed by a blank line.
+    click(QStringLiteral("mnuGoGoalManager"));
+    ASSERT_EQ(function(), 4);
+    modDeclarations::PanelCommandsOf(4).GetSelectedItemsArray = [] {
+        return QStringList{QStringLiteral("Run"), QStringLiteral("Read")};
+    };
+    saveAs(QStringLiteral("goals.txt"));
+    EXPECT_EQ(bytesOf(QStringLiteral("goals.txt")), QByteArray("Run\r\n\r\nRead\r\n\r\n\r\n"));
+
+    // The recycle bin gathers nothing: an empty file.
+    click(QStringLiteral("mnuGoBin"));
+    saveAs(QStringLiteral("bin.txt"));
+    EXPECT_EQ(bytesOf(QStringLiteral("bin.txt")), QByteArray("\r\n"));
+
+    // A format that cannot be written yet: the user is told, no file is made.
+    saveAs(QStringLiteral("bin.html"));
+    EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("bin.html"))));
+    ASSERT_EQ(hook_.messages.size(), 1u) << messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(hook_.messages[0].prompt.contains(QStringLiteral("not available yet")));
+}
+
 } // namespace
