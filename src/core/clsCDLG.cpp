@@ -57,11 +57,11 @@ long clsCDLG::ShowColor()
     try {
         return ui::hook()
             .colorDialog(0, clsProgramInfo::ProgramName() + QStringLiteral("...Choose Custom Color"))
-            .value_or(0);
+            .value_or(-1);
     } catch (const std::exception& e) {
         if (gErrors) gErrors->ErrorRaise(999, QStringLiteral("clsCDLG.ShowColor"), QString(), true, ErrorInfo::from(e));
     }
-    return 0;
+    return -1;
 }
 
 QString clsCDLG::ShowSaveAs(long asked)

@@ -6,7 +6,7 @@
 // remembers the account's last folders and tells the kind of file chosen.
 class clsCDLG {
 public:
-    // The chosen colour; 0 when cancelled.
+    // The chosen colour; -1 when none was chosen (cancelled or failed).
     long ShowColor();
     // The chosen file, "" when cancelled. `asked` is the file type the
     // caller saves (10 adds the template type to the filter).

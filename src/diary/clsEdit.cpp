@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/clsDBC.h"
 #include "core/clsUserOptions.h"
+#include "editor/clsEditBot.h"
 #include "platform/os/Clock.h"
 #include "platform/os/DateText.h"
 #include "platform/ui/RichTextBox.h"
@@ -10,7 +11,7 @@
 
 const QString clsEdit::kNoOpenEntries = QStringLiteral("No Open Entries");
 
-clsEdit::clsEdit() = default;
+clsEdit::clsEdit() : EditBot(std::make_unique<clsEditBot>()) {}
 
 clsEdit::~clsEdit()
 {
@@ -30,12 +31,31 @@ void clsEdit::rtfEdit(ui::RichTextBox* box)
 {
     QObject::disconnect(changed_);
     rtf_ = box;
-    if (rtf_) changed_ = QObject::connect(rtf_, &ui::RichTextBox::Change, [this] { dirty_ = true; });
+    EditBot->rtfEdit(box);
+    // Typing reaches the controller; changes made by other means (the main
+    // menu's cut and paste, drops) count as well.
+    if (rtf_) changed_ = QObject::connect(rtf_, &ui::RichTextBox::Change, [this] { EditBot->IsDirty(true); });
 }
+
+void clsEdit::abEditbar(ui::CommandBar* bar)
+{
+    editbar_ = bar;
+    EditBot->abEdit(bar);
+    EditBot->MyInitialize();
+}
+
+bool clsEdit::IsDirty() const { return EditBot->IsDirty(); }
 
 void clsEdit::tabDiary(ui::TabStrip* tabs) { tabs_ = tabs; }
 
-void clsEdit::EditMode(int mode, bool) { mode_ = mode; }
+void clsEdit::EditMode(int mode, bool)
+{
+    mode_ = mode;
+    EditBot->DailyDiaryHost(mode == DailyDiary);
+    EditBot->HostLayoutFile(mode == DailyDiary   ? QStringLiteral("diary.tb")
+                            : mode == Biography ? QStringLiteral("bio.tb")
+                                                : QStringLiteral("scraps.tb"));
+}
 
 QString clsEdit::TableName() const
 {
@@ -63,7 +83,9 @@ void clsEdit::MyInitialize()
         rtf_->Clear();
     }
     loaded_ = !rs->IsEOF();
-    dirty_ = false;
+    // A new page: nothing changed yet, and nothing of another to undo.
+    EditBot->IsDirty(false);
+    EditBot->DropUndoSnapshot();
 }
 
 void clsEdit::DiarySwitch(long, long)
@@ -99,7 +121,7 @@ void clsEdit::SaveData(bool, bool)
              gUserOptions->UserID()});
     }
     // The daily diary has no open days to write yet.
-    dirty_ = false;
+    EditBot->IsDirty(false);
 }
 
 void clsEdit::CloseEntryNoSave() {}

@@ -7,6 +7,9 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QString>
+#include <memory>
+
+class clsEditBot;
 
 // The entry editor of the daily diary (mode 1), the biography (2) and the
 // scrapbook (3): three program-wide instances, each created when its panel
@@ -21,11 +24,13 @@ public:
     clsEdit(const clsEdit&) = delete;
     clsEdit& operator=(const clsEdit&) = delete;
 
-    // The panel's rich text box; its changes mark the editor dirty.
+    // The panel's rich text box, handed on to the editing controller; its
+    // changes mark the editor dirty.
     void rtfEdit(ui::RichTextBox* box);
     ui::RichTextBox* rtfEdit() const { return rtf_; }
-    // The panel's editing bar.
-    void abEditbar(ui::CommandBar* bar) { editbar_ = bar; }
+    // The panel's editing bar, handed on to the editing controller, which
+    // then sets itself up.
+    void abEditbar(ui::CommandBar* bar);
     ui::CommandBar* abEditbar() const { return editbar_; }
     // The daily diary's strip of open days.
     void tabDiary(ui::TabStrip* tabs);
@@ -45,7 +50,7 @@ public:
     // True when the text box holds at least one character.
     bool DataPresent() const;
     // True when the text changed since it was loaded or last saved.
-    bool IsDirty() const { return dirty_; }
+    bool IsDirty() const;
     // True unless the selected day tab reads "No Open Entries".
     bool OpenEntryIs() const;
     // The rich text of the current entry.
@@ -59,6 +64,9 @@ public:
 
     static const QString kNoOpenEntries;
 
+    // The editing controller of the box and bar.
+    std::unique_ptr<clsEditBot> EditBot;
+
 private:
     QString TableName() const;
     QString EntryField() const;
@@ -69,6 +77,5 @@ private:
     QPointer<ui::TabStrip> tabs_;
     QMetaObject::Connection changed_;
     int mode_ = 0;
-    bool dirty_ = false;
     bool loaded_ = false;
 };

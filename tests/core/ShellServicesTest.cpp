@@ -97,7 +97,7 @@ TEST_F(ShellServicesTest, DialogsRememberTheLastFolders)
 
     hook_.colorAnswers = {255, std::nullopt};
     EXPECT_EQ(dialog.ShowColor(), 255);
-    EXPECT_EQ(dialog.ShowColor(), 0);
+    EXPECT_EQ(dialog.ShowColor(), -1);
 }
 
 TEST_F(ShellServicesTest, InternetShortcutsAreWrittenInsideTheWebFolder)

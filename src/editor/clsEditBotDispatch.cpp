@@ -1,0 +1,248 @@
+#include "editor/clsEditBot.h"
+
+#include "core/ErrorInfo.h"
+#include "core/Globals.h"
+#include "core/clsCDLG.h"
+#include "core/clsErrors.h"
+#include "core/clsUserOptions.h"
+#include "core/modDeclarationsForms.h"
+#include "mainwindow/clsClipboard.h"
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/CommandBarBand.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/RichTextBox.h"
+#include "platform/ui/ScreenPointer.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+constexpr long kProtectedText = 32011;
+// Indent steps of the indent tools, in twips.
+constexpr int kIndentStep = 500;
+// The clipboard's code for text copied from or pasted into a text panel.
+constexpr long kTextPanel = 1;
+
+// Thrown out of a command when the box refuses to change protected text: the
+// command ends there.
+struct ProtectedRefusal {};
+
+struct ColorTool {
+    const char* key;
+    qint32 color;
+};
+
+// Stored colour values: red in the lowest byte.
+const ColorTool kColorTools[] = {
+    {"mnuAquaText", 0xFFFF00},  {"mnuBlackText", 0x000000},     {"mnuBlueText", 0xFF0000},
+    {"mnuFusciaText", 0xFF00FF}, {"mnuGreenText", 0x408000},     {"mnuGreyText", 0x808080},
+    {"mnuMaroonText", 0x000080}, {"mnuNavyText", 0xA00000},      {"mnuNeonGreenText", 0x00FF00},
+    {"mnuOliveText", 0x008080},  {"mnuPurpleText", 0x800080},    {"mnuRedText", 0x0000FF},
+    {"mnuSilverText", 0xC0C0C0}, {"mnuTealText", 0x808040},      {"mnuWhiteText", 0xFFFFFF},
+    {"mnuYellowText", 0x00FFFF},
+};
+
+// Commands that leave the entry as it is and end at once.
+bool EndsAtOnce(const QString& key)
+{
+    static const QStringList keys = {
+        QStringLiteral("mnuJump"),           QStringLiteral("mnuExplorer"),        QStringLiteral("mnuCalendar"),
+        QStringLiteral("mnuNextCalendarDay"), QStringLiteral("mnuNextDiaryDay"),   QStringLiteral("mnuNextDay"),
+        QStringLiteral("mnuPrevCalendarDay"), QStringLiteral("mnuPrevDiaryDay"),   QStringLiteral("mnuPreviousDay"),
+        QStringLiteral("mnuSaveAs"),
+    };
+    return keys.contains(key);
+}
+
+// The keys handled with the day, save, insert and spelling commands, in the
+// order they are tried; the first run among them is tried before the
+// formatting keys, the second after them.
+const QStringList& OtherKeysBefore()
+{
+    static const QStringList keys = {
+        QStringLiteral("mnuJump"),          QStringLiteral("mnuExplorer"),       QStringLiteral("mnuCalendar"),
+        QStringLiteral("mnuNextCalendarDay"), QStringLiteral("mnuNextDiaryDay"), QStringLiteral("mnuNextDay"),
+        QStringLiteral("mnuPrevCalendarDay"), QStringLiteral("mnuPrevDiaryDay"), QStringLiteral("mnuPreviousDay"),
+        QStringLiteral("mnuSaveCurrent"),   QStringLiteral("mnuSaveAllOpen"),    QStringLiteral("mnuSaveCurrentClose"),
+        QStringLiteral("mnuSaveAllClose"),  QStringLiteral("mnuSaveNow"),        QStringLiteral("mnuSaveAs"),
+    };
+    return keys;
+}
+
+const QStringList& OtherKeysAfter()
+{
+    static const QStringList keys = {
+        QStringLiteral("mnuInsertDate"),    QStringLiteral("mnuInsertText"),     QStringLiteral("mnuInsertObject"),
+        QStringLiteral("mnuInsertGraphic"), QStringLiteral("mnuInsertSound"),    QStringLiteral("mnuInsertInternet"),
+        QStringLiteral("mnuSpell"),         QStringLiteral("mnuThesaurus"),      QStringLiteral("mnuUserDefined2"),
+        QStringLiteral("mnuInsertSymbol"),  QStringLiteral("mnuPublic"),         QStringLiteral("mnuCustomizeUDS"),
+    };
+    return keys;
+}
+
+// The popup items made at run time, told by the start of their keys.
+bool IsItemPrefix(const QString& key)
+{
+    return key.left(10) == QLatin1String("mnuDateVar") || key.left(6) == QLatin1String("mnuUDS")
+        || key.left(11) == QLatin1String("mnuTemplate");
+}
+
+} // namespace
+
+void clsEditBot::abEditClick(ui::CommandBarTool* tool)
+{
+    if (mbBusy) return;
+    try {
+        LatchFreshen();
+    } catch (...) {
+    }
+    ui::setScreenPointer(ui::Pointer::Hourglass);
+    modDeclarations::PlaySound(modDeclarations::SoundClick);
+    const QString key = tool ? tool->Name() : QString();
+
+    bool commonEnding = true;
+    try {
+        commonEnding = RunCommand(key, tool);
+    } catch (const ProtectedRefusal&) {
+        ui::MsgBox(QStringLiteral("There is protected text within the selection. Please unprotect the entire "
+                                  "selection before changing its attributes."),
+                   ui::vbExclamation | ui::vbOKOnly, QStringLiteral("Unable to Change Text"));
+        ui::setScreenPointer(ui::Pointer::Default);
+        return;
+    }
+    if (!commonEnding) {
+        ui::setScreenPointer(ui::Pointer::Default);
+        return;
+    }
+    // Every command that ran through counts as a change.
+    dirty_ = true;
+    ui::DoEvents();
+    ui::setScreenPointer(ui::Pointer::Default);
+    try {
+        if (rtf_) rtf_->setFocus();
+    } catch (...) {
+    }
+}
+
+bool clsEditBot::RunCommand(const QString& key, ui::CommandBarTool* tool)
+{
+    // One statement of a command: a failure is logged with the tool's key and
+    // the command goes on, unless protected text refused the change.
+    const auto run = [&key](const std::function<void()>& work) {
+        try {
+            work();
+        } catch (const std::exception& e) {
+            if (ErrorInfo::from(e).number == kProtectedText) throw ProtectedRefusal{};
+            if (gErrors) gErrors->ErrorRaise(e, QStringLiteral("clsEditBot.abEditClick"), key, true);
+        }
+    };
+    const auto snapshot = [&] { run([this] { TakeUndoSnapshot(); }); };
+
+    if (OtherKeysBefore().contains(key)) {
+        run([&] { RunOtherCommand(key, tool); });
+        return !EndsAtOnce(key);
+    }
+
+    if (key == QLatin1String("mnuCut")) {
+        snapshot();
+        run([this] { modDeclarations::ClipboardFunctions(modDeclarations::EditCut, &Box()); });
+    } else if (key == QLatin1String("mnuCopy")) {
+        snapshot();
+        run([this] {
+            if (gClipboard) gClipboard->CopyToClipboard(Box().SelText(), kTextPanel, &Box());
+        });
+    } else if (key == QLatin1String("mnuPaste")) {
+        snapshot();
+        run([this] {
+            if (gClipboard) gClipboard->PasteFromClipboard(kTextPanel, &Box());
+        });
+    } else if (key == QLatin1String("mnuUndo")) {
+        run([this] { UndoLastChange(); });
+    } else if (key == QLatin1String("mnuBold") || key == QLatin1String("mnuItalics")
+               || key == QLatin1String("mnuUnderline") || key == QLatin1String("mnuStrikethru")) {
+        snapshot();
+        const long which = key == QLatin1String("mnuBold")       ? 1
+                           : key == QLatin1String("mnuItalics")   ? 2
+                           : key == QLatin1String("mnuUnderline") ? 3
+                                                                  : 4;
+        run([this, which] { ToggleAttribute(which); });
+    } else if (key == QLatin1String("mnuLeftJustify") || key == QLatin1String("mnuCenterJustify")
+               || key == QLatin1String("mnuRightJustify")) {
+        snapshot();
+        const int alignment = key == QLatin1String("mnuLeftJustify")     ? ui::RichTextBox::rtfLeft
+                              : key == QLatin1String("mnuCenterJustify") ? ui::RichTextBox::rtfCenter
+                                                                         : ui::RichTextBox::rtfRight;
+        run([&] { Box().SetSelAlignment(alignment); });
+        run([&] { Tool("mnuLeftJustify").SetChecked(alignment == ui::RichTextBox::rtfLeft); });
+        run([&] { Tool("mnuCenterJustify").SetChecked(alignment == ui::RichTextBox::rtfCenter); });
+        run([&] { Tool("mnuRightJustify").SetChecked(alignment == ui::RichTextBox::rtfRight); });
+    } else if (key == QLatin1String("mnuBullets") || key == QLatin1String("mnuProtected")) {
+        snapshot();
+        // The tool's own check mark decides, not the selection.
+        const bool bullets = key == QLatin1String("mnuBullets");
+        const char* name = bullets ? "mnuBullets" : "mnuProtected";
+        bool turnOn = true;
+        run([&] { turnOn = !Tool(name).Checked(); });
+        run([&] {
+            if (bullets) Box().SetSelBullet(turnOn);
+            else Box().SetSelProtected(turnOn);
+        });
+        run([&] { Tool(name).SetChecked(turnOn); });
+    } else if (key == QLatin1String("mnuIncrease") || key == QLatin1String("mnuDecrease")) {
+        snapshot();
+        const bool increase = key == QLatin1String("mnuIncrease");
+        run([&] {
+            const std::optional<int> indent = Box().SelIndent();
+            // Paragraphs of different indents have no one indent to move.
+            if (!indent) throw NumberedError(94, QStringLiteral("Invalid use of Null"));
+            const int moved = increase ? *indent + kIndentStep : *indent - kIndentStep;
+            Box().SetSelIndent(moved <= 0 ? 0 : moved);
+        });
+    } else if (const auto* color = std::find_if(std::begin(kColorTools), std::end(kColorTools),
+                                                [&key](const ColorTool& c) { return key == QLatin1String(c.key); });
+               color != std::end(kColorTools)) {
+        snapshot();
+        const qint32 value = color->color;
+        run([&] {
+            if (mbPaintBackColor) Box().SetBackColor(value);
+            else Box().SetSelColor(value);
+        });
+    } else if (key == QLatin1String("mnuOtherColor") || key == QLatin1String("mnuFontColor")) {
+        snapshot();
+        clsCDLG dialog;
+        long chosen = -1;
+        run([&] { chosen = dialog.ShowColor(); });
+        // A cancelled dialog changes nothing.
+        if (chosen != -1) {
+            run([&] {
+                if (mbPaintBackColor) Box().SetBackColor(static_cast<qint32>(chosen));
+                else Box().SetSelColor(static_cast<qint32>(chosen));
+            });
+        }
+    } else if (key == QLatin1String("mnuBackColor")) {
+        snapshot();
+        run([this] {
+            if (gUserOptions) Box().SetBackColor(static_cast<qint32>(gUserOptions->DefaultBackColor()));
+        });
+    } else if (OtherKeysAfter().contains(key) || IsItemPrefix(key)) {
+        run([&] { RunOtherCommand(key, tool); });
+    } else {
+        run([&] { ui::MsgBox(QStringLiteral("Case Else: ") + key, ui::vbOKOnly); });
+    }
+    return true;
+}
+
+void clsEditBot::RunOtherCommand(const QString&, ui::CommandBarTool*) {}
+
+void clsEditBot::abEdit_BandOpen(ui::CommandBarBand* band)
+{
+    modDeclarations::PlaySound(modDeclarations::SoundMenu);
+    if (!band) return;
+    const QString name = band->Name().toUpper();
+    // The colour tools paint the background once the back-colour popup has
+    // opened, and the text again once a text-colour popup has.
+    if (name == QLatin1String("POPUPBACKCOLOR")) mbPaintBackColor = true;
+    else if (name == QLatin1String("POPUPFONTCOLOR") || name == QLatin1String("TEXT COLORS")) mbPaintBackColor = false;
+}

@@ -1,0 +1,146 @@
+#include "editor/clsEditBot.h"
+
+#include "core/modDeclarationsEdit.h"
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/RichTextBox.h"
+#include "platform/ui/ScreenPointer.h"
+
+namespace {
+
+// Modifier masks of key events.
+constexpr int kShiftMask = 1;
+constexpr int kCtrlMask = 2;
+
+constexpr int kKeySpace = 32;
+constexpr int kKeyB = 66;
+constexpr int kKeyI = 73;
+constexpr int kKeyT = 84;
+constexpr int kKeyU = 85;
+constexpr int kKeyF7 = 118;
+
+constexpr int kRightButton = 2;
+
+} // namespace
+
+void clsEditBot::rtfEdit_GotFocus()
+{
+    // Tab moves on from the editor's neighbour, not back into the box; the
+    // neighbour gives the box its tab stop back when it gets the focus.
+    if (rtf_) rtf_->setFocusPolicy(Qt::ClickFocus);
+}
+
+void clsEditBot::rtfEdit_Click() {}
+
+void clsEditBot::rtfEdit_KeyDown(int&, int)
+{
+    // Every key counts as a change and replaces the undo snapshot; the key
+    // itself goes on to the box.
+    dirty_ = true;
+    Step("rtfEdit_KeyDown", [] { ui::DoEvents(); });
+    Step("rtfEdit_KeyDown", [] { LatchFreshen(); });
+    Step("rtfEdit_KeyDown", [] { ui::DoEvents(); });
+    Step("rtfEdit_KeyDown", [this] { TakeUndoSnapshot(); });
+}
+
+void clsEditBot::rtfEdit_KeyUp(int& keyCode, int shift)
+{
+    // Each action ignores its own failure (a change refused by protected
+    // text leaves the selection as it was).
+    const auto quietly = [](const std::function<void()>& work) {
+        try {
+            work();
+        } catch (...) {
+        }
+    };
+    const int code = keyCode;
+    if (code == kKeySpace) {
+        mbBusy = true;
+        quietly([&] { FormatLinkBeforeCaret(code); });
+        mbBusy = false;
+    } else if (code == kKeyB && shift == kCtrlMask) {
+        quietly([this] { ToggleAttribute(1); });
+    } else if (code == kKeyI && shift == kCtrlMask) {
+        quietly([this] { ToggleAttribute(2); });
+    } else if (code == kKeyU && shift == kCtrlMask) {
+        quietly([this] { ToggleAttribute(3); });
+    } else if (code == kKeyT && shift == kCtrlMask) {
+        quietly([this] { ToggleAttribute(4); });
+    } else if (code == kKeyF7 && shift == kShiftMask) {
+        quietly([this] { DoThesaurus(); });
+    } else if (code == kKeyF7 && shift == 0) {
+        quietly([this] { DoSpellCheck(); });
+        quietly([this] { Box().SetSelStart(Box().Text().size()); });
+    }
+}
+
+void clsEditBot::rtfEdit_MouseMove(int, int, double, double)
+{
+    try {
+        LatchFreshen();
+    } catch (...) {
+    }
+}
+
+void clsEditBot::rtfEdit_MouseUp(int button, int, double, double)
+{
+    if (button != kRightButton) return;
+    try {
+        if (bar_) bar_->Band(QStringLiteral("PopupEdit"))->PopupMenu(-1, -1);
+    } catch (...) {
+    }
+}
+
+void clsEditBot::rtfEdit_SelChange()
+{
+    Step("rtfEdit_SelChange", [this] { modDeclarations::EnableEditTools(!Box().Text().isEmpty()); });
+    UpdateTools();
+}
+
+void clsEditBot::TakeUndoSnapshot()
+{
+    ui::RichTextBox& box = Box();
+    undo_ = UndoSnapshot{box.TextRTF(), box.SelStart(), box.SelLength()};
+}
+
+void clsEditBot::FormatLinkBeforeCaret(int) {}
+
+void clsEditBot::DoSpellCheck() {}
+
+void clsEditBot::ToggleAttribute(long Which)
+{
+    using Getter = std::optional<bool> (ui::RichTextBox::*)() const;
+    using Setter = void (ui::RichTextBox::*)(bool);
+    struct Attribute {
+        Getter get;
+        Setter set;
+        const char* tool;
+    };
+    static const Attribute attributes[] = {
+        {&ui::RichTextBox::SelBold, &ui::RichTextBox::SetSelBold, "mnuBold"},
+        {&ui::RichTextBox::SelItalic, &ui::RichTextBox::SetSelItalic, "mnuItalics"},
+        {&ui::RichTextBox::SelUnderline, &ui::RichTextBox::SetSelUnderline, "mnuUnderline"},
+        {&ui::RichTextBox::SelStrikeThru, &ui::RichTextBox::SetSelStrikeThru, "mnuStrikethru"},
+    };
+    if (Which < 1 || Which > 4) return;
+    const Attribute& a = attributes[Which - 1];
+    ui::RichTextBox& box = Box();
+    // Off only when the whole selection has it; a mixed selection gets it.
+    const bool newValue = !(box.*a.get)().value_or(false);
+    // The box may refuse (protected text): the tool then keeps its mark.
+    (box.*a.set)(newValue);
+    Tool(a.tool).SetChecked(newValue);
+}
+
+void clsEditBot::UndoLastChange()
+{
+    // Without a snapshot (nothing typed or done since the entry was shown)
+    // there is nothing to undo.
+    if (!undo_) return;
+    ui::RichTextBox& box = Box();
+    const UndoSnapshot current{box.TextRTF(), box.SelStart(), box.SelLength()};
+    box.SetTextRTF(undo_->rtf);
+    box.SetSelStart(undo_->selStart);
+    box.SetSelLength(undo_->selLength);
+    undo_ = current;
+    UpdateTools();
+}
