@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/RichTextBox.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -11,7 +13,6 @@ namespace ui {
 class CommandBar;
 class CommandBarBand;
 class CommandBarTool;
-class RichTextBox;
 } // namespace ui
 
 // The editing controller of one rich-text editor: it answers the editor's
@@ -119,8 +120,10 @@ private:
     static void Step(const char* member, const std::function<void()>& work, const QString& otherInfo = {});
     static void LatchFreshen();
 
+    // A point of the box's edit history rather than a copy of the entry, so
+    // that a key costs the same in a short entry and in a long one.
     struct UndoSnapshot {
-        QString rtf;
+        ui::RichTextBox::EditPoint point;
         int selStart = 0;
         int selLength = 0;
     };

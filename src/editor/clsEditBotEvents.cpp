@@ -99,7 +99,7 @@ void clsEditBot::rtfEdit_SelChange()
 void clsEditBot::TakeUndoSnapshot()
 {
     ui::RichTextBox& box = Box();
-    undo_ = UndoSnapshot{box.TextRTF(), box.SelStart(), box.SelLength()};
+    undo_ = UndoSnapshot{box.MarkEditPoint(), box.SelStart(), box.SelLength()};
 }
 
 void clsEditBot::FormatLinkBeforeCaret(int) {}
@@ -137,10 +137,16 @@ void clsEditBot::UndoLastChange()
     // there is nothing to undo.
     if (!undo_) return;
     ui::RichTextBox& box = Box();
-    const UndoSnapshot current{box.TextRTF(), box.SelStart(), box.SelLength()};
-    box.SetTextRTF(undo_->rtf);
+    const int selStart = box.SelStart();
+    const int selLength = box.SelLength();
+    // The content was replaced since (another entry shown): nothing to undo.
+    if (!box.SwapWithEditPoint(undo_->point)) {
+        undo_.reset();
+        return;
+    }
     box.SetSelStart(undo_->selStart);
     box.SetSelLength(undo_->selLength);
-    undo_ = current;
+    undo_->selStart = selStart;
+    undo_->selLength = selLength;
     UpdateTools();
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbInput.h"
 
+#include <QAbstractUndoItem>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -283,6 +284,52 @@ void RichTextBox::Clear()
 }
 
 void RichTextBox::Undo() { QTextEdit::undo(); }
+
+namespace {
+
+// A step of the edit history that changes nothing: it marks a point, and
+// typing after it is not merged with typing before it. The document deletes
+// it with its history.
+class EditPointMarker : public QAbstractUndoItem {
+public:
+    explicit EditPointMarker(std::shared_ptr<bool> kept) : kept_(std::move(kept)) {}
+    ~EditPointMarker() override { *kept_ = false; }
+    void undo() override {}
+    void redo() override {}
+
+private:
+    std::shared_ptr<bool> kept_;
+};
+
+} // namespace
+
+RichTextBox::EditPoint RichTextBox::MarkEditPoint()
+{
+    auto kept = std::make_shared<bool>(true);
+    document()->appendUndoItem(new EditPointMarker(kept));
+    return EditPoint{document()->availableUndoSteps(), kept};
+}
+
+bool RichTextBox::SwapWithEditPoint(EditPoint& point)
+{
+    if (!point.IsKept()) return false;
+    QTextDocument* doc = document();
+    const int left = doc->availableUndoSteps();
+    // Step by step, and only while a step moves: the counts the document
+    // gives of its redo steps are not always right.
+    while (doc->availableUndoSteps() > point.steps) {
+        const int before = doc->availableUndoSteps();
+        doc->undo();
+        if (doc->availableUndoSteps() >= before) break;
+    }
+    while (doc->availableUndoSteps() < point.steps) {
+        const int before = doc->availableUndoSteps();
+        doc->redo();
+        if (doc->availableUndoSteps() <= before) break;
+    }
+    point.steps = left;
+    return true;
+}
 
 void RichTextBox::InsertFileObject(const QString& path)
 {

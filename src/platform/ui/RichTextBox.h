@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QString>
 #include <QTextEdit>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -108,6 +109,21 @@ public:
     void Paste();
     void Clear();
     void Undo();
+
+    // A point in the box's edit history to come back to. Taking one costs
+    // the same whatever the size of the document, and keeps the edits after
+    // it apart from those before. Replacing the content (TextRTF, Text,
+    // LoadFile) loses every point.
+    struct EditPoint {
+        int steps = 0;                   // undo steps up to the point
+        std::shared_ptr<const bool> kept;  // false once the history is gone
+        bool IsKept() const { return kept && *kept; }
+    };
+    EditPoint MarkEditPoint();
+    // Brings the content back to `point`; `point` then marks the content it
+    // left, so that the next call returns there. False, and nothing
+    // changed, when the point is lost.
+    bool SwapWithEditPoint(EditPoint& point);
 
     // Embeds a file at the selection, shown as an icon with its name.
     void InsertFileObject(const QString& path);

@@ -478,3 +478,45 @@ TEST(RichTextBox, BoxSettings)
 }
 
 } // namespace
+
+// A point of the edit history brings back the content of the moment it was
+// taken, typing and formatting included; the next swap returns; replacing
+// the content loses the point.
+TEST(RichTextBox, EditPointsSwapTheContentBackAndForth)
+{
+    ui::RichTextBox box;
+    box.show();
+    box.SetTextRTF(QStringLiteral("{\\rtf1\\ansi Dear diary}"));
+    box.SetSelStart(10);
+    QTest::keyClicks(&box, ", hello");
+    ui::RichTextBox::EditPoint point = box.MarkEditPoint();
+    // Typed after the point: each key after a point of its own would be
+    // merged with the earlier typing without one.
+    QTest::keyClicks(&box, " world");
+    box.SetSelStart(0);
+    box.SetSelLength(4);
+    box.SetSelBold(true);
+    ASSERT_EQ(box.Text(), QStringLiteral("Dear diary, hello world"));
+
+    ASSERT_TRUE(box.SwapWithEditPoint(point));
+    EXPECT_EQ(box.Text(), QStringLiteral("Dear diary, hello"));
+    box.SetSelStart(0);
+    box.SetSelLength(4);
+    EXPECT_EQ(box.SelBold(), std::optional<bool>(false));
+
+    ASSERT_TRUE(box.SwapWithEditPoint(point));
+    EXPECT_EQ(box.Text(), QStringLiteral("Dear diary, hello world"));
+    box.SetSelStart(0);
+    box.SetSelLength(4);
+    EXPECT_EQ(box.SelBold(), std::optional<bool>(true));
+
+    // Nothing done since the point: the swap changes nothing.
+    ui::RichTextBox::EditPoint now = box.MarkEditPoint();
+    EXPECT_TRUE(box.SwapWithEditPoint(now));
+    EXPECT_EQ(box.Text(), QStringLiteral("Dear diary, hello world"));
+
+    box.SetTextRTF(QStringLiteral("{\\rtf1\\ansi Another day}"));
+    EXPECT_FALSE(point.IsKept());
+    EXPECT_FALSE(box.SwapWithEditPoint(point));
+    EXPECT_EQ(box.Text(), QStringLiteral("Another day"));
+}
