@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace ui {
 class CommandBar;
@@ -140,6 +141,8 @@ private:
     // A combo's list was dropped down: the next choice or typed value gives
     // the focus back to the box.
     bool mbComboDropped = false;
+    // The last key pressed in the box and the shift keys held with it.
+    std::pair<int, int> keyDown_{0, 0};
     // The one-level undo: the box before the last key or command.
     std::optional<UndoSnapshot> undo_;
 };

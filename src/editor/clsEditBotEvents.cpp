@@ -31,10 +31,11 @@ void clsEditBot::rtfEdit_GotFocus()
 
 void clsEditBot::rtfEdit_Click() {}
 
-void clsEditBot::rtfEdit_KeyDown(int&, int)
+void clsEditBot::rtfEdit_KeyDown(int& keyCode, int shift)
 {
     // Every key counts as a change and replaces the undo snapshot; the key
     // itself goes on to the box.
+    keyDown_ = {keyCode, shift};
     dirty_ = true;
     Step("rtfEdit_KeyDown", [] { ui::DoEvents(); });
     Step("rtfEdit_KeyDown", [] { LatchFreshen(); });
@@ -53,6 +54,12 @@ void clsEditBot::rtfEdit_KeyUp(int& keyCode, int shift)
         }
     };
     const int code = keyCode;
+    // The shift keys held when the key went down: Ctrl is often let go
+    // before the letter.
+    if (code != 0 && code == keyDown_.first) {
+        shift = keyDown_.second;
+        keyDown_ = {0, 0};
+    }
     if (code == kKeySpace) {
         mbBusy = true;
         quietly([&] { FormatLinkBeforeCaret(code); });

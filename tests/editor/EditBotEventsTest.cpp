@@ -44,6 +44,24 @@ TEST_F(EditBotEventsTest, KeyTableTogglesAttributesOnExactModifiers)
     }
 }
 
+// Ctrl let go before the letter, as a quick hand does: the key still counts
+// with the Ctrl it was pressed with, and typing goes on in bold.
+TEST_F(EditBotEventsTest, CtrlLetGoBeforeTheLetterStillToggles)
+{
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("a"));
+    QTest::keyPress(box, Qt::Key_Control);
+    QTest::keyPress(box, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyRelease(box, Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyRelease(box, Qt::Key_B);
+    QTest::keyClicks(box, QStringLiteral("bc"));
+    EXPECT_EQ(box->Text(), QStringLiteral("abc"));
+    select(1, 2);
+    EXPECT_EQ(box->SelBold(), std::optional<bool>(true));
+    select(0, 1);
+    EXPECT_EQ(box->SelBold(), std::optional<bool>(false));
+}
+
 TEST_F(EditBotEventsTest, CtrlBOnAPartlyBoldSelectionMakesAllBoldThenNone)
 {
     box->SetText(QStringLiteral("half bold"));
