@@ -12,6 +12,7 @@
 #include "diary/clsEdit.h"
 #include "diary/clsRatings.h"
 #include "editor/clsAutoCorrect.h"
+#include "editor/clsSpellbot.h"
 #include "editor/clsTextStyles.h"
 #include "exchange/clsPrint.h"
 #include "mainwindow/clsClipboard.h"
@@ -39,6 +40,7 @@ std::unique_ptr<clsClipboard> gClipboard;
 std::unique_ptr<clsPrint> gPrint;
 std::unique_ptr<clsRatings> gRatings;
 std::unique_ptr<clsAutoCorrect> gAutoCorrect;
+std::unique_ptr<clsSpellbot> gSpellbot;
 std::shared_ptr<clsTextStyles> gTextStyles;
 std::unique_ptr<clsRecycleBin> gRecycleBin;
 

@@ -16,6 +16,7 @@ class clsProgramInfo;
 class clsRatings;
 class clsSecurityOptions;
 class clsSpellOptions;
+class clsSpellbot;
 class clsStatus;
 class clsTextStyles;
 class clsUserOptions;
@@ -44,6 +45,8 @@ extern std::unique_ptr<clsClipboard> gClipboard;
 extern std::unique_ptr<clsPrint> gPrint;
 extern std::unique_ptr<clsRatings> gRatings;
 extern std::unique_ptr<clsAutoCorrect> gAutoCorrect;
+// The spelling check, created with the main window.
+extern std::unique_ptr<clsSpellbot> gSpellbot;
 // The account's text styles, loaded after log-in and replaced on each reload;
 // shared, so that whoever still holds the old collection keeps it.
 extern std::shared_ptr<clsTextStyles> gTextStyles;

@@ -125,3 +125,12 @@ void clsEdit::SaveData(bool, bool)
 }
 
 void clsEdit::CloseEntryNoSave() {}
+
+// The daily diary keeps no open days yet: there is no day to open, move to
+// or write.
+void clsEdit::OpenDayForEdit(const QString&, bool) {}
+void clsEdit::OpenNextDay() {}
+void clsEdit::OpenPreviousDay() {}
+void clsEdit::OpenNextEntry() {}
+void clsEdit::OpenPreviousEntry() {}
+void clsEdit::SaveOpenEntries(bool, bool, bool) {}

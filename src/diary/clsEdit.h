@@ -20,7 +20,7 @@ public:
 
     clsEdit();
     // The biography and the scrapbook write their entry back.
-    ~clsEdit();
+    virtual ~clsEdit();
     clsEdit(const clsEdit&) = delete;
     clsEdit& operator=(const clsEdit&) = delete;
 
@@ -61,6 +61,19 @@ public:
     void SaveData(bool allDays, bool closeDays);
     // Closes the selected day without saving.
     void CloseEntryNoSave();
+
+    // Day navigation of the daily diary: opens a day (its date as text) in a
+    // tab, after copying the shown day into its store when `saveShown`; the
+    // calendar day after or before the one shown; the next or previous day
+    // that has an entry.
+    virtual void OpenDayForEdit(const QString& day, bool saveShown = false);
+    virtual void OpenNextDay();
+    virtual void OpenPreviousDay();
+    virtual void OpenNextEntry();
+    virtual void OpenPreviousEntry();
+    // Writes the shown day or every open day, closing their tabs when
+    // `closeDays`, keeping them in the store of open days when `keepInStore`.
+    virtual void SaveOpenEntries(bool allDays, bool closeDays, bool keepInStore);
 
     static const QString kNoOpenEntries;
 

@@ -48,6 +48,9 @@ void clsEditBot::abEdit(ui::CommandBar* bar)
     connect(bar, &ui::CommandBar::ToolLeave, this, &clsEditBot::abEdit_ToolLeave);
     connect(bar, &ui::CommandBar::MenuItemEnter, this, &clsEditBot::abEdit_ToolEnter);
     connect(bar, &ui::CommandBar::MenuItemLeave, this, &clsEditBot::abEdit_ToolLeave);
+    connect(bar, &ui::CommandBar::ComboDropDown, this, &clsEditBot::abEdit_ComboDropDown);
+    connect(bar, &ui::CommandBar::ComboSelChange, this, &clsEditBot::abEdit_ComboSelChange);
+    connect(bar, &ui::CommandBar::TextChange, this, &clsEditBot::abEdit_TextChange);
 }
 
 ui::RichTextBox& clsEditBot::Box() const
@@ -103,31 +106,6 @@ void clsEditBot::MyInitialize()
     Step("MyInitialize", [this] { SetupEditBox(); });
     mbBusy = false;
 }
-
-void clsEditBot::FillDropDowns()
-{
-    // Filling the lists raises the bar's combo events; they must not act.
-    mbBusy = true;
-}
-
-void clsEditBot::RefreshDropDowns()
-{
-    try {
-        FillDropDowns();
-    } catch (...) {
-    }
-    mbBusy = false;
-    msLastFontName.clear();
-    miLastFontSize = -1;
-    try {
-        UpdateTools();
-    } catch (...) {
-    }
-}
-
-void clsEditBot::UpdateNewTextStyle(const QString&) {}
-
-void clsEditBot::CopyToPublicDiary(const QVariant&) {}
 
 void clsEditBot::LoadTextFile(const QString&) {}
 

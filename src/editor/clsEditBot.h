@@ -145,4 +145,38 @@ private:
     std::pair<int, int> keyDown_{0, 0};
     // The one-level undo: the box before the last key or command.
     std::optional<UndoSnapshot> undo_;
+
+    // Day, saving and insert commands
+private:
+    // Each runs its command and returns true when the key is one of its own.
+    bool RunDayCommand(const QString& key);
+    bool RunSaveCommand(const QString& key);
+    bool RunInsertCommand(const QString& key);
+    void InsertSymbol(const QString& key);
+
+    // Style, font and size combos
+private:
+    // A combo's list drops down; the style list is repainted when styles
+    // were added or removed since the last fill.
+    void abEdit_ComboDropDown(ui::CommandBarTool* tool);
+    // An entry was chosen in a combo: applied to the selection.
+    void abEdit_ComboSelChange(ui::CommandBarTool* tool);
+    // Text was typed into a combo: a size from 1 to 72, or the first font
+    // whose name begins with it.
+    void abEdit_TextChange(ui::CommandBarTool* tool);
+
+    // Popups, templates, Save As and the public-diary copy
+private:
+    // Rebuilds a popup filled at run time (dates, user-defined strings,
+    // templates) from the band's upper-cased name; other bands stay as they are.
+    void FillRunTimePopup(ui::CommandBarBand& band, const QString& upperName);
+    // A click on an item of those popups.
+    void RunPopupItem(const QString& key, ui::CommandBarTool* tool);
+    // Adds the account's template of that caption after the entry's text and
+    // takes its background.
+    void OpenTemplate(const QString& caption);
+    // Saves the entry as a file, or as a new template.
+    void DoSaveAs();
+    // The public-diary copy dated with the daily diary's shown day, or today.
+    void CopyShownDayToPublicDiary();
 };

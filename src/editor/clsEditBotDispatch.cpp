@@ -226,15 +226,18 @@ bool clsEditBot::RunCommand(const QString& key, ui::CommandBarTool* tool)
         run([this] {
             if (gUserOptions) Box().SetBackColor(static_cast<qint32>(gUserOptions->DefaultBackColor()));
         });
-    } else if (OtherKeysAfter().contains(key) || IsItemPrefix(key)) {
+    } else if (key == QLatin1String("mnuPublic")) {
+        run([this] { CopyShownDayToPublicDiary(); });
+    } else if (OtherKeysAfter().contains(key)) {
         run([&] { RunOtherCommand(key, tool); });
+    } else if (IsItemPrefix(key)) {
+        snapshot();
+        run([&] { RunPopupItem(key, tool); });
     } else {
         run([&] { ui::MsgBox(QStringLiteral("Case Else: ") + key, ui::vbOKOnly); });
     }
     return true;
 }
-
-void clsEditBot::RunOtherCommand(const QString&, ui::CommandBarTool*) {}
 
 void clsEditBot::abEdit_BandOpen(ui::CommandBarBand* band)
 {
@@ -245,4 +248,5 @@ void clsEditBot::abEdit_BandOpen(ui::CommandBarBand* band)
     // opened, and the text again once a text-colour popup has.
     if (name == QLatin1String("POPUPBACKCOLOR")) mbPaintBackColor = true;
     else if (name == QLatin1String("POPUPFONTCOLOR") || name == QLatin1String("TEXT COLORS")) mbPaintBackColor = false;
+    else FillRunTimePopup(*band, name);
 }

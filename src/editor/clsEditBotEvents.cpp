@@ -1,6 +1,8 @@
 #include "editor/clsEditBot.h"
 
+#include "core/Globals.h"
 #include "core/modDeclarationsEdit.h"
+#include "editor/clsAutoCorrect.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/ScreenPointer.h"
@@ -62,6 +64,9 @@ void clsEditBot::rtfEdit_KeyUp(int& keyCode, int shift)
     }
     if (code == kKeySpace) {
         mbBusy = true;
+        quietly([&] {
+            if (gAutoCorrect) gAutoCorrect->DoKeyUp(rtf_, code, shift);
+        });
         quietly([&] { FormatLinkBeforeCaret(code); });
         mbBusy = false;
     } else if (code == kKeyB && shift == kCtrlMask) {
@@ -110,8 +115,6 @@ void clsEditBot::TakeUndoSnapshot()
 }
 
 void clsEditBot::FormatLinkBeforeCaret(int) {}
-
-void clsEditBot::DoSpellCheck() {}
 
 void clsEditBot::ToggleAttribute(long Which)
 {

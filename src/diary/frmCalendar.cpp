@@ -1,0 +1,6 @@
+#include "diary/frmCalendar.h"
+
+frmCalendar::frmCalendar() : ui::Form(QStringLiteral("frmCalendar"))
+{
+    setWindowTitle(QStringLiteral("Explore Diary"));
+}
