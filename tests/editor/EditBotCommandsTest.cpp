@@ -10,6 +10,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/os/Clock.h"
 #include "platform/ui/ScreenPointer.h"
+#include "support/BarButtons.h"
 #include "support/MainWindowFixture.h"
 
 #include <QDateTime>
@@ -366,15 +367,7 @@ protected:
         return rs && !rs->IsEOF() ? rs->Fields(QString::fromLatin1(field)).asText() : QString();
     }
 
-    QToolButton* button(ui::CommandBar* bar, const QString& name) const
-    {
-        for (QToolBar* strip : bar->findChildren<QToolBar*>()) {
-            for (QAction* action : strip->actions()) {
-                if (action->data().toString() == name) return qobject_cast<QToolButton*>(strip->widgetForAction(action));
-            }
-        }
-        return nullptr;
-    }
+    QToolButton* button(ui::CommandBar* bar, const QString& name) const { return barButton(bar, name); }
 };
 
 TEST_F(EditBotSaveNowTest, SaveNowWritesTheShownPage)

@@ -8,6 +8,7 @@
 #include "platform/ui/CommandBarBand.h"
 #include "platform/ui/CommandBarTool.h"
 #include "platform/ui/RichTextBox.h"
+#include "support/BarButtons.h"
 #include "support/ServicesFixture.h"
 
 #include <QAction>
@@ -68,15 +69,7 @@ protected:
     ui::CommandBarTool* tool(const char* name) const { return bar->Tool(QString::fromLatin1(name)); }
 
     // The tool bar button that shows a tool, if any.
-    QToolButton* button(const QString& name) const
-    {
-        for (QToolBar* strip : bar->findChildren<QToolBar*>()) {
-            for (QAction* action : strip->actions()) {
-                if (action->data().toString() == name) return qobject_cast<QToolButton*>(strip->widgetForAction(action));
-            }
-        }
-        return nullptr;
-    }
+    QToolButton* button(const QString& name) const { return barButton(bar, name); }
 
     // Clicks a tool with the mouse: its tool bar button, or else its item in
     // the first popup band that lists it.

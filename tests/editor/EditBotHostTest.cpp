@@ -3,6 +3,7 @@
 #include "platform/ui/OleColor.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/StatusBar.h"
+#include "support/BarButtons.h"
 #include "support/MainWindowFixture.h"
 
 #include <QEvent>
@@ -35,15 +36,7 @@ protected:
         file.write(bytes);
     }
 
-    QToolButton* button(ui::CommandBar* bar, const QString& name) const
-    {
-        for (QToolBar* strip : bar->findChildren<QToolBar*>()) {
-            for (QAction* action : strip->actions()) {
-                if (action->data().toString() == name) return qobject_cast<QToolButton*>(strip->widgetForAction(action));
-            }
-        }
-        return nullptr;
-    }
+    QToolButton* button(ui::CommandBar* bar, const QString& name) const { return barButton(bar, name); }
 };
 
 TEST_F(EditBotHostTest, ThePagesBindTheirControllerAndTakeTheirDirtyFlagFromIt)
