@@ -185,10 +185,7 @@ TEST_F(EditBotTemplatesTest, ACancelledOrFailedSaveAsSavesNothingAndAFailureIsSh
 TEST_F(EditBotTemplatesTest, CopyToThePublicDiaryAsksWithoutASelection)
 {
     os::Clock::set(QDateTime(QDate(2026, 5, 6), QTime(8, 30)));
-    // The daily diary's bar has the tool; the biography's shows it here in
-    // its right-click popup.
-    bar->AddTool(QStringLiteral("mnuPublic"), 9001);
-    bar->Band(QStringLiteral("PopupEdit"))->AddPlace(QStringLiteral("mnuPublic"));
+    // The biography's own bar has the tool.
     box->SetText(QStringLiteral("Whole entry"));
     const QString entries =
         QStringLiteral("SELECT CleanText || '|' || DateCreated FROM PUBLIC_DIARY WHERE UserID = 7 ORDER BY EntryID");
