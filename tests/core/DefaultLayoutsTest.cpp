@@ -82,6 +82,9 @@ std::map<QString, Expected> expectedBars()
         bars[QLatin1String(file)] = {editorTools() + QStringList{"mnuSaveNow"}, editorCombos(), editorBands()};
     }
     bars[QStringLiteral("bio.tb")].tools << QStringLiteral("mnuJump");
+    // The pages and the lists copy to the public diary too.
+    for (const char* file : {"bio.tb", "scraps.tb", "lists.tb", "d_lists.tb"})
+        bars[QLatin1String(file)].tools << QStringLiteral("mnuPublic");
     bars[QStringLiteral("csedit.tb")] = {editorTools(), editorCombos(), editorBands()};
     bars[QStringLiteral("esedit.tb")] = {
         QStringList{"mnuBold", "mnuItalics", "mnuUnderline", "mnuStrikethru", "mnuLeftJustify", "mnuCenterJustify",
