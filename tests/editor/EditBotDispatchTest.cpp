@@ -230,3 +230,28 @@ TEST_F(EditBotDispatchTest, CutAndCopyGoThroughTheClipboard)
 }
 
 } // namespace
+
+// A click that arrives while the controller is setting itself up (its set-up
+// changes the box and lets events through) is passed over.
+TEST_F(EditBotDispatchTest, AClickWhileBusyIsPassedOver)
+{
+    box->SetText(QStringLiteral("Plain words"));
+    select(0, 5);
+    bool clicked = false;
+    std::optional<bool> boldAfterClick;
+    QObject::connect(box->document(), &QTextDocument::contentsChanged, box, [&] {
+        if (clicked) return;
+        clicked = true;
+        click(QStringLiteral("mnuBold"));
+        boldAfterClick = box->SelBold();
+    });
+    bot->MyInitialize();
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(boldAfterClick, std::optional<bool>(false));
+    EXPECT_FALSE(tool("mnuBold")->Checked());
+
+    // Once set up, the same click makes the words bold.
+    select(0, 5);
+    click(QStringLiteral("mnuBold"));
+    EXPECT_EQ(box->SelBold(), std::optional<bool>(true));
+}
