@@ -1,0 +1,283 @@
+#include "diary/clsDays.h"
+
+#include "core/ErrorInfo.h"
+#include "core/Globals.h"
+#include "core/clsDBC.h"
+#include "core/clsErrors.h"
+#include "core/clsUserOptions.h"
+#include "core/modDeclarationsAccounts.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/db/Identifier.h"
+#include "platform/os/AnsiText.h"
+#include "platform/os/DateText.h"
+#include "platform/rtf/Reader.h"
+
+#include <QDateTime>
+#include <algorithm>
+
+namespace {
+
+constexpr long kInvalidCall = 5;
+constexpr long kUpdateFailed = 6;
+constexpr long kRecordNotFound = 9;
+
+NumberedError notInStore(const QString& key)
+{
+    return NumberedError(kInvalidCall, QStringLiteral("No open day has the key \"%1\".").arg(key));
+}
+
+void report(long code, const QString& source, bool silent, const ErrorInfo& error)
+{
+    if (gErrors) gErrors->ErrorRaise(code, source, QString(), silent, error);
+}
+
+db::Database& database()
+{
+    db::Database* database = gDBC ? gDBC->Database() : nullptr;
+    if (!database) throw NumberedError(1, clsErrors::GetErrorDescription(1));
+    return *database;
+}
+
+// The diary's day table, as the account's diary list names it, ready for SQL.
+QString dayTable(db::Database& database, long diaryID)
+{
+    const long user = gUserOptions ? gUserOptions->UserID() : 0;
+    const QString name = database
+                             .scalar(QStringLiteral("SELECT TableName FROM DIARY_MANAGER WHERE DiaryID = ? AND "
+                                                    "UserID = ? AND DailyDiary <> 0"),
+                                     {diaryID, user})
+                             .asText();
+    if (!db::isValidIdentifier(name))
+        throw db::Error(db::TableNotFound, QStringLiteral("The account has no daily diary %1.").arg(diaryID));
+    return db::quoteIdentifier(name);
+}
+
+// The stored form of a date the editor handed over; Null for none.
+db::Value storedDate(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull()) return db::Value();
+    if (value.metaType() == QMetaType::fromType<QDateTime>()) return os::isoText(value.toDateTime());
+    if (value.metaType() == QMetaType::fromType<QDate>()) return os::isoText(value.toDate());
+    if (const auto parsed = os::parseDateText(value.toString())) return os::isoText(*parsed);
+    throw NumberedError(13, QStringLiteral("Type mismatch"));
+}
+
+// At most the column's length, never splitting a character in two.
+QString clipped(const QString& text, int length)
+{
+    if (text.size() <= length) return text;
+    if (text.at(length - 1).isHighSurrogate()) --length;
+    return text.left(length);
+}
+
+bool holdsNothing(const QString& richText) { return rtf::plainText(os::toAnsi(richText)).isEmpty(); }
+
+} // namespace
+
+clsDays::DayPtr clsDays::Add(const QString& diaryEntry, const QVariant& dateCreated, const QVariant& dateUpdated,
+                             const QString& keywords, const QVariant& journalDate, long backColor,
+                             const QString& notes, long ratingID, long dayID, long diaryID, const QString& cleanText,
+                             QString& key)
+{
+    if (key.isEmpty()) key = clsDay::DayKey(diaryID, dayID);
+    if (const auto held = find(key); held != days_.end()) return *held;
+
+    auto day = std::make_shared<clsDay>();
+    day->DiaryEntry(diaryEntry);
+    day->DateCreated(dateCreated);
+    day->DateUpdated(dateUpdated);
+    day->Keywords(keywords);
+    day->IsBeingEdited(true);
+    day->JournalDate(journalDate);
+    day->BackColor(backColor);
+    day->Notes(notes);
+    day->RatingID(ratingID);
+    day->DayID(dayID);
+    day->DiaryID(diaryID);
+    day->CleanText(cleanText);
+    day->KeyValue(key);
+    days_.push_back(day);
+    return day;
+}
+
+std::vector<clsDays::DayPtr>::const_iterator clsDays::find(const QString& key) const
+{
+    return std::find_if(days_.begin(), days_.end(), [&](const DayPtr& day) { return day->KeyValue() == key; });
+}
+
+bool clsDays::Contains(const QString& key) const { return find(key) != days_.end(); }
+
+clsDays::DayPtr clsDays::Item(const QString& key) const
+{
+    const auto held = find(key);
+    if (held == days_.end()) throw notInStore(key);
+    return *held;
+}
+
+clsDays::DayPtr clsDays::Item(int position) const
+{
+    if (position < 1 || position > Count()) throw notInStore(QString::number(position));
+    return days_[static_cast<size_t>(position - 1)];
+}
+
+void clsDays::Remove(const QString& key)
+{
+    const auto held = find(key);
+    if (held == days_.end()) throw notInStore(key);
+    days_.erase(held);
+}
+
+bool clsDays::IsEmptyDay(const clsDay& day)
+{
+    if (!day.CleanText().isEmpty() || !day.Keywords().isEmpty()) return false;
+    try {
+        // The plain text counts a picture or object as a blank, so either
+        // keeps the day.
+        return holdsNothing(day.Notes()) && holdsNothing(day.DiaryEntry());
+    } catch (const std::exception&) {
+        // Rich text that cannot be read is kept rather than thrown away.
+        return false;
+    }
+}
+
+clsDays::Outcome clsDays::WriteDay(const clsDay& day, const Plan& plan, bool empty, long& lastError, bool& userTold)
+{
+    try {
+        db::Database& base = database();
+        const QString table = dayTable(base, day.DiaryID());
+        db::Transaction step(base);
+        if (base.scalar(QStringLiteral("SELECT DayID FROM %1 WHERE DayID = ?").arg(table), {day.DayID()}).isNull())
+            throw NumberedError(kRecordNotFound, clsErrors::GetErrorDescription(3));
+        if (plan.removing && empty) {
+            base.execute(QStringLiteral("DELETE FROM %1 WHERE DayID = ?").arg(table), {day.DayID()});
+            step.commit();
+            return Outcome::Deleted;
+        }
+        if (plan.noSave) {
+            step.commit();
+            return Outcome::Skipped;
+        }
+
+        QStringList columns{QStringLiteral("BackColor"), QStringLiteral("DiaryEntry"), QStringLiteral("CleanText"),
+                            QStringLiteral("Caption"), QStringLiteral("Notes"), QStringLiteral("RatingID")};
+        db::Params values{day.BackColor(), day.DiaryEntry(), day.CleanText(), clipped(day.Keywords(), kMaxKeywords),
+                          day.Notes(), day.RatingID()};
+        try {
+            values.push_back(storedDate(day.DateUpdated()));
+            columns << QStringLiteral("DateUpdated");
+        } catch (const std::exception& e) {
+            // The other fields are still written.
+            const ErrorInfo error = ErrorInfo::from(e);
+            lastError = error.number;
+            report(error.number, plan.source, true, error);
+        }
+        values.push_back(day.DayID());
+        base.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE DayID = ?")
+                         .arg(table, columns.join(QStringLiteral(" = ?, "))),
+                     values);
+        step.commit();
+        return Outcome::Written;
+    } catch (const std::exception& e) {
+        const ErrorInfo error = ErrorInfo::from(e);
+        lastError = error.number;
+        if (HeldBackOnFailure(plan, empty)) {
+            // The day stays open with its content; the user learns it was not saved.
+            report(kUpdateFailed, plan.source, userTold, error);
+            userTold = true;
+        } else {
+            report(error.number, plan.source, true, error);
+        }
+        return Outcome::Failed;
+    }
+}
+
+bool clsDays::HeldBackOnFailure(const Plan& plan, bool empty) { return plan.removing && !plan.noSave && !empty; }
+
+long clsDays::Save(const std::vector<DayPtr>& days, const Plan& plan)
+{
+    long lastError = 0;
+    bool userTold = false;
+    std::vector<Outcome> outcomes(days.size(), Outcome::Failed);
+    std::vector<bool> empty(days.size(), false);
+    if (plan.removing)
+        for (size_t i = 0; i < days.size(); ++i) empty[i] = IsEmptyDay(*days[i]);
+
+    if (!days.empty()) {
+        try {
+            db::Transaction save(database());
+            for (size_t i = 0; i < days.size(); ++i)
+                outcomes[i] = WriteDay(*days[i], plan, empty[i], lastError, userTold);
+            save.commit();
+        } catch (const std::exception& e) {
+            // Nothing of this save reached the table.
+            std::fill(outcomes.begin(), outcomes.end(), Outcome::Failed);
+            const ErrorInfo error = ErrorInfo::from(e);
+            lastError = error.number;
+            const bool holdsOneBack = std::any_of(empty.begin(), empty.end(),
+                                                  [&](bool isEmpty) { return HeldBackOnFailure(plan, isEmpty); });
+            if (holdsOneBack && !userTold) {
+                report(kUpdateFailed, plan.source, false, error);
+                userTold = true;
+            } else {
+                report(error.number, plan.source, true, error);
+            }
+        }
+    }
+
+    for (size_t i = 0; i < days.size(); ++i) {
+        const bool stays = !plan.removing || (outcomes[i] == Outcome::Failed && HeldBackOnFailure(plan, empty[i]));
+        if (!stays) {
+            if (const auto held = find(days[i]->KeyValue()); held != days_.end()) days_.erase(held);
+        }
+        if (plan.stepProgress) modDeclarations::StepProgress();
+    }
+    return lastError;
+}
+
+std::vector<clsDays::DayPtr> clsDays::DaysOf(long diaryID) const
+{
+    std::vector<DayPtr> days;
+    std::copy_if(days_.begin(), days_.end(), std::back_inserter(days),
+                 [&](const DayPtr& day) { return day->DiaryID() == diaryID; });
+    return days;
+}
+
+long clsDays::SaveAllDaysAndRemove(long diaryID)
+{
+    return Save(DaysOf(diaryID), {QStringLiteral("clsDays.SaveAllDaysAndRemove"), true, false, true});
+}
+
+long clsDays::SaveAllDays(long diaryID)
+{
+    return Save(DaysOf(diaryID), {QStringLiteral("clsDays.SaveAllDays"), false, false, true});
+}
+
+long clsDays::SaveEveryDiaryAndRemove()
+{
+    // A copy: the save takes days out of the store while it walks them.
+    const std::vector<DayPtr> every = days_;
+    return Save(every, {QStringLiteral("clsDays.SaveEveryDiaryAndRemove"), true, false, true});
+}
+
+long clsDays::SaveDay(const QString& key)
+{
+    const Plan plan{QStringLiteral("clsDays.SaveDay"), false, false, false};
+    const auto held = find(key);
+    if (held == days_.end()) {
+        report(kInvalidCall, plan.source, true, ErrorInfo::from(notInStore(key)));
+        return kInvalidCall;
+    }
+    return Save({*held}, plan);
+}
+
+long clsDays::SaveDayAndRemove(const QString& key, bool noSave)
+{
+    const Plan plan{QStringLiteral("clsDays.SaveDayAndRemove"), true, noSave, false};
+    const auto held = find(key);
+    if (held == days_.end()) {
+        report(kInvalidCall, plan.source, true, ErrorInfo::from(notInStore(key)));
+        return kInvalidCall;
+    }
+    return Save({*held}, plan);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "diary/clsDay.h"
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+// The daily diary editor's open days, in the order they were opened, under
+// their day keys ("DiaryID|DayID"); days of other diaries may wait here while
+// the user works in another diary. The saves write days back to their
+// diary's day table; releasing the store writes nothing.
+//
+// Each save is one transaction. The removing saves apply the empty-day rule:
+// a day with no plain text, no keywords and nothing in its notes has its row
+// deleted instead of written. A day they cannot write stays in the store, and
+// the user is told.
+class clsDays {
+public:
+    using DayPtr = std::shared_ptr<clsDay>;
+
+    // Puts a day into the store and returns it. An empty `key` is set to the
+    // day key. A key the store already holds returns that day unchanged.
+    DayPtr Add(const QString& diaryEntry, const QVariant& dateCreated, const QVariant& dateUpdated,
+               const QString& keywords, const QVariant& journalDate, long backColor, const QString& notes,
+               long ratingID, long dayID, long diaryID, const QString& cleanText, QString& key);
+    // The day under `key`; throws when the store does not hold it.
+    DayPtr Item(const QString& key) const;
+    // The day at `position`, counted from 1; throws when there is none.
+    DayPtr Item(int position) const;
+    long Count() const { return static_cast<long>(days_.size()); }
+    bool Contains(const QString& key) const;
+    // Takes the day out; throws when the store does not hold it.
+    void Remove(const QString& key);
+
+    std::vector<DayPtr>::const_iterator begin() const { return days_.begin(); }
+    std::vector<DayPtr>::const_iterator end() const { return days_.end(); }
+
+    // The saves return the number of the last error met, 0 when none.
+    // Every open day of the diary, by the empty-day rule, each leaving the store.
+    long SaveAllDaysAndRemove(long diaryID);
+    // Every open day of the diary; they stay in the store.
+    long SaveAllDays(long diaryID);
+    // One open day; it stays in the store.
+    long SaveDay(const QString& key);
+    // One open day by the empty-day rule, written unless `noSave`, leaving the store.
+    long SaveDayAndRemove(const QString& key, bool noSave);
+    // Every open day of every diary, as SaveAllDaysAndRemove does: the
+    // editor's last word when it goes.
+    long SaveEveryDiaryAndRemove();
+
+    // True when the day holds nothing to keep: no plain text, no keywords
+    // (spaces do not count) and notes without text; a picture or object in
+    // the entry or the notes counts as content.
+    static bool IsEmptyDay(const clsDay& day);
+    // The longest keywords the day table keeps.
+    static constexpr int kMaxKeywords = 255;
+
+private:
+    enum class Outcome { Written, Deleted, Skipped, Failed };
+    struct Plan {
+        QString source;      // the save's name in the error log
+        bool removing;       // the days leave the store, by the empty-day rule
+        bool noSave;         // nothing but empty days' deletes is written
+        bool stepProgress;   // one progress step per day
+    };
+
+    // Writes the days in one transaction, then takes out of the store those
+    // the plan removes.
+    long Save(const std::vector<DayPtr>& days, const Plan& plan);
+    // Writes or deletes one day inside the save's transaction; a failure is
+    // logged (shown once per save when it holds a day back) and undone.
+    Outcome WriteDay(const clsDay& day, const Plan& plan, bool empty, long& lastError, bool& userTold);
+    // A removing save keeps a day it could not write, unless nothing of it
+    // would be lost.
+    static bool HeldBackOnFailure(const Plan& plan, bool empty);
+    std::vector<DayPtr> DaysOf(long diaryID) const;
+    std::vector<DayPtr>::const_iterator find(const QString& key) const;
+
+    std::vector<DayPtr> days_;
+};
