@@ -5,6 +5,7 @@
 #include "core/clsDBC.h"
 #include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
+#include "platform/db/Identifier.h"
 #include "platform/ui/SideBar.h"
 
 namespace {
@@ -82,4 +83,56 @@ void clsDiaryMgr::RefreshIcons(ui::SideBar& bar)
         }
     }
     bar.AddItem(group, QStringLiteral("Public Diary"), QStringLiteral("PUBLIC"), QStringLiteral("PUBLIC"));
+}
+
+QString clsDiaryMgr::TranslateDiaryTableName(long diaryID) const
+{
+    const QString source = QStringLiteral("clsDiaryMgr.TranslateDiaryTableName");
+    try {
+        if (!gDBC || !gDBC->Database()) throw NumberedError(91, QStringLiteral("Object variable not set"));
+        auto rs = gDBC->ExecuteQuery(QStringLiteral("SELECT TableName FROM DIARY_MANAGER WHERE DiaryID = ? AND "
+                                                    "UserID = ?"),
+                                     true, {static_cast<qint64>(diaryID), static_cast<qint64>(currentUser())});
+        if (!rs || rs->IsEOF())
+            throw NumberedError(999, QStringLiteral("Cannot find Diary_ID ") + QString::number(diaryID));
+        const QString table = rs->Fields(QStringLiteral("TableName")).toText();
+        // The name is spliced into SQL (quoted): only a name the program
+        // could have made passes.
+        if (!db::isValidIdentifier(table))
+            throw NumberedError(999, QStringLiteral("Invalid table name of Diary_ID ") + QString::number(diaryID));
+        return table;
+    } catch (const std::exception& e) {
+        if (gErrors) gErrors->ErrorRaise(e, source, QString(), true);
+    }
+    return QString();
+}
+
+std::optional<clsDiaryMgr::Template> clsDiaryMgr::GetTemplate(long diaryID) const
+{
+    const QString source = QStringLiteral("clsDiaryMgr.GetTemplate");
+    try {
+        if (!gDBC || !gDBC->Database()) throw NumberedError(91, QStringLiteral("Object variable not set"));
+        const qint64 user = currentUser();
+        auto diary = gDBC->ExecuteQuery(QStringLiteral("SELECT DefaultTemplateID FROM DIARY_MANAGER WHERE DiaryID = ? "
+                                                       "AND UserID = ?"),
+                                        true, {static_cast<qint64>(diaryID), user});
+        if (!diary || diary->IsEOF())
+            throw NumberedError(999, QStringLiteral("Cannot find Diary_ID ") + QString::number(diaryID));
+        const db::Value templateID = diary->Fields(QStringLiteral("DefaultTemplateID"));
+        if (templateID.isNull() || templateID.toLong() <= 0) return std::nullopt;
+        auto rs = gDBC->ExecuteQuery(QStringLiteral("SELECT BackColor, TemplateEntry, PendingDelete FROM TEMPLATES "
+                                                    "WHERE TemplateID = ? AND UserID = ?"),
+                                     true, {templateID.toLong(), user});
+        if (!rs || rs->IsEOF()) return std::nullopt;
+        const db::Value pendingDelete = rs->Fields(QStringLiteral("PendingDelete"));
+        if (!pendingDelete.isNull() && pendingDelete.toBool()) return std::nullopt;
+        Template found;
+        const db::Value color = rs->Fields(QStringLiteral("BackColor"));
+        found.backColor = color.isNull() ? static_cast<qint32>(0x80000005u) : static_cast<qint32>(color.toLong());
+        found.richText = rs->Fields(QStringLiteral("TemplateEntry")).asText();
+        return found;
+    } catch (const std::exception& e) {
+        if (gErrors) gErrors->ErrorRaise(e, source, QString(), true);
+    }
+    return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <optional>
 
 namespace ui {
@@ -23,6 +24,19 @@ public:
     std::optional<QStringList> EnumerateDiaries(bool refresh);
     // The diary's name; "" (reported silently) for an ID it does not know.
     QString TranslateDiaryFriendlyName(long diaryID) const;
+    // The name of the diary's own table, for SQL through db::quoteIdentifier;
+    // "" (reported silently) for a diary that is not the logged-in account's
+    // or whose stored name is no valid table name.
+    QString TranslateDiaryTableName(long diaryID) const;
+
+    // What a diary's new days or items start from.
+    struct Template {
+        qint32 backColor = 0;
+        QString richText;
+    };
+    // The diary's default template; none when it has none, or when that
+    // template is gone or marked for deletion.
+    std::optional<Template> GetTemplate(long diaryID) const;
     // Rebuilds the side bar's items of the account's diaries (group "DIARY")
     // followed by the public diary's.
     void RefreshIcons(ui::SideBar& bar);

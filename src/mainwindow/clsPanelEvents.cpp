@@ -10,6 +10,7 @@
 #include "core/clsProgramInfo.h"
 #include "core/clsUserOptions.h"
 #include "diary/clsEdit.h"
+#include "diary/clsRatings.h"
 #include "mainwindow/frmContainer.h"
 #include "panels/clsContacts.h"
 #include "panels/clsFreeForm.h"
@@ -21,6 +22,7 @@
 #include "periphery/clsPlumeToday.h"
 #include "panels/clsRecycleBin.h"
 #include "platform/ui/CommandBar.h"
+#include "platform/ui/ImageCombo.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/TreeView.h"
@@ -313,5 +315,6 @@ void clsPanelEvents::SetupEditObject()
     step([] { Need(gEditDiary).rtfEdit(Main().txtDiary); });
     step([] { Need(gEditDiary).abEditbar(Main().abEdit); });
     step([] { Need(gEditDiary).tabDiary(Main().tabDiary); });
+    step([] { Need(gRatings).UpdateCombo(*Main().cboRatings); });
     step([] { Need(gEditDiary).SetupDiaryBottom(); });
 }

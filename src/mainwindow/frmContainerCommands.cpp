@@ -132,18 +132,16 @@ const QString kHomePage = QStringLiteral("https://quillory.example/");
 const QString kSupportPage = QStringLiteral("https://quillory.example/support");
 const QString kMailLink = QStringLiteral("mailto:info@quillory.example");
 
-// After the options dialog: the day's rating combo is refilled, keeping its
-// row, when the ratings changed and the daily diary has been opened. Works
-// once the ratings service offers IsDirty and UpdateCombo.
-template <class Ratings>
-void refreshRatingCombo(Ratings* ratings, ui::ImageCombo& combo)
+// After the options dialog: the day's rating combo is refilled, keeping the
+// rating it shows, when the ratings changed and the daily diary has been
+// opened.
+void refreshRatingCombo(clsRatings* ratings, ui::ImageCombo& combo)
 {
-    if constexpr (requires(Ratings& r, ui::ImageCombo& c) {
-                      bool(r.IsDirty());
-                      r.UpdateCombo(c, 0);
-                  }) {
-        if (ratings && ratings->IsDirty() && gFlags.DiaryPanelOpened) ratings->UpdateCombo(combo, combo.SelectedIndex());
-    }
+    if (!ratings || !ratings->IsDirty() || !gFlags.DiaryPanelOpened) return;
+    std::optional<long> shown;
+    if (combo.currentIndex() >= 0)
+        shown = static_cast<long>(combo.itemData(combo.currentIndex(), clsRatings::kIDRole).toLongLong());
+    ratings->UpdateCombo(combo, shown);
 }
 
 // The welcome page's customisation dialog, once the welcome page's service
