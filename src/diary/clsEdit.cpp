@@ -1,15 +1,39 @@
 #include "diary/clsEdit.h"
 
+#include "core/ErrorInfo.h"
 #include "core/Globals.h"
 #include "core/clsDBC.h"
+#include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
 #include "editor/clsEditBot.h"
+#include "platform/db/Database.h"
 #include "platform/os/Clock.h"
 #include "platform/os/DateText.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/TabStrip.h"
 
 const QString clsEdit::kNoOpenEntries = QStringLiteral("No Open Entries");
+
+namespace {
+
+constexpr long kNotConnected = 1;
+constexpr long kReadFailed = 3;
+constexpr long kUpdateFailed = 6;
+
+db::Database& pageDatabase()
+{
+    db::Database* database = gDBC ? gDBC->Database() : nullptr;
+    if (!database) throw NumberedError(kNotConnected, clsErrors::GetErrorDescription(kNotConnected));
+    return *database;
+}
+
+long pageOwner()
+{
+    if (!gUserOptions) throw NumberedError(5, QStringLiteral("No account is logged in."));
+    return gUserOptions->UserID();
+}
+
+} // namespace
 
 clsEdit::clsEdit() : EditBot(std::make_unique<clsEditBot>()) {}
 
@@ -67,25 +91,68 @@ QString clsEdit::EntryField() const
     return mode_ == Biography ? QStringLiteral("Entry") : QStringLiteral("ScrapEntry");
 }
 
-void clsEdit::MyInitialize()
+void clsEdit::MyInitialize() { OpenEdit(); }
+
+void clsEdit::OpenEdit()
 {
-    if (mode_ != Biography && mode_ != Scrapbook) return;
-    if (!rtf_ || !gDBC || !gUserOptions) return;
-    auto rs = gDBC->ExecuteQuery(QStringLiteral("SELECT %1, BackColor FROM %2 WHERE UserID = ?")
-                                     .arg(EntryField(), TableName()),
-                                 true, {gUserOptions->UserID()});
-    if (!rs) return;
-    if (!rs->IsEOF()) {
-        rtf_->SetTextRTF(rs->Fields(EntryField()).asText());
-        const db::Value back = rs->Fields(QStringLiteral("BackColor"));
-        if (!back.isNull()) rtf_->SetBackColor(static_cast<qint32>(back.toLong()));
-    } else {
-        rtf_->Clear();
+    try {
+        if (mode_ == Biography)
+            OpenBioData();
+        else if (mode_ == Scrapbook)
+            OpenScrapbookData();
+    } catch (const std::exception& e) {
+        if (gErrors) gErrors->ErrorRaise(e, QStringLiteral("clsEdit.OpenEdit"), QString(), true);
     }
-    loaded_ = !rs->IsEOF();
+}
+
+// A biography that cannot be read is only logged; the scrapbook tells the user.
+void clsEdit::OpenBioData() { OpenPage(QStringLiteral("clsEdit.OpenBioData"), true); }
+void clsEdit::OpenScrapbookData() { OpenPage(QStringLiteral("clsEdit.OpenScrapbookData"), false); }
+
+void clsEdit::OpenPage(const QString& source, bool silentFailure)
+{
+    if (!rtf_) return;
+    const auto report = [&](const std::exception& e) {
+        if (gErrors) gErrors->ErrorRaise(kReadFailed, source, QString(), silentFailure, ErrorInfo::from(e));
+    };
+    bool normalStyle = false;
+    try {
+        db::Database& database = pageDatabase();
+        // The account's first row is its page.
+        auto rs = database.openRecordset(
+            QStringLiteral("SELECT %1, CleanText, BackColor FROM %2 WHERE UserID = ? ORDER BY rowid LIMIT 1")
+                .arg(EntryField(), TableName()),
+            db::RecordsetKind::Snapshot, {pageOwner()});
+        loaded_ = true;
+        if (rs->IsEOF()) {
+            // No page yet: an empty one on the box's own colour.
+            normalStyle = true;
+            try {
+                database.execute(
+                    QStringLiteral("INSERT INTO %1 (UserID, %2, CleanText, BackColor) VALUES (?, '', '', ?)")
+                        .arg(TableName(), EntryField()),
+                    {pageOwner(), rtf_->BackColor()});
+            } catch (const std::exception& e) {
+                // The first save adds the row instead.
+                report(e);
+            }
+        } else {
+            rtf_->SetTextRTF(rs->Fields(EntryField()).asText());
+            const db::Value back = rs->Fields(QStringLiteral("BackColor"));
+            if (!back.isNull()) rtf_->SetBackColor(static_cast<qint32>(back.toLong()));
+            const db::Value clean = rs->Fields(QStringLiteral("CleanText"));
+            normalStyle = clean.isNull() || clean.asText().isEmpty();
+        }
+    } catch (const std::exception& e) {
+        // The box stays empty, and no save may write it over the unread page.
+        report(e);
+    }
+    // Typing on an empty page starts in the default style.
+    if (normalStyle) EditBot->UpdateNewTextStyle(QStringLiteral("Normal"));
     // A new page: nothing changed yet, and nothing of another to undo.
     EditBot->IsDirty(false);
     EditBot->DropUndoSnapshot();
+    rtf_->setFocus();
 }
 
 void clsEdit::DiarySwitch(long, long)
@@ -113,15 +180,45 @@ QString clsEdit::OutputText() const { return rtf_ ? rtf_->TextRTF() : QString();
 void clsEdit::SaveData(bool, bool)
 {
     if (mode_ == Biography || mode_ == Scrapbook) {
-        if (!rtf_ || !gDBC || !gUserOptions) return;
-        gDBC->ExecuteActionQuery(
-            QStringLiteral("UPDATE %1 SET %2 = ?, CleanText = ?, BackColor = ?, DateUpdated = ? WHERE UserID = ?")
-                .arg(TableName(), EntryField()),
-            {rtf_->TextRTF(), rtf_->Text(), rtf_->BackColor(), os::isoText(os::Clock::now()),
-             gUserOptions->UserID()});
+        SavePage();
+        return;
     }
     // The daily diary has no open days to write yet.
     EditBot->IsDirty(false);
+}
+
+void clsEdit::SavePage()
+{
+    if (!rtf_) return;
+    try {
+        if (!loaded_)
+            throw NumberedError(kReadFailed, QStringLiteral("The page was never read; the stored page is kept."));
+        db::Database& database = pageDatabase();
+        const long owner = pageOwner();
+        const QString rtf = rtf_->TextRTF();
+        const QString plain = rtf_->Text();
+        const qint32 back = rtf_->BackColor();
+        const QString today = os::isoText(os::Clock::now().date());
+        db::Transaction save(database);
+        database.execute(QStringLiteral("UPDATE %1 SET %2 = ?, CleanText = ?, BackColor = ?, DateUpdated = ? "
+                                        "WHERE rowid = (SELECT MIN(rowid) FROM %1 WHERE UserID = ?)")
+                             .arg(TableName(), EntryField()),
+                         {rtf, plain, back, today, owner});
+        // The row was never added or has gone since: add it, or the text is lost.
+        if (database.changes() == 0)
+            database.execute(QStringLiteral("INSERT INTO %1 (UserID, %2, CleanText, BackColor, DateUpdated) "
+                                            "VALUES (?, ?, ?, ?, ?)")
+                                 .arg(TableName(), EntryField()),
+                             {owner, rtf, plain, back, today});
+        save.commit();
+        EditBot->IsDirty(false);
+    } catch (const std::exception& e) {
+        // Nothing was written: the text stays in the box and still counts as changed.
+        if (gErrors) {
+            gErrors->ErrorRaise(kUpdateFailed, QStringLiteral("clsEdit.SaveData"), QString(), false,
+                                ErrorInfo::from(e));
+        }
+    }
 }
 
 void clsEdit::CloseEntryNoSave() {}

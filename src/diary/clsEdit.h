@@ -83,6 +83,15 @@ public:
 private:
     QString TableName() const;
     QString EntryField() const;
+    // The biography or the scrapbook loads its page row, adding it when the
+    // account has none yet.
+    void OpenEdit();
+    void OpenBioData();
+    void OpenScrapbookData();
+    void OpenPage(const QString& source, bool silentFailure);
+    // Writes the page in one transaction; on failure the page stays dirty and
+    // the user is told.
+    void SavePage();
 
     // The controls belong to the main window, which may go first.
     QPointer<ui::RichTextBox> rtf_;
@@ -90,5 +99,7 @@ private:
     QPointer<ui::TabStrip> tabs_;
     QMetaObject::Connection changed_;
     int mode_ = 0;
+    // The box shows the page as stored (or the new empty page): only then may
+    // a save write over the row.
     bool loaded_ = false;
 };
