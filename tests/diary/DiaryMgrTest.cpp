@@ -2,20 +2,12 @@
 #include "core/clsDBC.h"
 #include "core/clsUserOptions.h"
 #include "diary/clsDiaryMgr.h"
-#include "support/AccountFixture.h"
+#include "support/TwoAccountsFixture.h"
 
 namespace {
 
-class DiaryMgrTest : public AccountFixture {
+class DiaryMgrTest : public TwoAccountsFixture {
 protected:
-    void SetUp() override
-    {
-        AccountFixture::SetUp();
-        user = addAccount({QStringLiteral("ann")});
-        other = addAccount({QStringLiteral("bob")});
-        gUserOptions->UserID(user);
-    }
-
     long addDiary(long owner, const QString& table, const db::Value& templateID = {})
     {
         db::Database& database = *gDBC->Database();
@@ -34,8 +26,6 @@ protected:
     }
     QString errorLog() const { return readFile(QStringLiteral("error.log")); }
 
-    long user = 0;
-    long other = 0;
     clsDiaryMgr manager;
 };
 

@@ -7,7 +7,7 @@
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/ImageCombo.h"
 #include "platform/ui/OleColor.h"
-#include "support/AccountFixture.h"
+#include "support/TwoAccountsFixture.h"
 #include "support/MainWindowFixture.h"
 
 #include <QComboBox>
@@ -46,16 +46,8 @@ std::vector<Row> ratingsOf(long user)
     return rows;
 }
 
-class RatingsTest : public AccountFixture {
+class RatingsTest : public TwoAccountsFixture {
 protected:
-    void SetUp() override
-    {
-        AccountFixture::SetUp();
-        user = addAccount({QStringLiteral("ann")});
-        other = addAccount({QStringLiteral("bob")});
-        gUserOptions->UserID(user);
-    }
-
     // Another account's rating first, then A, a rating in the bin, B and C.
     void addFive()
     {
@@ -68,8 +60,6 @@ protected:
 
     QString errorLog() const { return readFile(QStringLiteral("error.log")); }
 
-    long user = 0;
-    long other = 0;
     long a = 0, b = 0, c = 0, binned = 0;
 };
 
