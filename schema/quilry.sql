@@ -229,7 +229,10 @@ CREATE TABLE Diary_Template_Day (
 );
 
 CREATE INDEX ix_Diary_Template_Day_DateVal ON Diary_Template_Day (DateVal);
-CREATE INDEX ix_Diary_Template_Day_PendingDelete ON Diary_Template_Day (PendingDelete);
+-- the days outside the recycle bin by date, and the lists and calendars of
+-- days, read from the index alone without walking the bulky entry columns
+CREATE INDEX ix_Diary_Template_Day_Days ON Diary_Template_Day
+    (PendingDelete, DateVal, DayID, RatingID, DateCreated, DateUpdated, Caption);
 
 -- template of a free-form diary's table: one row per tree item whose entry was
 -- ever opened. Stays empty; each free-form diary's table is a copy of it.

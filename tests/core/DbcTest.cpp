@@ -158,6 +158,11 @@ TEST_F(DbcTest, HotQueriesAreServedByIndexes)
         {"SELECT COUNT(*) FROM TEXT_STYLES WHERE UserID = ? AND PendingDelete <> 0", "USING COVERING INDEX"},
         {"SELECT COUNT(*) FROM ddAnn WHERE PendingDelete <> 0", "USING COVERING INDEX"},
         {"SELECT * FROM ddAnn WHERE DateVal = ?", "USING INDEX"},
+        // A day by its date, the lowest DayID of that date outside the bin:
+        // never a walk of the table in DayID order.
+        {"SELECT * FROM ddAnn WHERE DateVal = ? AND PendingDelete = 0 ORDER BY DayID LIMIT 1", "USING INDEX"},
+        {"SELECT DayID, DateVal, RatingID, Caption FROM ddAnn WHERE PendingDelete = 0 ORDER BY DateVal",
+         "USING COVERING INDEX"},
         {"SELECT DateVal, RatingID FROM ddAnn WHERE DateVal BETWEEN ? AND ?", "USING INDEX"},
     };
     for (const Case& c : cases) {
