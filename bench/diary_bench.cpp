@@ -4,11 +4,9 @@
 // by its date.
 //   bench_diary [runs]
 #include "BenchEntry.h"
+#include "BenchProgram.h"
 #include "core/Globals.h"
-#include "core/ProgramFolder.h"
 #include "core/clsDBC.h"
-#include "core/clsErrors.h"
-#include "core/clsUserOptions.h"
 #include "diary/clsDays.h"
 #include "platform/db/Database.h"
 #include "platform/db/Identifier.h"
@@ -16,7 +14,6 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 
@@ -57,18 +54,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
 
-    QTemporaryDir home;
-    qputenv("QUILLORY_HOME", (home.path() + QStringLiteral("/home")).toUtf8());
-    QString failure;
-    if (!layOutProgramFolder(programFolder(), &failure)) {
-        std::fprintf(stderr, "%s\n", qPrintable(failure));
-        return 1;
-    }
-    gErrors = std::make_unique<clsErrors>();
+    bench::ProgramFolder folder;
+    if (!folder.Ready()) return 1;
     gDBC = std::make_unique<clsDBC>();
     gDBC->Connect();
-    gUserOptions = std::make_unique<clsUserOptions>();
-    gUserOptions->UserID(1);
     db::Database& database = *gDBC->Database();
 
     std::printf("one day: median of %d runs, encrypted database with its key, WAL journal\n", runs);
@@ -114,8 +103,6 @@ int main(int argc, char** argv)
                     "read by date %6.2f ms   (budget 20 ms)\n",
                     days, saved, raw, read);
     }
-    gUserOptions.reset();
     gDBC.reset();
-    gErrors.reset();
     return 0;
 }

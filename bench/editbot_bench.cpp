@@ -4,12 +4,10 @@
 // edit holding the same document.
 //   bench_editbot [runs]
 #include "BenchEntry.h"
+#include "BenchProgram.h"
 #include "core/Globals.h"
 #include "core/ProgramFlags.h"
-#include "core/ProgramFolder.h"
-#include "core/clsErrors.h"
 #include "core/clsProgramInfo.h"
-#include "core/clsUserOptions.h"
 #include "editor/clsEditBot.h"
 #include "editor/clsTextStyles.h"
 #include "platform/rtf/Reader.h"
@@ -17,7 +15,6 @@
 #include "platform/ui/RichTextBox.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <cstdio>
@@ -47,16 +44,8 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
 
     // A program folder of its own, with the services the controller reads.
-    QTemporaryDir home;
-    qputenv("QUILLORY_HOME", (home.path() + QStringLiteral("/home")).toUtf8());
-    QString failure;
-    if (!layOutProgramFolder(programFolder(), &failure)) {
-        std::fprintf(stderr, "%s\n", qPrintable(failure));
-        return 1;
-    }
-    gErrors = std::make_unique<clsErrors>();
-    gUserOptions = std::make_unique<clsUserOptions>();
-    gUserOptions->UserID(1);
+    bench::ProgramFolder folder;
+    if (!folder.Ready()) return 1;
     gTextStyles = std::make_shared<clsTextStyles>();
     gTextStyles->Add(false, 0, false, false, false, false, 0, 10, QStringLiteral("Arial"), 1, QStringLiteral("Normal"), 0,
                      false, QStringLiteral("Normal"));
@@ -89,7 +78,5 @@ int main(int argc, char** argv)
                 controlled, bare);
     bot.rtfEdit(nullptr);
     gTextStyles.reset();
-    gUserOptions.reset();
-    gErrors.reset();
     return 0;
 }

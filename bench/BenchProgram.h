@@ -1,0 +1,45 @@
+#pragma once
+// The program folder and the services a benchmark of the program's own
+// classes needs: a new folder laid out as on a first start, the error
+// reporter and the logged-in account's options (account 1).
+#include "core/Globals.h"
+#include "core/ProgramFolder.h"
+#include "core/clsErrors.h"
+#include "core/clsUserOptions.h"
+
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+
+namespace bench {
+
+class ProgramFolder {
+public:
+    ProgramFolder()
+    {
+        qputenv("QUILLORY_HOME", (home_.path() + QStringLiteral("/home")).toUtf8());
+        QString failure;
+        ready_ = layOutProgramFolder(programFolder(), &failure);
+        if (!ready_) {
+            std::fprintf(stderr, "%s\n", qPrintable(failure));
+            return;
+        }
+        gErrors = std::make_unique<clsErrors>();
+        gUserOptions = std::make_unique<clsUserOptions>();
+        gUserOptions->UserID(1);
+    }
+    ~ProgramFolder()
+    {
+        gUserOptions.reset();
+        gErrors.reset();
+    }
+    ProgramFolder(const ProgramFolder&) = delete;
+    ProgramFolder& operator=(const ProgramFolder&) = delete;
+    bool Ready() const { return ready_; }
+
+private:
+    QTemporaryDir home_;
+    bool ready_ = false;
+};
+
+} // namespace bench
