@@ -13,6 +13,7 @@
 #include "core/clsSecurityOptions.h"
 #include "core/clsSpellOptions.h"
 #include "core/clsUserOptions.h"
+#include "core/modDeclarationsTemplates.h"
 #include "platform/os/Clock.h"
 #include "platform/os/DateText.h"
 #include "platform/ui/Interaction.h"
@@ -250,16 +251,7 @@ void clsLoginClass::CheckUserProperties()
     set([&] { gSecurityOptions->LatchPassbackRequired(field("LatchPassbackRequired").toBool()); });
     set([&] { gSecurityOptions->LatchTimeout(static_cast<long>(field("LatchTimeOut").toLong())); });
 
-    set([&] {
-        auto captions = gDBC->ExecuteQuery(
-            QStringLiteral("SELECT TemplateCaption FROM TEMPLATES WHERE UserID = ? AND PendingDelete = 0"), true,
-            {userID});
-        if (!captions || captions->IsBOF() || captions->IsEOF()) return;
-        QStringList list{QString()};
-        for (captions->MoveFirst(); !captions->IsEOF(); captions->MoveNext())
-            list << captions->Fields(QStringLiteral("TemplateCaption")).asText();
-        gTemplateCaptions = list;
-    });
+    set([] { modDeclarations::RefreshTemplateCaptions(); });
 
     // A missing tool-bar folder is made again from the default layouts.
     set([&] {

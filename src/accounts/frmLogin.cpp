@@ -329,9 +329,6 @@ void frmLogin::lvwLogin_DblClick()
 
 void frmLogin::lvwLogin_KeyDown(int keyCode, int)
 {
-    // Keys typed into a label being edited are the edit's: Enter ends it
-    // and logs no one in.
-    if (lvwLogin->IsEditingLabel()) return;
     ui::ListItem* item = lvwLogin->SelectedItem();
     if (keyCode == ui::vbKeyReturn && item && !item->Text().isEmpty()) lvwLogin_DblClick();
 }

@@ -1,6 +1,7 @@
 #include "editor/clsEditBot.h"
 
 #include "core/ErrorInfo.h"
+#include "core/ErrorSteps.h"
 #include "core/Globals.h"
 #include "core/clsErrors.h"
 #include "core/clsStatus.h"
@@ -65,13 +66,9 @@ ui::CommandBarTool& clsEditBot::Tool(const char* key) const
     return *bar_->Tool(QString::fromLatin1(key));
 }
 
-void clsEditBot::Step(const char* member, const std::function<void()>& work, const QString& otherInfo)
+void clsEditBot::Step(const char* member, const std::function<void()>& work)
 {
-    try {
-        work();
-    } catch (const std::exception& e) {
-        if (gErrors) gErrors->ErrorRaise(e, QStringLiteral("clsEditBot.") + QLatin1String(member), otherInfo, true);
-    }
+    ErrorSteps::Logged(QStringLiteral("clsEditBot.") + QLatin1String(member), work);
 }
 
 void clsEditBot::LatchFreshen()

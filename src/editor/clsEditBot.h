@@ -118,7 +118,7 @@ private:
     ui::RichTextBox& Box() const;
     // Runs one step of a member; a failure is written to the error log under
     // "clsEditBot." and the member's name, and the member goes on.
-    static void Step(const char* member, const std::function<void()>& work, const QString& otherInfo = {});
+    static void Step(const char* member, const std::function<void()>& work);
     static void LatchFreshen();
 
     // A point of the box's edit history rather than a copy of the entry, so

@@ -1,26 +1,22 @@
 #include "editor/clsEditBot.h"
 
+#include "core/ErrorSteps.h"
 #include "core/Globals.h"
 #include "core/modDeclarationsEdit.h"
 #include "editor/clsAutoCorrect.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/ScreenPointer.h"
+#include "platform/ui/VbInput.h"
 
 namespace {
 
-// Modifier masks of key events.
-constexpr int kShiftMask = 1;
-constexpr int kCtrlMask = 2;
-
-constexpr int kKeySpace = 32;
-constexpr int kKeyB = 66;
-constexpr int kKeyI = 73;
-constexpr int kKeyT = 84;
-constexpr int kKeyU = 85;
-constexpr int kKeyF7 = 118;
-
-constexpr int kRightButton = 2;
+// The letters and keys of the formatting shortcuts.
+constexpr int kKeyB = ui::vbKeyA + ('B' - 'A');
+constexpr int kKeyI = ui::vbKeyA + ('I' - 'A');
+constexpr int kKeyT = ui::vbKeyA + ('T' - 'A');
+constexpr int kKeyU = ui::vbKeyA + ('U' - 'A');
+constexpr int kKeyF7 = ui::vbKeyF1 + 6;
 
 } // namespace
 
@@ -49,12 +45,7 @@ void clsEditBot::rtfEdit_KeyUp(int& keyCode, int shift)
 {
     // Each action ignores its own failure (a change refused by protected
     // text leaves the selection as it was).
-    const auto quietly = [](const std::function<void()>& work) {
-        try {
-            work();
-        } catch (...) {
-        }
-    };
+    const auto quietly = ErrorSteps::Quietly;
     const int code = keyCode;
     // The shift keys held when the key went down: Ctrl is often let go
     // before the letter.
@@ -62,22 +53,22 @@ void clsEditBot::rtfEdit_KeyUp(int& keyCode, int shift)
         shift = keyDown_.second;
         keyDown_ = {0, 0};
     }
-    if (code == kKeySpace) {
+    if (code == ui::vbKeySpace) {
         mbBusy = true;
         quietly([&] {
             if (gAutoCorrect) gAutoCorrect->DoKeyUp(rtf_, code, shift);
         });
         quietly([&] { FormatLinkBeforeCaret(code); });
         mbBusy = false;
-    } else if (code == kKeyB && shift == kCtrlMask) {
+    } else if (code == kKeyB && shift == ui::vbCtrlMask) {
         quietly([this] { ToggleAttribute(1); });
-    } else if (code == kKeyI && shift == kCtrlMask) {
+    } else if (code == kKeyI && shift == ui::vbCtrlMask) {
         quietly([this] { ToggleAttribute(2); });
-    } else if (code == kKeyU && shift == kCtrlMask) {
+    } else if (code == kKeyU && shift == ui::vbCtrlMask) {
         quietly([this] { ToggleAttribute(3); });
-    } else if (code == kKeyT && shift == kCtrlMask) {
+    } else if (code == kKeyT && shift == ui::vbCtrlMask) {
         quietly([this] { ToggleAttribute(4); });
-    } else if (code == kKeyF7 && shift == kShiftMask) {
+    } else if (code == kKeyF7 && shift == ui::vbShiftMask) {
         quietly([this] { DoThesaurus(); });
     } else if (code == kKeyF7 && shift == 0) {
         quietly([this] { DoSpellCheck(); });
@@ -95,7 +86,7 @@ void clsEditBot::rtfEdit_MouseMove(int, int, double, double)
 
 void clsEditBot::rtfEdit_MouseUp(int button, int, double, double)
 {
-    if (button != kRightButton) return;
+    if (button != ui::vbRightButton) return;
     try {
         if (bar_) bar_->Band(QStringLiteral("PopupEdit"))->PopupMenu(-1, -1);
     } catch (...) {
