@@ -59,8 +59,9 @@ bool captionTaken(const QString& caption)
 
 } // namespace
 
-void DoNewTemplate(const QString& caption, const QString& entry, qint32 backColor)
+long DoNewTemplate(const QString& caption, const QString& entry, qint32 backColor)
 {
+    long failed = 0;
     try {
         if (captionTaken(caption)) {
             ui::MsgBox(QStringLiteral("There is already a template named ") + caption +
@@ -73,12 +74,15 @@ void DoNewTemplate(const QString& caption, const QString& entry, qint32 backColo
         }
     } catch (const std::exception& e) {
         logSilently(kDoNewTemplate, e);
+        failed = ErrorInfo::from(e).number;
+        if (failed == 0) failed = 999;
     }
     try {
         RefreshTemplateCaptions();
     } catch (const std::exception& e) {
         logSilently(kDoNewTemplate, e);
     }
+    return failed;
 }
 
 void RefreshTemplateCaptions()

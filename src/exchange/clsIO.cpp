@@ -102,8 +102,9 @@ long clsIO::SaveFile(long format, const QString& fileName, const IOData& data, b
             if (gErrors) gErrors->ErrorRaise(mismatch, QStringLiteral("clsIO.SaveFile"), QString(), true);
             return kTypeMismatch;
         }
-        modDeclarations::DoNewTemplate(fileName, *entry, templateColor);
-        break;
+        // A refused caption has been explained to the user; a failed write
+        // must not pass for a saved template.
+        return modDeclarations::DoNewTemplate(fileName, *entry, templateColor);
     }
     default:
         ui::MsgBox(QStringLiteral("Saving in this file format is not available yet. Please choose a text (*.txt) or "

@@ -9,6 +9,7 @@
 #include "core/clsCDLG.h"
 #include "core/clsDateOptions.h"
 #include "core/clsDBC.h"
+#include "core/ErrorInfo.h"
 #include "core/clsErrors.h"
 #include "core/clsInternet.h"
 #include "core/clsProgramInfo.h"
@@ -598,7 +599,11 @@ void frmContainer::DoSaveAs()
             const QString target = format == clsIO::ioTemplate
                                        ? modDeclarations::StripOffExtension(modDeclarations::StripOffPath(fileName))
                                        : fileName;
-            clsIO().SaveFile(format, target, output, true, 0);
+            // The write logs its own failure without a word: the user must
+            // not take the file as saved.
+            if (const long failed = clsIO().SaveFile(format, target, output, true, 0); failed != 0 && gErrors)
+                gErrors->ErrorRaise(NumberedError(failed, QStringLiteral("\"%1\" could not be saved.").arg(target)),
+                                    QString::fromLatin1(source), QString(), false);
         });
         step(source, [] { modDeclarations::StepProgress(); });
         step(source, [] { modDeclarations::CloseProgress(); });

@@ -164,6 +164,12 @@ TEST_F(SaveFileTest, TheTemplateTypeAddsATemplateAndWritesNoFile)
     ASSERT_TRUE(gTemplateCaptions.has_value());
     EXPECT_EQ(*gTemplateCaptions, (QStringList{QString(), QStringLiteral("Weekly")}));
 
+    // A template the database refuses is a failure, not a saved file.
+    gDBC->Database()->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON TEMPLATES "
+                                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_NE(clsIO().SaveFile(clsIO::ioTemplate, QStringLiteral("Daily"), kEntry, true, 0), 0);
+    gDBC->Database()->execute(QStringLiteral("DROP TRIGGER refuse"));
+
     // A list of items is no template: nothing is added.
     EXPECT_NE(clsIO().SaveFile(clsIO::ioTemplate, QStringLiteral("Items"), QStringList{QStringLiteral("a")}, true), 0);
     EXPECT_EQ(templateRows(), 1);

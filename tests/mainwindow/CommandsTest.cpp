@@ -638,6 +638,19 @@ TEST_F(CommandsTest, SaveAsWritesThePanelInFrontInTheChosenFileType)
     EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("bin.html"))));
     ASSERT_EQ(hook_.messages.size(), 1u) << messages().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(hook_.messages[0].prompt.contains(QStringLiteral("not available yet")));
+
+    // A file that cannot be written, or a template the database refuses: the
+    // user is told rather than left to think it saved.
+    hook_.messages.clear();
+    saveAs(QStringLiteral("no-such-folder/bin.txt"));
+    ASSERT_EQ(hook_.messages.size(), 1u) << messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(hook_.messages[0].prompt.contains(QStringLiteral("could not be saved")));
+    gDBC->Database()->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON TEMPLATES "
+                                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    hook_.messages.clear();
+    saveAs(QStringLiteral("Evening.qlt"));
+    ASSERT_EQ(hook_.messages.size(), 1u) << messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(hook_.messages[0].prompt.contains(QStringLiteral("could not be saved")));
 }
 
 } // namespace
