@@ -1,10 +1,13 @@
 #include "diary/clsEdit.h"
 
 #include "core/ErrorInfo.h"
+#include "core/ErrorSteps.h"
 #include "core/Globals.h"
 #include "core/clsDBC.h"
+#include "core/clsDateOptions.h"
 #include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
+#include "diary/frmCalendar.h"
 #include "editor/clsEditBot.h"
 #include "platform/db/Database.h"
 #include "platform/os/Clock.h"
@@ -48,7 +51,18 @@ clsEdit::~clsEdit()
             // The database may already be gone; nothing more can be done.
         }
     }
+    // The daily diary writes the open days of every diary it kept, the shown
+    // one with what the box holds; empty days leave no row.
+    if (mode_ == DailyDiary && days_ && days_->Count() > 0) {
+        try {
+            if (shownDate_.isValid() && OpenEntryIs()) SaveToDayObject(shownDate_);
+            days_->SaveEveryDiaryAndRemove();
+        } catch (const std::exception& e) {
+            if (gErrors) gErrors->ErrorRaise(e, QStringLiteral("clsEdit.Class_Terminate"), QString(), true);
+        }
+    }
     QObject::disconnect(changed_);
+    QObject::disconnect(tabClicks_);
 }
 
 void clsEdit::rtfEdit(ui::RichTextBox* box)
@@ -70,15 +84,31 @@ void clsEdit::abEditbar(ui::CommandBar* bar)
 
 bool clsEdit::IsDirty() const { return EditBot->IsDirty(); }
 
-void clsEdit::tabDiary(ui::TabStrip* tabs) { tabs_ = tabs; }
+void clsEdit::tabDiary(ui::TabStrip* tabs)
+{
+    QObject::disconnect(tabClicks_);
+    tabs_ = tabs;
+    if (tabs_) tabClicks_ = QObject::connect(tabs_, &ui::TabStrip::Click, [this] { tabDiary_Click(); });
+}
 
-void clsEdit::EditMode(int mode, bool)
+void clsEdit::EditMode(int mode, bool noOpen)
 {
     mode_ = mode;
     EditBot->DailyDiaryHost(mode == DailyDiary);
     EditBot->HostLayoutFile(mode == DailyDiary   ? QStringLiteral("diary.tb")
                             : mode == Biography ? QStringLiteral("bio.tb")
                                                 : QStringLiteral("scraps.tb"));
+    if (mode != DailyDiary) return;
+    ErrorSteps::Logged("clsEdit.EditMode", [&] {
+        if (gDateOptions && gDateOptions->AutoOpenTodayForEdit()) {
+            EditBot->CanEdit(true);
+            if (!noOpen) OpenDay(os::Clock::now().date(), true);
+        } else {
+            // The user picks a day in the calendar.
+            EditBot->CanEdit(false);
+            ui::defaultInstance<frmCalendar>().Show(ui::vbModeless);
+        }
+    });
 }
 
 QString clsEdit::TableName() const
@@ -155,17 +185,6 @@ void clsEdit::OpenPage(const QString& source, bool silentFailure)
     rtf_->setFocus();
 }
 
-void clsEdit::DiarySwitch(long, long)
-{
-    // No day is kept open across diaries yet: the new diary starts with none.
-    SetupDiaryBottom();
-}
-
-void clsEdit::SetupDiaryBottom()
-{
-    if (tabs_ && tabs_->TabCount() == 0) tabs_->AddTab(kNoOpenEntries);
-}
-
 bool clsEdit::DataPresent() const { return rtf_ && !rtf_->toPlainText().isEmpty(); }
 
 bool clsEdit::OpenEntryIs() const
@@ -177,14 +196,14 @@ bool clsEdit::OpenEntryIs() const
 
 QString clsEdit::OutputText() const { return rtf_ ? rtf_->TextRTF() : QString(); }
 
-void clsEdit::SaveData(bool, bool)
+void clsEdit::SaveData(bool allDays, bool closeDays)
 {
     if (mode_ == Biography || mode_ == Scrapbook) {
         SavePage();
         return;
     }
-    // The daily diary has no open days to write yet.
-    EditBot->IsDirty(false);
+    // A day that could not be written still counts as changed.
+    if (SaveOpenEntries(allDays, closeDays, false)) EditBot->IsDirty(false);
 }
 
 void clsEdit::SavePage()
@@ -221,13 +240,3 @@ void clsEdit::SavePage()
     }
 }
 
-void clsEdit::CloseEntryNoSave() {}
-
-// The daily diary keeps no open days yet: there is no day to open, move to
-// or write.
-void clsEdit::OpenDayForEdit(const QString&, bool) {}
-void clsEdit::OpenNextDay() {}
-void clsEdit::OpenPreviousDay() {}
-void clsEdit::OpenNextEntry() {}
-void clsEdit::OpenPreviousEntry() {}
-void clsEdit::SaveOpenEntries(bool, bool, bool) {}

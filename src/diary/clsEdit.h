@@ -4,12 +4,21 @@
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/TabStrip.h"
 
+#include "diary/clsDays.h"
+
+#include <QDate>
+#include <QList>
 #include <QMetaObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
 #include <memory>
+#include <optional>
 
 class clsEditBot;
+class frmContainer;
 
 // The entry editor of the daily diary (mode 1), the biography (2) and the
 // scrapbook (3): three program-wide instances, each created when its panel
@@ -32,8 +41,9 @@ public:
     // then sets itself up.
     void abEditbar(ui::CommandBar* bar);
     ui::CommandBar* abEditbar() const { return editbar_; }
-    // The daily diary's strip of open days.
+    // The daily diary's strip of open days; its clicks show the clicked day.
     void tabDiary(ui::TabStrip* tabs);
+    ui::TabStrip* tabDiary() const { return tabs_; }
 
     // Stores the mode. For the daily diary the second argument True asks
     // that no day be opened.
@@ -61,6 +71,29 @@ public:
     void SaveData(bool allDays, bool closeDays);
     // Closes the selected day without saving.
     void CloseEntryNoSave();
+    // False while the day (a date, or a date's text) is open in a tab.
+    bool DeleteDayOk(const QVariant& day) const;
+    // A click on the tab strip: shows the clicked day, after copying the
+    // shown one into its record.
+    void tabDiary_Click();
+    // Enables or disables the editing bar's day and formatting tools at once.
+    void ToolbarRefresh(bool enabled);
+
+    // Printing the daily diary: the column titles in entries 1 … 8 (entry 0
+    // empty), and the rows by selection code (0 the shown day, 1 every day of
+    // the diary outside the recycle bin, in date order, 2 the diary's open
+    // days), each row a list of nine cells under the titles of the same index
+    // (cell 0 empty); entry 0 of the rows is empty too. No value when there
+    // is no row.
+    static QStringList PrintHeadersArray();
+    std::optional<QList<QVariantList>> PrintOutputArray(long selection);
+
+    // The date of the day shown (invalid while none is), and the diary whose
+    // days have tabs (0 before the first day opens).
+    QDate ShownDate() const { return shownDate_; }
+    long TabsDiaryID() const { return tabsDiaryID_; }
+    // The open days, of this diary and of those the user left with days open.
+    const clsDays* OpenDays() const { return days_.get(); }
 
     // Day navigation of the daily diary: opens a day (its date as text) in a
     // tab, after copying the shown day into its store when `saveShown`; the
@@ -71,9 +104,12 @@ public:
     virtual void OpenPreviousDay();
     virtual void OpenNextEntry();
     virtual void OpenPreviousEntry();
-    // Writes the shown day or every open day, closing their tabs when
-    // `closeDays`, keeping them in the store of open days when `keepInStore`.
-    virtual void SaveOpenEntries(bool allDays, bool closeDays, bool keepInStore);
+    // Writes the shown day or every open day of the diary (by default the one
+    // whose tabs are shown), closing their tabs when `closeDays`, keeping them
+    // in the store of open days when `keepInStore`. False when a day could
+    // not be written; the user has been told.
+    virtual bool SaveOpenEntries(bool allDays, bool closeDays, bool keepInStore,
+                                 std::optional<long> diaryID = std::nullopt);
 
     static const QString kNoOpenEntries;
 
@@ -81,6 +117,44 @@ public:
     std::unique_ptr<clsEditBot> EditBot;
 
 private:
+    // Days and tabs.
+    // The main window that owns the bottom strip; null once it has gone.
+    static frmContainer* MainWindow();
+    // The date a tab stands for; invalid for the placeholder tab.
+    QDate TabDate(int index) const;
+    // The first tab of that date, 0 for none.
+    int TabOfDate(const QDate& date) const;
+    // The open day of that date in the diary, in store order.
+    clsDays::DayPtr DayOfDate(const QDate& date, long diaryID) const;
+    // The diary whose days the tabs show: the one that opened them, else the
+    // current one.
+    long DiaryInQuestion() const;
+    // Opens the day in its tab: the day opener behind OpenDayForEdit.
+    void OpenDay(const QDate& date, bool saveShown);
+    // The nearest date after or before the one shown that has a day outside
+    // the recycle bin; none at either end of the diary.
+    std::optional<QDate> NearestEntry(bool later) const;
+    void StepToEntry(bool later);
+    // Reads the day's row (adding one for a new day) into the store; null when
+    // it can be neither read nor added. `isNew` tells which happened.
+    clsDays::DayPtr LoadDay(const QDate& date, long diaryID, bool& isNew);
+    // Copies the editor and the bottom strip into the day of that date.
+    void SaveToDayObject(const QDate& date);
+    // Shows the day of that date, first copying the shown one unless `noSave`.
+    void SwitchToOpenDay(const QDate& date, bool noSave);
+    // Fills the editor and the bottom strip from the day; the undo history and
+    // the changed flag stay the editor's own.
+    void ShowDay(const clsDay& day, bool fillEditor);
+    void ShowTitle(const QDate& date);
+    // Takes away the selected tab, or every tab when `one` is false.
+    void RemoveTab(bool one);
+    void ClearTabFields(bool enabled);
+    void ClearEditor();
+    void LoadEditBarLayout(const QString& fileName);
+    // The print row of one day: the shown day from the controls, or a record.
+    QVariantList PrintRowOfShownDay() const;
+    QVariantList PrintRowOfDay(const clsDay& day) const;
+
     QString TableName() const;
     QString EntryField() const;
     // The biography or the scrapbook loads its page row, adding it when the
@@ -98,7 +172,14 @@ private:
     QPointer<ui::CommandBar> editbar_;
     QPointer<ui::TabStrip> tabs_;
     QMetaObject::Connection changed_;
+    QMetaObject::Connection tabClicks_;
     int mode_ = 0;
+    // The daily diary: its open days, the date shown, whose tabs are shown,
+    // and whether the editor is selecting a tab itself.
+    std::unique_ptr<clsDays> days_;
+    QDate shownDate_;
+    long tabsDiaryID_ = 0;
+    bool switching_ = false;
     // The box shows the page as stored (or the new empty page): only then may
     // a save write over the row.
     bool loaded_ = false;

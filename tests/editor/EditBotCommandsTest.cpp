@@ -29,9 +29,10 @@ public:
     void OpenPreviousDay() override { calls << QStringLiteral("OpenPreviousDay"); }
     void OpenNextEntry() override { calls << QStringLiteral("OpenNextEntry"); }
     void OpenPreviousEntry() override { calls << QStringLiteral("OpenPreviousEntry"); }
-    void SaveOpenEntries(bool allDays, bool closeDays, bool keepInStore) override
+    bool SaveOpenEntries(bool allDays, bool closeDays, bool keepInStore, std::optional<long>) override
     {
         calls << QStringLiteral("SaveOpenEntries %1 %2 %3").arg(allDays).arg(closeDays).arg(keepInStore);
+        return true;
     }
 
     QStringList calls;
