@@ -8,10 +8,12 @@
 #include "platform/ui/ImageCombo.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/TabStrip.h"
+#include "support/BarButtons.h"
 #include "support/MainWindowFixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -113,6 +115,73 @@ protected:
     }
 
     static QString shortDate(const QDate& date) { return os::shortDate(date); }
+
+    // Opens a day as the day tools and the calendar do.
+    void open(const QDate& date) { gEditDiary->OpenDayForEdit(shortDate(date), true); }
+    // Types at the end of the box's text.
+    void append(const QString& text)
+    {
+        main->txtDiary->setFocus();
+        QTest::keyClick(main->txtDiary, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(main->txtDiary, text);
+    }
+    QString shownText() const { return main->txtDiary->Text().trimmed(); }
+    // Clicks "Close Entry without Saving Changes".
+    void closeEntry() { QTest::mouseClick(main->cmdCloseEntry, Qt::LeftButton); }
+
+    // Clicks a tool of the editing bar with the mouse: its button on a tool
+    // bar, or its item in the popup band that lists it.
+    void clickTool(const QString& name)
+    {
+        if (QToolButton* shown = barButton(main->abEdit, name)) {
+            QTest::mouseClick(shown, Qt::LeftButton);
+            return;
+        }
+        for (int i = 1; i <= main->abEdit->BandCount(); ++i) {
+            ui::CommandBarBand* band = main->abEdit->Band(i);
+            if (band->BandKind() != ui::CommandBarBand::Kind::Popup) continue;
+            bool lists = false;
+            for (const auto& place : band->Places()) lists = lists || place.tool == name;
+            if (!lists) continue;
+            band->PopupMenu(-1, -1);
+            QMenu* menu = main->abEdit->ActivePopup();
+            ASSERT_NE(menu, nullptr);
+            for (QAction* action : menu->actions()) {
+                if (action->data().toString() != name) continue;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                menu->hide();
+                return;
+            }
+            menu->hide();
+        }
+        ADD_FAILURE() << "no place of the editing bar shows " << name.toStdString();
+    }
+
+    // Every row of the diary's day table, the recycle bin's too:
+    // "date|plain text|in bin", by DayID.
+    QStringList rows(long diary)
+    {
+        QStringList found;
+        auto rs = database().openRecordset(QStringLiteral("SELECT CAST(DateVal AS TEXT) AS D, CleanText, PendingDelete "
+                                                          "FROM %1 ORDER BY DayID")
+                                               .arg(table(diary, travel)),
+                                           db::RecordsetKind::Snapshot);
+        for (; !rs->IsEOF(); rs->MoveNext())
+            found << QStringList{rs->Fields(QStringLiteral("D")).asText().left(10),
+                                 rs->Fields(QStringLiteral("CleanText")).asText().trimmed(),
+                                 rs->Fields(QStringLiteral("PendingDelete")).toLong() ? QStringLiteral("bin")
+                                                                                      : QString()}
+                         .join(QLatin1Char('|'));
+        return found;
+    }
+
+    // The prompts of the message boxes the user saw.
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const auto& m : hook_.messages) texts << m.prompt;
+        return texts;
+    }
 
     static inline const QDate kToday{2026, 12, 10};
     long travel = 0;
