@@ -4,6 +4,7 @@
 #include "core/clsErrors.h"
 #include "core/clsInternet.h"
 #include "core/clsProgramInfo.h"
+#include "diary/DayTableIndexes.h"
 #include "platform/db/Error.h"
 #include "platform/db/Identifier.h"
 
@@ -37,6 +38,8 @@ void clsDBC::Connect()
         try {
             database->open(info.MainDatabase(), db::passwordFromConnect(info.DatabasePassword()));
             database_ = std::move(database);
+            // Files from earlier versions catch up on the indexes of their day tables.
+            DayTableIndexes::AddMissing(*database_);
             return;
         } catch (const db::Error& e) {
             const ErrorInfo current = ErrorInfo::from(e);

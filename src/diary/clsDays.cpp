@@ -4,8 +4,8 @@
 #include "core/Globals.h"
 #include "core/clsDBC.h"
 #include "core/clsErrors.h"
-#include "core/clsUserOptions.h"
 #include "core/modDeclarationsAccounts.h"
+#include "diary/clsDiaryMgr.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Identifier.h"
@@ -39,16 +39,11 @@ db::Database& database()
     return *database;
 }
 
-// The diary's day table, as the account's diary list names it, ready for SQL.
-QString dayTable(db::Database& database, long diaryID)
+// The table of days of the logged-in account's daily diary, ready for SQL.
+QString dayTable(long diaryID)
 {
-    const long user = gUserOptions ? gUserOptions->UserID() : 0;
-    const QString name = database
-                             .scalar(QStringLiteral("SELECT TableName FROM DIARY_MANAGER WHERE DiaryID = ? AND "
-                                                    "UserID = ? AND DailyDiary <> 0"),
-                                     {diaryID, user})
-                             .asText();
-    if (!db::isValidIdentifier(name))
+    const QString name = clsDiaryMgr::TranslateDailyTableName(diaryID);
+    if (name.isEmpty())
         throw db::Error(db::TableNotFound, QStringLiteral("The account has no daily diary %1.").arg(diaryID));
     return db::quoteIdentifier(name);
 }
@@ -145,7 +140,7 @@ clsDays::Outcome clsDays::WriteDay(const clsDay& day, const Plan& plan, bool emp
 {
     try {
         db::Database& base = database();
-        const QString table = dayTable(base, day.DiaryID());
+        const QString table = dayTable(day.DiaryID());
         db::Transaction step(base);
         if (base.scalar(QStringLiteral("SELECT DayID FROM %1 WHERE DayID = ?").arg(table), {day.DayID()}).isNull())
             throw NumberedError(kRecordNotFound, clsErrors::GetErrorDescription(3));

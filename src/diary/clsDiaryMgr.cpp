@@ -85,16 +85,28 @@ void clsDiaryMgr::RefreshIcons(ui::SideBar& bar)
     bar.AddItem(group, QStringLiteral("Public Diary"), QStringLiteral("PUBLIC"), QStringLiteral("PUBLIC"));
 }
 
-QString clsDiaryMgr::TranslateDiaryTableName(long diaryID) const
+QString clsDiaryMgr::TranslateDiaryTableName(long diaryID)
 {
-    const QString source = QStringLiteral("clsDiaryMgr.TranslateDiaryTableName");
+    return TableName(diaryID, false, QStringLiteral("clsDiaryMgr.TranslateDiaryTableName"));
+}
+
+QString clsDiaryMgr::TranslateDailyTableName(long diaryID)
+{
+    return TableName(diaryID, true, QStringLiteral("clsDiaryMgr.TranslateDailyTableName"));
+}
+
+QString clsDiaryMgr::TableName(long diaryID, bool dailyOnly, const QString& source)
+{
     try {
         if (!gDBC || !gDBC->Database()) throw NumberedError(91, QStringLiteral("Object variable not set"));
-        auto rs = gDBC->ExecuteQuery(QStringLiteral("SELECT TableName FROM DIARY_MANAGER WHERE DiaryID = ? AND "
-                                                    "UserID = ?"),
+        auto rs = gDBC->ExecuteQuery(QStringLiteral("SELECT TableName, DailyDiary FROM DIARY_MANAGER WHERE "
+                                                    "DiaryID = ? AND UserID = ?"),
                                      true, {static_cast<qint64>(diaryID), static_cast<qint64>(currentUser())});
         if (!rs || rs->IsEOF())
             throw NumberedError(999, QStringLiteral("Cannot find Diary_ID ") + QString::number(diaryID));
+        const db::Value daily = rs->Fields(QStringLiteral("DailyDiary"));
+        if (dailyOnly && (daily.isNull() || daily.toLong() == 0))
+            throw NumberedError(999, QStringLiteral("Diary_ID %1 is no daily diary").arg(diaryID));
         const QString table = rs->Fields(QStringLiteral("TableName")).toText();
         // The name is spliced into SQL (quoted): only a name the program
         // could have made passes.

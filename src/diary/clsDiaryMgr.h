@@ -27,7 +27,10 @@ public:
     // The name of the diary's own table, for SQL through db::quoteIdentifier;
     // "" (reported silently) for a diary that is not the logged-in account's
     // or whose stored name is no valid table name.
-    QString TranslateDiaryTableName(long diaryID) const;
+    static QString TranslateDiaryTableName(long diaryID);
+    // The same for a daily diary's table of days only: "" (reported
+    // silently) for a free-form diary too.
+    static QString TranslateDailyTableName(long diaryID);
 
     // What a diary's new days or items start from.
     struct Template {
@@ -42,6 +45,8 @@ public:
     void RefreshIcons(ui::SideBar& bar);
 
 private:
+    static QString TableName(long diaryID, bool dailyOnly, const QString& source);
+
     std::optional<QStringList> names_;
     bool read_ = false;
 };

@@ -431,6 +431,27 @@ TEST_F(DaysTest, OnlyTheAccountsOwnDailyDiaryTablesAreWritten)
     EXPECT_EQ(days_.Count(), 2);
 }
 
+TEST_F(DaysTest, AFreeFormDiarysTableIsNeverWrittenAsDays)
+{
+    // Even a table with the columns of days is written only for a daily diary.
+    base().copyTableStructure(QStringLiteral("Diary_Template_Day"), QStringLiteral("ffLooksLikeDays"));
+    base().execute(QStringLiteral("INSERT INTO DIARY_MANAGER (UserID, DiaryName, TableName, DailyDiary) "
+                                  "VALUES (?, 'Notes', 'ffLooksLikeDays', 0)"),
+                   {user_});
+    const long freeForm = static_cast<long>(base().lastInsertId());
+    tables_[freeForm] = QStringLiteral("ffLooksLikeDays");
+    const long id = addRow(freeForm, {});
+    const auto before = row(freeForm, id);
+
+    auto day = open(freeForm, id);
+    edit(day, QStringLiteral("written to the wrong kind of diary"));
+    EXPECT_NE(days_.SaveDay(day->KeyValue()), 0);
+    EXPECT_NE(days_.SaveAllDaysAndRemove(freeForm), 0);
+    EXPECT_EQ(row(freeForm, id), before);
+    EXPECT_EQ(days_.Count(), 1) << "the unsaved day stays open";
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("is no daily diary")));
+}
+
 TEST_F(DaysTest, AKeyTheStoreDoesNotHoldChangesNothing)
 {
     const long id = addRow(home_, {});

@@ -8,12 +8,12 @@ namespace {
 
 class DiaryMgrTest : public TwoAccountsFixture {
 protected:
-    long addDiary(long owner, const QString& table, const db::Value& templateID = {})
+    long addDiary(long owner, const QString& table, const db::Value& templateID = {}, const db::Value& daily = 1)
     {
         db::Database& database = *gDBC->Database();
         database.execute(QStringLiteral("INSERT INTO DIARY_MANAGER (UserID, DiaryName, TableName, DailyDiary, "
-                                        "DeletedIs, DefaultTemplateID) VALUES (?, ?, ?, 1, 0, ?)"),
-                         {owner, table.mid(2), table, templateID});
+                                        "DeletedIs, DefaultTemplateID) VALUES (?, ?, ?, ?, 0, ?)"),
+                         {owner, table.mid(2), table, daily, templateID});
         return static_cast<long>(database.lastInsertId());
     }
     long addTemplate(long owner, qint64 backColor, const QString& rtf, bool pendingDelete = false)
@@ -52,6 +52,33 @@ TEST_F(DiaryMgrTest, TableNamesComeOnlyFromTheAccountsValidDiaryRows)
     EXPECT_TRUE(errorLog().contains(QStringLiteral("Cannot find Diary_ID 987654")));
     EXPECT_TRUE(hook_.messages.empty());
     EXPECT_TRUE(gDBC->Database()->tableExists(QStringLiteral("USERS")));
+}
+
+TEST_F(DiaryMgrTest, OnlyTheAccountsDailyDiariesNameATableOfDays)
+{
+    const struct {
+        const char* name;
+        long id;
+        const char* anyTable;    // TranslateDiaryTableName
+        const char* dailyTable;  // TranslateDailyTableName
+    } cases[] = {
+        {"a daily diary", addDiary(user, QStringLiteral("ddJournal")), "ddJournal", "ddJournal"},
+        {"a free-form diary", addDiary(user, QStringLiteral("ffNotes"), {}, 0), "ffNotes", ""},
+        {"a diary of no kind", addDiary(user, QStringLiteral("ddUnset"), {}, db::Value()), "ddUnset", ""},
+        {"another account's daily diary", addDiary(other, QStringLiteral("ddBobs")), "", ""},
+        {"a daily diary with a crafted name", addDiary(user, QStringLiteral("dd\"; DROP TABLE USERS; --")), "", ""},
+        {"no diary", 987654, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype logged = errorLog().count(QStringLiteral("clsDiaryMgr.TranslateDailyTableName"));
+        EXPECT_EQ(clsDiaryMgr::TranslateDailyTableName(c.id), QString::fromLatin1(c.dailyTable));
+        EXPECT_EQ(errorLog().count(QStringLiteral("clsDiaryMgr.TranslateDailyTableName")),
+                  logged + (*c.dailyTable ? 0 : 1));
+        EXPECT_EQ(manager.TranslateDiaryTableName(c.id), QString::fromLatin1(c.anyTable));
+    }
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("is no daily diary")));
+    EXPECT_TRUE(hook_.messages.empty());
 }
 
 TEST_F(DiaryMgrTest, ADiaryStartsFromItsDefaultTemplateWhileThatIsUsable)

@@ -5,6 +5,7 @@
 #include "platform/db/Recordset.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <sqlcipher/sqlite3.h>
 
 namespace db {
@@ -16,6 +17,63 @@ int compareFolded(void*, int leftSize, const void* left, int rightSize, const vo
     const QString a = foldCase(QString::fromUtf8(static_cast<const char*>(left), leftSize));
     const QString b = foldCase(QString::fromUtf8(static_cast<const char*>(right), rightSize));
     return a.compare(b);
+}
+
+// A stored CREATE INDEX statement up to its column list.
+const QRegularExpression& indexHead()
+{
+    static const QRegularExpression head(
+        QStringLiteral("^\\s*CREATE\\s+(UNIQUE\\s+)?INDEX\\s+.+?\\s+ON\\s+(?:\"(?:[^\"]|\"\")+\"|\\[[^\\]]+\\]|`[^`]+`|"
+                       "[^\\s(]+)\\s*\\("),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return head;
+}
+
+// The name of a table's copy of its template's index number `number`, the
+// template's indexes counted in order of their names.
+QString copiedIndexName(const QString& table, int number) { return QStringLiteral("ix_%1_%2").arg(table).arg(number); }
+
+// The statement that makes the index stored as `sql` on `table` under
+// `name`; empty when `sql` is no statement that can be copied.
+QString indexCopy(const QString& sql, const QString& table, const QString& name, bool ifNotExists)
+{
+    const auto head = indexHead().match(sql);
+    if (!head.hasMatch()) return QString();
+    return QStringLiteral("CREATE %1INDEX %2%3 ON %4 (")
+               .arg(head.captured(1).isEmpty() ? QString() : QStringLiteral("UNIQUE "),
+                    ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), quoteIdentifier(name),
+                    quoteIdentifier(table)) +
+           sql.mid(head.capturedEnd());
+}
+
+// The indexes a copy of `templ` gets, in the order their copies are
+// numbered: each one's name and stored statement.
+std::vector<std::pair<QString, QString>> indexesToCopy(sqlite3* handle, const QString& templ)
+{
+    std::vector<std::pair<QString, QString>> found;
+    Statement indexes(handle, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' "
+                                             "AND tbl_name = ? AND sql IS NOT NULL ORDER BY name"));
+    indexes.bind({templ});
+    while (indexes.step()) {
+        const QString sql = indexes.column(1).asText();
+        if (indexHead().match(sql).hasMatch()) found.emplace_back(indexes.column(0).asText(), sql);
+    }
+    return found;
+}
+
+// What makes two indexes the same: their columns in order and uniqueness.
+struct IndexShape {
+    QStringList columns;  // lower case; an expression as an empty name
+    bool unique = false;
+    bool operator==(const IndexShape&) const = default;
+};
+
+QStringList indexColumns(sqlite3* handle, const QString& index)
+{
+    QStringList columns;
+    Statement info(handle, QStringLiteral("PRAGMA index_info(%1)").arg(quoteIdentifier(index)));
+    while (info.step()) columns << info.column(2).asText().toLower();
+    return columns;
 }
 
 } // namespace
@@ -201,27 +259,45 @@ void Database::copyTableStructure(const QString& templateName, const QString& ne
     if (!head.hasMatch()) throw Error(GenericFailure, QStringLiteral("Table '%1' cannot be copied.").arg(templ));
     execute(QStringLiteral("CREATE TABLE %1 (").arg(quoteIdentifier(newName)) + createTable.mid(head.capturedEnd()));
 
-    Statement indexes(handle_, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' "
-                                              "AND tbl_name = ? AND sql IS NOT NULL ORDER BY name"));
-    indexes.bind({templ});
-    static const QRegularExpression indexHead(
-        QStringLiteral("^\\s*CREATE\\s+(UNIQUE\\s+)?INDEX\\s+.+?\\s+ON\\s+(?:\"(?:[^\"]|\"\")+\"|\\[[^\\]]+\\]|`[^`]+`|"
-                       "[^\\s(]+)\\s*\\("),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    std::vector<QString> copies;
     int n = 0;
-    while (indexes.step()) {
-        const QString sql = indexes.column(1).asText();
-        const auto m = indexHead.match(sql);
-        if (!m.hasMatch()) continue;
-        copies.push_back(QStringLiteral("CREATE %1INDEX %2 ON %3 (")
-                             .arg(m.captured(1).isEmpty() ? QString() : QStringLiteral("UNIQUE "),
-                                  quoteIdentifier(QStringLiteral("ix_%1_%2").arg(newName).arg(++n)),
-                                  quoteIdentifier(newName)) +
-                         sql.mid(m.capturedEnd()));
-    }
-    for (const QString& sql : copies) execute(sql);
+    for (const auto& [name, sql] : indexesToCopy(handle_, templ))
+        execute(indexCopy(sql, newName, copiedIndexName(newName, ++n), false));
     transaction.commit();
+}
+
+bool Database::copyIndex(const QString& templateName, const QString& indexName, const QString& tableName)
+{
+    requireOpen();
+    if (!isValidIdentifier(tableName))
+        throw Error(InvalidName, QStringLiteral("'%1' is not a valid table name.").arg(tableName));
+    const QString table = tableInfo(tableName).name;
+    const QString templ = tableInfo(templateName).name;
+
+    // The template's index and its number among the copies.
+    const auto indexes = indexesToCopy(handle_, templ);
+    const auto found = std::find_if(indexes.begin(), indexes.end(), [&](const auto& index) {
+        return index.first.compare(indexName, Qt::CaseInsensitive) == 0;
+    });
+    if (found == indexes.end())
+        throw Error(ItemNotFound, QStringLiteral("Table '%1' has no index '%2' to copy.").arg(templ, indexName));
+
+    const QString& sql = found->second;
+    int number = static_cast<int>(found - indexes.begin()) + 1;
+    const IndexShape wanted{indexColumns(handle_, found->first), !indexHead().match(sql).captured(1).isEmpty()};
+    std::vector<IndexShape> own;
+    {
+        Statement list(handle_, QStringLiteral("PRAGMA index_list(%1)").arg(quoteIdentifier(table)));
+        std::vector<std::pair<QString, bool>> names;
+        while (list.step()) names.emplace_back(list.column(1).asText(), list.column(2).toLong() != 0);
+        for (const auto& [name, unique] : names) own.push_back({indexColumns(handle_, name), unique});
+    }
+    if (std::find(own.begin(), own.end(), wanted) != own.end()) return false;
+
+    QString name = copiedIndexName(table, number);
+    while (!scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE name = ? COLLATE NOCASE"), {name}).isNull())
+        name = copiedIndexName(table, ++number);
+    execute(indexCopy(sql, table, name, true));
+    return true;
 }
 
 QString Database::uniqueTableName(const QString& text)

@@ -77,6 +77,11 @@ public:
     // Creates `newName` with the columns, keys, counters, defaults and
     // indexes of `templateName`, and no rows.
     void copyTableStructure(const QString& templateName, const QString& newName);
+    // Gives `tableName`, an earlier copy of `templateName`, the template's
+    // index `indexName` when none of its indexes has the same columns yet,
+    // named as `copyTableStructure` names it (the next free such name when
+    // another index of the table holds that one). True when it made one.
+    bool copyIndex(const QString& templateName, const QString& indexName, const QString& tableName);
     // A valid table name made from `text` that no table has yet.
     QString uniqueTableName(const QString& text);
 
