@@ -84,6 +84,24 @@ inline double medianMs(int runs, const std::function<void()>& work)
     return times[times.size() / 2];
 }
 
+// The median time of `work` over `runs` rounds, with untimed steps before and
+// after each; all three get the round's number.
+inline double medianOfRounds(int runs, const std::function<void(int)>& before, const std::function<void(int)>& work,
+                             const std::function<void(int)>& after)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        before(i);
+        QElapsedTimer t;
+        t.start();
+        work(i);
+        times.push_back(t.nsecsElapsed() / 1e6);
+        after(i);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 // About `bytes` of RTF (at least 1 MB), with `pictures` small pictures spread
 // over the entry.
 inline QByteArray makeEntryRtf(qsizetype bytes, int pictures)

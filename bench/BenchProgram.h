@@ -7,6 +7,7 @@
 #include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
@@ -18,6 +19,8 @@ public:
     ProgramFolder()
     {
         qputenv("QUILLORY_HOME", (home_.path() + QStringLiteral("/home")).toUtf8());
+        // Scratch files the program makes (the welcome page) go with the folder.
+        qputenv("TMPDIR", home_.path().toUtf8());
         QString failure;
         ready_ = layOutProgramFolder(programFolder(), &failure);
         if (!ready_) {
@@ -36,6 +39,12 @@ public:
     ProgramFolder(const ProgramFolder&) = delete;
     ProgramFolder& operator=(const ProgramFolder&) = delete;
     bool Ready() const { return ready_; }
+    // What the program logged while the benchmark ran; "" when nothing.
+    static QString ErrorLog()
+    {
+        QFile log(programFolder() + QStringLiteral("/error.log"));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
 
 private:
     QTemporaryDir home_;
