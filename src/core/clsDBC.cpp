@@ -1,5 +1,6 @@
 #include "core/clsDBC.h"
 
+#include "core/ErrorInfo.h"
 #include "core/Globals.h"
 #include "core/clsErrors.h"
 #include "core/clsInternet.h"
@@ -26,6 +27,13 @@ clsDBC::clsDBC() = default;
 clsDBC::~clsDBC() { CloseDatabase(); }
 
 db::Database* clsDBC::Database() const { return database_ && database_->isOpen() ? database_.get() : nullptr; }
+
+db::Database& ConnectedDatabase()
+{
+    db::Database* database = gDBC ? gDBC->Database() : nullptr;
+    if (!database) throw NumberedError(1, clsErrors::GetErrorDescription(1));
+    return *database;
+}
 
 bool clsDBC::ConnectIs() const { return Database() != nullptr; }
 

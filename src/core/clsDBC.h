@@ -26,3 +26,6 @@ private:
     void CloseDatabase();
     std::unique_ptr<db::Database> database_;
 };
+
+// The program's open database; throws error 1 when it is not connected.
+db::Database& ConnectedDatabase();

@@ -32,22 +32,6 @@ void report(long code, const QString& source, bool silent, const ErrorInfo& erro
     if (gErrors) gErrors->ErrorRaise(code, source, QString(), silent, error);
 }
 
-db::Database& database()
-{
-    db::Database* database = gDBC ? gDBC->Database() : nullptr;
-    if (!database) throw NumberedError(1, clsErrors::GetErrorDescription(1));
-    return *database;
-}
-
-// The table of days of the logged-in account's daily diary, ready for SQL.
-QString dayTable(long diaryID)
-{
-    const QString name = clsDiaryMgr::TranslateDailyTableName(diaryID);
-    if (name.isEmpty())
-        throw db::Error(db::TableNotFound, QStringLiteral("The account has no daily diary %1.").arg(diaryID));
-    return db::quoteIdentifier(name);
-}
-
 // The stored form of a date the editor handed over; Null for none.
 db::Value storedDate(const QVariant& value)
 {
@@ -69,6 +53,14 @@ QString clipped(const QString& text, int length)
 bool holdsNothing(const QString& richText) { return rtf::plainText(os::toAnsi(richText)).isEmpty(); }
 
 } // namespace
+
+QString clsDays::TableOf(long diaryID)
+{
+    const QString name = clsDiaryMgr::TranslateDailyTableName(diaryID);
+    if (name.isEmpty())
+        throw db::Error(db::TableNotFound, QStringLiteral("The account has no daily diary %1.").arg(diaryID));
+    return db::quoteIdentifier(name);
+}
 
 clsDays::DayPtr clsDays::Add(const QString& diaryEntry, const QVariant& dateCreated, const QVariant& dateUpdated,
                              const QString& keywords, const QVariant& journalDate, long backColor,
@@ -139,8 +131,8 @@ bool clsDays::IsEmptyDay(const clsDay& day)
 clsDays::Outcome clsDays::WriteDay(const clsDay& day, const Plan& plan, bool empty, long& lastError, bool& userTold)
 {
     try {
-        db::Database& base = database();
-        const QString table = dayTable(day.DiaryID());
+        db::Database& base = ConnectedDatabase();
+        const QString table = TableOf(day.DiaryID());
         db::Transaction step(base);
         if (base.scalar(QStringLiteral("SELECT DayID FROM %1 WHERE DayID = ?").arg(table), {day.DayID()}).isNull())
             throw NumberedError(kRecordNotFound, clsErrors::GetErrorDescription(3));
@@ -200,7 +192,7 @@ long clsDays::Save(const std::vector<DayPtr>& days, const Plan& plan)
 
     if (!days.empty()) {
         try {
-            db::Transaction save(database());
+            db::Transaction save(ConnectedDatabase());
             for (size_t i = 0; i < days.size(); ++i)
                 outcomes[i] = WriteDay(*days[i], plan, empty[i], lastError, userTold);
             save.commit();

@@ -54,6 +54,9 @@ public:
     // (spaces do not count) and notes without text; a picture or object in
     // the entry or the notes counts as content.
     static bool IsEmptyDay(const clsDay& day);
+    // The table of days of the logged-in account's daily diary, quoted for
+    // SQL; throws when the diary is none of the account's daily diaries.
+    static QString TableOf(long diaryID);
     // The longest keywords the day table keeps.
     static constexpr int kMaxKeywords = 255;
 

@@ -19,16 +19,8 @@ const QString clsEdit::kNoOpenEntries = QStringLiteral("No Open Entries");
 
 namespace {
 
-constexpr long kNotConnected = 1;
 constexpr long kReadFailed = 3;
 constexpr long kUpdateFailed = 6;
-
-db::Database& pageDatabase()
-{
-    db::Database* database = gDBC ? gDBC->Database() : nullptr;
-    if (!database) throw NumberedError(kNotConnected, clsErrors::GetErrorDescription(kNotConnected));
-    return *database;
-}
 
 long pageOwner()
 {
@@ -99,6 +91,8 @@ void clsEdit::EditMode(int mode, bool noOpen)
                             : mode == Biography ? QStringLiteral("bio.tb")
                                                 : QStringLiteral("scraps.tb"));
     if (mode != DailyDiary) return;
+    // Setting up the box and the bar changed no day.
+    EditBot->IsDirty(false);
     ErrorSteps::Logged("clsEdit.EditMode", [&] {
         if (gDateOptions && gDateOptions->AutoOpenTodayForEdit()) {
             EditBot->CanEdit(true);
@@ -147,7 +141,7 @@ void clsEdit::OpenPage(const QString& source, bool silentFailure)
     };
     bool normalStyle = false;
     try {
-        db::Database& database = pageDatabase();
+        db::Database& database = ConnectedDatabase();
         // The account's first row is its page.
         auto rs = database.openRecordset(
             QStringLiteral("SELECT %1, CleanText, BackColor FROM %2 WHERE UserID = ? ORDER BY rowid LIMIT 1")
@@ -212,7 +206,7 @@ void clsEdit::SavePage()
     try {
         if (!loaded_)
             throw NumberedError(kReadFailed, QStringLiteral("The page was never read; the stored page is kept."));
-        db::Database& database = pageDatabase();
+        db::Database& database = ConnectedDatabase();
         const long owner = pageOwner();
         const QString rtf = rtf_->TextRTF();
         const QString plain = rtf_->Text();

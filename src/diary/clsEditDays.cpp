@@ -12,6 +12,7 @@
 #include "core/modDeclarationsAccounts.h"
 #include "core/ProgramFlags.h"
 #include "core/modDeclarationsEdit.h"
+#include "diary/DayDates.h"
 #include "diary/clsDiaryMgr.h"
 #include "diary/clsRatings.h"
 #include "diary/frmCalendar.h"
@@ -21,7 +22,6 @@
 #include "mainwindow/clsConductor.h"
 #include "mainwindow/frmContainer.h"
 #include "platform/db/Database.h"
-#include "platform/db/Identifier.h"
 #include "platform/os/Clock.h"
 #include "platform/os/DateText.h"
 #include "platform/ui/CommandBar.h"
@@ -36,7 +36,6 @@
 
 namespace {
 
-constexpr long kNotConnected = 1;
 constexpr long kReadFailed = 3;
 constexpr long kUpdateFailed = 6;
 constexpr long kTypeMismatch = 13;
@@ -47,13 +46,6 @@ void logSilently(const QString& source, const std::exception& e)
     if (gErrors) gErrors->ErrorRaise(e, source, QString(), true);
 }
 
-db::Database& dayDatabase()
-{
-    db::Database* database = gDBC ? gDBC->Database() : nullptr;
-    if (!database) throw NumberedError(kNotConnected, clsErrors::GetErrorDescription(kNotConnected));
-    return *database;
-}
-
 long currentDiary() { return gConductor ? gConductor->CurrentDiaryID() : 0; }
 
 QDateTime todayAtMidnight() { return QDateTime(os::Clock::now().date(), QTime(0, 0)); }
@@ -61,41 +53,6 @@ QDateTime todayAtMidnight() { return QDateTime(os::Clock::now().date(), QTime(0,
 qint32 defaultBackColor()
 {
     return gUserOptions ? static_cast<qint32>(gUserOptions->DefaultBackColor()) : ui::kSystemWindow;
-}
-
-// The date a record or a caller holds: a date, a date and time, or a text.
-QDate dateOf(const QVariant& value)
-{
-    if (!value.isValid() || value.isNull()) return {};
-    if (value.metaType() == QMetaType::fromType<QDate>()) return value.toDate();
-    if (value.metaType() == QMetaType::fromType<QDateTime>()) return value.toDateTime().date();
-    if (const auto parsed = os::parseDateText(value.toString())) return parsed->date();
-    return {};
-}
-
-// A stored date as the record keeps it; Null stays Null.
-QVariant recordDate(const db::Value& value)
-{
-    if (value.isNull()) return clsDay::Null();
-    if (const auto parsed = os::parseDateText(value.asText())) return *parsed;
-    return value.asText();
-}
-
-// A record's date in the locale's general form.
-QString dateText(const QVariant& value)
-{
-    if (value.metaType() == QMetaType::fromType<QDateTime>()) return os::generalDate(value.toDateTime());
-    if (value.metaType() == QMetaType::fromType<QDate>()) return os::shortDate(value.toDate());
-    return value.isNull() ? QString() : value.toString();
-}
-
-// The diary's own day table, ready for SQL.
-QString dayTable(long diaryID)
-{
-    const QString name = gDiaryMgr ? gDiaryMgr->TranslateDiaryTableName(diaryID) : QString();
-    if (name.isEmpty())
-        throw NumberedError(kReadFailed, QStringLiteral("The diary %1 has no table of days.").arg(diaryID));
-    return db::quoteIdentifier(name);
 }
 
 void setBackground(QWidget* widget, qint32 color)
@@ -120,7 +77,7 @@ QDate clsEdit::TabDate(int index) const
     if (tag.metaType() == QMetaType::fromType<QDate>()) return tag.toDate();
     const QString caption = tabs_->TabCaption(index);
     if (caption == kNoOpenEntries) return {};
-    return dateOf(caption);
+    return DayDates::dateOf(caption);
 }
 
 int clsEdit::TabOfDate(const QDate& date) const
@@ -135,14 +92,14 @@ clsDays::DayPtr clsEdit::DayOfDate(const QDate& date, long diaryID) const
 {
     if (!days_ || !date.isValid()) return nullptr;
     for (const clsDays::DayPtr& day : *days_)
-        if (day->DiaryID() == diaryID && dateOf(day->JournalDate()) == date) return day;
+        if (day->DiaryID() == diaryID && DayDates::dateOf(day->JournalDate()) == date) return day;
     return nullptr;
 }
 
 bool clsEdit::DeleteDayOk(const QVariant& day) const
 {
     try {
-        return TabOfDate(dateOf(day)) == 0;
+        return TabOfDate(DayDates::dateOf(day)) == 0;
     } catch (const std::exception& e) {
         logSilently(QStringLiteral("clsEdit.DeleteDayOk"), e);
         return true;
@@ -251,11 +208,11 @@ void clsEdit::OpenDay(const QDate& date, bool saveShown)
 
 clsDays::DayPtr clsEdit::LoadDay(const QDate& date, long diaryID, bool& isNew)
 {
-    db::Database& database = dayDatabase();
-    const QString table = dayTable(diaryID);
+    db::Database& database = ConnectedDatabase();
+    const QString table = clsDays::TableOf(diaryID);
     const QString when = os::isoText(date);
-    const QString columns = QStringLiteral("DayID, DateVal, DiaryEntry, CleanText, Caption, Notes, RatingID, BackColor, "
-                                           "DateCreated, DateUpdated");
+    const QString columns = QStringLiteral("DayID, DateVal, DiaryEntry, CleanText, Caption, Notes, RatingID, "
+                                           "BackColor, DateCreated, DateUpdated");
     // The lowest day of the date outside the recycle bin.
     const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE DateVal = ? AND PendingDelete = 0 "
                                           "ORDER BY DayID LIMIT 1")
@@ -270,7 +227,8 @@ clsDays::DayPtr clsEdit::LoadDay(const QDate& date, long diaryID, bool& isNew)
         const QString today = os::isoText(os::Clock::now().date());
         db::Transaction add(database);
         database.execute(QStringLiteral("INSERT INTO %1 (DateVal, RatingID, DateCreated, DateUpdated, Caption, "
-                                        "DiaryEntry, Notes, CleanText, BackColor) VALUES (?, ?, ?, ?, '', '', '', '', ?)")
+                                        "DiaryEntry, Notes, CleanText, BackColor) "
+                                        "VALUES (?, ?, ?, ?, '', '', '', '', ?)")
                              .arg(table),
                          {when, rating, today, today, defaultBackColor()});
         const qint64 dayID = database.lastInsertId();
@@ -284,8 +242,8 @@ clsDays::DayPtr clsEdit::LoadDay(const QDate& date, long diaryID, bool& isNew)
     const db::Value back = rs->Fields(QStringLiteral("BackColor"));
     const db::Value rating = rs->Fields(QStringLiteral("RatingID"));
     QString key;
-    return days_->Add(text("DiaryEntry"), recordDate(rs->Fields(QStringLiteral("DateCreated"))),
-                      recordDate(rs->Fields(QStringLiteral("DateUpdated"))), text("Caption"), date,
+    return days_->Add(text("DiaryEntry"), DayDates::recordDate(rs->Fields(QStringLiteral("DateCreated"))),
+                      DayDates::recordDate(rs->Fields(QStringLiteral("DateUpdated"))), text("Caption"), date,
                       back.isNull() ? defaultBackColor() : static_cast<long>(back.toLong()), text("Notes"),
                       rating.isNull() ? 0 : static_cast<long>(rating.toLong()),
                       static_cast<long>(rs->Fields(QStringLiteral("DayID")).toLong()), diaryID, text("CleanText"), key);
@@ -307,8 +265,8 @@ void clsEdit::ShowDay(const clsDay& day, bool fillEditor)
     frmContainer* main = MainWindow();
     if (!main) return;
     ErrorSteps::Logged(source, [&] { main->txtDiaryBottom[0]->setText(day.Keywords()); });
-    ErrorSteps::Logged(source, [&] { main->txtDiaryBottom[1]->setText(dateText(day.DateCreated())); });
-    ErrorSteps::Logged(source, [&] { main->txtDiaryBottom[2]->setText(dateText(day.DateUpdated())); });
+    ErrorSteps::Logged(source, [&] { main->txtDiaryBottom[1]->setText(DayDates::generalText(day.DateCreated())); });
+    ErrorSteps::Logged(source, [&] { main->txtDiaryBottom[2]->setText(DayDates::generalText(day.DateUpdated())); });
     ErrorSteps::Logged(source, [&] { main->rtfDiaryBottom->SetTextRTF(day.Notes()); });
     ErrorSteps::Logged(source, [&] { main->FindNewID(day.RatingID()); });
 }
@@ -500,7 +458,24 @@ bool clsEdit::SaveOpenEntries(bool allDays, bool closeDays, bool keepInStore, st
                     bool held = false;
                     if (!keepInStore)
                         for (const clsDays::DayPtr& day : *days_) held = held || day->DiaryID() == diary;
-                    if (!held) RemoveTab(false);
+                    if (!held) {
+                        RemoveTab(false);
+                    } else if (tabs_) {
+                        // Only they do: a tab whose day the save closed would
+                        // show another day's text and take its typing.
+                        ErrorSteps::Logged("clsEdit.RemoveTab", [&] {
+                            switching_ = true;
+                            for (int index = tabs_->TabCount(); index >= 1; --index)
+                                if (!DayOfDate(TabDate(index), diary)) tabs_->RemoveTab(index);
+                            if (!DayOfDate(shownDate_, diary)) {
+                                tabs_->SelectTab(1);
+                                const QDate first = TabDate(1);
+                                SwitchToOpenDay(first, true);
+                                shownDate_ = first;
+                            }
+                        });
+                        switching_ = false;
+                    }
                 }
             } else {
                 failure = days_->SaveAllDays(diary);
@@ -538,13 +513,15 @@ void clsEdit::DiarySwitch(long oldDiaryID, long newDiaryID)
     ErrorSteps::Quietly([] {
         if (frmCalendar* calendar = ui::loadedInstance<frmCalendar>()) calendar->Unload();
     });
-    Q_UNUSED(oldDiaryID);
     // The tabs show the days of the diary that opened them, whichever panel
     // came in between.
     if (tabsDiaryID_ > 0 && OpenEntryIs()) {
         if (tabsDiaryID_ == newDiaryID) return;
         // The days stay in the store, written or not, until the user comes back.
         SaveOpenEntries(true, true, true, tabsDiaryID_);
+    } else if (oldDiaryID > 0 && oldDiaryID == newDiaryID && tabsDiaryID_ == newDiaryID) {
+        // The same diary again, its days all closed: it stays so.
+        return;
     }
     tabsDiaryID_ = newDiaryID;
 
@@ -555,7 +532,7 @@ void clsEdit::DiarySwitch(long oldDiaryID, long newDiaryID)
         for (const clsDays::DayPtr& day : days) {
             if (day->DiaryID() != newDiaryID) continue;
             kept = true;
-            ErrorSteps::Logged(source, [&] { OpenDay(dateOf(day->JournalDate()), false); });
+            ErrorSteps::Logged(source, [&] { OpenDay(DayDates::dateOf(day->JournalDate()), false); });
         }
     }
     if (kept) return;
@@ -577,6 +554,11 @@ void clsEdit::SetupDiaryBottom()
         if (tabs_ && tabs_->TabCount() == 0) tabs_->AddTab(kNoOpenEntries);
     });
     frmContainer* main = MainWindow();
+    // No day is open yet: the strip and the close button take no input.
+    if (main && !OpenEntryIs()) {
+        ClearTabFields(false);
+        ErrorSteps::Quietly([&] { main->cmdCloseEntry->setEnabled(false); });
+    }
     if (!main || !gTextStyles) return;
     std::shared_ptr<clsTextStyle> normal;
     ErrorSteps::Quietly([&] { normal = gTextStyles->Item("Normal"); });

@@ -4,10 +4,10 @@
 #include "core/Globals.h"
 #include "core/clsDBC.h"
 #include "core/modDeclarationsText.h"
+#include "diary/DayDates.h"
 #include "diary/clsDiaryMgr.h"
 #include "diary/clsRatings.h"
 #include "mainwindow/frmContainer.h"
-#include "platform/db/Identifier.h"
 #include "platform/db/Recordset.h"
 #include "platform/os/DateText.h"
 #include "platform/ui/ImageCombo.h"
@@ -47,9 +47,7 @@ QVariant dateCell(const db::Value& value)
 QVariant dateCell(const QVariant& value)
 {
     if (!value.isValid() || value.isNull()) return value;
-    if (value.metaType() == QMetaType::fromType<QDate>()) return os::generalDate(QDateTime(value.toDate(), QTime(0, 0)));
-    if (value.metaType() == QMetaType::fromType<QDateTime>()) return os::generalDate(value.toDateTime());
-    return value.toString();
+    return DayDates::generalText(value);
 }
 
 QString ratingText(long ratingID) { return gRatings ? gRatings->TranslateRatingID(ratingID) : QString(); }
@@ -89,15 +87,13 @@ std::optional<QList<QVariantList>> clsEdit::PrintOutputArray(long selection)
 
     case kAllDays: {
         QString table;
-        ErrorSteps::Quietly([&] {
-            if (gDiaryMgr) table = gDiaryMgr->TranslateDiaryTableName(diaryID);
-        });
+        ErrorSteps::Quietly([&] { table = clsDays::TableOf(diaryID); });
         if (table.isEmpty() || !gDBC) break;
         // A failing query is logged by the connection; it gives no row.
         auto rs = gDBC->ExecuteQuery(QStringLiteral("SELECT DateVal, Caption, RatingID, DateCreated, DateUpdated, "
                                                     "Notes, DiaryEntry FROM %1 WHERE PendingDelete = 0 "
                                                     "ORDER BY DateVal, DayID")
-                                         .arg(db::quoteIdentifier(table)),
+                                         .arg(table),
                                      true);
         if (!rs) break;
         for (; !rs->IsEOF(); rs->MoveNext()) {

@@ -8,7 +8,6 @@
 #include "core/clsErrors.h"
 #include "diary/clsDiaryMgr.h"
 #include "platform/db/Database.h"
-#include "platform/db/Identifier.h"
 #include "platform/os/DateText.h"
 #include "platform/ui/Interaction.h"
 
@@ -23,10 +22,8 @@ void logSilently(const char* source, const std::exception& e)
 
 std::optional<QDate> clsEdit::NearestEntry(bool later) const
 {
-    db::Database* database = gDBC ? gDBC->Database() : nullptr;
-    if (!database) throw NumberedError(1, clsErrors::GetErrorDescription(1));
-    const QString name = gDiaryMgr ? gDiaryMgr->TranslateDiaryTableName(DiaryInQuestion()) : QString();
-    if (name.isEmpty()) throw NumberedError(3, QStringLiteral("The diary has no table of days."));
+    db::Database& database = ConnectedDatabase();
+    const QString table = clsDays::TableOf(DiaryInQuestion());
     // Only the one row wanted is read, through the index on the dates; a
     // later day starts at the next midnight, whatever time a row stores.
     const QString sql = later ? QStringLiteral("SELECT DateVal FROM %1 WHERE PendingDelete = 0 AND DateVal >= ? "
@@ -34,7 +31,7 @@ std::optional<QDate> clsEdit::NearestEntry(bool later) const
                               : QStringLiteral("SELECT DateVal FROM %1 WHERE PendingDelete = 0 AND DateVal < ? "
                                                "ORDER BY DateVal DESC LIMIT 1");
     const QDate bound = later ? shownDate_.addDays(1) : shownDate_;
-    const db::Value found = database->scalar(sql.arg(db::quoteIdentifier(name)), {os::isoText(bound)});
+    const db::Value found = database.scalar(sql.arg(table), {os::isoText(bound)});
     if (found.isNull()) return std::nullopt;
     const auto date = os::parseDateText(found.asText());
     if (!date) throw NumberedError(13, QStringLiteral("A stored day has no date."));

@@ -175,14 +175,6 @@ protected:
         return found;
     }
 
-    // The prompts of the message boxes the user saw.
-    QStringList messages() const
-    {
-        QStringList texts;
-        for (const auto& m : hook_.messages) texts << m.prompt;
-        return texts;
-    }
-
     static inline const QDate kToday{2026, 12, 10};
     long travel = 0;
     long bad = 0, fair = 0, good = 0;
