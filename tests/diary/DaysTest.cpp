@@ -8,6 +8,7 @@
 #include "platform/os/Clock.h"
 #include "platform/ui/RichTextBox.h"
 #include "support/AccountFixture.h"
+#include "support/RichTexts.h"
 
 #include <QDateTime>
 #include <map>
@@ -19,14 +20,6 @@ namespace {
 const QString kPicture = QStringLiteral(R"({\rtf1{\pict\pngblip\picw2\pich2\picwgoal300\pichgoal150 89504e47}})");
 const QString kObject = QStringLiteral(
     R"({\rtf1{\object\objemb{\*\objclass Paint.Picture}\objw900\objh450{\*\objdata 0105}{\result{\pict\wmetafile8 01}}}})");
-
-// The rich text an emptied notes box hands over: formatting, no characters.
-QString formattingOnly()
-{
-    ui::RichTextBox box;
-    box.SetSelBold(true);
-    return box.TextRTF();
-}
 
 QString richText(const QString& text)
 {
@@ -277,7 +270,7 @@ TEST_F(DaysTest, ClosingAppliesTheEmptyDayRule)
 {
     const std::vector<EmptyCase> cases{
         {"nothing at all", {}, {}, {}, {}, true},
-        {"notes with formatting only", {}, {}, formattingOnly(), formattingOnly(), true},
+        {"notes with formatting only", {}, {}, formattingOnlyRichText(), formattingOnlyRichText(), true},
         {"keywords of blanks only", {}, QStringLiteral("   "), {}, {}, true},
         {"plain text of one blank", QStringLiteral(" "), {}, {}, {}, false},
         {"keywords", {}, QStringLiteral("x"), {}, {}, false},

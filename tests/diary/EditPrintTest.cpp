@@ -1,5 +1,6 @@
 #include "platform/db/Statement.h"
 #include "support/DiaryEditorFixture.h"
+#include "support/RichTexts.h"
 
 #include <optional>
 
@@ -22,14 +23,6 @@ QStringList shownRow(const QVariantList& row)
 }
 
 QString general(const QDate& date, const QTime& time = QTime(0, 0)) { return os::generalDate(QDateTime(date, time)); }
-
-// The rich text of a box that was given formatting but no character.
-QString formattingOnly()
-{
-    ui::RichTextBox box;
-    box.SetSelBold(true);
-    return box.TextRTF();
-}
 
 QString plainOf(const QVariant& richCell)
 {
@@ -116,8 +109,8 @@ TEST_F(EditPrintTest, AllEntriesPrintsTheDiarysDaysOutsideTheBinInDateOrder)
                      QStringLiteral("<null>"), QString(), QStringLiteral("Journal"), QString()}},
         {"notes and entry of formatting only; no rating",
          {QStringLiteral("2025-12-31 00:00:00"), QStringLiteral("eve"), db::Value(),
-          QStringLiteral("2025-12-31 23:59:00"), QStringLiteral("2026-01-01 00:00:00"), formattingOnly(),
-          formattingOnly()},
+          QStringLiteral("2025-12-31 23:59:00"), QStringLiteral("2026-01-01 00:00:00"), formattingOnlyRichText(),
+          formattingOnlyRichText()},
          QStringList{general(QDate(2025, 12, 31)), QStringLiteral("eve"), QStringLiteral("<empty>"),
                      general(QDate(2025, 12, 31), QTime(23, 59)), general(QDate(2026, 1, 1)), QString(),
                      QStringLiteral("Journal"), QString()}},

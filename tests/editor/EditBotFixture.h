@@ -97,13 +97,7 @@ protected:
         bar->Band(bandName)->PopupMenu(-1, -1);
         QMenu* menu = bar->ActivePopup();
         ASSERT_NE(menu, nullptr);
-        for (QAction* action : menu->actions()) {
-            if (action->data().toString() != name) continue;
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-            menu->hide();
-            return;
-        }
-        menu->hide();
+        if (clickPopupItem(menu, name)) return;
         ADD_FAILURE() << bandName.toStdString() << " lists no " << name.toStdString();
     }
 

@@ -3,6 +3,8 @@
 #include "platform/ui/CommandBar.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QTest>
 #include <QString>
 #include <QToolBar>
 #include <QToolButton>
@@ -17,4 +19,19 @@ inline QToolButton* barButton(const ui::CommandBar* bar, const QString& name)
         }
     }
     return nullptr;
+}
+
+// Clicks the item of an open popup that stands for the tool `name` and closes
+// the popup; false when it lists no such item.
+inline bool clickPopupItem(QMenu* menu, const QString& name)
+{
+    if (!menu) return false;
+    for (QAction* action : menu->actions()) {
+        if (action->data().toString() != name) continue;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        menu->hide();
+        return true;
+    }
+    menu->hide();
+    return false;
 }

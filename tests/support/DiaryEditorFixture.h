@@ -146,13 +146,7 @@ protected:
             band->PopupMenu(-1, -1);
             QMenu* menu = main->abEdit->ActivePopup();
             ASSERT_NE(menu, nullptr);
-            for (QAction* action : menu->actions()) {
-                if (action->data().toString() != name) continue;
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-                menu->hide();
-                return;
-            }
-            menu->hide();
+            if (clickPopupItem(menu, name)) return;
         }
         ADD_FAILURE() << "no place of the editing bar shows " << name.toStdString();
     }
