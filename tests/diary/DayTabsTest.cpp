@@ -284,3 +284,35 @@ TEST_F(DayOpeningTest, DeleteDayOkIsFalseOnlyForADayOpenInATab)
 }
 
 } // namespace
+
+namespace {
+
+// The notes box takes the "Normal" style and the account's paper colour when
+// the diary is first set up.
+TEST_F(DayOpeningTest, TheNotesBoxIsSetUpInTheNormalStyle)
+{
+    change(2, daily);
+    EXPECT_EQ(main->rtfDiaryBottom->font().family(), QStringLiteral("Courier New"));
+    EXPECT_EQ(main->rtfDiaryBottom->font().pointSize(), 17);
+    typeInto(main->rtfDiaryBottom, "kept");
+    EXPECT_EQ(main->rtfDiaryBottom->SelFontName().value_or(QString()), QStringLiteral("Courier New"));
+    EXPECT_EQ(qRound(main->rtfDiaryBottom->SelFontSize().value_or(0)), 17);
+}
+
+// One call turns the day and formatting tools of the bar off and on.
+TEST_F(DayTabsTest, ToolbarRefreshSwitchesTheBarsToolsTogether)
+{
+    change(2, daily);
+    const char* const tools[] = {"mnuBold", "mnuItalics", "mnuCut", "mnuPaste", "mnuNextDay", "mnuPreviousDay",
+                                 "mnuInsertDate", "mnuSpell", "mnuUndo", "cboFonts", "cboSizes"};
+    for (bool enabled : {false, true}) {
+        gEditDiary->ToolbarRefresh(enabled);
+        for (const char* name : tools) {
+            ui::CommandBarTool* tool = main->abEdit->FindTool(QString::fromLatin1(name));
+            ASSERT_NE(tool, nullptr) << name;
+            EXPECT_EQ(tool->Enabled(), enabled) << name;
+        }
+    }
+}
+
+} // namespace
