@@ -11,6 +11,7 @@
 #include "core/clsDBC.h"
 #include "core/clsErrors.h"
 #include "core/modDeclarationsText.h"
+#include "diary/DiaryTableName.h"
 #include "platform/os/AnsiText.h"
 #include "platform/os/Clock.h"
 
@@ -181,9 +182,9 @@ QString clsNewAccount::MakeDiary(const QString& templateTable, const QString& wa
 {
     db::Database* database = gDBC ? gDBC->Database() : nullptr;
     if (!database) throw NumberedError(2, QStringLiteral("The database is not open."));
-    // Every diary has a table of its own: a name that a table has already
-    // gets a number.
-    const QString table = database->uniqueTableName(wantedName);
+    // Every diary has a table of its own: a name that a table or a diary has
+    // already gets a number.
+    const QString table = NewDiaryTableName(*database, wantedName);
     database->copyTableStructure(templateTable, table);
 
     db::Recordset& rs = OpenForAdding(QStringLiteral("Diary_Manager"));

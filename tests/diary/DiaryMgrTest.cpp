@@ -8,6 +8,11 @@ namespace {
 
 class DiaryMgrTest : public TwoAccountsFixture {
 protected:
+    void SetUp() override
+    {
+        TwoAccountsFixture::SetUp();
+        gDiaryMgr = std::make_unique<clsDiaryMgr>();
+    }
     long addDiary(long owner, const QString& table, const db::Value& templateID = {}, const db::Value& daily = 1)
     {
         db::Database& database = *gDBC->Database();
@@ -25,8 +30,8 @@ protected:
         return static_cast<long>(database.lastInsertId());
     }
     QString errorLog() const { return readFile(QStringLiteral("error.log")); }
-
-    clsDiaryMgr manager;
+    // The program-wide register, read at its first use.
+    clsDiaryMgr& manager() { return *gDiaryMgr; }
 };
 
 TEST_F(DiaryMgrTest, TableNamesComeOnlyFromTheAccountsValidDiaryRows)
@@ -43,12 +48,21 @@ TEST_F(DiaryMgrTest, TableNamesComeOnlyFromTheAccountsValidDiaryRows)
     } cases[] = {{journal, "ddJournal", false}, {travel, "ddTravel_2", false}, {bobs, "", true},
                  {crafted, "", true},           {blank, "", true},             {0, "", true},
                  {987654, "", true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.id);
-        const qsizetype logged = errorLog().count(QStringLiteral("clsDiaryMgr.TranslateDiaryTableName"));
-        EXPECT_EQ(manager.TranslateDiaryTableName(c.id), QString::fromLatin1(c.table));
-        EXPECT_EQ(errorLog().count(QStringLiteral("clsDiaryMgr.TranslateDiaryTableName")), logged + (c.logged ? 1 : 0));
-    }
+    // The register answers; where there is none (a tool without the
+    // program's services) the table answers the same.
+    const auto check = [&](const char* mode) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1, diary %2").arg(QLatin1String(mode)).arg(c.id).toStdString());
+            const qsizetype logged = errorLog().count(QStringLiteral("clsDiaryMgr.TranslateDiaryTableName"));
+            EXPECT_EQ(clsDiaryMgr::TranslateDiaryTableName(c.id), QString::fromLatin1(c.table));
+            EXPECT_EQ(errorLog().count(QStringLiteral("clsDiaryMgr.TranslateDiaryTableName")),
+                      logged + (c.logged ? 1 : 0));
+        }
+    };
+    check("register");
+    auto kept = std::move(gDiaryMgr);
+    check("no register");
+    gDiaryMgr = std::move(kept);
     EXPECT_TRUE(errorLog().contains(QStringLiteral("Cannot find Diary_ID 987654")));
     EXPECT_TRUE(hook_.messages.empty());
     EXPECT_TRUE(gDBC->Database()->tableExists(QStringLiteral("USERS")));
@@ -75,7 +89,7 @@ TEST_F(DiaryMgrTest, OnlyTheAccountsDailyDiariesNameATableOfDays)
         EXPECT_EQ(clsDiaryMgr::TranslateDailyTableName(c.id), QString::fromLatin1(c.dailyTable));
         EXPECT_EQ(errorLog().count(QStringLiteral("clsDiaryMgr.TranslateDailyTableName")),
                   logged + (*c.dailyTable ? 0 : 1));
-        EXPECT_EQ(manager.TranslateDiaryTableName(c.id), QString::fromLatin1(c.anyTable));
+        EXPECT_EQ(manager().TranslateDiaryTableName(c.id), QString::fromLatin1(c.anyTable));
     }
     EXPECT_TRUE(errorLog().contains(QStringLiteral("is no daily diary")));
     EXPECT_TRUE(hook_.messages.empty());
@@ -104,7 +118,8 @@ TEST_F(DiaryMgrTest, ADiaryStartsFromItsDefaultTemplateWhileThatIsUsable)
         SCOPED_TRACE(c.name);
         const long diary = addDiary(user, QStringLiteral("dd") + QString::number(c.templateID.asText().size()),
                                     c.templateID);
-        const auto found = manager.GetTemplate(diary);
+        manager().EnumerateDiaries(true);  // rows added straight into the table reach the register here
+        const auto found = manager().GetTemplate(diary);
         ASSERT_EQ(found.has_value(), c.found);
         if (c.found) {
             EXPECT_EQ(found->backColor, 0x00FFEE);
@@ -114,7 +129,7 @@ TEST_F(DiaryMgrTest, ADiaryStartsFromItsDefaultTemplateWhileThatIsUsable)
     EXPECT_TRUE(errorLog().isEmpty());
 
     // Another account's diary gives nothing, even with a live template.
-    EXPECT_FALSE(manager.GetTemplate(addDiary(other, QStringLiteral("ddBobs"), live)).has_value());
+    EXPECT_FALSE(manager().GetTemplate(addDiary(other, QStringLiteral("ddBobs"), live)).has_value());
     EXPECT_TRUE(errorLog().contains(QStringLiteral("clsDiaryMgr.GetTemplate")));
     EXPECT_TRUE(hook_.messages.empty());
 }

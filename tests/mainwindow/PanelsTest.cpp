@@ -323,7 +323,7 @@ TEST_F(PanelsTest, TheSideBarListsTheAccountsDiariesThenThePublicDiary)
     const int diaries = bar.AddGroup(QStringLiteral("Diaries"), QStringLiteral("DIARY"));
     const int tools = bar.AddGroup(QStringLiteral("Tools"), QStringLiteral("TOOLS"));
     bar.AddItem(tools, QStringLiteral("Hoardbox"), QStringLiteral("HBOX"), QStringLiteral("HBOX"));
-    // Left over from before: rebuilt, not doubled.
+    // Keys are compared exactly: an item whose key only looks like a diary's stays.
     bar.AddItem(tools, QStringLiteral("Stale"), QStringLiteral("diary_99"), QStringLiteral("DIARY"));
     bar.AddItem(diaries, QStringLiteral("Public Diary"), QStringLiteral("PUBLIC"), QStringLiteral("PUBLIC"));
 
@@ -332,7 +332,8 @@ TEST_F(PanelsTest, TheSideBarListsTheAccountsDiariesThenThePublicDiary)
 
     const QString dailyKey = QStringLiteral("DIARY_") + QString::number(daily);
     const QString freeKey = QStringLiteral("FF_") + QString::number(freeForm);
-    EXPECT_EQ(bar.ItemKeys(), (QStringList{dailyKey, freeKey, QStringLiteral("PUBLIC"), QStringLiteral("HBOX")}));
+    EXPECT_EQ(bar.ItemKeys(), (QStringList{dailyKey, freeKey, QStringLiteral("PUBLIC"), QStringLiteral("HBOX"),
+                                           QStringLiteral("diary_99")}));
     EXPECT_EQ(bar.ItemCaption(dailyKey), QStringLiteral("Journal"));
     EXPECT_EQ(bar.ItemIcon(dailyKey), QStringLiteral("DIARY"));
     EXPECT_EQ(bar.ItemCaption(freeKey), QStringLiteral("Notebook"));
@@ -356,7 +357,9 @@ TEST_F(PanelsTest, EnumerateDiariesKeepsTheLastReadUntilAskedToRefresh)
               (QStringList{QString(), QStringLiteral("Journal"), QStringLiteral("Notebook")}));
     addDiary(QStringLiteral("Travel"), true);
     EXPECT_EQ(gDiaryMgr->EnumerateDiaries(false)->size(), 3);
-    EXPECT_EQ(gDiaryMgr->EnumerateDiaries(true)->last(), QStringLiteral("Travel"));
+    // Daily diaries come before free-form ones.
+    EXPECT_EQ(gDiaryMgr->EnumerateDiaries(true),
+              (QStringList{QString(), QStringLiteral("Journal"), QStringLiteral("Travel"), QStringLiteral("Notebook")}));
 
     gDBC->Database()->execute(QStringLiteral("UPDATE DIARY_MANAGER SET DeletedIs = 1"));
     EXPECT_FALSE(gDiaryMgr->EnumerateDiaries(true).has_value()) << "no diaries: no value";
