@@ -1,0 +1,277 @@
+#include "ExplorerFixture.h"
+
+#include "core/clsErrors.h"
+#include "core/modDeclarationsListViews.h"
+
+namespace {
+
+const QString kOpenDayText = QStringLiteral(" could not be deleted because it is currently open for editing.\r\n\r\n");
+
+// The Journal with three days in December 2026 and one in March.
+class DayDeletesTest : public ExplorerFixture {
+protected:
+    void SetUp() override
+    {
+        ExplorerFixture::SetUp();
+        first = addEntry(daily, kFirst, good, QStringLiteral("one"));
+        second = addEntry(daily, kSecond, fair, QStringLiteral("two"));
+        third = addEntry(daily, kThird, bad, QStringLiteral("three"));
+        march = addEntry(daily, QDate(2026, 3, 1), bad, QStringLiteral("spring"));
+    }
+
+    // Days chosen with the mouse in the month view, multiple selection on.
+    void chooseInMonth(const QList<QDate>& chosen)
+    {
+        ui::MonthCalendar* view = explorer()->ssMonth;
+        clickBarTool(frmCalendar::MonthBar, "mnuMultiSelect");
+        for (const QDate& day : chosen) clickDay(view, day);
+        // Today was selected when the window opened.
+        if (!chosen.contains(kToday)) clickDay(view, kToday);
+        ASSERT_EQ(view->SelectedDays(), chosen);
+    }
+    // Rows chosen with Ctrl+click in the list.
+    void chooseRows(const QList<int>& rows)
+    {
+        for (int row : rows) clickRow(row, Qt::ControlModifier);
+    }
+
+    QString binnedOn(const QDate& day) const { return day.toString(Qt::ISODate) + "|" + os::isoText(kToday); }
+    QString binIcon() const { return main->lstOutlookBar->ItemIcon("BIN"); }
+    QString errorLog() const { return readFile(QStringLiteral("error.log")); }
+
+    static inline const QDate kFirst{2026, 12, 1};
+    static inline const QDate kSecond{2026, 12, 2};
+    static inline const QDate kThird{2026, 12, 3};
+    long first = 0, second = 0, third = 0, march = 0;
+};
+
+// Three days chosen in the month view, one of them open in the editor: the
+// other two go to the bin and lose their colour, keywords and selection; the
+// open one is named in the message.
+TEST_F(DayDeletesTest, TheMonthViewBinsTheChosenDaysButTheOpenOne)
+{
+    frmCalendar& form = showDiary(daily);
+    open(kSecond);
+    hook_.answers = {ui::vbYes};
+    chooseInMonth({kFirst, kSecond, kThird});
+    clickBarTool(frmCalendar::MonthBar, "mnuDelete");
+
+    EXPECT_EQ(binned(daily), (QStringList{binnedOn(kFirst), binnedOn(kThird)}));
+    ASSERT_EQ(hook_.messages.size(), 2u);
+    EXPECT_EQ(hook_.messages[0].title, "Confirm Deletion");
+    EXPECT_EQ(hook_.messages[0].prompt, "Are you sure you want to delete the selected item(s)?");
+    EXPECT_EQ(hook_.messages[1].title, "Some deletions were not processed...");
+    EXPECT_EQ(hook_.messages[1].prompt, shortDate(kSecond) + kOpenDayText);
+    EXPECT_EQ(hook_.messages[1].style, ui::vbExclamation);
+    EXPECT_EQ(busyShown, QStringList{"Moving Item(s) to the Recyle Bin..."});
+    EXPECT_EQ(ui::loadedInstance<frmAni>(), nullptr);
+    EXPECT_EQ(hook_.sounds.size(), 1u);
+
+    for (const QDate& day : {kFirst, kThird}) {
+        EXPECT_EQ(form.ssMonth->Cell(day).styleSet, "DEF_SS");
+        EXPECT_EQ(form.ssMonth->Cell(day).caption, "");
+    }
+    EXPECT_EQ(form.ssMonth->Cell(kSecond).styleSet, "Fair");
+    EXPECT_EQ(form.ssMonth->SelectedDays(), QList<QDate>{kSecond});
+    EXPECT_EQ(binIcon(), "BIN_FULL");
+    EXPECT_NE(explorer(), nullptr) << "a delete leaves the window open";
+}
+
+// With the option off nothing is asked; answering No changes nothing and
+// plays nothing; with nothing chosen nothing is asked at all.
+TEST_F(DayDeletesTest, ConfirmationOnAndOff)
+{
+    frmCalendar& form = showDiary(daily);
+    chooseInMonth({kFirst});
+    hook_.answers = {ui::vbNo};
+    clickBarTool(frmCalendar::MonthBar, "mnuDelete");
+    EXPECT_TRUE(binned(daily).isEmpty());
+    EXPECT_EQ(hook_.messages.size(), 1u);
+    EXPECT_TRUE(hook_.sounds.empty());
+    EXPECT_EQ(form.ssMonth->Cell(kFirst).styleSet, "Good");
+
+    gUserOptions->ConfirmDeletes(false);
+    clickBarTool(frmCalendar::MonthBar, "mnuDelete");
+    EXPECT_EQ(binned(daily), QStringList{binnedOn(kFirst)});
+    EXPECT_EQ(hook_.messages.size(), 1u) << "no question the second time";
+
+    // Nothing is selected now: nothing is asked or written.
+    ASSERT_TRUE(form.ssMonth->SelectedDays().isEmpty());
+    gUserOptions->ConfirmDeletes(true);
+    clickBarTool(frmCalendar::MonthBar, "mnuDelete");
+    EXPECT_EQ(hook_.messages.size(), 1u);
+    EXPECT_EQ(hook_.sounds.size(), 1u);
+}
+
+// When every chosen day is open nothing is written; the sound still plays
+// and the message names each day.
+TEST_F(DayDeletesTest, OpenDaysAreAllRefusedByName)
+{
+    showDiary(daily);
+    open(kFirst);
+    open(kThird);
+    gUserOptions->ConfirmDeletes(false);
+    chooseInMonth({kFirst, kThird});
+    clickBarTool(frmCalendar::MonthBar, "mnuDelete");
+    EXPECT_TRUE(binned(daily).isEmpty());
+    EXPECT_EQ(hook_.sounds.size(), 1u);
+    ASSERT_EQ(hook_.messages.size(), 1u);
+    EXPECT_EQ(hook_.messages[0].prompt, shortDate(kFirst) + kOpenDayText + shortDate(kThird) + kOpenDayText);
+}
+
+// The year view bins by the DayID each cell carries, but only the row of
+// that very date: a cell whose tag names another day's row changes nothing.
+TEST_F(DayDeletesTest, TheYearViewBinsOnlyTheRowOfTheChosenDate)
+{
+    frmCalendar& form = showDiary(daily);
+    gUserOptions->ConfirmDeletes(false);
+    clickExplorerTab(2);
+    clickBarTool(frmCalendar::YearBar, "mnuMultiSelect");
+    clickDay(form.ssYear, QDate(2026, 3, 1));
+    clickDay(form.ssYear, kToday);
+    // A cell left with another day's DayID.
+    form.ssYear->SetCellTag(kSecond, QVariant::fromValue<qint64>(third));
+    clickDay(form.ssYear, kSecond);
+    ASSERT_EQ(form.ssYear->SelectedDays(), (QList<QDate>{QDate(2026, 3, 1), kSecond}));
+    clickBarTool(frmCalendar::YearBar, "mnuDelete");
+
+    EXPECT_EQ(binned(daily), QStringList{binnedOn(QDate(2026, 3, 1))});
+    EXPECT_TRUE(errorLog().contains("frmCalendar.DoDeleteCalendar"));
+    EXPECT_EQ(form.ssYear->Cell(kSecond).styleSet, "DEF_SS");
+    EXPECT_TRUE(form.ssYear->SelectedDays().isEmpty());
+    EXPECT_TRUE(hook_.messages.empty());
+}
+
+// Deleting in the list rebuilds it without the binned days; an open day
+// stays and is named.
+TEST_F(DayDeletesTest, TheListBinsItsSelectedRowsAndIsRebuilt)
+{
+    frmCalendar& form = showDiary(daily);
+    open(kThird);
+    clickExplorerTab(3);
+    ASSERT_EQ(form.lvwDays->ListItems().Count(), 4);
+    chooseRows({2, 4});
+    hook_.answers = {ui::vbYes};
+    clickBarTool(frmCalendar::ExplorerBar, "mnuDelete");
+
+    EXPECT_EQ(binned(daily), QStringList{binnedOn(kFirst)});
+    EXPECT_EQ(listRows().size(), 3);
+    for (const QString& row : listRows()) EXPECT_FALSE(row.startsWith(shortDate(kFirst))) << row.toStdString();
+    ASSERT_EQ(hook_.messages.size(), 2u);
+    EXPECT_EQ(hook_.messages[1].prompt, shortDate(kThird) + kOpenDayText);
+    EXPECT_EQ(busyShown.size(), 1);
+    EXPECT_EQ(binIcon(), "BIN_FULL");
+}
+
+// Binning the last listed day leaves the list empty and its tools off.
+TEST_F(DayDeletesTest, BinningEveryListedDayEmptiesTheList)
+{
+    frmCalendar& form = showDiary(daily);
+    gUserOptions->ConfirmDeletes(false);
+    clickExplorerTab(3);
+    chooseRows({1, 2, 3, 4});
+    clickBarTool(frmCalendar::ExplorerBar, "mnuDelete");
+    EXPECT_EQ(binned(daily).size(), 4);
+    EXPECT_EQ(form.lvwDays->ListItems().Count(), 0);
+    EXPECT_FALSE(barTool(frmCalendar::ExplorerBar, "mnuDelete")->Enabled());
+    EXPECT_FALSE(barTool(frmCalendar::ExplorerBar, "mnuEdit")->Enabled());
+    // Nothing selected: nothing asked, nothing played.
+    gUserOptions->ConfirmDeletes(true);
+    hook_.sounds.clear();
+    EXPECT_FALSE(form.DoDeleteListView());
+    EXPECT_TRUE(hook_.messages.empty());
+    EXPECT_TRUE(hook_.sounds.empty());
+}
+
+// A listed day whose row has gone fails the delete with a message; the days
+// binned before it stay binned, the busy window closes and the list is
+// rebuilt without them.
+TEST_F(DayDeletesTest, AFailingListDeleteClosesTheBusyWindowAndRebuildsTheList)
+{
+    showDiary(daily);
+    gUserOptions->ConfirmDeletes(false);
+    clickExplorerTab(3);
+    // Rows in date order: March, 1, 2, 3 December.
+    chooseRows({2, 3, 4});
+    database().execute("DELETE FROM ddJournal WHERE DayID = ?", {second});
+    clickBarTool(frmCalendar::ExplorerBar, "mnuDelete");
+
+    EXPECT_EQ(binned(daily), QStringList{binnedOn(kFirst)});
+    ASSERT_EQ(hook_.messages.size(), 1u);
+    EXPECT_EQ(hook_.messages[0].prompt, clsErrors::GetErrorDescription(7));
+    EXPECT_EQ(hook_.messages[0].style, ui::vbCritical);
+    EXPECT_EQ(ui::loadedInstance<frmAni>(), nullptr);
+    EXPECT_TRUE(hook_.sounds.empty());
+    EXPECT_EQ(listRows().size(), 2) << "March and 3 December are left";
+    EXPECT_TRUE(database().scalar("SELECT PendingDelete FROM ddJournal WHERE DayID = ?", {third}).toLong() == 0);
+}
+
+// Opening: every chosen list row opens in a tab, with a progress window for
+// more than one, and the explorer closes.
+TEST_F(DayDeletesTest, OpenDaysOpensEveryChosenRowInATab)
+{
+    QPointer<frmProgress> progress = &ui::defaultInstance<frmProgress>();
+    QStringList steps;
+    QObject::connect(progress->pbProgress, &QProgressBar::valueChanged,
+                     [&](int value) { steps << progress->lblMessage->text() + "@" + QString::number(value); });
+    showDiary(daily);
+    clickExplorerTab(3);
+    chooseRows({1, 2, 4});
+    clickBarTool(frmCalendar::ExplorerBar, "mnuEdit");
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(tabCaptions(), (QStringList{shortDate(QDate(2026, 3, 1)), shortDate(kFirst), shortDate(kThird)}));
+    EXPECT_EQ(selectedCaption(), shortDate(kThird));
+    ASSERT_GE(steps.size(), 3);
+    EXPECT_EQ(steps.mid(0, 3), (QStringList{"Opening Days...@1", "Opening Days...@2", "Opening Days...@3"}));
+    EXPECT_EQ(explorer(), nullptr);
+}
+
+// A double click on a day of the month opens that one day, without a
+// progress window; a date without entry starts a new day.
+TEST_F(DayDeletesTest, ADoubleClickInTheMonthOpensThatDay)
+{
+    QPointer<frmProgress> progress = &ui::defaultInstance<frmProgress>();
+    int values = 0;
+    QObject::connect(progress->pbProgress, &QProgressBar::valueChanged, [&] { ++values; });
+    frmCalendar& form = showDiary(daily);
+    doubleClickDay(form.ssMonth, QDate(2026, 12, 20));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tabCaptions(), QStringList{shortDate(QDate(2026, 12, 20))});
+    EXPECT_EQ(values, 0);
+    EXPECT_EQ(explorer(), nullptr);
+    EXPECT_EQ(days(daily).size(), 5) << "a new day's row";
+}
+
+// In the list a double click opens the selected rows only when it hit a
+// row; with nothing chosen, Open Days just closes the window.
+TEST_F(DayDeletesTest, ListDoubleClicksOpenOnlyOnARow)
+{
+    frmCalendar& form = showDiary(daily);
+    clickExplorerTab(3);
+    QWidget* viewport = form.lvwDays->ActivePane()->viewport();
+    // A double click: a click, then the second press.
+    const auto doubleClick = [&](const QPoint& at) {
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+    };
+    doubleClick(QPoint(viewport->width() / 2, viewport->height() - 5));
+    EXPECT_NE(explorer(), nullptr);
+    EXPECT_EQ(tabCaptions(), QStringList{clsEdit::kNoOpenEntries});
+
+    doubleClick(rowPoint(2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tabCaptions(), QStringList{shortDate(kFirst)});
+    EXPECT_EQ(explorer(), nullptr);
+
+    frmCalendar& again = ui::defaultInstance<frmCalendar>();
+    again.Show();
+    clickExplorerTab(3);
+    ASSERT_FALSE(modDeclarations::AnyItemSelected(*again.lvwDays));
+    clickBarTool(frmCalendar::ExplorerBar, "mnuEdit");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(explorer(), nullptr);
+    EXPECT_EQ(tabCaptions(), QStringList{shortDate(kFirst)});
+}
+
+} // namespace
