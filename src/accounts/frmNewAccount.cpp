@@ -75,12 +75,8 @@ QString trimBlanks(const QString& text)
 // The wizard's picture: a quiet gradient with the program's mark.
 QPixmap wizardPicture(const QSize& size)
 {
-    QPixmap picture(size);
+    QPixmap picture = modDeclarations::WizardBackground(size);
     QPainter painter(&picture);
-    QLinearGradient fill(0, 0, 0, size.height());
-    fill.setColorAt(0, QColor(30, 60, 120));
-    fill.setColorAt(1, QColor(120, 160, 210));
-    painter.fillRect(picture.rect(), fill);
     // A page of a diary with a few written lines.
     const int w = size.width();
     const int h = size.height();

@@ -13,6 +13,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextEdit>
@@ -208,5 +211,16 @@ const clsTextStyle* SavedTextStyle() { return gSavedTextStyle.get(); }
 bool IsLargeFonts(double twipsPerPixel) { return std::fabs(twipsPerPixel - 12.0) < 1e-9; }
 
 bool IsLargeFonts() { return IsLargeFonts(ui::twipsPerPixelX()); }
+
+QPixmap WizardBackground(const QSize& size)
+{
+    QPixmap picture(size);
+    QPainter painter(&picture);
+    QLinearGradient fill(0, 0, 0, size.height());
+    fill.setColorAt(0, QColor(30, 60, 120));
+    fill.setColorAt(1, QColor(120, 160, 210));
+    painter.fillRect(picture.rect(), fill);
+    return picture;
+}
 
 } // namespace modDeclarations

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+class QPixmap;
+class QSize;
+
 class QWidget;
 class clsTextStyle;
 
@@ -24,6 +27,10 @@ QString SoundFile(long id);
 // The hover look of a link label, and back to rest. Other controls are left alone.
 void HighlightLabel(QWidget* control);
 void ResetLabel(QWidget* control);
+
+// The wizards' picture background: a blue gradient of that size, for the
+// wizard to draw its own motif on.
+QPixmap WizardBackground(const QSize& size);
 
 // Centres a window on the whole screen (a window larger than the screen
 // gets negative edges).
