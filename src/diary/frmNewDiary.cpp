@@ -59,7 +59,9 @@ QPixmap wizardPicture(const QSize& size)
 frmNewDiary::frmNewDiary() : ui::Form(QStringLiteral("frmNewDiary"))
 {
     setWindowTitle(QStringLiteral("New Diary"));
-    resize(ui::twips(6840), ui::twipsY(4620));
+    // Wide enough for the free-form type's whole caption.
+    constexpr double kWider = 1200;
+    resize(ui::twips(6840 + kWider), ui::twipsY(4620));
 
     imgWizard = new QLabel(this);
     imgWizard->setObjectName(QStringLiteral("imgWizard"));
@@ -70,42 +72,42 @@ frmNewDiary::frmNewDiary() : ui::Form(QStringLiteral("frmNewDiary"))
                                                "press \"Create.\""),
                                 this);
     lblCaptions[0]->setWordWrap(true);
-    place(lblCaptions[0], 1920, 120, 4800, 480);
+    place(lblCaptions[0], 1920, 120, 4800 + kWider, 480);
 
     const char* frames[] = {"Diary Name", "Type of Diary", "Default Template"};
     for (int i = 0; i < 3; ++i) {
         fraNew[i] = new QGroupBox(QString::fromLatin1(frames[i]), this);
         fraNew[i]->setObjectName(QStringLiteral("fraNew%1").arg(i));
     }
-    place(fraNew[0], 1920, 660, 4800, 720);
-    place(fraNew[1], 1920, 1440, 4800, 1020);
-    place(fraNew[2], 1920, 2520, 4800, 1320);
+    place(fraNew[0], 1920, 660, 4800 + kWider, 720);
+    place(fraNew[1], 1920, 1440, 4800 + kWider, 1020);
+    place(fraNew[2], 1920, 2520, 4800 + kWider, 1320);
 
     txtDiaryName = new QLineEdit(fraNew[0]);
     txtDiaryName->setObjectName(QStringLiteral("txtDiaryName"));
-    place(txtDiaryName, 120, 300, 4560, 315);
+    place(txtDiaryName, 120, 300, 4560 + kWider, 315);
 
     optType[0] = new QRadioButton(QStringLiteral("Daily (one entry per calendar day)"), fraNew[1]);
     optType[1] = new QRadioButton(QStringLiteral("Free-Form (entries can be organized in a tree-type view)"), fraNew[1]);
-    place(optType[0], 120, 300, 4560, 300);
-    place(optType[1], 120, 630, 4560, 300);
+    place(optType[0], 120, 300, 4560 + kWider, 300);
+    place(optType[1], 120, 630, 4560 + kWider, 300);
     optType[0]->setChecked(true);
 
     lblCaptions[1] = new QLabel(QStringLiteral("Choose a default template:"), fraNew[2]);
-    place(lblCaptions[1], 120, 300, 4560, 300);
+    place(lblCaptions[1], 120, 300, 4560 + kWider, 300);
     // A list to choose from: the text is always one of the account's templates.
     cboTemplates = new QComboBox(fraNew[2]);
     cboTemplates->setObjectName(QStringLiteral("cboTemplates"));
     cboTemplates->setEditable(false);
-    place(cboTemplates, 120, 660, 4560, 315);
+    place(cboTemplates, 120, 660, 4560 + kWider, 315);
 
     lblBevel = new QLabel(this);
     lblBevel->setObjectName(QStringLiteral("lblBevel"));
     lblBevel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-    place(lblBevel, 120, 3930, 6600, 30);
+    place(lblBevel, 120, 3930, 6600 + kWider, 30);
 
     const char* buttons[] = {"&Help", "&Cancel", "C&reate"};
-    const double lefts[] = {120, 4425, 5625};
+    const double lefts[] = {120, 4425 + kWider, 5625 + kWider};
     for (int i = 0; i < 3; ++i) {
         cmdAction[i] = new QPushButton(QString::fromLatin1(buttons[i]), this);
         cmdAction[i]->setObjectName(QStringLiteral("cmdAction%1").arg(i));
