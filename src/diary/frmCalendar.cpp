@@ -373,6 +373,13 @@ void frmCalendar::abMonth_Click(int index, ui::CommandBarTool* tool)
             EditDays();
         } else if (index == MonthBar && name == QLatin1String("MNUTODAY")) {
             ssMonth->SetShownDate(today());
+            // The combos name the month shown.
+            ui::CommandBarTool* months = abMonth[MonthBar]->Tool(QStringLiteral("cboMonth"));
+            const QString thisMonth = kMonthNames.at(today().month() - 1);
+            if (months->Text() != thisMonth) months->SetText(thisMonth);
+            ui::CommandBarTool* years = abMonth[MonthBar]->Tool(QStringLiteral("cboYear"));
+            const QString thisYear = QString::number(today().year());
+            if (years->Text() != thisYear) years->SetText(thisYear);
             RecolorMonth();
         } else if (index == YearBar && name == QLatin1String("MNUTODAY")) {
             ssYear->SetShownDate(today());

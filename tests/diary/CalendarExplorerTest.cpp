@@ -115,16 +115,18 @@ TEST_F(CalendarExplorerTest, TheCombosMoveTheirCalendarAndColourIt)
     EXPECT_EQ(form.ssYear->ShownDate().year(), 20) << "the digits before it moved the view";
 }
 
-// Today moves each calendar back to today: the month bar leaves its combos,
-// the year bar sets its year combo and colours the year.
+// Today moves each calendar back to today, sets its bar's combos to it and
+// colours it.
 TEST_F(CalendarExplorerTest, TodayOnBothBarsShowsTodayAndItsColours)
 {
     frmCalendar& form = showDiary(daily);
     pick(frmCalendar::MonthBar, "cboMonth", "March");
+    pick(frmCalendar::MonthBar, "cboYear", "2024");
     clickBarTool(frmCalendar::MonthBar, "mnuToday");
     EXPECT_EQ(form.ssMonth->ShownDate(), kToday);
     EXPECT_EQ(form.ssMonth->Cell(QDate(2026, 12, 3)).styleSet, "Good");
-    EXPECT_EQ(barTool(frmCalendar::MonthBar, "cboMonth")->Text(), "March");
+    EXPECT_EQ(barTool(frmCalendar::MonthBar, "cboMonth")->Text(), "December");
+    EXPECT_EQ(barTool(frmCalendar::MonthBar, "cboYear")->Text(), "2026");
 
     clickExplorerTab(2);
     pick(frmCalendar::YearBar, "cboYear", "2025");
