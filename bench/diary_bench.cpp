@@ -7,6 +7,8 @@
 //     (the SELECT of its row by date);
 //   - stepping from the day shown to the next day that has an entry (the
 //     query that finds it);
+//   - in the calendar explorer: colouring a year and a month, filling the
+//     list of days, binning three days (see BenchExplorer.h);
 // and the log-in through the log-in list and the password prompt, from the
 // password accepted to the main window shown, and on to the daily diary shown
 // with today open after a click on its side-bar item, for the account with the
@@ -14,6 +16,7 @@
 // main window is built is not counted: its timer is fired at once.
 //   bench_diary [runs]
 #include "BenchEntry.h"
+#include "BenchExplorer.h"
 #include "BenchMainWindow.h"
 #include "BenchProgram.h"
 #include "accounts/frmLogin.h"
@@ -30,6 +33,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Identifier.h"
 #include "platform/db/Recordset.h"
+#include "platform/os/Clock.h"
 #include "platform/os/DateText.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/ListItem.h"
@@ -418,13 +422,21 @@ int main(int argc, char** argv)
     reportMessages(hook, "set-up");
 
     std::vector<Figures> figures;
+    std::vector<bench::ExplorerFigures> explorers;
     {
         bench::MainWindow window(QStringLiteral("ann"), kPassword);
         if (!window.Ready()) return 1;
-        for (const Diary* diary : {&year, &century})
+        for (const Diary* diary : {&year, &century}) {
             figures.push_back(measureDiary(window.Window(), *gDBC->Database(), *diary, runs));
+            reportMessages(hook, "days");
+            explorers.push_back(bench::measureExplorer(window.Window(), *gDBC->Database(),
+                                                       db::quoteIdentifier(diary->table), os::Clock::now().date(),
+                                                       runs, QStringLiteral("%1 days, explorer: ").arg(diary->days),
+                                                       check));
+            if (frmCalendar* still = ui::loadedInstance<frmCalendar>()) still->Unload();
+            reportMessages(hook, "explorer");
+        }
     }
-    reportMessages(hook, "days");
 
     const LoginFigures large = measureLogin(hook, QStringLiteral("ann"), century.id, runs);
     reportMessages(hook, "log-in with the large diary");
@@ -437,6 +449,17 @@ int main(int argc, char** argv)
         std::printf("%9d  %8.2f | %7.2f  %8.2f | %7.2f  %8.2f | %7.2f\n", f.days, f.save, f.saveRaw, f.open,
                     f.openRaw, f.next, f.nextRaw);
     std::printf("budgets: save 20 ms, open 20 ms\n");
+    std::printf("explorer: colour the year of most days (its days), a whole month; fill the list of days "
+                "(its rows); bin three days chosen in the month view\n");
+    std::printf("%9s  %26s  %18s  %28s  %18s\n", "days", "colour a year", "colour a month", "fill the list",
+                "delete three days");
+    for (size_t i = 0; i < explorers.size(); ++i) {
+        const bench::ExplorerFigures& e = explorers[i];
+        std::printf("%9d  %8.2f | %7.2f (%3d days)  %8.2f | %7.2f  %8.2f | %7.2f (%6d rows)  %8.2f | %7.2f\n",
+                    figures[i].days, e.year, e.yearRaw, e.yearDays, e.month, e.monthRaw, e.list, e.listRaw, e.listRows,
+                    e.remove, e.removeRaw);
+    }
+    std::printf("budgets: colour a year 50 ms; fill the list 50 ms (365 days), 500 ms (36,500 days)\n");
     std::printf("log-in (ms), from the password accepted to the main window shown, and to the daily diary "
                 "shown with today open (budget 1000; the splash's 700 ms stay not counted); the check of the "
                 "password before it, and all from the prompt's OK:\n");
