@@ -104,8 +104,6 @@ void clsEditBot::MyInitialize()
     mbBusy = false;
 }
 
-void clsEditBot::LoadTextFile(const QString&) {}
-
 void clsEditBot::CreateOEObject(bool) {}
 
 void clsEditBot::DoNetShortcut() {}

@@ -6,20 +6,147 @@
 #include "core/modDeclarationsAccounts.h"
 #include "core/modDeclarationsTemplates.h"
 #include "platform/os/AnsiText.h"
+#include "platform/rtf/Reader.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/RichTextBox.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <QTextDocument>
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// Numbers of the file errors a failed write reports.
+// Numbers of the file errors a failed read or write reports.
+constexpr long kFileNotFound = 53;
 constexpr long kPathFileAccessError = 75;
 constexpr long kDeviceIOError = 57;
 constexpr long kTypeMismatch = 13;
+constexpr long kInvalidFileFormat = 321;
+
+// The program that turns Word documents into text. It runs as a process of
+// its own, so nothing in a document (macros) runs inside ours.
+const QString kWordConverter = QStringLiteral("antiword");
+int gConverterTimeLimit = 30000;
+
+QByteArray readWholeFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.exists()) throw NumberedError(kFileNotFound, QStringLiteral("File not found: %1").arg(fileName));
+    if (!file.open(QIODevice::ReadOnly))
+        throw NumberedError(kPathFileAccessError,
+                            QStringLiteral("Path/File access error: %1 (%2)").arg(fileName, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw NumberedError(kDeviceIOError,
+                            QStringLiteral("Device I/O error: %1 (%2)").arg(fileName, file.errorString()));
+    return bytes;
+}
+
+// Text holds no NUL bytes and few other control characters.
+bool looksBinary(const QByteArray& bytes)
+{
+    if (bytes.contains('\0')) return true;
+    const qsizetype sample = qMin<qsizetype>(bytes.size(), 64 * 1024);
+    qsizetype controls = 0;
+    for (qsizetype i = 0; i < sample; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != 0x1A && c != 0x1B) ++controls;
+    }
+    return controls * 10 > sample;
+}
+
+QByteArray readTextBytes(const QString& fileName)
+{
+    QByteArray bytes = readWholeFile(fileName);
+    if (looksBinary(bytes))
+        throw NumberedError(kInvalidFileFormat,
+                            QStringLiteral("Invalid file format: %1 is not a text file").arg(fileName));
+    return bytes;
+}
+
+// UTF-8 when the bytes are valid UTF-8 (a byte order mark is dropped), else
+// the Windows code page.
+QString decodeText(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (!utf8.hasError()) return text;
+    return os::fromAnsi(bytes);
+}
+
+// The lines of a text that do not begin with "//", each followed by CR LF.
+QString keptLines(const QString& text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    QString kept;
+    for (QString& line : lines) {
+        while (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        if (line.startsWith(QLatin1String("//"))) continue;
+        kept += line + kCrLf;
+    }
+    return kept;
+}
+
+// A document that loads nothing a page refers to: no pictures, no style
+// sheets, from the disk or anywhere else.
+class SelfContainedDocument : public QTextDocument {
+protected:
+    QVariant loadResource(int, const QUrl&) override { return {}; }
+};
+
+QString htmlText(const QString& fileName)
+{
+    SelfContainedDocument document;
+    document.setHtml(decodeText(readTextBytes(fileName)));
+    QString text = document.toPlainText();
+    // Pictures stand in the plain text as object marks.
+    text.remove(QChar::ObjectReplacementCharacter);
+    return text.replace(QLatin1Char('\n'), kCrLf);
+}
+
+QString wordDocument(const QString& fileName)
+{
+    const QByteArray bytes = readWholeFile(fileName);
+    if (rtf::isRtf(bytes)) return QString::fromLatin1(bytes);
+
+    QProcess converter;
+    converter.setProgram(kWordConverter);
+    // One paragraph a line, in UTF-8; the absolute path cannot pass for an
+    // option.
+    converter.setArguments({QStringLiteral("-w"), QStringLiteral("0"), QStringLiteral("-m"),
+                            QStringLiteral("UTF-8.txt"), QFileInfo(fileName).absoluteFilePath()});
+    converter.setStandardInputFile(QProcess::nullDevice());
+    converter.start(QIODevice::ReadOnly);
+    if (!converter.waitForStarted(gConverterTimeLimit))
+        throw NumberedError(kInvalidFileFormat,
+                            QStringLiteral("Word documents cannot be read: the program %1 could not be started (%2)")
+                                .arg(kWordConverter, converter.errorString()));
+    if (!converter.waitForFinished(gConverterTimeLimit)) {
+        converter.kill();
+        converter.waitForFinished(1000);
+        throw NumberedError(kInvalidFileFormat,
+                            QStringLiteral("The Word document %1 took too long to convert").arg(fileName));
+    }
+    if (converter.exitStatus() != QProcess::NormalExit || converter.exitCode() != 0) {
+        const QString reason = QString::fromLocal8Bit(converter.readAllStandardError()).trimmed();
+        throw NumberedError(kInvalidFileFormat,
+                            QStringLiteral("The Word document %1 could not be converted: %2").arg(fileName, reason));
+    }
+    QString text = QString::fromUtf8(converter.readAllStandardOutput());
+    text.replace(QLatin1Char('\f'), QLatin1Char('\n'));
+    // The converter sets the text off with blank lines.
+    while (text.startsWith(QLatin1Char('\n'))) text.remove(0, 1);
+    while (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+    ui::RichTextBox box;
+    box.SetText(text);
+    return box.TextRTF();
+}
 
 // The text a file of the entries holds, before its final line break. The
 // conversions run in a fresh box each, so that no formatting carries over
@@ -71,10 +198,33 @@ QString clsIO::ReadTextFile(const QString& fileName)
     return text;
 }
 
+int clsIO::ConverterTimeLimit() { return gConverterTimeLimit; }
+
+void clsIO::SetConverterTimeLimit(int milliseconds) { gConverterTimeLimit = milliseconds; }
+
+QString clsIO::ReadFile(long format, const QString& fileName)
+{
+    if (fileName.isEmpty()) return QString();
+    switch (format) {
+    case ioWordDocument: return wordDocument(fileName);
+    case ioHtml: return htmlText(fileName);
+    default: return keptLines(decodeText(readTextBytes(fileName)));
+    }
+}
+
+QString clsIO::ReadRichTextFile(const QString& fileName)
+{
+    const QByteArray bytes = readWholeFile(fileName);
+    if (!rtf::isRtf(bytes) && looksBinary(bytes))
+        throw NumberedError(kInvalidFileFormat,
+                            QStringLiteral("Invalid file format: %1 is not a rich-text file").arg(fileName));
+    return QString::fromLatin1(bytes);
+}
+
 QString clsIO::OpenFile(long format, const QString& fileName)
 {
     try {
-        return ReadTextFile(fileName);
+        return ReadFile(format, fileName);
     } catch (const std::exception& e) {
         if (gErrors) gErrors->ErrorRaise(e, QStringLiteral("clsIO.OpenFile"), QString(), false);
     }

@@ -17,16 +17,37 @@ public:
     enum FormatCode : long {
         ioPlainText = 1,
         ioRichText = 2,
+        ioWordDocument = 4,
+        ioHtml = 5,
         ioTemplate = 10,
     };
 
-    // The file as text: with the plain-text formats, every line that does not
-    // begin with "//", each followed by CR LF. An empty name gives "".
-    // Failures are reported to the user and give what was read.
+    // The file's content by the format code (see ReadFile). An empty name
+    // gives "". Failures are reported to the user and give "".
     QString OpenFile(long format, const QString& fileName);
 
-    // The plain-text reading of OpenFile; failures reach the caller.
+    // What OpenFile reads; failures reach the caller.
+    //  4: a Word document as rich text, its text converted by a separate
+    //  program (fonts, pictures and tables are not kept); a document that is
+    //  rich text inside is read as it is.
+    //  5: the plain text of an HTML file; nothing it links to is fetched.
+    //  Any other code: every line that does not begin with "//", each
+    //  followed by CR LF, read as UTF-8 when the file is valid UTF-8, else in
+    //  the Windows code page.
+    // Throws on a file that cannot be read, holds binary data or cannot be
+    // converted.
+    QString ReadFile(long format, const QString& fileName);
+    // The rich text of an RTF file as its bytes (one character each), for
+    // the rich text box; a file that is not rich text must not be binary.
+    QString ReadRichTextFile(const QString& fileName);
+
+    // An ANSI text file of the program's own, as OpenFile reads plain text,
+    // but always in the Windows code page; failures reach the caller.
     QString ReadTextFile(const QString& fileName);
+
+    // How long the Word document converter may run, in milliseconds.
+    static int ConverterTimeLimit();
+    static void SetConverterTimeLimit(int milliseconds);
 
     // Writes `data` in the format of the code and returns 0, or the number of
     // the error that stopped the write (logged silently; the file that was
