@@ -238,7 +238,14 @@ void clsEditBot::InsertSymbol(const QString& key)
     });
     Run(key, [&] {
         const QString picked = symbols->Results();
-        if (!picked.isEmpty()) Box().SetSelText(picked);
+        if (picked.isEmpty()) return;
+        // The symbol takes the selection's look (its new font), also for a
+        // selection made from right to left.
+        const int start = Box().SelStart();
+        const int length = Box().SelLength();
+        Box().SetSelStart(start);
+        Box().SetSelLength(length);
+        Box().SetSelText(picked);
     });
 }
 

@@ -14,6 +14,7 @@
 #include "support/MainWindowFixture.h"
 
 #include <QDateTime>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -162,7 +163,10 @@ TEST_F(EditBotCommandsTest, JumpWithoutAPickedDateOpensNothing)
         QString caption;
         hook_.modalScripts[QStringLiteral("frmJump")] = [&](ui::Form& form) {
             caption = form.Caption();
-            if (closeBox) form.Unload(ui::UnloadMode::User);
+            if (closeBox)
+                form.Unload(ui::UnloadMode::User);
+            else
+                QTest::mouseClick(static_cast<frmJump&>(form).cmdCancel, Qt::LeftButton);
         };
         bot->IsDirty(false);
         press(QStringLiteral("mnuJump"));
@@ -277,8 +281,8 @@ TEST_F(EditBotCommandsTest, InsertsIntoProtectedTextAreRefused)
 }
 
 // The symbol dialog starts with the selection's font; a font chosen in it
-// is applied even without a symbol; cancelled or closed, nothing changes.
-// It stays loaded and hidden between uses.
+// is applied even without a symbol, also when the dialog is left with its
+// close box, which cancels like Cancel. It stays loaded and hidden between uses.
 TEST_F(EditBotCommandsTest, InsertSymbolAppliesTheFontChosenInTheDialog)
 {
     const struct {
@@ -294,7 +298,7 @@ TEST_F(EditBotCommandsTest, InsertSymbolAppliesTheFontChosenInTheDialog)
              d.CurrentFontName(QStringLiteral("Courier New"));
              d.Unload(ui::UnloadMode::User);
          },
-         "Arial", false},
+         "Courier New", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
