@@ -12,6 +12,7 @@ class EditBotPopupsTest : public EditBotFixture {
 protected:
     void SetUp() override
     {
+        savedLocale_ = QLocale();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         os::Clock::set(QDateTime(QDate(2026, 3, 4), QTime(17, 5, 9)));
         EditBotFixture::SetUp();
@@ -23,8 +24,10 @@ protected:
         gUDSArray.clear();
         gTemplateCaptions.reset();
         os::Clock::reset();
-        QLocale::setDefault(QLocale::system());
+        QLocale::setDefault(savedLocale_);
     }
+
+    QLocale savedLocale_;
 
     // Opens a popup band as the bar does and lists what its menu shows: the
     // captions, "-" for a separator.

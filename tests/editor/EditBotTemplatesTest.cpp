@@ -32,6 +32,7 @@ class EditBotTemplatesTest : public EditBotFixture {
 protected:
     void SetUp() override
     {
+        savedLocale_ = QLocale();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         EditBotFixture::SetUp();
         // The editor's fixture leaves an empty program folder: lay it out
@@ -50,8 +51,10 @@ protected:
         gDBC.reset();
         gTemplateCaptions.reset();
         os::Clock::reset();
-        QLocale::setDefault(QLocale::system());
+        QLocale::setDefault(savedLocale_);
     }
+
+    QLocale savedLocale_;
 
     void addTemplate(long userID, const QString& caption, const QString& text, qint32 backColor,
                      bool binned = false)
