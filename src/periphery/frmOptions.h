@@ -2,6 +2,8 @@
 
 #include "platform/ui/Form.h"
 
+class QComboBox;
+class QPushButton;
 class QTabWidget;
 
 // The options dialog: General, Dates, Security, User-Defined Strings and
@@ -15,5 +17,15 @@ public:
     void TabSwitchTo(int index);
     int CurrentTab() const;
 
+    // 0 opens the text style editor and then refills the list of styles.
+    void cmdEditAction_Click(int index);
+    // Lists the account's text styles in cboEdit0, the first one selected.
+    void FillTextStyles();
+
     QTabWidget* tabOptions;
+    QComboBox* cboEdit0 = nullptr;
+    QPushButton* cmdEditAction0 = nullptr;
+
+protected:
+    void Form_Load() override;
 };
