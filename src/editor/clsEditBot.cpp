@@ -35,6 +35,7 @@ void clsEditBot::rtfEdit(ui::RichTextBox* box)
     connect(box, &ui::RichTextBox::MouseMove, this, &clsEditBot::rtfEdit_MouseMove);
     connect(box, &ui::RichTextBox::MouseUp, this, &clsEditBot::rtfEdit_MouseUp);
     connect(box, &ui::RichTextBox::SelChange, this, &clsEditBot::rtfEdit_SelChange);
+    connect(box, &ui::RichTextBox::ObjectDblClick, this, &clsEditBot::rtfEdit_ObjectDblClick);
 }
 
 void clsEditBot::abEdit(ui::CommandBar* bar)
@@ -103,10 +104,6 @@ void clsEditBot::MyInitialize()
     Step("MyInitialize", [this] { SetupEditBox(); });
     mbBusy = false;
 }
-
-void clsEditBot::CreateOEObject(bool) {}
-
-void clsEditBot::DoNetShortcut() {}
 
 void clsEditBot::DoThesaurus() {}
 

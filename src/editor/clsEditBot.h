@@ -98,6 +98,9 @@ private:
     void rtfEdit_MouseMove(int button, int shift, double x, double y);
     void rtfEdit_MouseUp(int button, int shift, double x, double y);
     void rtfEdit_SelChange();
+    // A double-clicked embedded file: opened on the user's word, a web link
+    // file by its address.
+    void rtfEdit_ObjectDblClick(const QString& fileName, const QByteArray& data);
 
     // The bar's commands: false when the command ends without the common
     // ending (the day tools and Save As).

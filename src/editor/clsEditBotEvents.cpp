@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/modDeclarationsEdit.h"
 #include "editor/clsAutoCorrect.h"
+#include "editor/modRTFHyperLinks.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/ScreenPointer.h"
@@ -17,6 +18,8 @@ constexpr int kKeyI = ui::vbKeyA + ('I' - 'A');
 constexpr int kKeyT = ui::vbKeyA + ('T' - 'A');
 constexpr int kKeyU = ui::vbKeyA + ('U' - 'A');
 constexpr int kKeyF7 = ui::vbKeyF1 + 6;
+// Links are blue (a stored colour value: blue, green, red).
+constexpr qint32 kLinkColor = 0xFF0000;
 
 } // namespace
 
@@ -27,7 +30,13 @@ void clsEditBot::rtfEdit_GotFocus()
     if (rtf_) rtf_->setFocusPolicy(Qt::ClickFocus);
 }
 
-void clsEditBot::rtfEdit_Click() {}
+void clsEditBot::rtfEdit_Click()
+{
+    try {
+        modRTFHyperLinks::OpenLinkUnderMouse();
+    } catch (...) {
+    }
+}
 
 void clsEditBot::rtfEdit_KeyDown(int& keyCode, int shift)
 {
@@ -76,9 +85,11 @@ void clsEditBot::rtfEdit_KeyUp(int& keyCode, int shift)
     }
 }
 
-void clsEditBot::rtfEdit_MouseMove(int, int, double, double)
+void clsEditBot::rtfEdit_MouseMove(int, int, double x, double y)
 {
     try {
+        // Also the pointer: the hand over a link.
+        modRTFHyperLinks::TrackWordUnderMouse(rtf_, x, y);
         LatchFreshen();
     } catch (...) {
     }
@@ -95,7 +106,8 @@ void clsEditBot::rtfEdit_MouseUp(int button, int, double, double)
 
 void clsEditBot::rtfEdit_SelChange()
 {
-    Step("rtfEdit_SelChange", [this] { modDeclarations::EnableEditTools(!Box().Text().isEmpty()); });
+    // Whether the box holds a character, without reading all of a long entry.
+    Step("rtfEdit_SelChange", [this] { modDeclarations::EnableEditTools(!Box().TextMid(0, 1).isEmpty()); });
     UpdateTools();
 }
 
@@ -105,7 +117,26 @@ void clsEditBot::TakeUndoSnapshot()
     undo_ = UndoSnapshot{box.MarkEditPoint(), box.SelStart(), box.SelLength()};
 }
 
-void clsEditBot::FormatLinkBeforeCaret(int) {}
+void clsEditBot::FormatLinkBeforeCaret(int keyCode)
+{
+    if (keyCode != ui::vbKeySpace && keyCode != ui::vbKeyReturn) return;
+    ui::RichTextBox& box = Box();
+    const int caret = box.SelStart();
+    // The key's own characters stand just before the caret: a space, or the
+    // two of a paragraph break.
+    const int typed = keyCode == ui::vbKeyReturn ? 2 : 1;
+    const modRTFHyperLinks::LinkWord link = modRTFHyperLinks::LinkWordBefore(box, caret - typed);
+    if (link.start < 0) return;
+    // Only the word: the space after it keeps its own look. The caret goes
+    // back, with nothing selected, whatever the box refuses.
+    ErrorSteps::Quietly([&] {
+        box.SetSelStart(link.start);
+        box.SetSelLength(static_cast<int>(link.word.size()));
+        box.SetSelColor(kLinkColor);
+        box.SetSelUnderline(true);
+    });
+    box.SetSelStart(caret);
+}
 
 void clsEditBot::ToggleAttribute(long Which)
 {

@@ -8,8 +8,8 @@ class RichTextBox;
 
 namespace modOle {
 
-// The system's insert-object dialog over `owner`; the chosen object goes
-// into the box at the selection.
+// The insert-object dialog over `owner`: a file chooser whose chosen file
+// is embedded in the box at the selection. Cancelled, it inserts nothing.
 void ShowOLEInsertDialog(ui::RichTextBox* box, QWidget* owner);
 
 } // namespace modOle

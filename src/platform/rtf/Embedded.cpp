@@ -282,6 +282,45 @@ QString packageLabel(const QByteArray& data)
     return ok ? os::fromAnsi(label) : QString();
 }
 
+std::optional<Package> readPackage(const QByteArray& group)
+{
+    QByteArray data;
+    walk(
+        group, [](int, const QByteArray&, const QByteArray&, int, bool) {},
+        [&](int depth, const QByteArray& dest, const char* b, qsizetype len) {
+            if (depth == 2 && dest == "objdata") data.append(b, len);
+        },
+        [](int, const QByteArray&, QChar) {});
+    bool ok = true;
+    qsizetype at = 0;
+    readU32(data, at, ok);                      // version
+    const quint32 format = readU32(data, at, ok);
+    const quint32 classLength = readU32(data, at, ok);
+    if (!ok || format != 2 || classLength == 0 || classLength > 256 || at + classLength > data.size()) return {};
+    if (data.mid(at, classLength - 1) != "Package") return {};
+    at += classLength;
+    for (int i = 0; i < 2 && ok; ++i) {         // topic and item names
+        const quint32 len = readU32(data, at, ok);
+        if (!ok || len > static_cast<quint32>(data.size() - at)) return {};
+        at += len;
+    }
+    const quint32 nativeSize = readU32(data, at, ok);
+    if (!ok || nativeSize > static_cast<quint32>(data.size() - at)) return {};
+    const QByteArray native = data.mid(at, nativeSize);
+    at = 2;                                     // signature
+    Package package;
+    package.label = os::fromAnsi(readZString(native, at, ok));
+    readZString(native, at, ok);                // original path
+    at += 4;                                    // two fields we do not use
+    const quint32 tempLength = readU32(native, at, ok);
+    if (!ok || tempLength > static_cast<quint32>(native.size() - at)) return {};
+    at += tempLength;
+    const quint32 size = readU32(native, at, ok);
+    if (!ok || size > static_cast<quint32>(native.size() - at)) return {};
+    package.contents = native.mid(at, size);
+    return package;
+}
+
 QByteArray packageGroup(const QString& label, const QString& sourcePath, const QByteArray& contents,
                         int widthTwips, int heightTwips)
 {

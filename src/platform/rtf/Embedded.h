@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 // Pictures and embedded objects: reading their RTF groups and making the
 // group of an embedded file.
@@ -22,6 +23,13 @@ QByteArray packageData(const QString& label, const QString& sourcePath, const QB
 // The name stored in the native data of an embedded file; empty when the data
 // is not that of an embedded file.
 QString packageLabel(const QByteArray& objectData);
+// The name and contents of the file a whole "{\object …}" group embeds;
+// nothing when it embeds no file.
+struct Package {
+    QString label;
+    QByteArray contents;
+};
+std::optional<Package> readPackage(const QByteArray& group);
 // A whole "{\object …}" group embedding a file, shown `widthTwips` by
 // `heightTwips`.
 QByteArray packageGroup(const QString& label, const QString& sourcePath, const QByteArray& contents,

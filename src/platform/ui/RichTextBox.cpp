@@ -24,6 +24,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
 
 namespace ui {
 
@@ -259,7 +260,60 @@ void RichTextBox::SaveFile(const QString& path, int fileType) const
     if (file.write(bytes) != bytes.size()) throw ControlError(75, QStringLiteral("Path/File access error"));
 }
 
-int RichTextBox::CharFromPos(const QPoint& pixel) const { return textOffset(cursorForPosition(pixel).position()); }
+int RichTextBox::CharFromPos(const QPoint& pixel) const
+{
+    // The nearest cursor position is the boundary after the character when
+    // the point is in the character's right half: the character is then the
+    // one before it, on the same line.
+    const QTextCursor c = cursorForPosition(pixel);
+    int position = c.position();
+    const QTextBlock block = c.block();
+    const int inBlock = position - block.position();
+    if (inBlock > 0 && block.layout()) {
+        const QTextLine line = block.layout()->lineForTextPosition(inBlock);
+        if (line.isValid() && inBlock > line.textStart() && pixel.x() < cursorRect(c).x()) --position;
+    }
+    return textOffset(position);
+}
+
+QString RichTextBox::TextMid(int offset, int length) const
+{
+    offset = std::max(offset, 0);
+    if (length <= 0) return QString();
+    const QTextDocument* doc = document();
+    const int last = doc->characterCount() - 1;
+    const int from = documentPosition(offset);
+    // A paragraph break is two characters of Text: an end between them
+    // takes the break in and cuts it after its first character.
+    int to = documentPosition(offset + length);
+    if (textOffset(to) < offset + length) ++to;
+    to = std::min(to, last);
+    if (to <= from) return QString();
+    QTextCursor c(const_cast<QTextDocument*>(doc));
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    // A start on the second character of a break skips the first.
+    return rtf::toPlainText(c.selectedText()).mid(offset - textOffset(from), length);
+}
+
+void RichTextBox::SetMousePointer(int pointer)
+{
+    const int value = pointer == rtfCustom ? rtfCustom : rtfDefault;
+    if (value == rtfCustom) {
+        if (!ownPointer_) ownPointer_ = viewport()->cursor();
+        viewport()->setCursor(mouseIcon_.value_or(*ownPointer_));
+    } else if (ownPointer_) {
+        viewport()->setCursor(*ownPointer_);
+        ownPointer_.reset();
+    }
+    mousePointer_ = value;
+}
+
+void RichTextBox::SetMouseIcon(const QCursor& icon)
+{
+    mouseIcon_ = icon;
+    if (mousePointer_ == rtfCustom) viewport()->setCursor(icon);
+}
 
 // ---- editing ----
 

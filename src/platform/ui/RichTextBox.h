@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCursor>
 #include <QFont>
 #include <QString>
 #include <QTextEdit>
@@ -7,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+class QImage;
 class QTextBlock;
 class QTextCharFormat;
 class QTextCursor;
@@ -101,8 +103,18 @@ public:
     // The file LoadFile read last.
     QString FileName() const { return fileName_; }
 
-    // The offset of the character nearest to a point of the box, in pixels.
+    // The offset of the character at a point of the box, in pixels: the
+    // character whose cell holds the point, or the nearest one.
     int CharFromPos(const QPoint& pixel) const;
+    // Text.mid(offset, length), read from that part of the document alone.
+    QString TextMid(int offset, int length) const;
+
+    // The pointer over the text: the box's own (rtfDefault) or MouseIcon
+    // (rtfCustom).
+    enum MousePointerValue { rtfDefault = 0, rtfCustom = 99 };
+    int MousePointer() const { return mousePointer_; }
+    void SetMousePointer(int pointer);
+    void SetMouseIcon(const QCursor& icon);
 
     void Cut();
     void Copy();
@@ -127,6 +139,12 @@ public:
 
     // Embeds a file at the selection, shown as an icon with its name.
     void InsertFileObject(const QString& path);
+    // Puts a picture at the selection, replacing it, as one step of the
+    // edit history. PNG and JPEG files keep their own bytes, other pictures
+    // are stored as PNG. Throws ControlError 53 (no such file), 75 (cannot
+    // be read) or 481 (not a picture).
+    void InsertPicture(const QString& path);
+    void InsertPicture(const QImage& image);
 
     // Conversions between offsets in Text and document positions.
     int textOffset(int position) const;
@@ -144,6 +162,9 @@ signals:
     void MouseUp(int button, int shift, double x, double y);
     void Click();
     void GotFocus();
+    // A double click on an embedded file: its name and contents. The word
+    // under the mouse is not selected then.
+    void ObjectDblClick(const QString& fileName, const QByteArray& data);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -151,6 +172,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     QVariant loadResource(int type, const QUrl& name) override;
     QMimeData* createMimeDataFromSelection() const override;
@@ -167,9 +189,14 @@ private:
     void setIndents(int firstLineTwips, int hangingTwips, bool setFirst, bool setHanging);
     bool keyRefused(QKeyEvent* event);
     void notifySelection();
+    void insertPictureBytes(const QByteArray& bytes, const QSize& size);
 
     qint32 backColor_;
     int rightMargin_ = 0;
+    int mousePointer_ = rtfDefault;
+    std::optional<QCursor> mouseIcon_;
+    // The pointer the box showed before a custom one replaced it.
+    std::optional<QCursor> ownPointer_;
     QString fileName_;
     int lastAnchor_ = 0;
     int lastPosition_ = 0;
