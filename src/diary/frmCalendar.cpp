@@ -130,10 +130,7 @@ frmCalendar::frmCalendar() : ui::Form(QStringLiteral("frmCalendar"))
 
 frmCalendar::~frmCalendar() = default;
 
-void frmCalendar::LatchFreshen()
-{
-    if (frmContainer* main = ui::loadedInstance<frmContainer>()) main->LatchFreshen();
-}
+void frmCalendar::LatchFreshen() { frmContainer::LatchFreshenIfLoaded(); }
 
 void frmCalendar::BuildPanels()
 {

@@ -1,5 +1,6 @@
 #include "diary/frmDiaryMgr.h"
 
+#include "core/ErrorSteps.h"
 #include "core/ErrorInfo.h"
 #include "core/Globals.h"
 #include "core/ProgramFlags.h"
@@ -39,19 +40,9 @@ const QString kNoTemplate = QStringLiteral("[No Template]");
 
 // Runs one step of a procedure; a failure is logged silently under the
 // procedure's name and the next step runs.
-void logged(const char* source, const std::function<void()>& statement)
-{
-    try {
-        statement();
-    } catch (const std::exception& e) {
-        if (gErrors) gErrors->ErrorRaise(999, QString::fromLatin1(source), QString(), true, ErrorInfo::from(e));
-    }
-}
+void logged(const char* source, const std::function<void()>& statement) { ErrorSteps::Logged(source, statement, 999); }
 
-void latchFreshen()
-{
-    if (frmContainer* main = ui::loadedInstance<frmContainer>()) main->LatchFreshen();
-}
+void latchFreshen() { frmContainer::LatchFreshenIfLoaded(); }
 
 clsDiaryMgr& diaries()
 {

@@ -31,10 +31,7 @@ void place(QWidget* widget, double left, double top, double width, double height
     widget->setGeometry(ui::twips(left), ui::twipsY(top), ui::twips(width), ui::twipsY(height));
 }
 
-void latchFreshen()
-{
-    if (frmContainer* main = ui::loadedInstance<frmContainer>()) main->LatchFreshen();
-}
+void latchFreshen() { frmContainer::LatchFreshenIfLoaded(); }
 
 // The dialog's picture: a stack of diaries.
 QPixmap wizardPicture(const QSize& size)

@@ -72,10 +72,7 @@ void clsEditBot::Step(const char* member, const std::function<void()>& work)
     ErrorSteps::Logged(QStringLiteral("clsEditBot.") + QLatin1String(member), work);
 }
 
-void clsEditBot::LatchFreshen()
-{
-    if (frmContainer* main = ui::loadedInstance<frmContainer>()) main->LatchFreshen();
-}
+void clsEditBot::LatchFreshen() { frmContainer::LatchFreshenIfLoaded(); }
 
 void clsEditBot::CanEdit(bool pbCanEdit)
 {

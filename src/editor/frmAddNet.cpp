@@ -21,10 +21,7 @@ namespace {
 using ErrorSteps::Quietly;
 
 // Activity in the dialog puts off the idle lock.
-void latchFreshen()
-{
-    if (frmContainer* main = ui::loadedInstance<frmContainer>()) main->LatchFreshen();
-}
+void latchFreshen() { frmContainer::LatchFreshenIfLoaded(); }
 
 } // namespace
 

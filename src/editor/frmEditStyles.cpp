@@ -1,5 +1,6 @@
 #include "editor/frmEditStyles.h"
 
+#include "core/ErrorSteps.h"
 #include "core/ErrorInfo.h"
 #include "core/Globals.h"
 #include "core/clsErrors.h"
@@ -21,29 +22,13 @@ namespace {
 
 const QString kNormal = QStringLiteral("Normal");
 
-void latchFreshen()
-{
-    if (frmContainer* main = ui::loadedInstance<frmContainer>()) main->LatchFreshen();
-}
+void latchFreshen() { frmContainer::LatchFreshenIfLoaded(); }
 
 // A failing step goes to the error log without a message; the handler then
 // carries on with its next step.
-void logged(const char* source, const std::function<void()>& step)
-{
-    try {
-        step();
-    } catch (const std::exception& e) {
-        if (gErrors) gErrors->ErrorRaise(999, QString::fromLatin1(source), QString(), true, ErrorInfo::from(e));
-    }
-}
+void logged(const char* source, const std::function<void()>& step) { ErrorSteps::Logged(source, step, 999); }
 
-void quietly(const std::function<void()>& step)
-{
-    try {
-        step();
-    } catch (...) {
-    }
-}
+void quietly(const std::function<void()>& step) { ErrorSteps::Quietly(step); }
 
 NumberedError notLoaded() { return NumberedError(91, QStringLiteral("The text styles are not loaded")); }
 

@@ -2,6 +2,7 @@
 // sample, and the tools follow its formatting.
 #include "editor/frmEditStyles.h"
 
+#include "core/ErrorSteps.h"
 #include "core/ErrorInfo.h"
 #include "core/Globals.h"
 #include "core/clsCDLG.h"
@@ -43,22 +44,9 @@ const ColorTool kColorTools[] = {
     {"mnuYellowText", 65535},
 };
 
-void logged(const QString& source, const std::function<void()>& step)
-{
-    try {
-        step();
-    } catch (const std::exception& e) {
-        if (gErrors) gErrors->ErrorRaise(999, source, QString(), true, ErrorInfo::from(e));
-    }
-}
+void logged(const QString& source, const std::function<void()>& step) { ErrorSteps::Logged(source, step, 999); }
 
-void quietly(const std::function<void()>& step)
-{
-    try {
-        step();
-    } catch (...) {
-    }
-}
+void quietly(const std::function<void()>& step) { ErrorSteps::Quietly(step); }
 
 QString sourceOf(const char* member) { return QStringLiteral("frmEditStyles.") + QLatin1String(member); }
 
@@ -276,6 +264,6 @@ void frmEditStyles::rtfEdit_SelChange()
 {
     quietly([this] { UpdateTools(); });
     quietly([] {
-        if (frmContainer* main = ui::loadedInstance<frmContainer>()) main->LatchFreshen();
+        frmContainer::LatchFreshenIfLoaded();
     });
 }

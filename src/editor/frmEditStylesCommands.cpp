@@ -1,6 +1,7 @@
 // The style editor's New and Delete commands.
 #include "editor/frmEditStyles.h"
 
+#include "core/ErrorSteps.h"
 #include "core/ErrorInfo.h"
 #include "core/Globals.h"
 #include "core/clsDBC.h"
@@ -25,21 +26,11 @@ namespace {
 
 constexpr int kAnswerYes = 6;
 
-void latchFreshen()
-{
-    if (frmContainer* main = ui::loadedInstance<frmContainer>()) main->LatchFreshen();
-}
+void latchFreshen() { frmContainer::LatchFreshenIfLoaded(); }
 
 // A failing step goes to the error log without a message; the command then
 // carries on with its next step.
-void logged(const char* source, const std::function<void()>& step)
-{
-    try {
-        step();
-    } catch (const std::exception& e) {
-        if (gErrors) gErrors->ErrorRaise(999, QString::fromLatin1(source), QString(), true, ErrorInfo::from(e));
-    }
-}
+void logged(const char* source, const std::function<void()>& step) { ErrorSteps::Logged(source, step, 999); }
 
 NumberedError notLoaded() { return NumberedError(91, QStringLiteral("The text styles are not loaded")); }
 

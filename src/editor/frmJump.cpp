@@ -24,10 +24,7 @@ bool Quietly(Work&& work)
 }
 
 // Activity in the dialog puts off the idle lock.
-void LatchFreshen()
-{
-    if (frmContainer* main = ui::loadedInstance<frmContainer>()) main->LatchFreshen();
-}
+void LatchFreshen() { frmContainer::LatchFreshenIfLoaded(); }
 } // namespace
 
 frmJump::frmJump() : ui::Form(QStringLiteral("frmJump"))

@@ -30,10 +30,7 @@ namespace {
 
 const QString kNoPreview = QStringLiteral("No Preview Available");
 
-void latchFreshen()
-{
-    if (frmContainer* main = ui::loadedInstance<frmContainer>()) main->LatchFreshen();
-}
+void latchFreshen() { frmContainer::LatchFreshenIfLoaded(); }
 
 // A folder-list item's folder.
 constexpr int kFolderRole = Qt::UserRole;

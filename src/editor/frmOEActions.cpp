@@ -21,10 +21,7 @@
 
 namespace {
 
-void latchFreshen()
-{
-    if (frmContainer* main = ui::loadedInstance<frmContainer>()) main->LatchFreshen();
-}
+void latchFreshen() { frmContainer::LatchFreshenIfLoaded(); }
 
 // Files shown as pictures: the usual kinds and whatever else can be read as
 // one. Metafiles cannot be drawn here.

@@ -1,5 +1,6 @@
 #include "editor/frmSymbols.h"
 
+#include "core/ErrorSteps.h"
 #include "core/ErrorInfo.h"
 #include "core/Globals.h"
 #include "core/clsErrors.h"
@@ -28,30 +29,13 @@ constexpr double kMargin = 120;
 constexpr double kButtonWidth = 1215;
 constexpr double kButtonHeight = 375;
 
-void latchFreshen()
-{
-    if (frmContainer* main = ui::loadedInstance<frmContainer>()) main->LatchFreshen();
-}
+void latchFreshen() { frmContainer::LatchFreshenIfLoaded(); }
 
 // A failing step goes to the error log without a message; the handler then
 // carries on with its next step.
-void logged(const char* source, const std::function<void()>& step)
-{
-    try {
-        step();
-    } catch (const std::exception& e) {
-        if (gErrors)
-            gErrors->ErrorRaise(999, QString::fromLatin1(source), QString(), true, ErrorInfo::from(e));
-    }
-}
+void logged(const char* source, const std::function<void()>& step) { ErrorSteps::Logged(source, step, 999); }
 
-void quietly(const std::function<void()>& step)
-{
-    try {
-        step();
-    } catch (...) {
-    }
-}
+void quietly(const std::function<void()>& step) { ErrorSteps::Quietly(step); }
 
 } // namespace
 

@@ -41,6 +41,9 @@ public:
 
     // The idle lock's activity refresh: pushes the lock's deadline forward.
     void LatchFreshen();
+    // The same for the main window when it is loaded; dialogs call it on
+    // the user's activity.
+    static void LatchFreshenIfLoaded();
     // Locks at once: saves, closes the dialogs and hides behind the tray icon.
     void LockNow();
     // One tick of the idle lock's timer.

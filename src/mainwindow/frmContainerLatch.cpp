@@ -6,6 +6,11 @@
 #include "mainwindow/frmContainer.h"
 #include "platform/ui/Interaction.h"
 
+void frmContainer::LatchFreshenIfLoaded()
+{
+    if (frmContainer* main = ui::loadedInstance<frmContainer>()) main->LatchFreshen();
+}
+
 void frmContainer::LatchFreshen()
 {
     // Runs on nearly every mouse movement: one option, the timer, one time.

@@ -88,7 +88,7 @@ void frmOptions::cmdEditAction_Click(int index)
     };
     if (index != 0) return;
     step([] {
-        if (frmContainer* main = ui::loadedInstance<frmContainer>()) main->LatchFreshen();
+        frmContainer::LatchFreshenIfLoaded();
     });
     ui::setScreenPointer(ui::Pointer::Hourglass);
     step([] { ui::defaultInstance<frmEditStyles>().Show(ui::vbModal); });
