@@ -1,4 +1,5 @@
 #include "editor/clsEditBot.h"
+#include "editor/TextColorTools.h"
 
 #include "core/ErrorInfo.h"
 #include "core/Globals.h"
@@ -28,21 +29,6 @@ constexpr long kTextPanel = 1;
 // Thrown out of a command when the box refuses to change protected text: the
 // command ends there.
 struct ProtectedRefusal {};
-
-struct ColorTool {
-    const char* key;
-    qint32 color;
-};
-
-// Stored colour values: red in the lowest byte.
-const ColorTool kColorTools[] = {
-    {"mnuAquaText", 0xFFFF00},  {"mnuBlackText", 0x000000},     {"mnuBlueText", 0xFF0000},
-    {"mnuFusciaText", 0xFF00FF}, {"mnuGreenText", 0x408000},     {"mnuGreyText", 0x808080},
-    {"mnuMaroonText", 0x000080}, {"mnuNavyText", 0xA00000},      {"mnuNeonGreenText", 0x00FF00},
-    {"mnuOliveText", 0x008080},  {"mnuPurpleText", 0x800080},    {"mnuRedText", 0x0000FF},
-    {"mnuSilverText", 0xC0C0C0}, {"mnuTealText", 0x808040},      {"mnuWhiteText", 0xFFFFFF},
-    {"mnuYellowText", 0x00FFFF},
-};
 
 // Commands that leave the entry as it is and end at once.
 bool EndsAtOnce(const QString& key)
@@ -200,11 +186,9 @@ bool clsEditBot::RunCommand(const QString& key, ui::CommandBarTool* tool)
             const int moved = increase ? *indent + kIndentStep : *indent - kIndentStep;
             Box().SetSelIndent(moved <= 0 ? 0 : moved);
         });
-    } else if (const auto* color = std::find_if(std::begin(kColorTools), std::end(kColorTools),
-                                                [&key](const ColorTool& c) { return key == QLatin1String(c.key); });
-               color != std::end(kColorTools)) {
+    } else if (const std::optional<qint32> color = TextColorOfTool(key)) {
         snapshot();
-        const qint32 value = color->color;
+        const qint32 value = *color;
         run([&] {
             if (mbPaintBackColor) Box().SetBackColor(value);
             else Box().SetSelColor(value);

@@ -1,6 +1,7 @@
 // The style editor's sample bar: every tool formats the whole working
 // sample, and the tools follow its formatting.
 #include "editor/frmEditStyles.h"
+#include "editor/TextColorTools.h"
 
 #include "core/ErrorSteps.h"
 #include "core/ErrorInfo.h"
@@ -28,21 +29,6 @@ namespace {
 constexpr int kIndentStep = 500;
 // A list-only combo's refusal of a text that is not in its list.
 constexpr long kNotInList = 383;
-
-struct ColorTool {
-    const char* key;
-    qint32 color;
-};
-
-// Stored colour values: red in the lowest byte.
-const ColorTool kColorTools[] = {
-    {"mnuAquaText", 16776960},  {"mnuBlackText", 0},           {"mnuBlueText", 16711680},
-    {"mnuFusciaText", 16711935}, {"mnuGreenText", 4227072},     {"mnuGreyText", 8421504},
-    {"mnuMaroonText", 128},      {"mnuNavyText", 10485760},     {"mnuNeonGreenText", 65280},
-    {"mnuOliveText", 32896},     {"mnuPurpleText", 8388736},    {"mnuRedText", 255},
-    {"mnuSilverText", 12632256}, {"mnuTealText", 8421440},      {"mnuWhiteText", 16777215},
-    {"mnuYellowText", 65535},
-};
 
 void logged(const QString& source, const std::function<void()>& step) { ErrorSteps::Logged(source, step, 999); }
 
@@ -90,8 +76,7 @@ void frmEditStyles::abEdit_Click(ui::CommandBarTool* tool)
                                          [&key](const auto& a) { return key == QLatin1String(a.key); });
     const auto* alignment = std::find_if(std::begin(alignments), std::end(alignments),
                                          [&key](const auto& a) { return key == QLatin1String(a.key); });
-    const auto* color = std::find_if(std::begin(kColorTools), std::end(kColorTools),
-                                     [&key](const ColorTool& c) { return key == QLatin1String(c.key); });
+    const std::optional<qint32> color = TextColorOfTool(key);
 
     if (attribute != std::end(attributes)) {
         // On when it is off or mixed; off when the whole sample has it.
@@ -120,8 +105,8 @@ void frmEditStyles::abEdit_Click(ui::CommandBarTool* tool)
             const int moved = increase ? *indent + kIndentStep : *indent - kIndentStep;
             box.SetSelIndent(moved <= 0 ? 0 : moved);
         });
-    } else if (color != std::end(kColorTools)) {
-        step([&] { box.SetSelColor(color->color); });
+    } else if (color) {
+        step([&] { box.SetSelColor(*color); });
     } else if (key == QLatin1String("mnuOtherColor") || key == QLatin1String("mnuFontColor")) {
         clsCDLG dialog;
         long chosen = -1;

@@ -259,23 +259,38 @@ QByteArray packageData(const QString& label, const QString& sourcePath, const QB
     return out;
 }
 
-QString packageLabel(const QByteArray& data)
+namespace {
+
+// The size of an embedded package's native data, with `at` set where that
+// data starts in the object data (after the header, the class name and the
+// topic and item names); none for other objects and damaged data.
+std::optional<qsizetype> packageNativeSize(const QByteArray& data, qsizetype& at)
 {
     bool ok = true;
-    qsizetype at = 0;
+    at = 0;
     readU32(data, at, ok);                      // version
     const quint32 format = readU32(data, at, ok);
     const quint32 classLength = readU32(data, at, ok);
     if (!ok || format != 2 || classLength == 0 || classLength > 256 || at + classLength > data.size()) return {};
-    const QByteArray className = data.mid(at, classLength - 1);
+    if (data.mid(at, classLength - 1) != "Package") return {};
     at += classLength;
-    if (className != "Package") return {};
     for (int i = 0; i < 2 && ok; ++i) {         // topic and item names
         const quint32 len = readU32(data, at, ok);
         if (!ok || len > static_cast<quint32>(data.size() - at)) return {};
         at += len;
     }
-    readU32(data, at, ok);                      // native size
+    const quint32 nativeSize = readU32(data, at, ok);
+    if (!ok || nativeSize > static_cast<quint32>(data.size() - at)) return {};
+    return nativeSize;
+}
+
+} // namespace
+
+QString packageLabel(const QByteArray& data)
+{
+    bool ok = true;
+    qsizetype at = 0;
+    if (!packageNativeSize(data, at)) return {};
     if (!ok || at + 2 > data.size()) return {};
     at += 2;                                    // signature
     const QByteArray label = readZString(data, at, ok);
@@ -291,22 +306,11 @@ std::optional<Package> readPackage(const QByteArray& group)
             if (depth == 2 && dest == "objdata") data.append(b, len);
         },
         [](int, const QByteArray&, QChar) {});
-    bool ok = true;
     qsizetype at = 0;
-    readU32(data, at, ok);                      // version
-    const quint32 format = readU32(data, at, ok);
-    const quint32 classLength = readU32(data, at, ok);
-    if (!ok || format != 2 || classLength == 0 || classLength > 256 || at + classLength > data.size()) return {};
-    if (data.mid(at, classLength - 1) != "Package") return {};
-    at += classLength;
-    for (int i = 0; i < 2 && ok; ++i) {         // topic and item names
-        const quint32 len = readU32(data, at, ok);
-        if (!ok || len > static_cast<quint32>(data.size() - at)) return {};
-        at += len;
-    }
-    const quint32 nativeSize = readU32(data, at, ok);
-    if (!ok || nativeSize > static_cast<quint32>(data.size() - at)) return {};
-    const QByteArray native = data.mid(at, nativeSize);
+    const std::optional<qsizetype> nativeSize = packageNativeSize(data, at);
+    if (!nativeSize) return {};
+    bool ok = true;
+    const QByteArray native = data.mid(at, *nativeSize);
     at = 2;                                     // signature
     Package package;
     package.label = os::fromAnsi(readZString(native, at, ok));
