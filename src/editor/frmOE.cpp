@@ -115,7 +115,10 @@ void frmOE::LayOut()
     auto* preview = new QVBoxLayout(fraPreview);
     preview->addWidget(imgPreview, 1);
     preview->addWidget(lblCaptions, 1);
+    // The label takes the picture's room, so that the dialog keeps its size
+    // whether a picture is shown or not.
     imgPreview->setMinimumSize(160, 120);
+    lblCaptions->setMinimumSize(imgPreview->minimumSize());
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(cmdAction[0]);

@@ -23,7 +23,7 @@ frmOptions::frmOptions() : ui::Form(QStringLiteral("frmOptions"))
     resize(ui::twips(7200), ui::twipsY(5400));
     auto* layout = new QVBoxLayout(this);
     tabOptions = new QTabWidget(this);
-    for (const char* caption : {"General", "Dates", "Security", "User-Defined Strings", "Spelling"})
+    for (const char* caption : {"&Program", "&Editor", "&Security", "&User-Defined Strings", "&Ratings"})
         tabOptions->addTab(new QWidget(tabOptions), QString::fromLatin1(caption));
     layout->addWidget(tabOptions);
     // The editor tab's list of installed styles and the button to edit them.

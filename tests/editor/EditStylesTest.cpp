@@ -9,6 +9,7 @@
 #include "support/MainWindowFixture.h"
 
 #include <QComboBox>
+#include <QTabWidget>
 #include <QWidget>
 
 namespace {
@@ -466,6 +467,8 @@ TEST_F(EditStylesTest, TheOptionsDialogOpensTheEditorAndRefillsItsList)
         auto& options = static_cast<frmOptions&>(form);
         for (int i = 0; i < options.cboEdit0->count(); ++i) before << options.cboEdit0->itemText(i);
         options.TabSwitchTo(2);
+        EXPECT_EQ(options.tabOptions->tabText(options.tabOptions->currentIndex()), "&Editor");
+        EXPECT_TRUE(options.tabOptions->currentWidget()->isAncestorOf(options.cmdEditAction0));
         QTest::mouseClick(options.cmdEditAction0, Qt::LeftButton);
         for (int i = 0; i < options.cboEdit0->count(); ++i) after << options.cboEdit0->itemText(i);
         EXPECT_EQ(options.cboEdit0->currentIndex(), 0);

@@ -259,11 +259,15 @@ TEST_F(ObjectExplorerTest, ClickedPicturesArePreviewed)
             bool preview;
         } cases[] = {{"photo.jpeg", true}, {"song.wav", false}, {"a.bmp", true},       {"drawing.wmf", false},
                      {"shot.png", true},   {"notes.txt", false}, {"broken.gif", false}, {"README", false}};
+        const QSize dialogSize = d.size();
         for (const auto& c : cases) {
             SCOPED_TRACE(c.file);
             clickFile(d, QString::fromLatin1(c.file));
             EXPECT_EQ(previewShown(d), c.preview);
             EXPECT_EQ(noPreviewShown(d), !c.preview);
+            // The buttons stay where the user's mouse expects them.
+            QApplication::processEvents();
+            EXPECT_EQ(d.size(), dialogSize);
         }
         // The preview holds the clicked picture.
         clickFile(d, QStringLiteral("photo.jpeg"));
