@@ -9,6 +9,7 @@
 #include "platform/ui/MonthCalendar.h"
 #include "platform/ui/SideBar.h"
 #include "platform/ui/YearCalendar.h"
+#include "support/BarButtons.h"
 #include "support/DiaryEditorFixture.h"
 
 #include <QAbstractItemView>
@@ -121,12 +122,7 @@ protected:
     {
         ui::CommandBarComboBox* shown = barCombo(bar, combo);
         ASSERT_NE(shown, nullptr);
-        const int row = shown->findText(entry);
-        ASSERT_GE(row, 0) << entry.toStdString();
-        shown->showPopup();
-        QAbstractItemView* list = shown->view();
-        list->setCurrentIndex(list->model()->index(row, 0));
-        QTest::keyClick(list, Qt::Key_Return);
+        ASSERT_TRUE(pickComboEntry(shown, entry)) << entry.toStdString();
     }
     // Selects the year combo's text and types over it.
     void typeYear(int bar, const QString& text)

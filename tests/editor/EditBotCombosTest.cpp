@@ -2,6 +2,7 @@
 
 #include "editor/modFonts.h"
 #include "platform/ui/CommandBarCombo.h"
+#include "support/BarButtons.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -62,14 +63,9 @@ protected:
     void pick(const char* name, const QString& entry)
     {
         ui::CommandBarComboBox* shown = combo(name);
-        const int row = shown->findText(entry);
-        ASSERT_GE(row, 0) << entry.toStdString();
         // The user clicks into the combo, then drops its list down.
         if (shown->lineEdit()) shown->lineEdit()->setFocus();
-        shown->showPopup();
-        QAbstractItemView* list = shown->view();
-        list->setCurrentIndex(list->model()->index(row, 0));
-        QTest::keyClick(list, Qt::Key_Return);
+        ASSERT_TRUE(pickComboEntry(shown, entry)) << entry.toStdString();
     }
 
     // Types into a combo: its text is set to all but the last character

@@ -143,12 +143,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         auto* shown = d.abEdit->toolBar(QStringLiteral("tbFormat"))->findChild<ui::CommandBarComboBox*>(name);
         ASSERT_NE(shown, nullptr) << name.toStdString();
-        const int row = shown->findText(entry);
-        ASSERT_GE(row, 0) << entry.toStdString();
-        shown->showPopup();
-        QAbstractItemView* list = shown->view();
-        list->setCurrentIndex(list->model()->index(row, 0));
-        QTest::keyClick(list, Qt::Key_Return);
+        ASSERT_TRUE(pickComboEntry(shown, entry)) << entry.toStdString();
     }
 
     static bool checked(frmEditStyles& d, const char* tool)

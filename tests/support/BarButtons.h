@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/ui/CommandBar.h"
+#include "platform/ui/CommandBarCombo.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QMenu>
 #include <QTest>
@@ -34,4 +36,17 @@ inline bool clickPopupItem(QMenu* menu, const QString& name)
     }
     menu->hide();
     return false;
+}
+
+// Drops a bar combo's list down and picks `entry` with the keyboard, as a
+// user does; false when the list has no such entry.
+inline bool pickComboEntry(ui::CommandBarComboBox* combo, const QString& entry)
+{
+    const int row = combo->findText(entry);
+    if (row < 0) return false;
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    list->setCurrentIndex(list->model()->index(row, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    return true;
 }

@@ -2,6 +2,7 @@
 #include "platform/ui/FlexGrid.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbInput.h"
+#include "support/ControlErrors.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -9,16 +10,6 @@
 #include <functional>
 
 namespace {
-
-long errorNumber(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const ui::ControlError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // One pixel's worth of twips: the most a size given in twips can move when
 // it is rounded to whole pixels.

@@ -2,6 +2,7 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/Twips.h"
+#include "support/ControlErrors.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
@@ -30,16 +31,6 @@ QStringList texts(const ui::ListView& list, int column = 0)
         result << (column == 0 ? item->Text() : item->SubItems(column));
     }
     return result;
-}
-
-long errorNumber(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const ui::ControlError& error) {
-        return error.number();
-    }
-    return 0;
 }
 
 class ListViewTest : public ::testing::Test {

@@ -1,6 +1,7 @@
 #include "platform/rtf/Properties.h"
 #include "platform/ui/ControlError.h"
 #include "platform/ui/RichTextBox.h"
+#include "support/ControlErrors.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -48,16 +49,6 @@ QImage sample(int w = 12, int h = 8)
     for (int x = 0; x < w; ++x) image.setPixel(x, x % h, qRgb(200, 20, 40));
     image.setPixel(w - 1, h - 1, qRgb(10, 120, 250));
     return image;
-}
-
-long errorNumber(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const ui::ControlError& e) {
-        return e.number();
-    }
-    return 0;
 }
 
 class RichTextBoxPicture : public ::testing::Test {

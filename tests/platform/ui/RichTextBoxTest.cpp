@@ -4,6 +4,7 @@
 #include "platform/ui/OleColor.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/VbInput.h"
+#include "support/ControlErrors.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -19,16 +20,6 @@
 namespace {
 
 using ui::RichTextBox;
-
-long errorNumber(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const ui::ControlError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 void select(RichTextBox& box, int start, int length)
 {

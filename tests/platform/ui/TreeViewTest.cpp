@@ -2,6 +2,7 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/Twips.h"
+#include "support/ControlErrors.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -17,16 +18,6 @@ QIcon solidIcon(Qt::GlobalColor color)
     QPixmap pixmap(16, 16);
     pixmap.fill(color);
     return QIcon(pixmap);
-}
-
-long errorNumber(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const ui::ControlError& error) {
-        return error.number();
-    }
-    return 0;
 }
 
 QStringList childTexts(const ui::TreeNode* parent)
