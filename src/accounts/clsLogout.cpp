@@ -11,6 +11,7 @@
 #include "core/clsSpellOptions.h"
 #include "core/clsUserOptions.h"
 #include "diary/clsEdit.h"
+#include "editor/clsAutoCorrect.h"
 #include "mainwindow/frmContainer.h"
 #include "panels/clsLists.h"
 #include "platform/ui/CommandBar.h"
@@ -60,6 +61,12 @@ void clsLogout::DoLogout()
     SaveToolbarStates();
     WriteUserProperties();
     UpdateOptions();
+    // The auto-correct list reaches its file only here; the list logs its
+    // own failures.
+    try {
+        if (gAutoCorrect) gAutoCorrect->SaveWordList();
+    } catch (...) {
+    }
 }
 
 void clsLogout::DeleteWelcomePage()

@@ -4,11 +4,13 @@
 #include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
 #include "core/modDeclarationsForms.h"
+#include "editor/clsAutoCorrect.h"
 #include "editor/clsTextStyles.h"
 #include "mainwindow/frmContainer.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/ScreenPointer.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/VbInput.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -47,7 +49,10 @@ frmAddRTF::frmAddRTF() : ui::Form(QStringLiteral("frmAddRTF"))
         freshenLock();
         rtfEdit->setFocus();
     });
-    connect(rtfEdit, &ui::RichTextBox::KeyUp, this, [](int&, int) { freshenLock(); });
+    connect(rtfEdit, &ui::RichTextBox::KeyUp, this, [this](int& keyCode, int shift) {
+        freshenLock();
+        if (keyCode == ui::vbKeySpace && gAutoCorrect) gAutoCorrect->DoKeyUp(rtfEdit, keyCode, shift);
+    });
 }
 
 void frmAddRTF::Form_Load()

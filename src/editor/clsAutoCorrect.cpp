@@ -1,6 +1,123 @@
 #include "editor/clsAutoCorrect.h"
 
-#include "platform/ui/RichTextBox.h"
+#include "core/ErrorInfo.h"
+#include "core/Globals.h"
+#include "core/clsErrors.h"
+#include "core/clsUserOptions.h"
 
-// The word list is not loaded yet, so no word is ever replaced.
-void clsAutoCorrect::DoKeyUp(ui::RichTextBox*, int, int) {}
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+
+namespace {
+
+// A failing step goes to the error log without a message; the member then
+// goes on with its next step.
+void logFailure(const char* source, const std::exception& e)
+{
+    if (gErrors) gErrors->ErrorRaise(999, QString::fromLatin1(source), QString(), true, ErrorInfo::from(e));
+}
+
+void logFailure(const char* source, long number, const QString& description)
+{
+    logFailure(source, NumberedError(number, description));
+}
+
+} // namespace
+
+clsAutoCorrect::clsAutoCorrect() { LoadWordList(); }
+
+clsAutoCorrect::~clsAutoCorrect()
+{
+    words_[0].clear();
+    words_[1].clear();
+    upperTyped_.clear();
+}
+
+QString clsAutoCorrect::FilePath() const
+{
+    if (!gUserOptions) throw NumberedError(91, QStringLiteral("Object variable or With block variable not set"));
+    return gUserOptions->ToolbarPath() + QStringLiteral("auto.dat");
+}
+
+void clsAutoCorrect::LoadWordList()
+{
+    const char* source = "clsAutoCorrect.LoadWordList";
+    // Whatever happens, the list holds at least its one blank entry and
+    // typing goes on uncorrected.
+    words_ = WordTable{QStringList{QString()}, QStringList{QString()}};
+    try {
+        QFile file(FilePath());
+        if (!file.exists()) throw NumberedError(53, QStringLiteral("File not found: ") + file.fileName());
+        if (!file.open(QIODevice::ReadOnly))
+            throw NumberedError(75, QStringLiteral("Path/File access error: ") + file.errorString());
+        const QByteArray bytes = file.readAll();
+        QStringList problems;
+        words_ = ParseWordList(bytes, &problems);
+        for (const QString& problem : problems) logFailure(source, 5, problem);
+    } catch (const std::exception& e) {
+        logFailure(source, e);
+    }
+    Reindex();
+}
+
+void clsAutoCorrect::SaveWordList()
+{
+    const char* source = "clsAutoCorrect.SaveWordList";
+    try {
+        // The new list goes to a temporary file beside the old one and
+        // replaces it only once written whole.
+        QSaveFile file(FilePath());
+        if (!file.open(QIODevice::WriteOnly))
+            throw NumberedError(75, QStringLiteral("Path/File access error: ") + file.errorString());
+        const QByteArray bytes = WordListBytes(words_);
+        if (file.write(bytes) != bytes.size()) {
+            const QString reason = file.errorString();
+            file.cancelWriting();
+            throw NumberedError(75, QStringLiteral("Path/File access error: ") + reason);
+        }
+        if (!file.commit()) throw NumberedError(75, QStringLiteral("Path/File access error: ") + file.errorString());
+    } catch (const std::exception& e) {
+        logFailure(source, e);
+    }
+}
+
+clsAutoCorrect::WordTable clsAutoCorrect::WordList() const { return words_; }
+
+void clsAutoCorrect::DeleteEntry(long index)
+{
+    if (index < 0 || index >= words_[0].size()) {
+        logFailure("clsAutoCorrect.DeleteEntry", 9, QStringLiteral("Subscript out of range"));
+        return;
+    }
+    words_[0][index].clear();
+    words_[1][index].clear();
+    upperTyped_[index].clear();
+}
+
+void clsAutoCorrect::ChangeWord(const QString& word, const QString& replacement, long index)
+{
+    if (index < 0 || index >= words_[0].size()) return;
+    words_[0][index] = word;
+    words_[1][index] = replacement;
+    upperTyped_[index] = word.toUpper();
+}
+
+void clsAutoCorrect::AddWords(const WordTable& newWords)
+{
+    const qsizetype count = newWords[0].size();
+    if (newWords[1].size() != count)
+        logFailure("clsAutoCorrect.AddWords", 9, QStringLiteral("Subscript out of range"));
+    for (qsizetype i = 0; i < count; ++i) {
+        words_[0].append(newWords[0].at(i));
+        words_[1].append(newWords[1].value(i));
+        upperTyped_.append(newWords[0].at(i).toUpper());
+    }
+}
+
+void clsAutoCorrect::Reindex()
+{
+    upperTyped_.clear();
+    upperTyped_.reserve(words_[0].size());
+    for (const QString& typed : std::as_const(words_[0])) upperTyped_.append(typed.toUpper());
+}

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
+#include "editor/clsAutoCorrect.h"
 #include "mainwindow/clsConductor.h"
 #include "mainwindow/clsPanels.h"
 #include "platform/ui/BarIcon.h"
@@ -243,6 +244,10 @@ void frmContainer::BuildControls()
         }
     });
     connect(rtfWelcome, &ui::RichTextBox::SelChange, this, [this] { cmdHiddenFocus->setFocus(); });
+    connect(rtfDiaryBottom, &ui::RichTextBox::KeyUp, this, [this](int& keyCode, int shift) {
+        if (keyCode != ui::vbKeySpace || !gAutoCorrect) return;
+        ErrorSteps::Quietly([&] { gAutoCorrect->DoKeyUp(rtfDiaryBottom, keyCode, shift); });
+    });
     connect(rtfDiaryBottom, &ui::RichTextBox::KeyDown, this, [this](int& keyCode, int shift) {
         if (keyCode != ui::vbKeyTab) return;
         if (shift == ui::vbShiftMask)

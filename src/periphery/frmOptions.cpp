@@ -5,6 +5,7 @@
 #include "core/clsErrors.h"
 #include "core/modDeclarationsForms.h"
 #include "editor/clsTextStyles.h"
+#include "editor/frmAutoCorrect.h"
 #include "editor/frmEditStyles.h"
 #include "mainwindow/frmContainer.h"
 #include "platform/ui/ScreenPointer.h"
@@ -38,6 +39,10 @@ frmOptions::frmOptions() : ui::Form(QStringLiteral("frmOptions"))
     editorTab->addWidget(stylesCaption);
     editorTab->addWidget(cboEdit0);
     editorTab->addWidget(cmdEditAction0, 0, Qt::AlignLeft);
+    cmdEditAction1 = new QPushButton(QStringLiteral("E&dit AutoCorrect..."), tabOptions->widget(1));
+    cmdEditAction1->setObjectName(QStringLiteral("cmdEditAction1"));
+    connect(cmdEditAction1, &QPushButton::clicked, this, [this] { cmdEditAction_Click(1); });
+    editorTab->addWidget(cmdEditAction1, 0, Qt::AlignLeft);
     editorTab->addStretch();
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
     layout->addWidget(ok, 0, Qt::AlignRight);
@@ -86,6 +91,12 @@ void frmOptions::cmdEditAction_Click(int index)
                                     ErrorInfo::from(e));
         }
     };
+    if (index == 1) {
+        ui::setScreenPointer(ui::Pointer::Hourglass);
+        step([] { ui::defaultInstance<frmAutoCorrect>().Show(ui::vbModal); });
+        ui::setScreenPointer(ui::Pointer::Default);
+        return;
+    }
     if (index != 0) return;
     step([] {
         frmContainer::LatchFreshenIfLoaded();

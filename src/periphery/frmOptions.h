@@ -17,7 +17,8 @@ public:
     void TabSwitchTo(int index);
     int CurrentTab() const;
 
-    // 0 opens the text style editor and then refills the list of styles.
+    // 0 opens the text style editor and then refills the list of styles;
+    // 1 opens the auto-correct editor.
     void cmdEditAction_Click(int index);
     // Lists the account's text styles in cboEdit0, the first one selected.
     void FillTextStyles();
@@ -25,6 +26,7 @@ public:
     QTabWidget* tabOptions;
     QComboBox* cboEdit0 = nullptr;
     QPushButton* cmdEditAction0 = nullptr;
+    QPushButton* cmdEditAction1 = nullptr;
 
 protected:
     void Form_Load() override;

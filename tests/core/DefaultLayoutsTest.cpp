@@ -128,6 +128,8 @@ TEST(DefaultLayoutsTest, FolderHoldsExactlyTheLayoutFiles)
 {
     QStringList expected;
     for (const auto& [file, _] : expectedBars()) expected << file;
+    // Beside the layouts, the auto-correct list every new account starts with.
+    expected << QStringLiteral("auto.dat");
     QStringList shipped = QDir(kFolder).entryList(QDir::Files);
     expected.sort();
     shipped.sort();

@@ -511,12 +511,12 @@ TEST_F(NewAccountTest, WithoutTheUsersRowNothingIsWritten)
 TEST_F(NewAccountTest, CreateBinDirFillsAnExistingFolderAndLogsOnce)
 {
     writeFile(QStringLiteral("Bin/77/diary.tb"), "an old layout");
-    writeFile(QStringLiteral("Bin/77/auto.dat"), "teh;the\r\n");
+    writeFile(QStringLiteral("Bin/77/mine.dat"), "teh;the\r\n");
     clsNewAccount account;
     account.CreateBinDir(77);
     EXPECT_EQ(account.mlUserID, 77);
     expectDefaultFilesIn(QStringLiteral("Bin/77"));
-    EXPECT_EQ(readFile(QStringLiteral("Bin/77/auto.dat")), QStringLiteral("teh;the\r\n"));
+    EXPECT_EQ(readFile(QStringLiteral("Bin/77/mine.dat")), QStringLiteral("teh;the\r\n"));
     EXPECT_EQ(errorLog().count(QStringLiteral("Source: clsNewAccount.CreateBinDir")), 1);
 
     // Without an argument the account's own number is used.
