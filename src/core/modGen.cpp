@@ -19,6 +19,7 @@
 #include "diary/clsEdit.h"
 #include "diary/clsRatings.h"
 #include "editor/clsAutoCorrect.h"
+#include "editor/clsSpellbot.h"
 #include "editor/clsTextStyles.h"
 #include "editor/modFonts.h"
 #include "exchange/clsIO.h"
@@ -200,6 +201,7 @@ void ReleaseGlobals()
     release(gLists, "clsLists");
     release(gFreeForm, "clsFreeForm");
     release(gStatus, "clsStatus");
+    release(gSpellbot, "clsSpellbot");
     release(gRecycleBin, "clsRecycleBin");
     release(gNotes, "clsNotes");
     release(gContacts, "clsContacts");

@@ -102,8 +102,6 @@ void clsEditBot::MyInitialize()
     mbBusy = false;
 }
 
-void clsEditBot::DoThesaurus() {}
-
 QString clsEditBot::LayoutFileForFunction(long functionCode)
 {
     switch (functionCode) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/ui/Form.h"
+#include "platform/spell/Speller.h"
+#include "platform/spell/Thesaurus.h"
 #include "platform/ui/ImageList.h"
 
 #include <QTimer>
@@ -128,6 +130,10 @@ public:
     ui::ImageCombo* cboRatings;
     QWidget* picRatingColor;
     ui::RichTextBox* rtfDiaryBottom;
+
+    // The speller and the thesaurus of the spelling service.
+    spell::Speller vsSpeller;
+    spell::Thesaurus mhThesaurus;
 
     // A panel area with its picture box, main control and tool bar.
     struct PanelArea {

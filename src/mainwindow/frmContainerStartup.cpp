@@ -20,6 +20,7 @@
 #include "core/modGen.h"
 #include "diary/clsDiaryMgr.h"
 #include "editor/clsFillDropDowns.h"
+#include "editor/clsSpellbot.h"
 #include "mainwindow/clsConductor.h"
 #include "mainwindow/clsPanels.h"
 #include "panels/clsFreeForm.h"
@@ -116,7 +117,14 @@ void frmContainer::MyInitialize()
         }
     });
     step([] { status(QStringLiteral("Loading Details from Last Session...")); });
-    step([] { status(QStringLiteral("Initializing Spelling and Thesaurus Engines...")); });
+    step([&] {
+        status(QStringLiteral("Initializing Spelling and Thesaurus Engines..."));
+        mhThesaurus.SetCaption(QStringLiteral("Quillory Thesaurus"));
+        gSpellbot = std::make_unique<clsSpellbot>();
+        gSpellbot->moSpellOCX(&vsSpeller);
+        gSpellbot->moThesOCX(&mhThesaurus);
+        gSpellbot->MyInitialize();
+    });
     step([] {
         status(QStringLiteral("Analyzing Recycle Bin..."));
         gRecycleBin = std::make_unique<clsRecycleBin>();
