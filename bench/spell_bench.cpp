@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
+#include <algorithm>
 #include <cstdio>
 #include <hunspell/hunspell.hxx>
 #include <memory>
@@ -181,13 +182,27 @@ int main(int argc, char** argv)
     // The account's list is the shipped default one.
     QDir().mkpath(gUserOptions->ToolbarPath());
     QFile::copy(programFolder() + QStringLiteral("/Bin/Default/auto.dat"), gUserOptions->ToolbarPath() + QStringLiteral("auto.dat"));
+    gUserOptions->AutoCorrectText(true);
     gAutoCorrect = std::make_unique<clsAutoCorrect>();
     fillEntry(*box, 10000, 0);
-    const double keyUp = bench::medianMs(runs * 3, [&] {
-        box->SetSelStart(box->Text().size());
-        box->SetSelText(QStringLiteral(" word "));
-        gAutoCorrect->DoKeyUp(box, Qt::Key_Space, 0);
-    });
+    // Only the look-up and the correction are timed: a word of the list
+    // ("teh", corrected) and one that is not, typed with its space at the end.
+    const auto timedKeyUp = [&](const QString& typed) {
+        std::vector<double> times;
+        for (int i = 0; i < runs * 3; ++i) {
+            box->SetSelStart(box->Text().size());
+            box->SetSelText(typed);
+            QElapsedTimer t;
+            t.start();
+            gAutoCorrect->DoKeyUp(box, Qt::Key_Space, 0);
+            times.push_back(ms(t.nsecsElapsed()));
+        }
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    const double keyUp = timedKeyUp(QStringLiteral(" teh "));
+    const bool corrected = box->Text().endsWith(QStringLiteral(" the "));
+    const double keyUpPlain = timedKeyUp(QStringLiteral(" word "));
 
     std::printf("entry: 10,000 words; median of %d runs (%d with reports)\n", runs, mixedRuns);
     std::printf("clean check:   DoSpellCheck %8.2f ms   raw Hunspell::spell %8.2f ms (%d wrong)   target <= %.2f ms\n",
@@ -198,7 +213,9 @@ int main(int argc, char** argv)
     std::printf("one report:    dialog filled %8.2f ms   raw Hunspell::suggest %8.2f ms (mean of %d words, %zu "
                 "suggestions)   target <= %.2f ms\n",
                 report, rawSuggest, reportRuns, suggestions, 1.2 * rawSuggest);
-    std::printf("DoKeyUp at the end of the entry: %8.3f ms   target <= 2 ms\n", keyUp);
+    std::printf("DoKeyUp at the end of the entry: %8.3f ms correcting \"teh\"%s, %8.3f ms for a word not in the list"
+                "   target <= 2 ms\n",
+                keyUp, corrected ? "" : " (NOT CORRECTED)", keyUpPlain);
     const QString log = bench::ProgramFolder::ErrorLog();
     if (!log.isEmpty()) std::printf("error log:\n%s\n", qPrintable(log));
 
