@@ -168,30 +168,12 @@ void frmSpellPopup::IgnoreAll_Click()
     logged(source, [this] { Hide(); });
 }
 
-void frmSpellPopup::Replace_Click()
-{
-    const char* source = "frmSpellPopup.Replace_Click";
-    logged(source, latchFreshen);
-    bool accepted = false;
-    bool refused = false;
-    logged(source, [&] {
-        const QString replacement = ReplaceWith->text();
-        const int verdict = speller().TestWord(replacement);
-        answer().status = verdict;
-        // Only a speller that cannot judge refuses: an unknown word may
-        // still replace this one instance.
-        refused = verdict > spell::StatusFinished;
-        if (refused) return;
-        answer().change = speller().Replace(replacement);
-        accepted = true;
-    });
-    if (accepted) logged(source, [this] { Hide(); });
-    if (refused) logged(source, [] { ui::MsgBox(kNotInDictionary, ui::vbOKOnly); });
-}
+void frmSpellPopup::Replace_Click() { ReplaceWord("frmSpellPopup.Replace_Click", false); }
 
-void frmSpellPopup::ReplaceAll_Click()
+void frmSpellPopup::ReplaceAll_Click() { ReplaceWord("frmSpellPopup.ReplaceAll_Click", true); }
+
+void frmSpellPopup::ReplaceWord(const char* source, bool everyInstance)
 {
-    const char* source = "frmSpellPopup.ReplaceAll_Click";
     logged(source, latchFreshen);
     bool accepted = false;
     bool refused = false;
@@ -199,16 +181,20 @@ void frmSpellPopup::ReplaceAll_Click()
         const QString replacement = ReplaceWith->text();
         const int verdict = speller().TestWord(replacement);
         answer().status = verdict;
-        // Every instance takes only a replacement the dictionaries know.
-        refused = verdict != spell::StatusFinished;
+        // Every instance takes only a replacement the dictionaries know; one
+        // instance may take an unknown word, unless the speller cannot judge.
+        refused = everyInstance ? verdict != spell::StatusFinished : verdict > spell::StatusFinished;
         if (refused) return;
-        answer().change = speller().ReplaceAll(replacement);
+        answer().change = everyInstance ? speller().ReplaceAll(replacement) : speller().Replace(replacement);
         accepted = true;
     });
     if (accepted) logged(source, [this] { Hide(); });
     if (refused)
-        logged(source, [] {
-            ui::MsgBox(kNotInDictionary, ui::vbOKOnly | ui::vbInformation, QStringLiteral("Spell Check"));
+        logged(source, [everyInstance] {
+            if (everyInstance)
+                ui::MsgBox(kNotInDictionary, ui::vbOKOnly | ui::vbInformation, QStringLiteral("Spell Check"));
+            else
+                ui::MsgBox(kNotInDictionary, ui::vbOKOnly);
         });
 }
 

@@ -45,5 +45,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Replace and Replace All: the typed replacement for this word, or for
+    // every instance when the dictionaries know it.
+    void ReplaceWord(const char* source, bool everyInstance);
     void ReplaceWith_GotFocus();
 };

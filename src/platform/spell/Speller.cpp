@@ -111,21 +111,11 @@ QString Speller::FindDictionary(const QString& name, const QString& folder)
     return {};
 }
 
-bool Speller::LoadMainDictionary(const QString& folder, const QString& name)
-{
-    for (const auto& dictionary : dictionaries_)
-        if (dictionary->Name() == name) return true;
-    const QString aff = FindDictionary(name, folder);
-    if (aff.isEmpty()) return false;
-    auto dictionary = std::make_unique<Dictionary>(name, aff, aff.chopped(4) + QStringLiteral(".dic"));
-    if (!dictionary->Usable()) return false;
-    for (const QString& word : customWords_) dictionary->Add(word);
-    dictionaries_.insert(dictionaries_.begin(), std::move(dictionary));
-    suggestedWord_.clear();
-    return true;
-}
+bool Speller::LoadMainDictionary(const QString& folder, const QString& name) { return Load(name, folder, true); }
 
-bool Speller::AddDictionary(const QString& name, const QString& folder)
+bool Speller::AddDictionary(const QString& name, const QString& folder) { return Load(name, folder, false); }
+
+bool Speller::Load(const QString& name, const QString& folder, bool main)
 {
     for (const auto& dictionary : dictionaries_)
         if (dictionary->Name() == name) return true;
@@ -134,7 +124,8 @@ bool Speller::AddDictionary(const QString& name, const QString& folder)
     auto dictionary = std::make_unique<Dictionary>(name, aff, aff.chopped(4) + QStringLiteral(".dic"));
     if (!dictionary->Usable()) return false;
     for (const QString& word : customWords_) dictionary->Add(word);
-    dictionaries_.push_back(std::move(dictionary));
+    if (main) dictionaries_.insert(dictionaries_.begin(), std::move(dictionary));
+    else dictionaries_.push_back(std::move(dictionary));
     suggestedWord_.clear();
     return true;
 }

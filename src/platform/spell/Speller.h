@@ -180,6 +180,9 @@ public:
     int WordsReplaced() const { return replaced_; }
 
 private:
+    // Opens the dictionary `name` unless it is open: first among the
+    // dictionaries for the main one, else last.
+    bool Load(const QString& name, const QString& folder, bool main);
     bool lookUp(const QString& word) const;
     Change applyChange(qsizetype offset, qsizetype length, const QString& replacement);
     bool writeCustomList(const QStringList& words) const;
