@@ -18,8 +18,6 @@ constexpr int kKeyI = ui::vbKeyA + ('I' - 'A');
 constexpr int kKeyT = ui::vbKeyA + ('T' - 'A');
 constexpr int kKeyU = ui::vbKeyA + ('U' - 'A');
 constexpr int kKeyF7 = ui::vbKeyF1 + 6;
-// Links are blue (a stored colour value: blue, green, red).
-constexpr qint32 kLinkColor = 0xFF0000;
 
 } // namespace
 
@@ -120,22 +118,9 @@ void clsEditBot::TakeUndoSnapshot()
 void clsEditBot::FormatLinkBeforeCaret(int keyCode)
 {
     if (keyCode != ui::vbKeySpace && keyCode != ui::vbKeyReturn) return;
-    ui::RichTextBox& box = Box();
-    const int caret = box.SelStart();
     // The key's own characters stand just before the caret: a space, or the
     // two of a paragraph break.
-    const int typed = keyCode == ui::vbKeyReturn ? 2 : 1;
-    const modRTFHyperLinks::LinkWord link = modRTFHyperLinks::LinkWordBefore(box, caret - typed);
-    if (link.start < 0) return;
-    // Only the word: the space after it keeps its own look. The caret goes
-    // back, with nothing selected, whatever the box refuses.
-    ErrorSteps::Quietly([&] {
-        box.SetSelStart(link.start);
-        box.SetSelLength(static_cast<int>(link.word.size()));
-        box.SetSelColor(kLinkColor);
-        box.SetSelUnderline(true);
-    });
-    box.SetSelStart(caret);
+    modRTFHyperLinks::MarkLinkBeforeCaret(Box(), keyCode == ui::vbKeyReturn ? 2 : 1);
 }
 
 void clsEditBot::ToggleAttribute(long Which)

@@ -20,6 +20,9 @@ namespace {
 // more.
 constexpr int kFirstReach = 64;
 
+// Links are blue (a stored colour value: blue, green, red).
+constexpr qint32 kLinkColor = 0xFF0000;
+
 bool isSpace(QChar c) { return c == QLatin1Char(' '); }
 bool isCR(QChar c) { return c == QLatin1Char('\r'); }
 bool isLF(QChar c) { return c == QLatin1Char('\n'); }
@@ -156,6 +159,21 @@ LinkWord LinkWordBefore(const ui::RichTextBox& box, int end)
     const QString word = textOf(box, start, end);
     if (!IsLinkWord(word)) return {};
     return {start, word};
+}
+
+void MarkLinkBeforeCaret(ui::RichTextBox& box, int typed)
+{
+    const int caret = box.SelStart();
+    const LinkWord link = LinkWordBefore(box, caret - typed);
+    if (link.start < 0) return;
+    try {
+        box.SetSelStart(link.start);
+        box.SetSelLength(static_cast<int>(link.word.size()));
+        box.SetSelColor(kLinkColor);
+        box.SetSelUnderline(true);
+    } catch (...) {
+    }
+    box.SetSelStart(caret);
 }
 
 } // namespace modRTFHyperLinks

@@ -48,4 +48,11 @@ struct LinkWord {
 };
 LinkWord LinkWordBefore(const ui::RichTextBox& box, int end);
 
+// Marks the link word just typed: `typed` characters (the space, or a
+// paragraph break) stand before the caret, and the word before them turns
+// blue and underlined when it is a link. Only the word: what follows keeps
+// its own look. The caret goes back where it was, with nothing selected,
+// whatever the box refuses.
+void MarkLinkBeforeCaret(ui::RichTextBox& box, int typed);
+
 } // namespace modRTFHyperLinks

@@ -1,0 +1,181 @@
+#include "panels/frmNotes.h"
+
+#include "core/ErrorInfo.h"
+#include "core/ErrorSteps.h"
+#include "core/Globals.h"
+#include "core/ProgramFlags.h"
+#include "editor/clsAutoCorrect.h"
+#include "editor/clsTextStyles.h"
+#include "editor/modRTFHyperLinks.h"
+#include "mainwindow/frmContainer.h"
+#include "platform/ui/OleColor.h"
+#include "platform/ui/RichTextBox.h"
+#include "platform/ui/ScreenPointer.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/VbInput.h"
+
+#include <QEvent>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Light yellow on a screen of many colours, plain yellow otherwise.
+constexpr qint32 kHighColorBack = 0xC0FFFF;
+constexpr qint32 kLowColorBack = 0xFFFF;
+// The box's distance from the window's left and top edges.
+constexpr double kInset = 120;
+// A note's caption is at most this long.
+constexpr int kCaptionLength = 25;
+
+void LatchFreshen() { frmContainer::LatchFreshenIfLoaded(); }
+
+} // namespace
+
+frmNotes::frmNotes() : ui::Form(QStringLiteral("frmNotes"))
+{
+    rtfNotes = new ui::RichTextBox(this);
+    rtfNotes->setObjectName(QStringLiteral("rtfNotes"));
+    resize(320, 240);
+    connect(rtfNotes, &ui::RichTextBox::KeyUp, this, &frmNotes::rtfNotes_KeyUp);
+    connect(rtfNotes, &ui::RichTextBox::MouseMove, this, &frmNotes::rtfNotes_MouseMove);
+    connect(rtfNotes, &ui::RichTextBox::Click, this, &frmNotes::rtfNotes_Click);
+    connect(rtfNotes, &ui::RichTextBox::SelChange, this, &frmNotes::rtfNotes_SelChange);
+    setMouseTracking(true);
+    installEventFilter(this);
+}
+
+void frmNotes::Clear()
+{
+    rtfNotes->SetText(QString());
+    SetCaption(QString());
+    changed_ = false;
+}
+
+std::array<QString, 2> frmNotes::Results()
+{
+    std::array<QString, 2> results;
+    ErrorSteps::Logged(
+        "frmNotes.Results(Get)",
+        [&] {
+            if (!changed_) return;
+            const QString plain = rtfNotes->Text();
+            if (plain.isEmpty()) return;
+            results[0] = rtfNotes->TextRTF();
+            results[1] = plain.left(kCaptionLength);
+        },
+        999);
+    return results;
+}
+
+void frmNotes::SetMode(int mode)
+{
+    mode_ = mode;
+    ErrorSteps::Quietly([this] { SetupRTF(); });
+}
+
+void frmNotes::SetupRTF()
+{
+    // Each step on its own: an account without a "Normal" style has every
+    // step logged, and the box keeps its own font.
+    const char* source = "frmNotes.SetupRTF";
+    const auto step = [source](const std::function<void()>& statement) {
+        ErrorSteps::Logged(source, statement, 999);
+    };
+    const auto normal = [] {
+        if (!gTextStyles) throw NumberedError(91, QStringLiteral("Object variable or With block variable not set"));
+        return gTextStyles->Item(QStringLiteral("Normal"));
+    };
+    step([&] {
+        QFont font = rtfNotes->Font();
+        font.setFamily(normal()->FontName);
+        rtfNotes->SetFont(font);
+    });
+    step([&] {
+        const auto size = normal()->FontSize;
+        if (size <= 0) throw NumberedError(380, QStringLiteral("Invalid property value"));
+        QFont font = rtfNotes->Font();
+        font.setPointSize(size);
+        rtfNotes->SetFont(font);
+    });
+    step([&] { rtfNotes->SetSelFontName(normal()->FontName); });
+    step([&] {
+        const auto size = normal()->FontSize;
+        if (size <= 0) throw NumberedError(380, QStringLiteral("Invalid property value"));
+        rtfNotes->SetSelFontSize(size);
+    });
+    step([&] { rtfNotes->SetSelColor(normal()->FontColor); });
+    step([&] { rtfNotes->SetSelBold(normal()->FontBold); });
+    step([&] { rtfNotes->SetSelItalic(normal()->FontItalics); });
+    step([&] { rtfNotes->SetSelUnderline(normal()->FontUnderline); });
+    step([&] { rtfNotes->SetSelStrikeThru(normal()->FontStrike); });
+    step([&] { rtfNotes->SetSelBullet(normal()->FontBullet); });
+    step([&] { rtfNotes->SetSelAlignment(normal()->FontAlign); });
+    step([&] { rtfNotes->SetSelIndent(normal()->SelIndent); });
+}
+
+void frmNotes::Form_Load()
+{
+    ErrorSteps::Quietly([this] {
+        backColor_ = gFlags.HighColor ? kHighColorBack : kLowColorBack;
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, ui::oleColor(backColor_));
+        setPalette(palette);
+        setAutoFillBackground(true);
+        rtfNotes->SetBackColor(backColor_);
+    });
+    ErrorSteps::Quietly([this] { CenterForm(); });
+    ErrorSteps::Quietly([] { ui::setScreenPointer(ui::Pointer::Default); });
+}
+
+void frmNotes::Form_Activate() { ui::setScreenPointer(ui::Pointer::Default); }
+
+void frmNotes::Form_Resize()
+{
+    ErrorSteps::Quietly([this] {
+        const double width = std::max(ScaleWidth() - kInset, 0.0);
+        const double height = std::max(ScaleHeight() - kInset, 0.0);
+        rtfNotes->setGeometry(ui::twips(kInset), ui::twipsY(kInset), ui::twips(width), ui::twipsY(height));
+        rtfNotes->SetRightMargin(static_cast<int>(0.89 * width));
+    });
+}
+
+void frmNotes::Form_QueryUnload(bool& cancel, ui::UnloadMode mode)
+{
+    if (mode != ui::UnloadMode::User || gFlags.Closing) return;
+    cancel = true;
+    Hide();
+}
+
+void frmNotes::rtfNotes_KeyUp(int& keyCode, int shift)
+{
+    ErrorSteps::Quietly([] { LatchFreshen(); });
+    if (keyCode != ui::vbKeySpace) return;
+    ErrorSteps::Quietly([&] {
+        if (gAutoCorrect) gAutoCorrect->DoKeyUp(rtfNotes, keyCode, shift);
+    });
+    ErrorSteps::Quietly([this] { modRTFHyperLinks::MarkLinkBeforeCaret(*rtfNotes, 1); });
+}
+
+void frmNotes::rtfNotes_MouseMove(int, int, double x, double y)
+{
+    ErrorSteps::Quietly([&] {
+        // Also the pointer: the hand over a link.
+        modRTFHyperLinks::TrackWordUnderMouse(rtfNotes, x, y);
+        LatchFreshen();
+    });
+}
+
+void frmNotes::rtfNotes_Click()
+{
+    // Only web pages and mail links open; any other word opens nothing.
+    ErrorSteps::Quietly([] { modRTFHyperLinks::OpenLinkUnderMouse(); });
+}
+
+void frmNotes::rtfNotes_SelChange() { changed_ = true; }
+
+bool frmNotes::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == this && event->type() == QEvent::MouseMove) LatchFreshen();
+    return ui::Form::eventFilter(watched, event);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/ui/Form.h"
+
+#include <QString>
+#include <array>
+
+namespace ui {
+class RichTextBox;
+}
+
+// The sticky note window: one yellow rich text box and no buttons. The
+// notes panel shows it modally for a new note or an existing one and reads
+// the note back through Results once the user has closed it. Words are
+// corrected after each space, link words are marked as they are typed and
+// open on a click. The close box only hides the window.
+class frmNotes : public ui::Form {
+    Q_OBJECT
+public:
+    frmNotes();
+
+    // Empties the note and the window caption; nothing is changed yet.
+    void Clear();
+    // [0] the note's rich text, [1] its caption: the first 25 characters
+    // of its plain text. Both "" when nothing was changed since Clear or
+    // the note is empty: then there is nothing to store.
+    std::array<QString, 2> Results();
+    // 1 a new note, 2 an existing one; setting it puts the box in the
+    // account's "Normal" style.
+    int Mode() const { return mode_; }
+    void SetMode(int mode);
+
+    // The window's colour; a note keeps the colour it was written on.
+    qint32 BackColor() const { return backColor_; }
+
+    ui::RichTextBox* rtfNotes = nullptr;
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Resize() override;
+    // The close box hides the window and keeps the note for Results;
+    // only while the program is closing does the window unload.
+    void Form_QueryUnload(bool& cancel, ui::UnloadMode mode) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SetupRTF();
+    void rtfNotes_KeyUp(int& keyCode, int shift);
+    void rtfNotes_MouseMove(int button, int shift, double x, double y);
+    void rtfNotes_Click();
+    void rtfNotes_SelChange();
+
+    int mode_ = 0;
+    bool changed_ = false;
+    qint32 backColor_ = 0;
+};
