@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QStringList>
+#include <memory>
+
+class ListPanel;
+
 namespace ui {
 class CommandBar;
 class ListView;
@@ -10,6 +15,9 @@ class ListView;
 // earlier by the recycle bin); the main window hands it its controls.
 class clsNotes {
 public:
+    clsNotes();
+    ~clsNotes();
+
     // The panel's list, whose events the class handles.
     ui::ListView* lvwNotes = nullptr;
     // The panel's tool bar.
@@ -23,12 +31,20 @@ public:
     bool DataPresent() const;
     // Selects the item with that key and shows it.
     void NavigateTo(long itemID);
+    // Moves the selected notes to the recycle bin.
+    void DoDelete();
+    // Duplicates the account's notes of these keys.
+    void PasteNewItems(const QStringList& keys);
 
     // Set by the recycle bin and the search window when they changed this
     // panel's rows; the panel's next activation reloads while it is set.
     bool RecycleBinActivity() const { return recycleBinActivity_; }
-    void RecycleBinActivity(bool value) { recycleBinActivity_ = value; }
+    void RecycleBinActivity(bool value);
+
+    // The shared list behaviour of the panel; null before MyInitialize.
+    ListPanel* Panel() const { return panel_.get(); }
 
 private:
     bool recycleBinActivity_ = false;
+    std::unique_ptr<ListPanel> panel_;
 };

@@ -159,14 +159,15 @@ TEST_F(PanelsTest, LeavingAListPanelStoresItsListLayout)
     const struct {
         long panel;
         ui::ListView* F::*list;
-    } cases[] = {{12, &F::lvwContacts}, {3, &F::lvUse}, {7, &F::lvwLists}, {11, &F::lvwNotes},
-                 {5, &F::lvwPublic},    {10, &F::lvwBin}, {4, &F::lvwSafe}};
+        long storedOnEntry;  // a panel that sets up its list reads (and so stores) its layout at once
+    } cases[] = {{12, &F::lvwContacts, 0}, {3, &F::lvUse, 0},    {7, &F::lvwLists, 0}, {11, &F::lvwNotes, 1},
+                 {5, &F::lvwPublic, 0},    {10, &F::lvwBin, 0}, {4, &F::lvwSafe, 0}};
     change(1);
     for (const auto& c : cases) {
         const QString name = (main->*(c.list))->Name();
         SCOPED_TRACE(name.toStdString());
         change(c.panel);
-        EXPECT_EQ(listLayouts(name), 0);
+        EXPECT_EQ(listLayouts(name), c.storedOnEntry);
         change(6);  // the biography has no list
         EXPECT_EQ(listLayouts(name), 1);
     }

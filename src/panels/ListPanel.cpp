@@ -1,0 +1,320 @@
+// The list panels' list: its columns and views, the fill from the open
+// recordset, the tool states and the list's own events.
+#include "panels/ListPanel.h"
+
+#include "core/ErrorSteps.h"
+#include "core/Globals.h"
+#include "core/clsDBC.h"
+#include "core/clsUserOptions.h"
+#include "core/modDeclarationsEdit.h"
+#include "core/modDeclarationsListViews.h"
+#include "mainwindow/clsConductor.h"
+#include "mainwindow/frmContainer.h"
+#include "platform/db/Identifier.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/ColumnHeader.h"
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/CommandBarBand.h"
+#include "platform/ui/CommandBarTool.h"
+#include "platform/ui/ListItem.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/ScreenPointer.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/VbInput.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+void requireIdentifier(const QString& name)
+{
+    if (!db::isValidIdentifier(name))
+        throw std::invalid_argument("A list panel names a table or column that is no plain identifier.");
+}
+
+const char* const kViewTools[] = {"mnuLargeIcons", "mnuSmallIcons", "mnuList", "mnuDetails"};
+
+} // namespace
+
+ListPanel::ListPanel(ListPanelDescription description, QObject* parent) : QObject(parent), desc_(std::move(description))
+{
+    requireIdentifier(desc_.table);
+    requireIdentifier(desc_.keyColumn);
+    requireIdentifier(desc_.ownerColumn);
+    for (const QString& field : desc_.printFields) requireIdentifier(field);
+    for (const QString& field : desc_.pasteColumns) requireIdentifier(field);
+}
+
+ListPanel::~ListPanel()
+{
+    ErrorSteps::Quietly([this] {
+        if (rows_) rows_->Close();
+    });
+}
+
+QString ListPanel::Source(const char* procedure) const
+{
+    return desc_.className + QLatin1Char('.') + QString::fromLatin1(procedure);
+}
+
+void ListPanel::Logged(const char* procedure, const std::function<void()>& statement) const
+{
+    ErrorSteps::Logged(Source(procedure), statement);
+}
+
+void ListPanel::Attach(ui::ListView* list, ui::CommandBar* bar)
+{
+    if (list_) disconnect(list_, nullptr, this, nullptr);
+    if (bar_) disconnect(bar_, nullptr, this, nullptr);
+    list_ = list;
+    bar_ = bar;
+    if (list_) {
+        connect(list_, &ui::ListView::MouseDown, this, [this](int, int, double, double) { clickedIndex_ = -1; });
+        connect(list_, &ui::ListView::ItemClick, this, &ListPanel::ItemClick);
+        connect(list_, &ui::ListView::MouseUp, this,
+                [this](int button, int, double, double) { MouseUp(button); });
+        connect(list_, &ui::ListView::DblClick, this, &ListPanel::DblClick);
+        connect(list_, &ui::ListView::KeyUp, this, [this](int keyCode, int) { KeyUp(keyCode); });
+        connect(list_, &ui::ListView::MouseMove, this,
+                [](int, int, double, double) { frmContainer::LatchFreshenIfLoaded(); });
+        connect(list_, &ui::ListView::ColumnClick, this, &ListPanel::ColumnClick);
+    }
+    if (bar_) {
+        connect(bar_, &ui::CommandBar::Click, this, [this](ui::CommandBarTool* tool, int) {
+            if (tool) ToolClick(tool->Name());
+        });
+        connect(bar_, &ui::CommandBar::ResetRequested, this, [this](const QString&) { ResetToolbar(); });
+    }
+}
+
+void ListPanel::MyInitialize()
+{
+    ErrorSteps::Quietly([this] { SetupListView(); });
+    ErrorSteps::Quietly([this] { SetupViews(); });
+    ErrorSteps::Quietly([this] { GetData(); });
+}
+
+double ListPanel::PanelWidth() const
+{
+    if (frmContainer* main = ui::loadedInstance<frmContainer>(); main && main->pnlWelcome)
+        return ui::toTwips(main->pnlWelcome->width());
+    return list_ ? list_->Width() : 0.0;
+}
+
+void ListPanel::SetupListView()
+{
+    if (!list_) return;
+    const double width = std::round(PanelWidth());
+    Logged("SetupListView", [&] {
+        list_->ColumnHeaders().Clear();
+        for (const ListPanelColumn& column : desc_.columns)
+            list_->ColumnHeaders().Add(column.heading, column.widthFactor * width, column.alignment);
+    });
+    Logged("SetupListView", [&] {
+        list_->SetSorted(true);
+        list_->SetFullRowSelect(true);
+        list_->SetAllowColumnReorder(true);
+        list_->SetHotTracking(gUserOptions && gUserOptions->HotTracking());
+        list_->SetArrange(ui::lvwAutoTop);
+        list_->SetOLEDragMode(ui::oleDragAutomatic);
+        list_->SetHideSelection(false);
+    });
+    Logged("SetupListView", [&] { modDeclarations::LoadListViewSettings(*list_); });
+}
+
+void ListPanel::SetupViews()
+{
+    if (!list_ || !bar_) return;
+    Logged("SetupViews", [&] {
+        // The first checked view tool in the bar's order decides; none checked
+        // gives large icons.
+        int mode = ui::lvwIcon;
+        for (int i = 1; i <= bar_->ToolCount(); ++i) {
+            const ui::CommandBarTool* tool = bar_->Tool(i);
+            if (!tool || !tool->Checked()) continue;
+            bool found = false;
+            for (int m = 0; m < 4; ++m) {
+                if (tool->Name() == QLatin1String(kViewTools[m])) {
+                    mode = m;
+                    found = true;
+                    break;
+                }
+            }
+            if (found) break;
+        }
+        modDeclarations::ChangeListView(*bar_, mode, *list_);
+    });
+}
+
+void ListPanel::GetData()
+{
+    Logged("GetData", [this] {
+        rows_.reset();
+        if (!gDBC || !gUserOptions) throw std::runtime_error("No account is logged in.");
+        const QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND PendingDelete = 0")
+                                .arg(db::quoteIdentifier(desc_.table), db::quoteIdentifier(desc_.ownerColumn));
+        rows_ = gDBC->ExecuteQuery(sql, false, {static_cast<qint64>(gUserOptions->UserID())});
+    });
+    if (!rows_ || (rows_->IsBOF() && rows_->IsEOF())) {
+        itemCount_ = 0;
+        Logged("GetData", [this] {
+            if (list_) list_->ListItems().Clear();
+        });
+        UpdateTools(false);
+        return;
+    }
+    Logged("GetData", [this] {
+        rows_->MoveLast();
+        itemCount_ = rows_->RecordCount();
+        rows_->MoveFirst();
+    });
+    CreateIcons();
+    UpdateTools(true);
+}
+
+void ListPanel::CreateIcons()
+{
+    if (!list_ || !rows_) return;
+    Logged("CreateIcons", [this] {
+        list_->ListItems().Clear();
+        list_->SetMultiSelect(false);
+        rows_->MoveFirst();
+    });
+    for (long n = 0; n < itemCount_ && !rows_->IsEOF(); ++n) {
+        Logged("CreateIcons", [this] {
+            ui::ListItem* item = list_->ListItems().Add();
+            const QString icon = desc_.itemIcon ? desc_.itemIcon(*rows_) : desc_.icon;
+            item->SetIcon(icon);
+            item->SetSmallIcon(icon);
+            item->SetTag(rows_->Fields(desc_.keyColumn).asText());
+            for (size_t c = 0; c < desc_.columns.size(); ++c) {
+                const ListPanelColumn& column = desc_.columns[c];
+                const QString text = column.cell ? column.cell(*rows_) : QString();
+                if (c == 0)
+                    item->SetText(text);
+                else
+                    item->SetSubItems(static_cast<int>(c), text);
+            }
+        });
+        rows_->MoveNext();
+    }
+    ErrorSteps::Quietly([this] {
+        if (list_->ColumnHeaders().Count() > 0) list_->ColumnHeaders().Item(1)->SetIcon(QStringLiteral("sort_a"));
+    });
+    ErrorSteps::Quietly([this] {
+        if (list_->ListItems().Count() > 0) list_->SetSelectedItem(list_->ListItems().Item(1));
+    });
+    ErrorSteps::Quietly([this] { list_->SetMultiSelect(true); });
+    ErrorSteps::Quietly([this] { AfterFill(); });
+}
+
+bool ListPanel::DataPresent() const
+{
+    bool present = false;
+    ErrorSteps::Quietly([&] { present = list_ && list_->ListItems().Count() > 0; });
+    return present;
+}
+
+void ListPanel::UpdateTools(bool enabled)
+{
+    ErrorSteps::Quietly([&] {
+        if (bar_) {
+            if (ui::CommandBarTool* tool = bar_->FindTool(QStringLiteral("mnuDelete"))) tool->SetEnabled(enabled);
+            if (ui::CommandBarTool* tool = bar_->FindTool(QStringLiteral("mnuProperties"))) tool->SetEnabled(enabled);
+        }
+        modDeclarations::EnableEditTools(DataPresent());
+    });
+}
+
+bool ListPanel::FindRow(const ui::ListItem& item)
+{
+    if (!rows_) return false;
+    bool ok = false;
+    const qint64 key = item.Tag().toLongLong(&ok);
+    if (!ok) return false;
+    rows_->FindFirst(desc_.keyColumn, db::Value(static_cast<long long>(key)));
+    return !rows_->NoMatch();
+}
+
+void ListPanel::RecycleBinActivity(bool value)
+{
+    reload_ = value;
+    if (gConductor && gConductor->CurrentFunction() == desc_.functionCode) GetData();
+}
+
+void ListPanel::ItemClick(ui::ListItem* item)
+{
+    frmContainer::LatchFreshenIfLoaded();
+    Logged("ItemClick", [&] {
+        if (!list_ || !bar_) return;
+        ui::CommandBarTool* props = bar_->FindTool(QStringLiteral("mnuProperties"));
+        ui::CommandBarTool* del = bar_->FindTool(QStringLiteral("mnuDelete"));
+        if (modDeclarations::MultipleItemsSelected(*list_)) {
+            if (props) props->SetEnabled(false);
+            // The press hit an item: the release that follows must not
+            // enable Properties again.
+            if (item) clickedIndex_ = item->Index();
+            return;
+        }
+        const bool any = modDeclarations::AnyItemSelected(*list_);
+        if (props) props->SetEnabled(any);
+        if (del) del->SetEnabled(any);
+        if (item) clickedIndex_ = item->Index();
+    });
+}
+
+void ListPanel::MouseUp(int button)
+{
+    ErrorSteps::Quietly([&] {
+        if (!list_ || !bar_) return;
+        if (list_->ListItems().Count() > 0 && clickedIndex_ == -1)
+            if (ui::CommandBarTool* props = bar_->FindTool(QStringLiteral("mnuProperties"))) props->SetEnabled(true);
+        if (button == ui::vbRightButton)
+            if (ui::CommandBarBand* band = bar_->FindBand(QStringLiteral("popupRightMenu"))) band->PopupMenu(-1, -1);
+    });
+}
+
+void ListPanel::DblClick()
+{
+    ErrorSteps::Quietly([this] {
+        ui::setScreenPointer(ui::Pointer::Hourglass);
+        if (clickedIndex_ == -1)
+            DoNew();
+        else
+            DoProps();
+    });
+    ui::setScreenPointer(ui::Pointer::Default);
+}
+
+void ListPanel::KeyUp(int keyCode)
+{
+    ErrorSteps::Quietly([&] {
+        if (keyCode == ui::vbKeyDelete && list_ && modDeclarations::AnyItemSelected(*list_)) DoDelete();
+    });
+}
+
+void ListPanel::ColumnClick(ui::ColumnHeader* column)
+{
+    Logged("ColumnClick", [&] {
+        if (list_ && column) modDeclarations::SortListView(*list_, *column);
+    });
+}
+
+void ListPanel::NavigateTo(long key)
+{
+    Logged("NavigateTo", [&] {
+        if (!list_) return;
+        ui::ListItem* found = nullptr;
+        for (int i = 1; i <= list_->ListItems().Count() && !found; ++i) {
+            ui::ListItem* item = list_->ListItems().Item(i);
+            if (item->Tag() == QString::number(key)) found = item;
+        }
+        // Only an item whose row is there opens.
+        if (!found || !FindRow(*found)) return;
+        modDeclarations::ClearSelection(list_);
+        list_->SetSelectedItem(found);
+        clickedIndex_ = found->Index();
+        DoProps();
+    });
+}

@@ -1,0 +1,187 @@
+#pragma once
+
+#include "mainwindow/clsClipboard.h"
+#include "platform/db/Value.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace db {
+class Recordset;
+}
+namespace ui {
+class ColumnHeader;
+class CommandBar;
+class ListItem;
+class ListView;
+} // namespace ui
+
+// One column of a list panel: its heading, its width as a factor of the
+// panel's width, its alignment (ui::ListColumnAlignment) and how a row
+// gives its cell. The first column is the item's own text.
+struct ListPanelColumn {
+    QString heading;
+    double widthFactor = 0.0;
+    int alignment = 0;
+    // The cell's text of the current row.
+    std::function<QString(const db::Recordset&)> cell;
+};
+
+// What sets one list panel apart from another: its table and key, its
+// columns, its bar's layout file and keys, and its flags. Table and column
+// names come only from here and must be plain identifiers.
+struct ListPanelDescription {
+    // Error sources are "<className>.<procedure>".
+    QString className;
+    QString table;
+    QString keyColumn;
+    QString ownerColumn = QStringLiteral("UserID");
+    // The bar's name in the panel's log entries ("<barName>_Click").
+    QString barName = QStringLiteral("abBar");
+    // The conductor's function code of the panel.
+    long functionCode = 0;
+    // The bar's layout file, restored by a layout reset.
+    QString layoutFile;
+    std::vector<ListPanelColumn> columns;
+    // The image key of an item (every item when `itemIcon` is empty).
+    QString icon;
+    std::function<QString(const db::Recordset&)> itemIcon;
+    // The text of a selected row for copying and saving.
+    std::function<QString(const db::Recordset&)> selectedText;
+    // Print titles and the fields printed under them, as stored.
+    QStringList printHeadings;
+    QStringList printFields;
+    // The columns a paste of copied rows copies (never the key, the bin
+    // columns or anything not named here).
+    QStringList pasteColumns;
+    // The file-type code of the Save As dialog.
+    long saveAsType = 0;
+    // Tool names compared upper-cased (else exactly, case included).
+    bool upperCaseDispatch = true;
+    // A tool that matches no key shows its name (else it is ignored).
+    bool showUnknownTool = true;
+};
+
+// The shared behaviour of the panels that list the logged-in account's rows
+// of one table: the list and its bar, the open recordset of the rows, the
+// fill, the tool states, the list's and the bar's events, the move to the
+// recycle bin, pastes, the arrays other parts of the program ask for, Save
+// As and the reload flag. A panel gives its differences as a description
+// and overrides the hooks it needs.
+class ListPanel : public QObject {
+    Q_OBJECT
+public:
+    explicit ListPanel(ListPanelDescription description, QObject* parent = nullptr);
+    ~ListPanel() override;
+
+    const ListPanelDescription& Description() const { return desc_; }
+
+    // The main window's list and bar of the panel; their events are
+    // connected here. Either may be null (the panel then has none yet).
+    void Attach(ui::ListView* list, ui::CommandBar* bar);
+    ui::ListView* List() const { return list_; }
+    ui::CommandBar* Bar() const { return bar_; }
+
+    // First set-up: columns, views, data.
+    void MyInitialize();
+    // Reopens the account's rows outside the bin and refills the list.
+    void GetData();
+    bool DataPresent() const;
+    long ItemCount() const { return itemCount_; }
+    // -1 when the last press on the list hit no item.
+    int ClickedIndex() const { return clickedIndex_; }
+
+    // The reload flag: set by the recycle bin and the search window; a Let
+    // reloads at once while the panel is in front.
+    bool RecycleBinActivity() const { return reload_; }
+    void RecycleBinActivity(bool value);
+
+    // Selects the item of that key and opens its properties; nothing happens
+    // when no item has the key.
+    void NavigateTo(long key);
+
+    // The texts of the selected items whose rows are found, in list order;
+    // no value when none.
+    std::optional<QStringList> GetSelectedItemsArray();
+    const QStringList& PrintHeadersArray() const { return desc_.printHeadings; }
+    // One row of stored values (Null kept) per selected item, or every item
+    // with `allItems`, whose row is found; no value when none.
+    using PrintRows = std::vector<std::vector<db::Value>>;
+    std::optional<PrintRows> PrintOutputArray(bool allItems);
+
+    // Copied or dropped data as the one text of a new item: a text as its
+    // plain text; items each followed by two line breaks; contacts each as
+    // their details and the plain text of their description, each followed
+    // by two line breaks.
+    static QString DataToText(const ClipboardItems& data);
+    // One new row made of the data (see DataToText and NewRow).
+    void DoNewFromCopyDrop(const ClipboardItems& data);
+    // Duplicates the account's own rows of these keys.
+    void PasteNewItems(const QStringList& keys);
+    // Moves the selected rows to the recycle bin after confirmation.
+    void DoDelete();
+    void DoSaveAs();
+    // The bar's click on a tool of that name.
+    void ToolClick(const QString& name);
+    // Restores the bar's shipped layout.
+    void ResetToolbar();
+
+    // The open recordset; null before the first GetData or after a failure.
+    db::Recordset* Rows() const { return rows_.get(); }
+    // Puts the recordset on the row of the item's key; false when none.
+    bool FindRow(const ui::ListItem& item);
+    // Enables or disables "mnuDelete" and "mnuProperties" and the main
+    // window's edit tools.
+    void UpdateTools(bool enabled);
+
+    // Runs one statement of the procedure; a failure goes to the error log
+    // under "<className>.<procedure>" and the procedure goes on.
+    void Logged(const char* procedure, const std::function<void()>& statement) const;
+
+protected:
+    // The panel's width the column factors apply to, in twips.
+    virtual double PanelWidth() const;
+    // A new item (a double click on empty space) and the selected item's
+    // properties (a double click on an item, NavigateTo).
+    virtual void DoNew() {}
+    virtual void DoProps() {}
+    // The panel's own tools, before the shared keys: true when `key`
+    // (upper-cased when the panel says so) was one of them.
+    virtual bool OwnTool(const QString& key) { Q_UNUSED(key); return false; }
+    // Fills the fields of a new row (the recordset is in AddNew) from the
+    // text of copied or dropped data; false adds no row.
+    virtual bool NewRow(db::Recordset& rows, const QString& text)
+    {
+        Q_UNUSED(rows);
+        Q_UNUSED(text);
+        return false;
+    }
+    // After each fill of a list that holds items.
+    virtual void AfterFill() {}
+
+private:
+    void SetupListView();
+    void SetupViews();
+    void CreateIcons();
+    void ItemClick(ui::ListItem* item);
+    // A right-button release shows the bar's "popupRightMenu" at the pointer.
+    void MouseUp(int button);
+    void DblClick();
+    void KeyUp(int keyCode);
+    void ColumnClick(ui::ColumnHeader* column);
+    bool SharedTool(const QString& name);
+    QString Source(const char* procedure) const;
+
+    ListPanelDescription desc_;
+    ui::ListView* list_ = nullptr;
+    ui::CommandBar* bar_ = nullptr;
+    std::unique_ptr<db::Recordset> rows_;
+    long itemCount_ = 0;
+    int clickedIndex_ = -1;
+    bool reload_ = false;
+};
