@@ -9,6 +9,7 @@
 #include "core/clsErrors.h"
 #include "core/clsRegistryWrapper.h"
 #include "core/modDeclarations.h"
+#include "core/modDeclarationsText.h"
 #include "platform/db/Identifier.h"
 #include "platform/os/Clock.h"
 #include "platform/ui/Twips.h"
@@ -28,16 +29,6 @@ constexpr long kDefaultsUserID = 999;
 
 const QString kQuote = QStringLiteral("\"");
 const QString kCrLf = QStringLiteral("\r\n");
-
-// Blanks (code 32) off both ends; tabs and other white space stay.
-QString trimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' ')) ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' ')) --last;
-    return text.mid(first, last - first);
-}
 
 void reportSilently(const QString& source, const std::exception& error)
 {
@@ -63,7 +54,7 @@ bool accountNameTaken(const QString& userName)
 QString storeChecked(const QString& value, qsizetype minimum, QString& into, const QString& refusal)
 {
     if (value.size() < minimum) return refusal;
-    into = trimBlanks(value);
+    into = modDeclarations::TrimBlanks(value);
     return QString();
 }
 

@@ -8,6 +8,7 @@
 #include "core/frmProgress.h"
 #include "core/modDeclarationsAccounts.h"
 #include "core/modDeclarationsForms.h"
+#include "core/modDeclarationsText.h"
 #include "core/modHelp.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/OleColor.h"
@@ -60,16 +61,6 @@ QLineEdit* textBox(QWidget* parent, const QString& name, double left, double top
     box->setMaxLength(maxLength);
     place(box, left, top, 4680, 315);
     return box;
-}
-
-// Blanks (code 32) off both ends, as the password is stored.
-QString trimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' ')) ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' ')) --last;
-    return text.mid(first, last - first);
 }
 
 // The wizard's picture: a quiet gradient with the program's mark.
@@ -413,7 +404,7 @@ void frmNewAccount::DoCreateAccount()
                        ui::vbInformation | ui::vbOKOnly, QStringLiteral("Success!"));
             ui::setScreenPointer(ui::Pointer::Hourglass);
             msNewUserName = account->msUserName;
-            msNewPassword = usePassword ? trimBlanks(txtPassword->text()) : QString();
+            msNewPassword = usePassword ? modDeclarations::TrimBlanks(txtPassword->text()) : QString();
             return;
         }
     } catch (const std::exception& e) {

@@ -57,6 +57,15 @@ std::optional<QDate> dateOf(const db::Value& value)
 
 QString RemoveBlanks(const QString& text) { return without(text, u" "); }
 
+QString TrimBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == QLatin1Char(' ')) ++first;
+    while (last > first && text.at(last - 1) == QLatin1Char(' ')) --last;
+    return text.mid(first, last - first);
+}
+
 QString StripOffFilename(const QString& path) { return path.left(lastSeparator(path) + 1); }
 
 QString StripOffPath(const QString& path) { return path.mid(lastSeparator(path) + 1); }

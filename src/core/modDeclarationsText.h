@@ -10,6 +10,9 @@ namespace modDeclarations {
 
 // The text without its blanks (code 32); tabs and other white space stay.
 QString RemoveBlanks(const QString& text);
+// The text without its leading and trailing blanks (code 32); line breaks,
+// tabs and other white space stay.
+QString TrimBlanks(const QString& text);
 
 // Paths: both "\" and "/" separate folders.
 // The folder part, up to and with the last separator; "" when there is none.

@@ -4,6 +4,7 @@
 #include <memory>
 
 class ListPanel;
+struct ListPanelDescription;
 
 namespace ui {
 class CommandBar;
@@ -17,6 +18,9 @@ class clsNotes {
 public:
     clsNotes();
     ~clsNotes();
+
+    // What the shared list mechanism needs to know of the notes' list.
+    static ListPanelDescription ListDescription();
 
     // The panel's list, whose events the class handles.
     ui::ListView* lvwNotes = nullptr;

@@ -6,6 +6,7 @@
 #include "core/ProgramFlags.h"
 #include "core/clsErrors.h"
 #include "core/modDeclarationsForms.h"
+#include "core/modDeclarationsText.h"
 #include "editor/clsAutoCorrect.h"
 #include "mainwindow/frmContainer.h"
 #include "platform/os/Clock.h"
@@ -34,17 +35,6 @@ const char* const kStatuses[] = {"Not Started", "Started", "Finished", "Cancelle
 constexpr int kStatusCount = 4;
 
 void LatchFreshen() { frmContainer::LatchFreshenIfLoaded(); }
-
-// The text without its leading and trailing blanks; line breaks and tabs
-// stay.
-QString trimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' ')) ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' ')) --last;
-    return text.mid(first, last - first);
-}
 
 // Code filling the controls: their change events are not the user's.
 class Filling {
@@ -315,8 +305,8 @@ void frmNewGoal::AddNewGoal()
 {
     if (!Goals) throw NumberedError(91, QStringLiteral("Object variable or With block variable not set"));
     GoalFields goal = Entered();
-    goal.GoalName = trimBlanks(goal.GoalName);
-    goal.GoalDescription = trimBlanks(goal.GoalDescription);
+    goal.GoalName = modDeclarations::TrimBlanks(goal.GoalName);
+    goal.GoalDescription = modDeclarations::TrimBlanks(goal.GoalDescription);
     Goals->AddGoal(goal);
 }
 

@@ -31,6 +31,21 @@ TEST(TextHelpersTest, RemoveBlanksKeepsOtherWhiteSpace)
               QStringLiteral("ab") + TAB + QStringLiteral("cd") + CR + LF);
 }
 
+TEST(TextHelpersTest, TrimBlanksCutsOnlyBlanksAtTheEnds)
+{
+    const struct {
+        QString text;
+        QString trimmed;
+    } cases[] = {
+        {QStringLiteral("  a b  "), QStringLiteral("a b")},
+        {QStringLiteral("   "), QString()},
+        {QString(), QString()},
+        {CR + LF + QStringLiteral(" a ") + TAB, CR + LF + QStringLiteral(" a ") + TAB},
+        {QStringLiteral(" first") + CR + LF + QStringLiteral("second "), QStringLiteral("first") + CR + LF + QStringLiteral("second")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TrimBlanks(c.text), c.trimmed) << c.text.toStdString();
+}
+
 TEST(TextHelpersTest, PathsAreCutAtTheLastSeparator)
 {
     struct PathCase {

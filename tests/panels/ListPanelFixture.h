@@ -3,6 +3,7 @@
 #include "core/ErrorInfo.h"
 #include "core/modDeclarationsText.h"
 #include "panels/ListPanel.h"
+#include "panels/clsNotes.h"
 #include "platform/db/Recordset.h"
 #include "platform/os/DateText.h"
 #include "platform/ui/ColumnHeader.h"
@@ -67,36 +68,8 @@ inline QString shortDateCell(const db::Recordset& rows, const QString& field)
     return os::shortDate(value.toDateTime().date());
 }
 
-inline ListPanelDescription notesLike()
-{
-    ListPanelDescription d;
-    d.className = QStringLiteral("clsNotes");
-    d.table = QStringLiteral("NOTES");
-    d.keyColumn = QStringLiteral("ID");
-    d.functionCode = 10;
-    d.layoutFile = QStringLiteral("notes.tb");
-    d.barName = QStringLiteral("abNotes");
-    d.columns = {
-        {QStringLiteral("Note Text"), 0.63, ui::lvwColumnLeft,
-         [](const db::Recordset& r) {
-             return modDeclarations::LineBreaksToBlanks(r.Fields(QStringLiteral("Caption")).asText().left(25));
-         }},
-        {QStringLiteral("Date Created"), 0.14, ui::lvwColumnRight,
-         [](const db::Recordset& r) { return shortDateCell(r, QStringLiteral("DateCreated")); }},
-        {QStringLiteral("Date Updated"), 0.14, ui::lvwColumnRight,
-         [](const db::Recordset& r) { return shortDateCell(r, QStringLiteral("DateUpdated")); }},
-    };
-    d.icon = QStringLiteral("note");
-    d.selectedText = [](const db::Recordset& r) {
-        return modDeclarations::StripRTF(r.Fields(QStringLiteral("NoteEntry")).asText());
-    };
-    d.printHeadings = {QStringLiteral("Date Created"), QStringLiteral("Date Updated"), QStringLiteral("Note")};
-    d.printFields = {QStringLiteral("DateCreated"), QStringLiteral("DateUpdated"), QStringLiteral("NoteEntry")};
-    d.pasteColumns = {QStringLiteral("UserID"),    QStringLiteral("NoteEntry"), QStringLiteral("DateCreated"),
-                      QStringLiteral("BackColor"), QStringLiteral("Caption"),   QStringLiteral("DateUpdated")};
-    d.saveAsType = 6;
-    return d;
-}
+// The sticky notes' own description.
+inline ListPanelDescription notesLike() { return clsNotes::ListDescription(); }
 
 inline QString statusIcon(const db::Value& status)
 {
