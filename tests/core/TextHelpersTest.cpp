@@ -41,7 +41,8 @@ TEST(TextHelpersTest, TrimBlanksCutsOnlyBlanksAtTheEnds)
         {QStringLiteral("   "), QString()},
         {QString(), QString()},
         {CR + LF + QStringLiteral(" a ") + TAB, CR + LF + QStringLiteral(" a ") + TAB},
-        {QStringLiteral(" first") + CR + LF + QStringLiteral("second "), QStringLiteral("first") + CR + LF + QStringLiteral("second")},
+        {QStringLiteral(" first") + CR + LF + QStringLiteral("second "),
+         QStringLiteral("first") + CR + LF + QStringLiteral("second")},
     };
     for (const auto& c : cases) EXPECT_EQ(TrimBlanks(c.text), c.trimmed) << c.text.toStdString();
 }
