@@ -1,5 +1,6 @@
 #include "editor/frmJump.h"
 #include "platform/ui/DateCombo.h"
+#include "support/DateTyping.h"
 #include "support/DiaryEditorFixture.h"
 
 #include <QCalendarWidget>
@@ -40,24 +41,6 @@ protected:
         return newDate;
     }
 
-    // Types a date over the one the combo shows, part by part from its
-    // first part, in the order the short date form shows them.
-    static void typeDate(frmJump& dialog, const QDate& date)
-    {
-        ui::DateCombo* combo = dialog.cboDate;
-        combo->setFocus();
-        combo->setSelectedSection(combo->sectionAt(0));
-        QString keys;
-        for (int i = 0; i < combo->sectionCount(); ++i) {
-            const auto section = combo->sectionAt(i);
-            if (section == QDateTimeEdit::DaySection) keys += QString::number(date.day());
-            if (section == QDateTimeEdit::MonthSection) keys += QString::number(date.month());
-            if (section == QDateTimeEdit::YearSection) keys += QString::number(date.year());
-        }
-        QTest::keyClicks(combo, keys);
-        ASSERT_EQ(combo->Date(), date);
-    }
-
     long rowsOf(const QDate& date)
     {
         return database()
@@ -82,12 +65,12 @@ TEST_F(JumpTest, ThePickedDateOpensInTheDailyDiary)
     } cases[] = {
         {"typed, Jump clicked",
          [](frmJump& dialog) {
-             typeDate(dialog, kSpring);
+             typeDate(dialog.cboDate, kSpring);
              QTest::mouseClick(dialog.cmdGo, Qt::LeftButton);
          }},
         {"typed, Enter pressed",
          [](frmJump& dialog) {
-             typeDate(dialog, kSpring);
+             typeDate(dialog.cboDate, kSpring);
              QTest::keyClick(dialog.cboDate, Qt::Key_Return);
          }},
         {"picked on the calendar, Enter pressed",
@@ -129,7 +112,7 @@ TEST_F(JumpTest, JumpAtOnceOpensToday)
 
     const QDate unwritten(2027, 5, 15);
     EXPECT_EQ(jump([&](frmJump& dialog) {
-                  typeDate(dialog, unwritten);
+                  typeDate(dialog.cboDate, unwritten);
                   QTest::mouseClick(dialog.cmdGo, Qt::LeftButton);
               }),
               shortDate(unwritten));
@@ -154,7 +137,7 @@ TEST_F(JumpTest, CancelEscAndTheCloseBoxOpenNothing)
         SCOPED_TRACE(c.how);
         open(kSpring);
         EXPECT_EQ(jump([&](frmJump& dialog) {
-                      typeDate(dialog, picked);
+                      typeDate(dialog.cboDate, picked);
                       c.close(dialog);
                   }),
                   QString());

@@ -7,6 +7,7 @@
 #include "platform/os/Clock.h"
 #include "platform/ui/DateCombo.h"
 #include "platform/ui/RichTextBox.h"
+#include "support/DateTyping.h"
 #include "support/ServicesFixture.h"
 
 #include <QCheckBox>
@@ -111,21 +112,6 @@ protected:
     {
         type(d.txtGoalName, name);
         type(d.txtDescription, description);
-    }
-
-    // Types a date into the combo part by part, in the order it shows them.
-    static void typeDate(ui::DateCombo* combo, const QDate& date)
-    {
-        combo->setFocus();
-        QString keys;
-        for (int i = 0; i < combo->sectionCount(); ++i) {
-            const auto section = combo->sectionAt(i);
-            if (section == QDateTimeEdit::DaySection) keys += QString::number(date.day());
-            if (section == QDateTimeEdit::MonthSection) keys += QString::number(date.month());
-            if (section == QDateTimeEdit::YearSection) keys += QString::number(date.year());
-        }
-        QTest::keyClicks(combo, keys);
-        ASSERT_EQ(combo->Date(), date);
     }
 
     static void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
