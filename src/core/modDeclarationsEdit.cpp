@@ -42,8 +42,10 @@ void bindListPanel(PanelCommands& commands, std::unique_ptr<Panel>& panel)
         commands.DoDelete = [&panel] {
             if (panel) panel->DoDelete();
         };
-    if constexpr (requires(Panel& p) { QStringList(p.GetSelectedItemsArray()); })
-        commands.GetSelectedItemsArray = [&panel] { return panel ? QStringList(panel->GetSelectedItemsArray()) : QStringList(); };
+    if constexpr (requires(Panel& p) { p.GetSelectedItemsArray().value_or(QStringList()); })
+        commands.GetSelectedItemsArray = [&panel] {
+            return panel ? panel->GetSelectedItemsArray().value_or(QStringList()) : QStringList();
+        };
     if constexpr (requires(Panel& p) { std::vector<ContactText>(p.GetContactsArray()); })
         commands.GetContactsArray = [&panel] {
             return panel ? std::vector<ContactText>(panel->GetContactsArray()) : std::vector<ContactText>();
@@ -52,13 +54,15 @@ void bindListPanel(PanelCommands& commands, std::unique_ptr<Panel>& panel)
         commands.PasteNewItems = [&panel](const QStringList& keys) {
             if (panel) panel->PasteNewItems(keys);
         };
-    if constexpr (requires(Panel& p, const QString& text) { p.DoNewFromCopyDrop(text); })
-        commands.DoNewFromCopyDrop = [&panel](const QString& text) {
-            if (panel) panel->DoNewFromCopyDrop(text);
+    if constexpr (requires(Panel& p, const ClipboardItems& data) { p.DoNewFromCopyDrop(data); })
+        commands.DoNewFromCopyDrop = [&panel](const ClipboardItems& data) {
+            if (panel) panel->DoNewFromCopyDrop(data);
         };
-    if constexpr (requires(Panel& p, const QString& rtf, const QDateTime& when) { p.AddManualEntry(rtf, when); })
-        commands.AddManualEntry = [&panel](const QString& rtf, const QDateTime& when) {
-            if (panel) panel->AddManualEntry(rtf, when);
+    if constexpr (requires(Panel& p, const ClipboardItems& entry, const QDateTime& when) {
+                      p.AddManualEntry(entry, when);
+                  })
+        commands.AddManualEntry = [&panel](const ClipboardItems& entry, const QDateTime& when) {
+            if (panel) panel->AddManualEntry(entry, when);
         };
     if constexpr (requires(Panel& p) { p.DeleteEntry(); })
         commands.DeleteEntry = [&panel] {

@@ -41,11 +41,11 @@ struct PanelCommands {
     std::function<std::vector<ContactText>()> GetContactsArray;
     // Duplicates the rows of these keys; never called with no key.
     std::function<void(const QStringList& keys)> PasteNewItems;
-    // One new item of the plain text.
-    std::function<void(const QString& text)> DoNewFromCopyDrop;
-    // Public diary: a new entry of the rich text at that time; the delete of
-    // the chosen entry.
-    std::function<void(const QString& rtf, const QDateTime& when)> AddManualEntry;
+    // One new item of copied or dropped data, passed as it came.
+    std::function<void(const ClipboardItems& data)> DoNewFromCopyDrop;
+    // Public diary: a new entry of the data (a rich text, item texts or
+    // contacts) at that time; the delete of the chosen entry.
+    std::function<void(const ClipboardItems& entry, const QDateTime& when)> AddManualEntry;
     std::function<void()> DeleteEntry;
 };
 // The commands of the panel of a function code (2 public diary, 3, 4, 10, 11).

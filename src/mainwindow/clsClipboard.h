@@ -14,6 +14,8 @@ class QWidget;
 struct ContactText {
     QString Details;
     std::optional<QString> Description;
+
+    bool operator==(const ContactText&) const = default;
 };
 
 // What a copy carries: a text (editors), one text per selected item (safe,

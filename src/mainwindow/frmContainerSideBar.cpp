@@ -47,16 +47,12 @@ struct DropData {
     QStringList items;
     std::vector<ContactText> contacts;
 
-    // The plain text of the data for a new item: the items joined by empty lines.
-    QString PlainText() const
+    // The data as it came, for a new item or a public entry.
+    ClipboardItems Items() const
     {
         switch (kind) {
-        case Kind::Items: return items.join(QStringLiteral("\r\n\r\n"));
-        case Kind::Contacts: {
-            QStringList details;
-            for (const ContactText& contact : contacts) details << contact.Details;
-            return details.join(QStringLiteral("\r\n\r\n"));
-        }
+        case Kind::Items: return items;
+        case Kind::Contacts: return contacts;
         default: return text;
         }
     }
@@ -373,24 +369,22 @@ void frmContainer::lstOutlookBar_OLEDragDrop(ui::SideBarDrop* drop)
         ui::RichTextBox* box = nullptr;
         if (key == QLatin1String("GOALS")) {
             Panels->ChangePanel(3, 0);
-            if (const auto& add = modDeclarations::PanelCommandsOf(4).DoNewFromCopyDrop) add(data.PlainText());
+            if (const auto& add = modDeclarations::PanelCommandsOf(4).DoNewFromCopyDrop) add(data.Items());
             return;
         } else if (key == QLatin1String("HBOX")) {
             Panels->ChangePanel(4, 0);
-            if (const auto& add = modDeclarations::PanelCommandsOf(3).DoNewFromCopyDrop) add(data.PlainText());
+            if (const auto& add = modDeclarations::PanelCommandsOf(3).DoNewFromCopyDrop) add(data.Items());
             return;
         } else if (key == QLatin1String("PUBLIC")) {
             // The safe's secrets are never published to every account.
             if (function == 3) return;
             Panels->ChangePanel(5, 0);
-            if (const auto& add = modDeclarations::PanelCommandsOf(2).AddManualEntry) {
-                const QString entry = data.kind == DropData::Kind::RichText ? data.text : data.PlainText();
-                add(entry, os::Clock::now());
-            }
+            if (const auto& add = modDeclarations::PanelCommandsOf(2).AddManualEntry)
+                add(data.Items(), QDateTime(os::Clock::now().date(), QTime(0, 0)));
             return;
         } else if (key == QLatin1String("NOTES")) {
             Panels->ChangePanel(11, 0);
-            if (const auto& add = modDeclarations::PanelCommandsOf(10).DoNewFromCopyDrop) add(data.PlainText());
+            if (const auto& add = modDeclarations::PanelCommandsOf(10).DoNewFromCopyDrop) add(data.Items());
             return;
         } else if (key == QLatin1String("BIO")) {
             Panels->ChangePanel(6, 0);

@@ -377,8 +377,8 @@ TEST_F(CommandsTest, PublicDiaryAddAndDeleteGoToThePanel)
 {
     std::vector<QString> added;
     int deletes = 0;
-    modDeclarations::PanelCommandsOf(2).AddManualEntry = [&](const QString& text, const QDateTime& when) {
-        added.push_back(text);
+    modDeclarations::PanelCommandsOf(2).AddManualEntry = [&](const ClipboardItems& entry, const QDateTime& when) {
+        added.push_back(std::get<QString>(entry));
         EXPECT_EQ(when.time(), QTime(0, 0));
     };
     modDeclarations::PanelCommandsOf(2).DeleteEntry = [&] { ++deletes; };

@@ -29,7 +29,10 @@ protected:
             PanelCommandsOf(code).PasteNewItems = [&calls](const QStringList& keys) { calls.pasted.push_back(keys); };
             // Contacts are never made from text: their class has no such member.
             if (code != 11)
-                PanelCommandsOf(code).DoNewFromCopyDrop = [&calls](const QString& text) { calls.created.push_back(text); };
+                PanelCommandsOf(code).DoNewFromCopyDrop = [&calls](const ClipboardItems& data) {
+                    // A paste hands over the clipboard's text.
+                    calls.created.push_back(std::get<QString>(data));
+                };
         }
         QApplication::clipboard()->setText(QStringLiteral("from elsewhere"));
     }
@@ -169,7 +172,7 @@ TEST_F(ItemClipboardTest, BeforeAnyCopyListsMakeItemsOfTheClipboardAndContactsBe
 
 TEST_F(ItemClipboardTest, AFailingPanelIsLoggedSilently)
 {
-    PanelCommandsOf(4).DoNewFromCopyDrop = [](const QString&) { throw std::runtime_error("no room"); };
+    PanelCommandsOf(4).DoNewFromCopyDrop = [](const ClipboardItems&) { throw std::runtime_error("no room"); };
     clipboard.PasteFromClipboard(4);
     EXPECT_TRUE(hook_.messages.empty());
     EXPECT_TRUE(readFile(QStringLiteral("error.log")).contains(QStringLiteral("clsClipboard.PasteFromClipboard")));

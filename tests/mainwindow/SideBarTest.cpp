@@ -18,6 +18,7 @@
 #include "panels/clsNotes.h"
 #include "panels/clsPublic.h"
 #include "panels/clsRecycleBin.h"
+#include "platform/os/Clock.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/CommandBarBand.h"
 #include "platform/ui/ListItem.h"
@@ -61,12 +62,13 @@ protected:
         modDeclarations::ResetPanelCommands();
         for (long code : {3L, 4L, 10L, 11L}) {
             PanelCommandsOf(code).DoDelete = [this, code] { deleted.push_back(code); };
-            PanelCommandsOf(code).DoNewFromCopyDrop = [this, code](const QString& text) {
-                created.push_back({code, text});
+            PanelCommandsOf(code).DoNewFromCopyDrop = [this, code](const ClipboardItems& data) {
+                created.push_back({code, data});
             };
         }
-        PanelCommandsOf(2).AddManualEntry = [this](const QString& text, const QDateTime&) {
-            created.push_back({2, text});
+        PanelCommandsOf(2).AddManualEntry = [this](const ClipboardItems& entry, const QDateTime& when) {
+            created.push_back({2, entry});
+            publishedAt = when;
         };
         PanelCommandsOf(2).DeleteEntry = [this] { deleted.push_back(2); };
     }
@@ -167,7 +169,8 @@ protected:
 
     ui::SideBar* bar = nullptr;
     std::vector<long> deleted;
-    std::vector<std::pair<long, QString>> created;
+    std::vector<std::pair<long, ClipboardItems>> created;
+    QDateTime publishedAt;
 };
 
 TEST_F(QuickBarTest, TheBarHoldsItsGroupsAndItems)
@@ -349,7 +352,9 @@ TEST_F(QuickBarTest, ListItemsDroppedOnAListPanelBecomeItsItems)
     dropOn(itemPoint(QStringLiteral("NOTES")));
     EXPECT_EQ(function(), 10);
     ASSERT_EQ(created.size(), 1u);
-    EXPECT_EQ(created[0], (std::pair<long, QString>{10, QStringLiteral("Goal Name: Run\r\n\r\nGoal Name: Read")}));
+    // The items arrive as they were dragged; the panel makes its text of them.
+    EXPECT_EQ(created[0], (std::pair<long, ClipboardItems>{
+                              10, QStringList{QStringLiteral("Goal Name: Run"), QStringLiteral("Goal Name: Read")}}));
     EXPECT_TRUE(soundsNamed(clsProgramInfo().DefaultDropDataSound()).empty());
 
     // On the biography: inserted, joined, at the cursor as plain text, with the drop sound.
@@ -383,6 +388,14 @@ TEST_F(QuickBarTest, ContactsDroppedOnAnEditorKeepTheirDescriptionsFormatting)
     scrap.SetSelStart(static_cast<int>(text.indexOf(QStringLiteral("Bob"))));
     scrap.SetSelLength(3);
     EXPECT_EQ(scrap.SelBold(), std::optional<bool>(false)) << "the formatting before the drop comes back";
+
+    // On the notes and the public diary the contacts arrive whole, descriptions included.
+    const ClipboardItems contacts = PanelCommandsOf(11).GetContactsArray();
+    for (const char* item : {"NOTES", "PUBLIC"}) {
+        main->Panels->ChangePanel(12, 0);
+        dropOn(itemPoint(QString::fromLatin1(item)));
+    }
+    EXPECT_EQ(created, (std::vector<std::pair<long, ClipboardItems>>{{10, contacts}, {2, contacts}}));
 }
 
 TEST_F(QuickBarTest, TextDroppedOnADiaryOpensItAndGoesInThere)
@@ -401,7 +414,8 @@ TEST_F(QuickBarTest, TextDroppedOnADiaryOpensItAndGoesInThere)
     main->Panels->ChangePanel(6, 0);
     dropOn(itemPoint(QStringLiteral("PUBLIC")), &text);
     EXPECT_EQ(function(), 2);
-    EXPECT_EQ(created, (std::vector<std::pair<long, QString>>{{2, QStringLiteral("A quote to keep")}}));
+    EXPECT_EQ(created, (std::vector<std::pair<long, ClipboardItems>>{{2, QStringLiteral("A quote to keep")}}));
+    EXPECT_EQ(publishedAt, QDateTime(os::Clock::now().date(), QTime(0, 0))) << "today, without a time";
 }
 
 TEST_F(QuickBarTest, TheSafesEntriesAreNeverPublished)
@@ -535,7 +549,7 @@ TEST_F(QuickBarTest, TheRightButtonShowsTheSideBarsMenu)
 TEST_F(QuickBarTest, AFailedDropIsShownAndAFailedBinDropOnlyLogged)
 {
     PanelCommandsOf(4).GetSelectedItemsArray = [] { return QStringList{QStringLiteral("Goal Name: Run")}; };
-    PanelCommandsOf(10).DoNewFromCopyDrop = [](const QString&) { throw std::runtime_error("disk full"); };
+    PanelCommandsOf(10).DoNewFromCopyDrop = [](const ClipboardItems&) { throw std::runtime_error("disk full"); };
     main->Panels->ChangePanel(3, 0);
     dropOn(itemPoint(QStringLiteral("NOTES")));
     ASSERT_EQ(hook_.messages.size(), 1u);
