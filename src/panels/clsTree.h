@@ -1,0 +1,85 @@
+#pragma once
+
+#include "panels/clsTreeText.h"
+
+#include <QSet>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace ui {
+class TreeNode;
+class TreeView;
+} // namespace ui
+
+// The tree of one free-form diary: its folders and items on the tree control
+// the owner hands over, loaded from and written back to the diary's row of
+// DIARY_TREE_STRUCTURE. The owner makes one instance per diary it shows:
+// sets tvwTree, calls GetData once, then changes the nodes through the
+// members below and calls SaveTree when the tree changed.
+//
+// Node images are keys of the control's image list: a folder shows "CLOSED"
+// ("OPENED" while selected), an item "LEAF". Each node's Tag holds its key.
+class clsTree {
+public:
+    clsTree();
+    ~clsTree();
+    clsTree(const clsTree&) = delete;
+    clsTree& operator=(const clsTree&) = delete;
+
+    // The panel's tree control (not owned).
+    ui::TreeView* tvwTree = nullptr;
+
+    // Expands every node.
+    void ExpandAll();
+    // Collapses the root; the nodes below keep their own state.
+    void CollapseAll();
+    // Mode 2 compares node texts, mode 3 node keys, exactly. Selects and
+    // shows the first match in the order the nodes were added (mode 3 also
+    // shows the match's parent open); no node stays selected without one.
+    void FindNode(const QString& find, int mode);
+
+    // Adds a node and leaves it selected and visible. A text ending with "%"
+    // asks for an item (that "%" is not shown). Without a parent the node is
+    // the root. An empty key asks for a new one (see NewNodeKey). No node
+    // when the parent names no node or no key is free; a key a node already
+    // has is the caller's fault and throws ui::ControlError.
+    ui::TreeNode* AddNode(QString text, const std::optional<QString>& parentKey = std::nullopt,
+                          const QString& key = QString());
+    ui::TreeNode* AddNode(QString text, ui::TreeNode* parent, const QString& key = QString());
+    // Removes the node with that key with its subtree (none when no node has
+    // it) and plays the delete sound. The items' rows stay in the table.
+    void DeleteNode(const QString& key);
+
+    // Loads the diary's tree onto the control and selects the root. A diary
+    // without a stored tree shows a new diary's first tree, stored at the
+    // first SaveTree.
+    void GetData(long diaryID);
+    // Writes the tree back. False (logged) when nothing was written: the
+    // tree never loaded (the stored text is kept), the control holds no
+    // nodes, or the write failed.
+    bool SaveTree();
+
+    // True once GetData built a tree from the stored text (or the first tree).
+    bool Loaded() const { return loaded_; }
+    // A key for a new node: "Ch1" … "Ch1000", held by no node of the tree,
+    // by no row of the diary's table and by no node this instance removed.
+    // None when all are taken.
+    std::optional<QString> NewNodeKey();
+
+private:
+    // Builds the nodes from stored text.
+    void BuildTree(const QString& treeData);
+    // The tree's nodes in pre-order, root first, as lines.
+    std::vector<TreeText::NodeLine> SaveChildren() const;
+    void collect(ui::TreeNode* node, std::vector<TreeText::NodeLine>& into) const;
+    // The keys of the rows in the diary's table.
+    QSet<QString> tableKeys() const;
+
+    long diaryID_ = 0;
+    QString table_;
+    bool loaded_ = false;
+    QString rootKey_;
+    // Every key this instance has seen on a node, removed ones included.
+    QSet<QString> usedKeys_;
+};
