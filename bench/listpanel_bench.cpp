@@ -98,7 +98,7 @@ int main(int argc, char** argv)
     clsNotes notes;
     notes.lvwNotes = &list;
     notes.MyInitialize();
-    ListPanel& panel = *notes.Panel();
+    ListPanel& panel = notes;
     list.SetView(ui::lvwReport);
     check(list.ListItems().Count() == kNotes, QStringLiteral("the panel lists every note"));
 

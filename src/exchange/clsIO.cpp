@@ -266,6 +266,12 @@ long clsIO::SaveFile(long format, const QString& fileName, const IOData& data, b
     return 0;
 }
 
+void clsIO::ExportToOutlookNotes(const std::optional<QStringList>&)
+{
+    ui::MsgBox(QStringLiteral("Exporting notes to an organiser is not available yet."),
+               ui::vbOKOnly | ui::vbInformation, QStringLiteral("Export"));
+}
+
 void clsIO::DoFileSave(const QString& fileName, const IOData& data, bool asRichText, bool asPlainText)
 {
     // The new text goes to a scratch file beside the target and replaces it

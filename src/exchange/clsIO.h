@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <optional>
 #include <variant>
 
 // What SaveFile writes: one entry, or several entries in their order. Each
@@ -60,6 +61,10 @@ public:
     // saved yet.
     long SaveFile(long format, const QString& fileName, const IOData& data, bool richText = false,
                   qint32 templateColor = 0);
+
+    // The texts as notes for a desktop organiser (no value: one empty
+    // note). Not available yet: the user is told so and nothing is written.
+    void ExportToOutlookNotes(const std::optional<QStringList>& notes);
 
 private:
     // Writes one text file; throws on failure.

@@ -2,6 +2,7 @@
 // recordset, the tool states and the list's own events.
 #include "panels/ListPanel.h"
 
+#include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
 #include "core/clsDBC.h"
@@ -26,6 +27,8 @@
 #include <stdexcept>
 
 namespace {
+
+constexpr long kObjectNotSet = 91;
 
 void requireIdentifier(const QString& name)
 {
@@ -55,7 +58,9 @@ ListPanel::~ListPanel()
 
 QString ListPanel::Source(const char* procedure) const
 {
-    return desc_.className + QLatin1Char('.') + QString::fromLatin1(procedure);
+    const QString name = QString::fromLatin1(procedure);
+    const auto own = desc_.procedureNames.find(name);
+    return desc_.className + QLatin1Char('.') + (own == desc_.procedureNames.end() ? name : own->second);
 }
 
 void ListPanel::Logged(const char* procedure, const std::function<void()>& statement) const
@@ -70,7 +75,8 @@ void ListPanel::Attach(ui::ListView* list, ui::CommandBar* bar)
     list_ = list;
     bar_ = bar;
     if (list_) {
-        connect(list_, &ui::ListView::MouseDown, this, [this](int, int, double, double) { clickedIndex_ = -1; });
+        connect(list_, &ui::ListView::MouseDown, this,
+                [this](int button, int, double, double) { MouseDown(button); });
         connect(list_, &ui::ListView::ItemClick, this, &ListPanel::ItemClick);
         connect(list_, &ui::ListView::MouseUp, this,
                 [this](int button, int, double, double) { MouseUp(button); });
@@ -106,17 +112,20 @@ void ListPanel::SetupListView()
 {
     if (!list_) return;
     const double width = std::round(PanelWidth());
+    const bool narrow = desc_.narrowColumnWidth > 0 && width < 1;
     Logged("SetupListView", [&] {
         list_->ColumnHeaders().Clear();
         for (const ListPanelColumn& column : desc_.columns)
-            list_->ColumnHeaders().Add(column.heading, column.widthFactor * width, column.alignment);
+            list_->ColumnHeaders().Add(column.heading, narrow ? desc_.narrowColumnWidth : column.widthFactor * width,
+                                       column.alignment);
     });
     Logged("SetupListView", [&] {
+        if (desc_.view) list_->SetView(*desc_.view);
         list_->SetSorted(true);
         list_->SetFullRowSelect(true);
         list_->SetAllowColumnReorder(true);
         list_->SetHotTracking(gUserOptions && gUserOptions->HotTracking());
-        list_->SetArrange(ui::lvwAutoTop);
+        if (desc_.arrange) list_->SetArrange(ui::lvwAutoTop);
         list_->SetOLEDragMode(ui::oleDragAutomatic);
         list_->SetHideSelection(false);
     });
@@ -151,16 +160,14 @@ void ListPanel::GetData()
 {
     Logged("GetData", [this] {
         rows_.reset();
-        if (!gDBC || !gUserOptions) throw std::runtime_error("No account is logged in.");
-        const QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND PendingDelete = 0")
-                                .arg(db::quoteIdentifier(desc_.table), db::quoteIdentifier(desc_.ownerColumn));
-        rows_ = gDBC->ExecuteQuery(sql, false, {static_cast<qint64>(gUserOptions->UserID())});
+        rows_ = OpenRows();
     });
     if (!rows_ || (rows_->IsBOF() && rows_->IsEOF())) {
         itemCount_ = 0;
         Logged("GetData", [this] {
             if (list_) list_->ListItems().Clear();
         });
+        Logged("GetData", [this] { AfterEmpty(); });
         UpdateTools(false);
         return;
     }
@@ -171,6 +178,14 @@ void ListPanel::GetData()
     });
     CreateIcons();
     UpdateTools(true);
+}
+
+std::unique_ptr<db::Recordset> ListPanel::OpenRows()
+{
+    if (!gDBC || !gUserOptions) throw std::runtime_error("No account is logged in.");
+    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND PendingDelete = 0")
+                            .arg(db::quoteIdentifier(desc_.table), db::quoteIdentifier(desc_.ownerColumn));
+    return gDBC->ExecuteQuery(sql, false, {static_cast<qint64>(gUserOptions->UserID())});
 }
 
 void ListPanel::CreateIcons()
@@ -205,7 +220,7 @@ void ListPanel::CreateIcons()
     ErrorSteps::Quietly([this] {
         if (list_->ListItems().Count() > 0) list_->SetSelectedItem(list_->ListItems().Item(1));
     });
-    ErrorSteps::Quietly([this] { list_->SetMultiSelect(true); });
+    ErrorSteps::Quietly([this] { list_->SetMultiSelect(desc_.multiSelect); });
     ErrorSteps::Quietly([this] { AfterFill(); });
 }
 
@@ -219,22 +234,45 @@ bool ListPanel::DataPresent() const
 void ListPanel::UpdateTools(bool enabled)
 {
     ErrorSteps::Quietly([&] {
-        if (bar_) {
-            if (ui::CommandBarTool* tool = bar_->FindTool(QStringLiteral("mnuDelete"))) tool->SetEnabled(enabled);
-            if (ui::CommandBarTool* tool = bar_->FindTool(QStringLiteral("mnuProperties"))) tool->SetEnabled(enabled);
-        }
+        if (bar_)
+            for (const QString& name : desc_.itemTools)
+                if (ui::CommandBarTool* tool = bar_->FindTool(name)) tool->SetEnabled(enabled);
         modDeclarations::EnableEditTools(DataPresent());
     });
 }
 
-bool ListPanel::FindRow(const ui::ListItem& item)
+bool ListPanel::FindRow(const ui::ListItem& item) { return FindRowOfTag(item.Tag()); }
+
+bool ListPanel::FindRowOfTag(const QString& tag)
 {
     if (!rows_) return false;
     bool ok = false;
-    const qint64 key = item.Tag().toLongLong(&ok);
+    const qint64 key = tag.toLongLong(&ok);
     if (!ok) return false;
     rows_->FindFirst(desc_.keyColumn, db::Value(static_cast<long long>(key)));
     return !rows_->NoMatch();
+}
+
+ui::ListItem* ListPanel::SelectedItemWithRow()
+{
+    ui::ListItem* item = list_ ? list_->SelectedItem() : nullptr;
+    return item && FindRow(*item) ? item : nullptr;
+}
+
+void ListPanel::WriteRow(bool adding, const std::function<void(db::Recordset&)>& fill)
+{
+    if (!rows_) throw NumberedError(kObjectNotSet, QStringLiteral("Object variable not set"));
+    try {
+        if (adding)
+            rows_->AddNew();
+        else
+            rows_->Edit();
+        fill(*rows_);
+        rows_->Update();
+    } catch (...) {
+        ErrorSteps::Quietly([this] { rows_->CancelUpdate(); });
+        throw;
+    }
 }
 
 void ListPanel::RecycleBinActivity(bool value)
@@ -261,6 +299,18 @@ void ListPanel::ItemClick(ui::ListItem* item)
         if (props) props->SetEnabled(any);
         if (del) del->SetEnabled(any);
         if (item) clickedIndex_ = item->Index();
+    });
+    Logged("ItemClick", [&] { ItemClicked(item); });
+}
+
+void ListPanel::MouseDown(int button)
+{
+    clickedIndex_ = -1;
+    if (button != ui::vbRightButton || desc_.pressPopupBand.isEmpty()) return;
+    ErrorSteps::Quietly([this] {
+        frmContainer* main = ui::loadedInstance<frmContainer>();
+        if (!main || !main->abMainCoolbar) return;
+        if (ui::CommandBarBand* band = main->abMainCoolbar->FindBand(desc_.pressPopupBand)) band->PopupMenu(-1, -1);
     });
 }
 
@@ -290,8 +340,13 @@ void ListPanel::DblClick()
 void ListPanel::KeyUp(int keyCode)
 {
     ErrorSteps::Quietly([&] {
-        if (keyCode == ui::vbKeyDelete && list_ && modDeclarations::AnyItemSelected(*list_)) DoDelete();
+        if (keyCode == ui::vbKeyDelete) DeleteKey();
     });
+}
+
+void ListPanel::DeleteKey()
+{
+    if (list_ && modDeclarations::AnyItemSelected(*list_)) DoDelete();
 }
 
 void ListPanel::ColumnClick(ui::ColumnHeader* column)
@@ -315,6 +370,6 @@ void ListPanel::NavigateTo(long key)
         modDeclarations::ClearSelection(list_);
         list_->SetSelectedItem(found);
         clickedIndex_ = found->Index();
-        DoProps();
+        ShowFound(*found);
     });
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -65,6 +66,28 @@ struct ListPanelDescription {
     bool upperCaseDispatch = true;
     // A tool that matches no key shows its name (else it is ignored).
     bool showUnknownTool = true;
+    // The bar's tools enabled while the list holds items, disabled while it
+    // holds none.
+    QStringList itemTools = {QStringLiteral("mnuDelete"), QStringLiteral("mnuProperties")};
+    // The print row of the current row when stored fields are not enough
+    // (else printFields, as stored).
+    std::function<std::vector<db::Value>(const db::Recordset&)> printRow;
+    // Procedures the panel logs under names of its own ("GetData" →
+    // "RefreshData" gives the source "<className>.RefreshData").
+    std::map<QString, QString> procedureNames;
+    // The view the list set-up gives before the stored layout (none: only
+    // the bar's check marks decide it).
+    std::optional<int> view;
+    // The list set-up arranges icons automatically from the top.
+    bool arrange = true;
+    // Several items may be selected after a fill.
+    bool multiSelect = true;
+    // Above 0: every column is this many twips wide while the panel's width
+    // is below 1.
+    double narrowColumnWidth = 0.0;
+    // A right-button press on the list shows this popup band of the main
+    // window's bar (none when empty).
+    QString pressPopupBand;
 };
 
 // The shared behaviour of the panels that list the logged-in account's rows
@@ -119,6 +142,9 @@ public:
     // their details and the plain text of their description, each followed
     // by two line breaks.
     static QString DataToText(const ClipboardItems& data);
+    // A date field of the current row as a list cell: its short date, empty
+    // when Null.
+    static QString ShortDateCell(const db::Recordset& rows, const QString& field);
     // One new row made of the data (see DataToText and NewRow).
     void DoNewFromCopyDrop(const ClipboardItems& data);
     // Duplicates the account's own rows of these keys.
@@ -135,8 +161,18 @@ public:
     db::Recordset* Rows() const { return rows_.get(); }
     // Puts the recordset on the row of the item's key; false when none.
     bool FindRow(const ui::ListItem& item);
-    // Enables or disables "mnuDelete" and "mnuProperties" and the main
-    // window's edit tools.
+    // Puts the recordset on the row of a key as a list item's tag holds it;
+    // false when none.
+    bool FindRowOfTag(const QString& tag);
+    // The list's selected item with the recordset on its row; null when no
+    // item is selected or its row is gone.
+    ui::ListItem* SelectedItemWithRow();
+    // Adds a row (else changes the current one) whose fields `fill` sets,
+    // and stores it. On failure the pending change is dropped and the
+    // failure reaches the caller.
+    void WriteRow(bool adding, const std::function<void(db::Recordset&)>& fill);
+    // Enables or disables the item tools (by default "mnuDelete" and
+    // "mnuProperties") and the main window's edit tools.
     void UpdateTools(bool enabled);
 
     // Runs one statement of the procedure; a failure goes to the error log
@@ -163,12 +199,30 @@ protected:
     }
     // After each fill of a list that holds items.
     virtual void AfterFill() {}
+    // After the shared handling of a click on an item.
+    virtual void ItemClicked(ui::ListItem* item) { Q_UNUSED(item); }
+    // The rows GetData lists (null when they cannot be read): the account's
+    // rows outside the bin, unless the panel lists others.
+    virtual std::unique_ptr<db::Recordset> OpenRows();
+    // After GetData found no row (the list is emptied).
+    virtual void AfterEmpty() {}
+    // What NavigateTo does with the item it selected: its properties.
+    virtual void ShowFound(ui::ListItem& item)
+    {
+        Q_UNUSED(item);
+        DoProps();
+    }
+    // The Delete key released in the list: the selected rows go to the bin.
+    virtual void DeleteKey();
+    // Refills the list from the open rows without reading them again.
+    void RefillList() { CreateIcons(); }
 
 private:
     void SetupListView();
     void SetupViews();
     void CreateIcons();
     void ItemClick(ui::ListItem* item);
+    void MouseDown(int button);
     // A right-button release shows the bar's "popupRightMenu" at the pointer.
     void MouseUp(int button);
     void DblClick();

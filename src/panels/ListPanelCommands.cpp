@@ -189,8 +189,12 @@ std::optional<ListPanel::PrintRows> ListPanel::PrintOutputArray(bool allItems)
             ui::ListItem* item = list_->ListItems().Item(i);
             if (!(allItems || item->Selected()) || !FindRow(*item)) return;
             std::vector<db::Value> row;
-            row.reserve(desc_.printFields.size());
-            for (const QString& field : desc_.printFields) row.push_back(rows_->Fields(field));
+            if (desc_.printRow) {
+                row = desc_.printRow(*rows_);
+            } else {
+                row.reserve(desc_.printFields.size());
+                for (const QString& field : desc_.printFields) row.push_back(rows_->Fields(field));
+            }
             if (!result) result.emplace();
             result->push_back(std::move(row));
         });

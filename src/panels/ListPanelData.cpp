@@ -1,8 +1,9 @@
-// The list panels' new items made of copied or dropped data.
+// The list panels' date cells, and new items made of copied or dropped data.
 #include "panels/ListPanel.h"
 
 #include "core/modDeclarationsText.h"
 #include "platform/db/Recordset.h"
+#include "platform/os/DateText.h"
 
 QString ListPanel::DataToText(const ClipboardItems& data)
 {
@@ -19,6 +20,12 @@ QString ListPanel::DataToText(const ClipboardItems& data)
         text = modDeclarations::StripRTF(std::get<QString>(data));
     }
     return text;
+}
+
+QString ListPanel::ShortDateCell(const db::Recordset& rows, const QString& field)
+{
+    const db::Value value = rows.Fields(field);
+    return value.isNull() ? QString() : os::shortDate(value.toDateTime().date());
 }
 
 void ListPanel::DoNewFromCopyDrop(const ClipboardItems& data)

@@ -1,96 +1,176 @@
 #include "panels/clsNotes.h"
 
+#include "core/ErrorInfo.h"
+#include "core/Globals.h"
+#include "core/clsErrors.h"
+#include "core/clsUserOptions.h"
 #include "core/modDeclarationsText.h"
-#include "panels/ListPanel.h"
+#include "core/modGen.h"
+#include "exchange/clsIO.h"
+#include "panels/frmNotes.h"
 #include "platform/db/Recordset.h"
-#include "platform/os/DateText.h"
+#include "platform/os/Clock.h"
 #include "platform/ui/ColumnHeader.h"
+#include "platform/ui/ListItem.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/RichTextBox.h"
+#include "platform/ui/ScreenPointer.h"
 
 namespace {
 
-QString shortDateOf(const db::Recordset& rows, const QString& field)
-{
-    const db::Value value = rows.Fields(field);
-    return value.isNull() ? QString() : os::shortDate(value.toDateTime().date());
-}
+constexpr int kCaptionLength = 25;
+constexpr long kAddFailed = 4;
 
-
-// The notes panel's own tools. New, properties and the export are the
-// notes' own dialogs, not wired here yet: their tools do nothing.
-class NotesListPanel : public ListPanel {
-public:
-    NotesListPanel() : ListPanel(clsNotes::ListDescription()) {}
-
-protected:
-    bool OwnTool(const QString& key) override
-    {
-        if (key == QLatin1String("MNUDELETE")) {
-            DoDelete();
-            return true;
-        }
-        return key == QLatin1String("MNUNEW") || key == QLatin1String("MNUPROPERTIES") ||
-               key == QLatin1String("MNUOUTLOOK");
-    }
-};
+QString now() { return modDeclarations::FormatGeneralDate(db::Value(os::Clock::now())); }
 
 } // namespace
 
-clsNotes::clsNotes() = default;
-clsNotes::~clsNotes() = default;
+clsNotes::clsNotes() : ListPanel(ListDescription()) {}
 
 void clsNotes::MyInitialize()
 {
-    if (!panel_) panel_ = std::make_unique<NotesListPanel>();
-    panel_->Attach(lvwNotes, abNotes);
-    panel_->MyInitialize();
+    Attach(lvwNotes, abNotes);
+    ListPanel::MyInitialize();
 }
 
-void clsNotes::GetData()
+bool clsNotes::OwnTool(const QString& key)
 {
-    if (panel_) panel_->GetData();
+    if (key == QLatin1String("MNUNEW"))
+        DoNew();
+    else if (key == QLatin1String("MNUDELETE"))
+        DoDelete();
+    else if (key == QLatin1String("MNUPROPERTIES"))
+        DoProps();
+    else if (key == QLatin1String("MNUOUTLOOK"))
+        DoOutlookExport();
+    else
+        return false;
+    return true;
 }
 
-bool clsNotes::DataPresent() const { return panel_ && panel_->DataPresent(); }
-
-void clsNotes::NavigateTo(long itemID)
+void clsNotes::EditInWindow(const char* procedure, const std::function<void(const std::array<QString, 2>&)>& store)
 {
-    if (panel_) panel_->NavigateTo(itemID);
+    for (;;) {
+        Logged(procedure, [] { ui::defaultInstance<frmNotes>().Show(ui::vbModal); });
+        Logged(procedure, [] { modGen::ResetBarHooks(); });
+        std::array<QString, 2> results;
+        Logged(procedure, [&] {
+            if (frmNotes* note = ui::loadedInstance<frmNotes>()) results = note->Results();
+        });
+        if (results[0].isEmpty()) return;
+        try {
+            store(results);
+            return;
+        } catch (const std::exception& e) {
+            if (gErrors)
+                gErrors->ErrorRaise(kAddFailed, Description().className + QLatin1Char('.') + QLatin1String(procedure),
+                                    QStringLiteral("The note was not saved. It is shown again so that nothing you "
+                                                   "wrote is lost: "),
+                                    false, ErrorInfo::from(e));
+        }
+        // The failed note is shown again as it was; closing it empty gives it up.
+        ui::setScreenPointer(ui::Pointer::Default);
+    }
 }
 
-void clsNotes::DoDelete()
+void clsNotes::DoNew()
 {
-    if (panel_) panel_->DoDelete();
+    ui::setScreenPointer(ui::Pointer::Hourglass);
+    Logged("DoNew", [] {
+        frmNotes& note = ui::defaultInstance<frmNotes>();
+        note.SetMode(1);
+        note.Clear();
+    });
+    EditInWindow("DoNew", [this](const std::array<QString, 2>& results) {
+        if (!gUserOptions) throw NumberedError(kAddFailed, clsErrors::GetErrorDescription(kAddFailed));
+        WriteRow(true, [&](db::Recordset& rows) {
+            rows.Fields(QStringLiteral("UserID")) = gUserOptions->UserID();
+            rows.Fields(QStringLiteral("NoteEntry")) = results[0];
+            rows.Fields(QStringLiteral("DateCreated")) = now();
+            rows.Fields(QStringLiteral("DateUpdated")) = now();
+            rows.Fields(QStringLiteral("Caption")) = results[1];
+            rows.Fields(QStringLiteral("BackColor")) = ui::defaultInstance<frmNotes>().BackColor();
+        });
+    });
+    Logged("DoNew", [] {
+        if (frmNotes* note = ui::loadedInstance<frmNotes>()) note->Unload();
+    });
+    GetData();
+    ui::setScreenPointer(ui::Pointer::Default);
 }
 
-void clsNotes::PasteNewItems(const QStringList& keys)
+void clsNotes::DoProps()
 {
-    if (panel_) panel_->PasteNewItems(keys);
+    ui::setScreenPointer(ui::Pointer::Hourglass);
+    // Only a selected note whose row is there opens: nothing else may be
+    // written over.
+    ui::ListItem* item = SelectedItemWithRow();
+    if (!item) {
+        ui::setScreenPointer(ui::Pointer::Default);
+        return;
+    }
+    const QString key = item->Tag();
+    const QString shownText = item->Text();
+    Logged("DoProps", [this] {
+        frmNotes& note = ui::defaultInstance<frmNotes>();
+        note.SetMode(2);
+        const QString entry = Rows()->Fields(QStringLiteral("NoteEntry")).asText();
+        note.rtfNotes->SetTextRTF(entry);
+        QString title = modDeclarations::LineBreaksToBlanks(
+            Rows()->Fields(QStringLiteral("Caption")).asText().left(kCaptionLength));
+        if (entry.size() > kCaptionLength) title += QStringLiteral("...");
+        note.SetCaption(title);
+    });
+    bool captionChanged = false;
+    EditInWindow("DoProps", [&](const std::array<QString, 2>& results) {
+        // Found again by its key: the rows may have been read again meanwhile.
+        if (!FindRowOfTag(key))
+            throw NumberedError(kAddFailed, clsErrors::GetErrorDescription(kAddFailed));
+        WriteRow(false, [&](db::Recordset& rows) {
+            rows.Fields(QStringLiteral("NoteEntry")) = results[0];
+            rows.Fields(QStringLiteral("Caption")) = results[1];
+            rows.Fields(QStringLiteral("BackColor")) = ui::defaultInstance<frmNotes>().BackColor();
+            rows.Fields(QStringLiteral("DateUpdated")) = now();
+        });
+        captionChanged = shownText != results[1];
+    });
+    // A new caption shows at once; the other columns wait for the next reload.
+    if (captionChanged) RefillList();
+    ui::setScreenPointer(ui::Pointer::Default);
 }
 
-void clsNotes::RecycleBinActivity(bool value)
+void clsNotes::DoOutlookExport()
 {
-    recycleBinActivity_ = value;
-    if (panel_) panel_->RecycleBinActivity(value);
+    Logged("DoOutlookExport", [this] { clsIO().ExportToOutlookNotes(GetSelectedItemsArray()); });
+}
+
+bool clsNotes::NewRow(db::Recordset& rows, const QString& text)
+{
+    if (!gUserOptions) return false;
+    rows.Fields(QStringLiteral("UserID")) = gUserOptions->UserID();
+    rows.Fields(QStringLiteral("NoteEntry")) = text;
+    rows.Fields(QStringLiteral("DateCreated")) = now();
+    rows.Fields(QStringLiteral("DateUpdated")) = now();
+    rows.Fields(QStringLiteral("Caption")) = text.left(kCaptionLength);
+    rows.Fields(QStringLiteral("BackColor")) = kPastedNoteColor;
+    return true;
 }
 
 ListPanelDescription clsNotes::ListDescription()
 {
-    ListPanelDescription d;
-    d.className = QStringLiteral("clsNotes");
-    d.table = QStringLiteral("NOTES");
-    d.keyColumn = QStringLiteral("ID");
-    d.barName = QStringLiteral("abNotes");
-    d.functionCode = 10;
-    d.layoutFile = QStringLiteral("notes.tb");
+    ListPanelDescription d{.className = QStringLiteral("clsNotes"), .table = QStringLiteral("NOTES"),
+                           .keyColumn = QStringLiteral("ID"), .barName = QStringLiteral("abNotes"),
+                           .functionCode = 10, .layoutFile = QStringLiteral("notes.tb")};
     d.columns = {
         {QStringLiteral("Note Text"), 0.63, ui::lvwColumnLeft,
          [](const db::Recordset& r) {
-             return modDeclarations::LineBreaksToBlanks(r.Fields(QStringLiteral("Caption")).asText().left(25));
+             return modDeclarations::LineBreaksToBlanks(
+                 r.Fields(QStringLiteral("Caption")).asText().left(kCaptionLength));
          }},
         {QStringLiteral("Date Created"), 0.14, ui::lvwColumnRight,
-         [](const db::Recordset& r) { return shortDateOf(r, QStringLiteral("DateCreated")); }},
+         [](const db::Recordset& r) { return ListPanel::ShortDateCell(r, QStringLiteral("DateCreated")); }},
         {QStringLiteral("Date Updated"), 0.14, ui::lvwColumnRight,
-         [](const db::Recordset& r) { return shortDateOf(r, QStringLiteral("DateUpdated")); }},
+         [](const db::Recordset& r) { return ListPanel::ShortDateCell(r, QStringLiteral("DateUpdated")); }},
     };
     d.icon = QStringLiteral("note");
     d.selectedText = [](const db::Recordset& r) {

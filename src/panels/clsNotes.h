@@ -1,23 +1,23 @@
 #pragma once
 
-#include <QStringList>
-#include <memory>
+#include "panels/ListPanel.h"
 
-class ListPanel;
-struct ListPanelDescription;
+#include <QString>
+#include <array>
 
 namespace ui {
 class CommandBar;
 class ListView;
 } // namespace ui
 
-// The sticky-notes panel.
-// One program-wide instance, created when its panel is first shown (or
-// earlier by the recycle bin); the main window hands it its controls.
-class clsNotes {
+// The sticky-notes panel: the account's notes listed under the panel's bar,
+// written and changed in the note window. One program-wide instance,
+// created when its panel is first shown (or earlier by the recycle bin);
+// the main window hands it its controls.
+class clsNotes : public ListPanel {
+    Q_OBJECT
 public:
     clsNotes();
-    ~clsNotes();
 
     // What the shared list mechanism needs to know of the notes' list.
     static ListPanelDescription ListDescription();
@@ -27,28 +27,23 @@ public:
     // The panel's tool bar.
     ui::CommandBar* abNotes = nullptr;
 
-    // First set-up of the panel: its list and data.
+    // First set-up of the panel with the controls set above.
     void MyInitialize();
-    // Reloads the account's items that are not in the recycle bin.
-    void GetData();
-    // True when the list holds at least one item.
-    bool DataPresent() const;
-    // Selects the item with that key and shows it.
-    void NavigateTo(long itemID);
-    // Moves the selected notes to the recycle bin.
-    void DoDelete();
-    // Duplicates the account's notes of these keys.
-    void PasteNewItems(const QStringList& keys);
 
-    // Set by the recycle bin and the search window when they changed this
-    // panel's rows; the panel's next activation reloads while it is set.
-    bool RecycleBinActivity() const { return recycleBinActivity_; }
-    void RecycleBinActivity(bool value);
+    // The colour of a note made of pasted or dropped data.
+    static constexpr qint32 kPastedNoteColor = 0xC0FFFF;
 
-    // The shared list behaviour of the panel; null before MyInitialize.
-    ListPanel* Panel() const { return panel_.get(); }
+protected:
+    void DoNew() override;
+    void DoProps() override;
+    bool OwnTool(const QString& key) override;
+    bool NewRow(db::Recordset& rows, const QString& text) override;
 
 private:
-    bool recycleBinActivity_ = false;
-    std::unique_ptr<ListPanel> panel_;
+    // The selected notes as notes for an organiser.
+    void DoOutlookExport();
+    // Shows the note window modally until its note is stored or given up;
+    // `store` writes the results and throws when it could not. The note
+    // stays on screen after a failed write, so that nothing typed is lost.
+    void EditInWindow(const char* procedure, const std::function<void(const std::array<QString, 2>&)>& store);
 };

@@ -132,6 +132,9 @@ TEST_F(PanelsTest, TheSamePanelAgainRunsEverythingButTheLayout)
 {
     change(1);
     change(3);
+    // The goals panel stores its list's layout as it sets the list up: start
+    // again without it.
+    gDBC->Database()->execute(QStringLiteral("DELETE FROM ListViews WHERE ListViewName = 'lvUse'"));
     EXPECT_EQ(listLayouts(QStringLiteral("lvUse")), 0);
     // Changes made behind the switcher's back show what the second switch redoes.
     main->pnlGrid->hide();
@@ -160,8 +163,8 @@ TEST_F(PanelsTest, LeavingAListPanelStoresItsListLayout)
         long panel;
         ui::ListView* F::*list;
         long storedOnEntry;  // a panel that sets up its list reads (and so stores) its layout at once
-    } cases[] = {{12, &F::lvwContacts, 0}, {3, &F::lvUse, 0},    {7, &F::lvwLists, 0}, {11, &F::lvwNotes, 1},
-                 {5, &F::lvwPublic, 0},    {10, &F::lvwBin, 0}, {4, &F::lvwSafe, 0}};
+    } cases[] = {{12, &F::lvwContacts, 0}, {3, &F::lvUse, 1},    {7, &F::lvwLists, 0}, {11, &F::lvwNotes, 1},
+                 {5, &F::lvwPublic, 1},    {10, &F::lvwBin, 0}, {4, &F::lvwSafe, 0}};
     change(1);
     for (const auto& c : cases) {
         const QString name = (main->*(c.list))->Name();

@@ -2,7 +2,10 @@
 #include "core/clsDBC.h"
 #include "core/clsUserOptions.h"
 #include "core/modDeclarationsEdit.h"
+#include "editor/frmRTF.h"
 #include "panels/clsPublic.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/RichTextBox.h"
 #include "support/AccountFixture.h"
 
 #include <QDateTime>
@@ -54,6 +57,62 @@ TEST_F(AddManualEntryTest, TheEntryIsAddedForTheAccountWithItsPlainTextAndDate)
         EXPECT_TRUE(row->Fields(QStringLiteral("DateUpdated")).isNull()) << c.name;
     }
     EXPECT_TRUE(hook_.messages.empty());
+}
+
+TEST_F(AddManualEntryTest, ItemsAndContactsBecomeOneEntryOfTheirTexts)
+{
+    const QString tea = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 Likes \\b green tea\\b0}");
+    const struct {
+        const char* name;
+        ClipboardItems entry;
+        QString plain;
+        bool boldInside;
+    } cases[] = {
+        {"a plain text dropped", QStringLiteral("Just words"), QStringLiteral("Just words"), false},
+        {"three item texts",
+         QStringList{QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")},
+         QStringLiteral("One\r\n\r\n\r\n\r\nTwo\r\n\r\n\r\n\r\nThree\r\n\r\n\r\n\r\n"), false},
+        {"an empty item keeps its place",
+         QStringList{QString(), QStringLiteral("Two")}, QStringLiteral("\r\n\r\n\r\n\r\nTwo\r\n\r\n\r\n\r\n"), false},
+        {"contacts, one without a description",
+         std::vector<ContactText>{{QStringLiteral("Ann Lee, 12 Elm Street"), tea},
+                                  {QStringLiteral("Bob"), std::nullopt}},
+         QStringLiteral("Ann Lee, 12 Elm Street\r\n\r\nLikes green tea\r\n\r\nBob\r\n\r\n\r\n\r\n"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gDBC->Database()->execute(QStringLiteral("DELETE FROM PUBLIC_DIARY"));
+        clsPublic().AddManualEntry(c.entry, QDate(2026, 4, 5));
+        auto row = gDBC->Database()->openRecordset(
+            QStringLiteral("SELECT UserID, DiaryEntry, CleanText FROM PUBLIC_DIARY"), db::RecordsetKind::Snapshot);
+        ASSERT_EQ(row->RecordCount(), 1);
+        EXPECT_EQ(row->Fields(QStringLiteral("UserID")).toLong(), ann);
+        EXPECT_EQ(row->Fields(QStringLiteral("CleanText")).asText(), c.plain);
+        // The rich text stored reads as the same text, the description's
+        // bold kept.
+        const QString rich = row->Fields(QStringLiteral("DiaryEntry")).asText();
+        ui::RichTextBox box;
+        box.SetTextRTF(rich);
+        EXPECT_EQ(box.Text(), c.plain);
+        if (c.boldInside) {
+            box.SetSelStart(static_cast<int>(c.plain.indexOf(QStringLiteral("green"))));
+            box.SetSelLength(5);
+            EXPECT_EQ(box.SelBold(), std::optional<bool>(true));
+            box.SetSelStart(0);
+            box.SetSelLength(3);
+            EXPECT_EQ(box.SelBold(), std::optional<bool>(false)) << "the heading is plain";
+        }
+    }
+    EXPECT_TRUE(hook_.messages.empty());
+    EXPECT_EQ(ui::loadedInstance<frmRTF>(), nullptr);
+}
+
+TEST_F(AddManualEntryTest, TheConversionBoxStartsEmptyWhateverItHeld)
+{
+    ui::defaultInstance<frmRTF>().rtfUse->SetText(QStringLiteral("left from another use"));
+    clsPublic().AddManualEntry(QStringList{QStringLiteral("Only this")}, QDate(2026, 4, 5));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT CleanText FROM PUBLIC_DIARY WHERE UserID = ?"), ann),
+              QStringLiteral("Only this\r\n\r\n\r\n\r\n"));
 }
 
 TEST_F(AddManualEntryTest, AnEmptyTextMakesAnEntryToo)

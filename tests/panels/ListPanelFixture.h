@@ -3,6 +3,7 @@
 #include "core/ErrorInfo.h"
 #include "core/modDeclarationsText.h"
 #include "panels/ListPanel.h"
+#include "panels/clsGoals.h"
 #include "panels/clsNotes.h"
 #include "platform/db/Recordset.h"
 #include "platform/os/DateText.h"
@@ -61,55 +62,11 @@ struct PanelKind {
     std::function<bool(db::Recordset&, const QString&, long user)> makeRow;
 };
 
-inline QString shortDateCell(const db::Recordset& rows, const QString& field)
-{
-    const db::Value value = rows.Fields(field);
-    if (value.isNull()) return QString();
-    return os::shortDate(value.toDateTime().date());
-}
-
 // The sticky notes' own description.
 inline ListPanelDescription notesLike() { return clsNotes::ListDescription(); }
 
-inline QString statusIcon(const db::Value& status)
-{
-    static const QStringList keys = {QStringLiteral("not_started"), QStringLiteral("started"),
-                                     QStringLiteral("finished"), QStringLiteral("cancelled")};
-    const qint64 s = status.isNull() ? 0 : status.toLong();
-    return s >= 1 && s <= 4 ? keys[s - 1] : QString();
-}
-
-inline ListPanelDescription goalsLike()
-{
-    ListPanelDescription d;
-    d.className = QStringLiteral("clsGoals");
-    d.table = QStringLiteral("GOAL_MANAGER");
-    d.keyColumn = QStringLiteral("EntryID");
-    d.functionCode = 4;
-    d.layoutFile = QStringLiteral("goals.tb");
-    d.barName = QStringLiteral("abGoals");
-    d.columns = {
-        {QStringLiteral("Goal"), 0.3, ui::lvwColumnLeft,
-         [](const db::Recordset& r) { return r.Fields(QStringLiteral("GoalName")).asText(); }},
-        {QStringLiteral("Due"), 0.12, ui::lvwColumnRight,
-         [](const db::Recordset& r) { return shortDateCell(r, QStringLiteral("DateDue")); }},
-        {QStringLiteral("Status"), 0.1, ui::lvwColumnCenter,
-         [](const db::Recordset& r) { return statusIcon(r.Fields(QStringLiteral("Status"))); }},
-    };
-    d.itemIcon = [](const db::Recordset& r) { return statusIcon(r.Fields(QStringLiteral("Status"))); };
-    d.selectedText = [](const db::Recordset& r) {
-        return r.Fields(QStringLiteral("GoalName")).asText() + QStringLiteral("\r\n") +
-               r.Fields(QStringLiteral("Description")).asText();
-    };
-    d.printHeadings = {QStringLiteral("Goal"), QStringLiteral("Date Due"), QStringLiteral("Description")};
-    d.printFields = {QStringLiteral("GoalName"), QStringLiteral("DateDue"), QStringLiteral("Description")};
-    d.pasteColumns = {QStringLiteral("UserID"), QStringLiteral("GoalName"),    QStringLiteral("Description"),
-                      QStringLiteral("DateDue"), QStringLiteral("Status"),    QStringLiteral("DateCreated"),
-                      QStringLiteral("DateUpdated")};
-    d.saveAsType = 0;
-    d.upperCaseDispatch = false;
-    return d;
-}
+// The goals' own description.
+inline ListPanelDescription goalsLike() { return clsGoals::ListDescription(); }
 
 inline std::vector<PanelKind> panelKinds()
 {

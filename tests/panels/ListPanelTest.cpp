@@ -58,7 +58,8 @@ TEST_F(ListPanelTest, ListsTheAccountsRowsOutsideTheBinWithItsColumns)
             EXPECT_NEAR(header->Width(), d.columns[c].widthFactor * w, 16.0) << c;
             EXPECT_EQ(header->Alignment(), d.columns[c].alignment);
         }
-        EXPECT_EQ(bravo->SubItems(1), kind.name == std::string("notes") ? os::shortDate(QDate(2026, 2, 3)) : "");
+        EXPECT_EQ(bravo->SubItems(1),
+                  kind.name == std::string("notes") ? os::shortDate(QDate(2026, 2, 3)) : QStringLiteral("Bravo text"));
         EXPECT_EQ(list->ColumnHeaders().Item(1)->Icon(), "sort_a");
         EXPECT_TRUE(list->Sorted());
         EXPECT_TRUE(list->FullRowSelect());
@@ -359,7 +360,7 @@ TEST_F(ListPanelTest, ASelectedItemWithoutItsRowIsLoggedAndTheOthersGo)
     EXPECT_EQ(rowValue(kind, QStringLiteral("PendingDelete"), keys[0]), "1");
     EXPECT_EQ(rowValue(kind, QStringLiteral("PendingDelete"), keys[1]), "0");
     const QString log = readFile(QStringLiteral("error.log"));
-    EXPECT_TRUE(log.contains("clsGoals.DoDelete")) << log.toStdString();
+    EXPECT_TRUE(log.contains("clsGoals.DeleteGoal")) << log.toStdString();
     EXPECT_TRUE(log.contains(" deleting the record from the database.")) << log.toStdString();
 }
 
@@ -441,15 +442,16 @@ TEST_F(ListPanelTest, ArraysHoldTheSelectionInListOrderOrNone)
         const auto texts = panel->GetSelectedItemsArray();
         ASSERT_TRUE(texts.has_value());
         EXPECT_EQ(texts->size(), 2);
-        EXPECT_TRUE(texts->at(0).startsWith("Alpha"));
-        EXPECT_TRUE(texts->at(1).startsWith("Charlie"));
+        EXPECT_TRUE(texts->at(0).contains("Alpha") && !texts->at(0).contains("Charlie"));
+        EXPECT_TRUE(texts->at(1).contains("Charlie") && !texts->at(1).contains("Alpha"));
 
         const auto rows = panel->PrintOutputArray(true);
         ASSERT_TRUE(rows.has_value());
         ASSERT_EQ(rows->size(), 3u);
-        EXPECT_EQ(panel->PrintHeadersArray().size(), 3);
+        const qsizetype columns = kind.describe().printHeadings.size();
+        EXPECT_EQ(panel->PrintHeadersArray().size(), columns);
         for (const auto& row : *rows) {
-            ASSERT_EQ(row.size(), 3u);
+            ASSERT_EQ(static_cast<qsizetype>(row.size()), columns);
             // DateUpdated of the notes and DateDue of the goals are Null.
             EXPECT_TRUE(row[1].isNull());
         }
@@ -590,7 +592,7 @@ TEST_F(ListPanelTest, TheNotesPanelListsAndBinsThroughTheSharedList)
     const auto keys = seed(kind, user, other);
     main->lstOutlookBar->SetItemIcon(QStringLiteral("BIN"), QStringLiteral("BIN_EMPTY"));
     change(11);
-    ASSERT_TRUE(gNotes && gNotes->Panel());
+    ASSERT_TRUE(gNotes);
     ui::ListView* notes = main->lvwNotes;
     ASSERT_EQ(notes->ListItems().Count(), 3);
     EXPECT_TRUE(gNotes->DataPresent());
