@@ -27,8 +27,8 @@ double SortValue(const QString& cell, int kind)
 {
     if (cell.isEmpty()) return 0.0;
     if (kind == SortNumber) return numberOf(cell).value_or(0.0);
-    if (const auto date = os::parseDateText(cell))
-        return static_cast<double>(os::zeroDate().daysTo(date->date())) + date->time().msecsSinceStartOfDay() / 86400000.0;
+    if (const auto date = os::parseDateTextAsWritten(cell))
+        return static_cast<double>(os::zeroDate().daysTo(date->date)) + date->time.msecsSinceStartOfDay() / 86400000.0;
     return 0.0;
 }
 

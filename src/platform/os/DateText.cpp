@@ -1,5 +1,7 @@
 #include "platform/os/DateText.h"
 
+#include "platform/os/DateTextForm.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -75,22 +77,54 @@ QString isoText(const QDateTime& value)
 
 QString isoText(const QDate& value) { return isoText(QDateTime(value, QTime(0, 0))); }
 
+namespace {
+
+enum class IsoReading { None, Refused, Read };
+
+// The stored form, "YYYY-MM-DD" with an optional time.
+IsoReading readIso(const QString& text, QDate& date, QTime& time)
+{
+    static const QRegularExpression iso(
+        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2}))?)?$"));
+    const auto m = iso.match(text);
+    if (!m.hasMatch()) return IsoReading::None;
+    date = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    return date.isValid() && time.isValid() ? IsoReading::Read : IsoReading::Refused;
+}
+
+// The general date and the short date, the forms the program writes, read
+// quickly: a list sorted by a date column reads one for each row.
+std::optional<detail::DateForm::Value> readOwnForms(const QString& text, const QString& date, const QString& time)
+{
+    const QLocale loc = locale();
+    for (const QString& format : {QString(date + QLatin1Char(' ') + time), date})
+        if (const detail::DateForm* form = detail::DateForm::of(format, loc))
+            if (auto value = form->read(text)) return value;
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<QDateTime> parseDateText(const QString& input)
 {
     const QString text = input.trimmed();
     if (text.isEmpty()) return std::nullopt;
 
-    static const QRegularExpression iso(
-        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2}))?)?$"));
-    if (const auto m = iso.match(text); m.hasMatch()) {
-        const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-        const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-        if (d.isValid() && t.isValid()) return QDateTime(d, t);
-        return std::nullopt;
+    QDate isoDate;
+    QTime isoTime;
+    switch (readIso(text, isoDate, isoTime)) {
+    case IsoReading::Read: return QDateTime(isoDate, isoTime);
+    case IsoReading::Refused: return std::nullopt;
+    case IsoReading::None: break;
     }
 
     const QString date = shortDateFormat();
     const QString time = longTimeFormat();
+    // A time the local clock skips or repeats (a clock change) is the general
+    // parser's to settle.
+    if (const auto own = readOwnForms(text, date, time); own && detail::momentsShowing(own->date, own->time) == 1)
+        return QDateTime(own->date, own->time);
     const QString shortTime = locale().timeFormat(QLocale::ShortFormat);
     if (auto dt = tryFormats(text, {date + QLatin1Char(' ') + time, date + QLatin1Char(' ') + shortTime, date,
                                     QStringLiteral("M/d/yyyy h:mm:ss AP"), QStringLiteral("M/d/yyyy H:mm:ss"),
@@ -99,6 +133,28 @@ std::optional<QDateTime> parseDateText(const QString& input)
     if (auto t = tryFormats(text, {time, shortTime}); t) return QDateTime(zeroDate(), t->time());
     const QTime onlyTime = locale().toTime(text, time);
     if (onlyTime.isValid()) return QDateTime(zeroDate(), onlyTime);
+    return std::nullopt;
+}
+
+std::optional<WrittenDate> parseDateTextAsWritten(const QString& input)
+{
+    const QString text = input.trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    const auto fromLocal = [](const QDateTime& value) { return WrittenDate{value.date(), value.time()}; };
+
+    QDate isoDate;
+    QTime isoTime;
+    switch (readIso(text, isoDate, isoTime)) {
+    case IsoReading::Read:
+        if (detail::momentsShowing(isoDate, isoTime) > 0) return WrittenDate{isoDate, isoTime};
+        return fromLocal(QDateTime(isoDate, isoTime));
+    case IsoReading::Refused: return std::nullopt;
+    case IsoReading::None: break;
+    }
+    if (const auto own = readOwnForms(text, shortDateFormat(), longTimeFormat());
+        own && detail::momentsShowing(own->date, own->time) > 0)
+        return WrittenDate{own->date, own->time};
+    if (const auto value = parseDateText(text)) return fromLocal(*value);
     return std::nullopt;
 }
 

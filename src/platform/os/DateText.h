@@ -28,4 +28,15 @@ QString isoText(const QDate& value);
 // form, or month/day/year. Empty when the text is no date.
 std::optional<QDateTime> parseDateText(const QString& text);
 
+// A date and the time of day as a text writes them.
+struct WrittenDate {
+    QDate date;
+    QTime time;
+};
+// The date and time parseDateText reads from a text (its date() and time()),
+// empty for the same texts, without building a local time for a text in a
+// form the program writes: quick where many texts are compared, as when a
+// list is sorted by a column of dates.
+std::optional<WrittenDate> parseDateTextAsWritten(const QString& text);
+
 } // namespace os
