@@ -4,6 +4,7 @@
 #include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
 #include "core/modDeclarationsForms.h"
+#include "editor/TextStyleSteps.h"
 #include "editor/clsAutoCorrect.h"
 #include "editor/clsTextStyles.h"
 #include "mainwindow/frmContainer.h"
@@ -85,20 +86,9 @@ void frmAddRTF::UpdateToNormalStyle()
         std::shared_ptr<clsTextStyle> normal;
         if (gTextStyles) normal = gTextStyles->Item(QStringLiteral("Normal"));
         if (!normal) throw NumberedError(91, QStringLiteral("The text style \"Normal\" is not loaded."));
-        QFont font = rtfEdit->Font();
-        font.setFamily(normal->FontName);
-        font.setPointSizeF(normal->FontSize);
-        rtfEdit->SetFont(font);
-        rtfEdit->SetSelFontName(normal->FontName);
-        rtfEdit->SetSelFontSize(normal->FontSize);
-        rtfEdit->SetSelColor(normal->FontColor);
-        rtfEdit->SetSelBold(normal->FontBold);
-        rtfEdit->SetSelItalic(normal->FontItalics);
-        rtfEdit->SetSelUnderline(normal->FontUnderline);
-        rtfEdit->SetSelStrikeThru(normal->FontStrike);
-        rtfEdit->SetSelBullet(normal->FontBullet);
-        if (gUserOptions) rtfEdit->SetBackColor(static_cast<qint32>(gUserOptions->DefaultBackColor()));
-        rtfEdit->SetSelAlignment(normal->FontAlign);
+        // The first step that fails ends the set-up.
+        TextStyleSteps::Apply(*rtfEdit, *normal,
+                              {.run = [](const std::function<void()>& step) { step(); }, .backColor = true});
     } catch (const std::exception& e) {
         report(999, "frmAddRTF.UpdateToNormalStyle", e);
     }

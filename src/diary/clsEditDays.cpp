@@ -16,6 +16,7 @@
 #include "diary/clsDiaryMgr.h"
 #include "diary/clsRatings.h"
 #include "diary/frmCalendar.h"
+#include "editor/TextStyleSteps.h"
 #include "editor/clsEditBot.h"
 #include "editor/clsTextStyle.h"
 #include "editor/clsTextStyles.h"
@@ -563,27 +564,8 @@ void clsEdit::SetupDiaryBottom()
     std::shared_ptr<clsTextStyle> normal;
     ErrorSteps::Quietly([&] { normal = gTextStyles->Item("Normal"); });
     if (!normal) return;
-    ui::RichTextBox& notes = *main->rtfDiaryBottom;
-    const clsTextStyle& s = *normal;
-    ErrorSteps::Quietly([&] {
-        QFont font = notes.font();
-        font.setFamily(s.FontName);
-        if (s.FontSize > 0) font.setPointSize(s.FontSize);
-        notes.SetFont(font);
-    });
-    ErrorSteps::Quietly([&] { notes.SetSelFontName(s.FontName); });
-    ErrorSteps::Quietly([&] { notes.SetSelFontSize(s.FontSize); });
-    ErrorSteps::Quietly([&] { notes.SetSelColor(s.FontColor); });
-    ErrorSteps::Quietly([&] { notes.SetSelBold(s.FontBold); });
-    ErrorSteps::Quietly([&] { notes.SetSelItalic(s.FontItalics); });
-    ErrorSteps::Quietly([&] { notes.SetSelUnderline(s.FontUnderline); });
-    ErrorSteps::Quietly([&] { notes.SetSelStrikeThru(s.FontStrike); });
-    ErrorSteps::Quietly([&] { notes.SetSelBullet(s.FontBullet); });
-    ErrorSteps::Quietly([&] {
-        if (gUserOptions) notes.SetBackColor(static_cast<qint32>(gUserOptions->DefaultBackColor()));
-    });
-    ErrorSteps::Quietly([&] { notes.SetSelAlignment(s.FontAlign); });
-    ErrorSteps::Quietly([&] { notes.SetSelIndent(s.SelIndent); });
+    TextStyleSteps::Apply(*main->rtfDiaryBottom, *normal,
+                          {.run = ErrorSteps::Quietly, .backColor = true, .indent = true});
 }
 
 void clsEdit::ToolbarRefresh(bool enabled)

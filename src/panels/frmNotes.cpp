@@ -1,11 +1,10 @@
 #include "panels/frmNotes.h"
 
-#include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
 #include "core/ProgramFlags.h"
+#include "editor/TextStyleSteps.h"
 #include "editor/clsAutoCorrect.h"
-#include "editor/clsTextStyles.h"
 #include "editor/modRTFHyperLinks.h"
 #include "mainwindow/frmContainer.h"
 #include "platform/ui/OleColor.h"
@@ -78,40 +77,10 @@ void frmNotes::SetupRTF()
 {
     // Each step on its own: an account without a "Normal" style has every
     // step logged, and the box keeps its own font.
-    const char* source = "frmNotes.SetupRTF";
-    const auto step = [source](const std::function<void()>& statement) {
-        ErrorSteps::Logged(source, statement, 999);
-    };
-    const auto normal = [] {
-        if (!gTextStyles) throw NumberedError(91, QStringLiteral("Object variable or With block variable not set"));
-        return gTextStyles->Item(QStringLiteral("Normal"));
-    };
-    step([&] {
-        QFont font = rtfNotes->Font();
-        font.setFamily(normal()->FontName);
-        rtfNotes->SetFont(font);
-    });
-    step([&] {
-        const auto size = normal()->FontSize;
-        if (size <= 0) throw NumberedError(380, QStringLiteral("Invalid property value"));
-        QFont font = rtfNotes->Font();
-        font.setPointSize(size);
-        rtfNotes->SetFont(font);
-    });
-    step([&] { rtfNotes->SetSelFontName(normal()->FontName); });
-    step([&] {
-        const auto size = normal()->FontSize;
-        if (size <= 0) throw NumberedError(380, QStringLiteral("Invalid property value"));
-        rtfNotes->SetSelFontSize(size);
-    });
-    step([&] { rtfNotes->SetSelColor(normal()->FontColor); });
-    step([&] { rtfNotes->SetSelBold(normal()->FontBold); });
-    step([&] { rtfNotes->SetSelItalic(normal()->FontItalics); });
-    step([&] { rtfNotes->SetSelUnderline(normal()->FontUnderline); });
-    step([&] { rtfNotes->SetSelStrikeThru(normal()->FontStrike); });
-    step([&] { rtfNotes->SetSelBullet(normal()->FontBullet); });
-    step([&] { rtfNotes->SetSelAlignment(normal()->FontAlign); });
-    step([&] { rtfNotes->SetSelIndent(normal()->SelIndent); });
+    TextStyleSteps::Apply(
+        *rtfNotes, QStringLiteral("Normal"),
+        {.run = [](const std::function<void()>& step) { ErrorSteps::Logged("frmNotes.SetupRTF", step, 999); },
+         .indent = true});
 }
 
 void frmNotes::Form_Load()
