@@ -172,8 +172,8 @@ void clsPanelEvents::FreeFormPanel_Activate()
         if (!tree) throw NumberedError(91, QStringLiteral("Object variable not set"));
         tree->SetImageList(&Main().imglstSmallIcons);
     });
-    step([] { Need(gFreeForm).rtfEdit = Main().rtfFreeForm; });
-    step([] { Need(gFreeForm).abEditbar = Main().abFreeForm; });
+    step([] { Need(gFreeForm).rtfEdit(Main().rtfFreeForm); });
+    step([] { Need(gFreeForm).abEditbar(Main().abFreeForm); });
     step([] { Need(gFreeForm).abTreebar = Main().abFreeFormTree; });
     step([] { Need(gFreeForm).MyInitialize(); });
     freeFormFirstDone_ = true;

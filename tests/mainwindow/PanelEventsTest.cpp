@@ -123,8 +123,8 @@ TEST_F(PanelEventsTest, ThePanelObjectsGetTheirControls)
     EXPECT_EQ(gLists->abEditbar, main->abLists);
     EXPECT_EQ(gFreeForm->tvwFreeForm, main->tvwFreeForm);
     EXPECT_EQ(gFreeForm->abTreebar, main->abFreeFormTree);
-    EXPECT_EQ(gFreeForm->rtfEdit, main->rtfFreeForm);
-    EXPECT_EQ(gFreeForm->abEditbar, main->abFreeForm);
+    EXPECT_EQ(gFreeForm->rtfEdit(), main->rtfFreeForm);
+    EXPECT_EQ(gFreeForm->abEditbar(), main->abFreeForm);
     EXPECT_EQ(gRecycleBin->lvwBin, main->lvwBin);
     EXPECT_EQ(gRecycleBin->abBin, main->abBin);
     EXPECT_EQ(gNotes->lvwNotes, main->lvwNotes);

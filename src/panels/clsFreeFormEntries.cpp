@@ -1,0 +1,275 @@
+// The free-form panel's entries: opening a node, the rows of the items, saving.
+#include "panels/clsFreeForm.h"
+
+#include "core/ErrorInfo.h"
+#include "core/ErrorSteps.h"
+#include "core/Globals.h"
+#include "core/clsDBC.h"
+#include "core/clsErrors.h"
+#include "core/clsUserOptions.h"
+#include "core/modDeclarationsEdit.h"
+#include "core/modDeclarationsText.h"
+#include "diary/clsDiaryMgr.h"
+#include "editor/clsEditBot.h"
+#include "mainwindow/frmContainer.h"
+#include "panels/clsTree.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/os/Clock.h"
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/ControlError.h"
+#include "platform/ui/OleColor.h"
+#include "platform/ui/RichTextBox.h"
+#include "platform/ui/TreeNodes.h"
+#include "platform/ui/TreeView.h"
+
+namespace {
+
+const QString kLeaf = QStringLiteral("LEAF");
+const QString kOpened = QStringLiteral("OPENED");
+const QString kRootKey = QStringLiteral("R1");
+
+constexpr long kReadFailed = 3;
+constexpr long kUpdateFailed = 6;
+
+QString now() { return modDeclarations::FormatGeneralDate(db::Value(os::Clock::now())); }
+
+bool isItem(const ui::TreeNode* node) { return node->Image() == kLeaf && node->Key() != kRootKey; }
+
+void tell(long code, const char* source, const std::exception& e)
+{
+    if (gErrors) gErrors->ErrorRaise(code, QString::fromLatin1(source), QString(), false, ErrorInfo::from(e));
+}
+
+} // namespace
+
+// ---- opening a node -------------------------------------------------------------------
+
+void clsFreeForm::tvwFreeForm_NodeClick(ui::TreeNode* node)
+{
+    if (!node || !tvwFreeForm) return;
+    dragCancelled_ = false;
+    frmContainer::LatchFreshenIfLoaded();
+    ClearOpenFolderIcons();
+    dragNode_ = tvwFreeForm->SelectedItem();
+
+    const bool item = isItem(node);
+    // The entry being left is written first; when it cannot be, it stays open
+    // with its text, and so does its item.
+    if (IsDirty()) {
+        SaveData();
+        if (editor_->IsDirty()) {
+            ReselectOpenNode();
+            return;
+        }
+    }
+    if (item) {
+        if (!OpenItem(node)) {
+            // Nothing is open: the main window's edit tools have nothing to act on.
+            ErrorSteps::Logged("clsFreeForm.NodeClick", [] { modDeclarations::EnableEditTools(false); });
+            return;
+        }
+    } else {
+        OpenFolder(node, node->Key() == kRootKey || !node->Parent());
+    }
+    TreeTool("mnuNewItem", !item);
+    TreeTool("mnuNewFolder", !item);
+    ErrorSteps::Logged("clsFreeForm.NodeClick", [this] { modDeclarations::EnableEditTools(entryOpen_); });
+}
+
+bool clsFreeForm::OpenItem(ui::TreeNode* node)
+{
+    ui::RichTextBox* box = rtfEdit();
+    if (!box) return false;
+    const QString key = node->Key();
+    try {
+        const QString table = QuotedTable();
+        if (table.isEmpty()) throw NumberedError(3078, QStringLiteral("The diary has no table of entries."));
+        auto rows = ConnectedDatabase().openRecordset(
+            QStringLiteral("SELECT EntryID, DiaryEntry, BackColor FROM %1 WHERE NodeKey = ? ORDER BY EntryID LIMIT 1")
+                .arg(table),
+            db::RecordsetKind::Snapshot, {key});
+        // The box is unlocked before it is filled; the background comes from
+        // the row or the template.
+        AllowForEdit(true);
+        editor_->DropUndoSnapshot();
+        if (rows->IsEOF()) {
+            // The item's first opening: its row, then its start.
+            if (!AddEntry(key, node->Text())) {
+                box->SetText(QString());
+                AllowForEdit(false);
+                ForgetOpenEntry();
+                return false;
+            }
+            std::optional<clsDiaryMgr::Template> start;
+            ErrorSteps::Logged("clsFreeForm.NodeClick", [&] {
+                if (gDiaryMgr) start = gDiaryMgr->GetTemplate(diaryID_);
+            });
+            if (start) {
+                box->SetBackColor(start->backColor);
+                box->SetTextRTF(start->richText);
+                // The template's text reaches the row at the next save.
+                editor_->IsDirty(true);
+            } else {
+                box->SetText(QString());
+                editor_->UpdateNewTextStyle(QStringLiteral("Normal"));
+                box->SetBackColor(gUserOptions ? static_cast<qint32>(gUserOptions->DefaultBackColor())
+                                               : ui::kSystemWindow);
+                editor_->IsDirty(false);
+            }
+        } else {
+            const qint64 entry = rows->Fields(QStringLiteral("EntryID")).toLong();
+            box->SetTextRTF(rows->Fields(QStringLiteral("DiaryEntry")).asText());
+            const db::Value back = rows->Fields(QStringLiteral("BackColor"));
+            if (!back.isNull()) box->SetBackColor(static_cast<qint32>(back.toLong()));
+            entryID_ = entry;
+            // Showing the stored text is no change of it.
+            editor_->IsDirty(false);
+        }
+    } catch (const std::exception& e) {
+        tell(kReadFailed, "clsFreeForm.NodeClick", e);
+        // Nothing half-loaded stays editable, and no row is written from it.
+        ErrorSteps::Quietly([&] { box->SetText(QString()); });
+        AllowForEdit(false);
+        ForgetOpenEntry();
+        return false;
+    }
+    entryKey_ = key;
+    entryOpen_ = true;
+    TreeTool("mnuDelete", true);
+    ErrorSteps::Logged("clsFreeForm.NodeClick", [&] {
+        if (ui::TreeNode* parent = node->Parent()) parent->SetImage(kOpened);
+    });
+    return true;
+}
+
+void clsFreeForm::OpenFolder(ui::TreeNode*, bool root)
+{
+    ErrorSteps::Logged("clsFreeForm.NodeClick", [this] {
+        if (ui::RichTextBox* box = rtfEdit()) box->SetText(QString());
+    });
+    ForgetOpenEntry();
+    AllowForEdit(false);
+    TreeTool("mnuDelete", !root);
+    ErrorSteps::Quietly([this] { tvwFreeForm->SetFocus(); });
+}
+
+void clsFreeForm::ReselectOpenNode()
+{
+    ErrorSteps::Quietly([this] {
+        if (!tvwFreeForm) return;
+        if (entryKey_.isEmpty()) return;
+        ui::TreeNode* open = tvwFreeForm->Nodes().Item(entryKey_);
+        open->SetSelected(true);
+        if (ui::TreeNode* parent = open->Parent()) parent->SetImage(kOpened);
+        dragNode_ = open;
+    });
+}
+
+bool clsFreeForm::AddEntry(const QString& nodeKey, const QString& nodeText)
+{
+    try {
+        const QString table = QuotedTable();
+        if (table.isEmpty()) throw NumberedError(3078, QStringLiteral("The diary has no table of entries."));
+        db::Database& database = ConnectedDatabase();
+        const QString made = now();
+        database.execute(QStringLiteral("INSERT INTO %1 (BackColor, NodeKey, NodeText, DiaryEntry, CleanText, "
+                                        "DateCreated, DateUpdated) VALUES (?, ?, ?, '', '', ?, ?)")
+                             .arg(table),
+                         {ui::kSystemWindow, nodeKey, nodeText, made, made});
+        entryID_ = database.lastInsertId();
+        return true;
+    } catch (const std::exception& e) {
+        if (gErrors) gErrors->ErrorRaise(e, QStringLiteral("clsFreeForm.AddEntry"), QString(), true);
+        // The item cannot be opened without its row.
+        tell(kReadFailed, "clsFreeForm.NodeClick", e);
+        return false;
+    }
+}
+
+// ---- saving -------------------------------------------------------------------------
+
+void clsFreeForm::SaveData()
+{
+    if (editor_ && editor_->IsDirty()) SaveEntry();
+    if (!treeChanged_ || !tree_) return;
+    if (tree_->SaveTree()) {
+        treeChanged_ = false;
+        return;
+    }
+    // A tree that never loaded is not written over the stored one; there is
+    // nothing more to try. A failed write keeps the change for the next save.
+    if (!tree_->Loaded() || !tvwFreeForm || tvwFreeForm->Nodes().Count() == 0) {
+        treeChanged_ = false;
+        return;
+    }
+    tell(kUpdateFailed, "clsFreeForm.SaveData", NumberedError(3020, QStringLiteral("The tree was not written.")));
+}
+
+bool clsFreeForm::SaveEntry()
+{
+    ui::RichTextBox* box = rtfEdit();
+    // No entry open (a folder or the root): the editor holds nothing to write.
+    if (!box || entryID_ == 0) {
+        editor_->IsDirty(false);
+        return true;
+    }
+    try {
+        const QString table = QuotedTable();
+        if (table.isEmpty()) throw NumberedError(3078, QStringLiteral("The diary has no table of entries."));
+        db::Database& database = ConnectedDatabase();
+        database.execute(QStringLiteral("UPDATE %1 SET DiaryEntry = ?, DateUpdated = ?, BackColor = ?, CleanText = ? "
+                                        "WHERE EntryID = ?")
+                             .arg(table),
+                         {box->TextRTF(), now(), box->BackColor(), box->Text(), entryID_});
+        if (database.changes() == 0)
+            throw NumberedError(3021, QStringLiteral("The entry's row is gone; nothing was written."));
+        editor_->IsDirty(false);
+        return true;
+    } catch (const std::exception& e) {
+        // Nothing was written: the text stays in the editor and still counts
+        // as changed.
+        tell(kUpdateFailed, "clsFreeForm.SaveData", e);
+        return false;
+    }
+}
+
+// ---- going to an entry ------------------------------------------------------------------
+
+void clsFreeForm::NavigateTo(long entryID)
+{
+    ErrorSteps::Logged("clsFreeForm.NavigateTo", [&] {
+        ui::RichTextBox* box = rtfEdit();
+        const QString table = QuotedTable();
+        if (!box || !tvwFreeForm || table.isEmpty()) return;
+        auto rows = ConnectedDatabase().openRecordset(
+            QStringLiteral("SELECT EntryID, NodeKey, DiaryEntry, BackColor FROM %1 WHERE EntryID = ?").arg(table),
+            db::RecordsetKind::Snapshot, {static_cast<qint64>(entryID)});
+        if (rows->IsEOF()) return;
+        const QString key = rows->Fields(QStringLiteral("NodeKey")).asText();
+        // A row whose item has left the tree has nothing to show it under.
+        ui::TreeNode* node = nullptr;
+        try {
+            node = tvwFreeForm->Nodes().Item(key);
+        } catch (const ui::ControlError&) {
+            return;
+        }
+        if (!isItem(node)) return;
+        AllowForEdit(true);
+        editor_->DropUndoSnapshot();
+        box->SetTextRTF(rows->Fields(QStringLiteral("DiaryEntry")).asText());
+        const db::Value back = rows->Fields(QStringLiteral("BackColor"));
+        if (!back.isNull()) box->SetBackColor(static_cast<qint32>(back.toLong()));
+        entryID_ = rows->Fields(QStringLiteral("EntryID")).toLong();
+        entryKey_ = node->Key();
+        entryOpen_ = true;
+        editor_->IsDirty(false);
+        TreeTool("mnuDelete", true);
+        TreeTool("mnuNewItem", false);
+        TreeTool("mnuNewFolder", false);
+        ClearOpenFolderIcons();
+        tree_->FindNode(entryKey_, 3);
+        dragNode_ = node;
+        modDeclarations::EnableEditTools(true);
+    });
+}
