@@ -156,10 +156,15 @@ void clsPanelEvents::FreeFormPanel_Activate()
 {
     Steps step("clsPanelEvents.FreeFormPanel_Activate");
     if (freeFormFirstDone_) {
-        step([] {
-            if (Need(gFreeForm).IsDirty()) gFreeForm->SaveData();
+        bool saved = true;
+        step([&saved] {
+            if (!Need(gFreeForm).IsDirty()) return;
+            gFreeForm->SaveData();
+            saved = !gFreeForm->IsDirty();
         });
-        step([] { Need(gFreeForm).ReOpenTree(); });
+        // A save that failed has told the user; the tree is not read again
+        // over the text it could not write, which stays on screen.
+        if (saved) step([] { Need(gFreeForm).ReOpenTree(); });
         return;
     }
     step([this] { AllDiaries_FirstActivate(); });

@@ -393,6 +393,30 @@ TEST_F(FreeFormPanelTest, AFailedSaveKeepsTheTextTheFlagAndTheOpenItem)
     }
 }
 
+TEST_F(FreeFormPanelTest, TextThatCouldNotBeSavedOnLeavingIsStillThereOnComingBack)
+{
+    open();
+    click(QStringLiteral("Ch2"));
+    type(QStringLiteral("must not be lost"));
+    database().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON ffGarden "
+                                      "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    // Leaving and coming back try the save each time; while it fails the
+    // tree is not read again over the text.
+    change(5);
+    open();
+    EXPECT_GE(messagesWith(kUpdateMessage), 1);
+    EXPECT_EQ(box->Text().trimmed(), "must not be lost");
+    EXPECT_EQ(selectedKey(), "Ch2");
+    EXPECT_TRUE(gFreeForm->IsDirty());
+
+    database().execute(QStringLiteral("DROP TRIGGER refuse"));
+    change(5);
+    open();
+    EXPECT_EQ(field(QStringLiteral("Ch2"), QStringLiteral("CleanText")).asText().trimmed(), "must not be lost");
+    EXPECT_FALSE(gFreeForm->IsDirty());
+    EXPECT_EQ(selectedKey(), "R1") << "saved: the tree is read anew";
+}
+
 TEST_F(FreeFormPanelTest, ARowThatCannotBeReadIsToldAndNothingOpens)
 {
     addRow(QStringLiteral("Ch2"), QStringLiteral("Roses"), QStringLiteral("Prune"));
