@@ -187,7 +187,10 @@ void clsPanelEvents::FreeFormPanel_Activate()
 void clsPanelEvents::ListsPanel_Activate()
 {
     Steps step("clsPanelEvents.ListsPanel_Activate");
-    if (listsFirstDone_) return;
+    if (listsFirstDone_) {
+        step([] { Need(gLists).ShowAgain(); });
+        return;
+    }
     step([] { LoadBarLayout(Main().abLists, "lists.tb"); });
     step([] { LoadBarLayout(Main().abListsTree, "ltree.tb"); });
     step([this] { AllDiaries_FirstActivate(); });

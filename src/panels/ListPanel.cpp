@@ -126,7 +126,7 @@ void ListPanel::SetupListView()
         list_->SetAllowColumnReorder(true);
         list_->SetHotTracking(gUserOptions && gUserOptions->HotTracking());
         if (desc_.arrange) list_->SetArrange(ui::lvwAutoTop);
-        list_->SetOLEDragMode(ui::oleDragAutomatic);
+        list_->SetOLEDragMode(desc_.dragOut ? ui::oleDragAutomatic : ui::oleDragManual);
         list_->SetHideSelection(false);
     });
     Logged("SetupListView", [&] { modDeclarations::LoadListViewSettings(*list_); });
@@ -137,8 +137,8 @@ void ListPanel::SetupViews()
     if (!list_ || !bar_) return;
     Logged("SetupViews", [&] {
         // The first checked view tool in the bar's order decides; none checked
-        // gives large icons.
-        int mode = ui::lvwIcon;
+        // gives the panel's own view (large icons unless it says otherwise).
+        int mode = desc_.uncheckedView;
         for (int i = 1; i <= bar_->ToolCount(); ++i) {
             const ui::CommandBarTool* tool = bar_->Tool(i);
             if (!tool || !tool->Checked()) continue;
@@ -158,6 +158,7 @@ void ListPanel::SetupViews()
 
 void ListPanel::GetData()
 {
+    Logged("GetData", [this] { BeforeReload(); });
     Logged("GetData", [this] {
         rows_.reset();
         rows_ = OpenRows();
@@ -218,7 +219,8 @@ void ListPanel::CreateIcons()
         if (list_->ColumnHeaders().Count() > 0) list_->ColumnHeaders().Item(1)->SetIcon(QStringLiteral("sort_a"));
     });
     ErrorSteps::Quietly([this] {
-        if (list_->ListItems().Count() > 0) list_->SetSelectedItem(list_->ListItems().Item(1));
+        if (desc_.fillSelectsFirst && list_->ListItems().Count() > 0)
+            list_->SetSelectedItem(list_->ListItems().Item(1));
     });
     ErrorSteps::Quietly([this] { list_->SetMultiSelect(desc_.multiSelect); });
     ErrorSteps::Quietly([this] { AfterFill(); });
@@ -278,7 +280,10 @@ void ListPanel::WriteRow(bool adding, const std::function<void(db::Recordset&)>&
 void ListPanel::RecycleBinActivity(bool value)
 {
     reload_ = value;
-    if (gConductor && gConductor->CurrentFunction() == desc_.functionCode) GetData();
+    if (gConductor && gConductor->CurrentFunction() == desc_.functionCode)
+        GetData();
+    else
+        ReloadPutOff();
 }
 
 void ListPanel::ItemClick(ui::ListItem* item)

@@ -88,6 +88,15 @@ struct ListPanelDescription {
     // A right-button press on the list shows this popup band of the main
     // window's bar (none when empty).
     QString pressPopupBand;
+    // Items can be dragged out of the list.
+    bool dragOut = true;
+    // The view set up when no view tool of the bar is checked.
+    int uncheckedView = 0;
+    // Each fill selects the first item.
+    bool fillSelectsFirst = true;
+    // The bar's dispatch offers the shared edit keys (select all, cut, copy,
+    // paste, find, print, print preview, Save As) besides the view keys.
+    bool sharedEditKeys = true;
 };
 
 // The shared behaviour of the panels that list the logged-in account's rows
@@ -135,7 +144,7 @@ public:
     // One row of stored values (Null kept) per selected item, or every item
     // with `allItems`, whose row is found; no value when none.
     using PrintRows = std::vector<std::vector<db::Value>>;
-    std::optional<PrintRows> PrintOutputArray(bool allItems);
+    virtual std::optional<PrintRows> PrintOutputArray(bool allItems);
 
     // Copied or dropped data as the one text of a new item: a text as its
     // plain text; items each followed by two line breaks; contacts each as
@@ -214,6 +223,16 @@ protected:
     }
     // The Delete key released in the list: the selected rows go to the bin.
     virtual void DeleteKey();
+    // Before a delete command moves the selected rows: false stops it.
+    virtual bool BeforeDelete() { return true; }
+    // After every delete command that BeforeDelete let go on, whether it
+    // moved rows or stopped early (nothing selected, not confirmed).
+    virtual void AfterDelete() {}
+    // The recycle bin's Let came while another panel was in front, so
+    // nothing was reloaded.
+    virtual void ReloadPutOff() {}
+    // At the start of GetData, while the open rows are still there.
+    virtual void BeforeReload() {}
     // Refills the list from the open rows without reading them again.
     void RefillList() { CreateIcons(); }
 
@@ -221,6 +240,7 @@ private:
     void SetupListView();
     void SetupViews();
     void CreateIcons();
+    void MoveSelectedToBin();
     void ItemClick(ui::ListItem* item);
     void MouseDown(int button);
     // A right-button release shows the bar's "popupRightMenu" at the pointer.

@@ -93,6 +93,7 @@ bool ListPanel::SharedTool(const QString& key)
         const bool view = sharedName == QLatin1String("mnuLargeIcons") ||
                           sharedName == QLatin1String("mnuSmallIcons") || sharedName == QLatin1String("mnuList") ||
                           sharedName == QLatin1String("mnuDetails");
+        if (!view && !desc_.sharedEditKeys) return false;
         if (!view || (list_ && bar_)) shared.action(*this);
         return true;
     }
@@ -100,6 +101,13 @@ bool ListPanel::SharedTool(const QString& key)
 }
 
 void ListPanel::DoDelete()
+{
+    if (!BeforeDelete()) return;
+    MoveSelectedToBin();
+    Logged("DoDelete", [this] { AfterDelete(); });
+}
+
+void ListPanel::MoveSelectedToBin()
 {
     if (!list_ || !modDeclarations::AnyItemSelected(*list_)) return;
     if (modDeclarations::ConfirmDelete() != ui::vbYes) return;

@@ -163,7 +163,7 @@ TEST_F(PanelsTest, LeavingAListPanelStoresItsListLayout)
         long panel;
         ui::ListView* F::*list;
         long storedOnEntry;  // a panel that sets up its list reads (and so stores) its layout at once
-    } cases[] = {{12, &F::lvwContacts, 0}, {3, &F::lvUse, 1},    {7, &F::lvwLists, 0}, {11, &F::lvwNotes, 1},
+    } cases[] = {{12, &F::lvwContacts, 0}, {3, &F::lvUse, 1},    {7, &F::lvwLists, 1}, {11, &F::lvwNotes, 1},
                  {5, &F::lvwPublic, 1},    {10, &F::lvwBin, 0}, {4, &F::lvwSafe, 0}};
     change(1);
     for (const auto& c : cases) {

@@ -1,0 +1,102 @@
+// The lists bar's own commands: new lists from the add dialog, and the
+// editor's part in a move to the recycle bin.
+#include "panels/clsLists.h"
+
+#include "core/ErrorInfo.h"
+#include "core/Globals.h"
+#include "core/clsUserOptions.h"
+#include "core/frmAddRTF.h"
+#include "core/modDeclarationsText.h"
+#include "core/modGen.h"
+#include "editor/clsEditBot.h"
+#include "platform/db/Recordset.h"
+#include "platform/os/Clock.h"
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/ListItem.h"
+#include "platform/ui/ListItems.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/RichTextBox.h"
+
+namespace {
+
+constexpr long kObjectNotSet = 91;
+
+} // namespace
+
+bool clsLists::OwnTool(const QString& key)
+{
+    if (key == QLatin1String("MNUNEWITEM"))
+        NewLists();
+    else if (key == QLatin1String("MNUDELETE"))
+        DoDelete();
+    else
+        return false;
+    return true;
+}
+
+void clsLists::NewLists()
+{
+    // The shown list is written into its own row first; when that fails it
+    // stays open as it is and nothing is added.
+    if (IsDirty() && !Save()) return;
+    std::optional<QStringList> texts;
+    Logged("abTree_Click", [] {
+        frmAddRTF& dialog = ui::defaultInstance<frmAddRTF>();
+        dialog.Mode(1);
+        dialog.Show(ui::vbModal);
+    });
+    Logged("abTree_Click", [&] {
+        // Closed from its title bar, the dialog is gone with its texts.
+        if (frmAddRTF* dialog = ui::loadedInstance<frmAddRTF>()) texts = dialog->Results();
+    });
+    Logged("abTree_Click", [] { modGen::ResetBarHooks(); });
+    Logged("abTree_Click", [] {
+        if (frmAddRTF* dialog = ui::loadedInstance<frmAddRTF>()) dialog->Unload();
+    });
+    // Cancelled, or nothing in the first text: nothing is added.
+    if (!texts || texts->isEmpty() || texts->first().isEmpty()) return;
+    for (const QString& text : *texts)
+        if (!text.isEmpty()) Logged("abTree_Click", [&] { AddList(text); });
+}
+
+void clsLists::AddList(const QString& caption)
+{
+    if (!gUserOptions || !rtfEdit || !Rows())
+        throw NumberedError(kObjectNotSet, QStringLiteral("Object variable not set"));
+    const QString entry = caption + QStringLiteral("...\r\n\r\n");
+    const QString created = modDeclarations::FormatGeneralDate(db::Value(os::Clock::now()));
+    WriteRow(true, [&](db::Recordset& rows) {
+        rows.Fields(QStringLiteral("Caption")) = caption;
+        rows.Fields(QStringLiteral("Entry")) = entry;
+        rows.Fields(QStringLiteral("BackColor")) = kNewListColor;
+        rows.Fields(QStringLiteral("UserID")) = gUserOptions->UserID();
+        rows.Fields(QStringLiteral("DateCreated")) = created;
+        rows.Fields(QStringLiteral("DateUpdated")) = created;
+    });
+    const QString key = QString::number(Rows()->LastAddedKey());
+    Logged("abTree_Click", [&] {
+        ui::ListItem* item = lvwLists->ListItems().Add();
+        item->SetText(caption);
+        item->SetIcon(Description().icon);
+        item->SetSmallIcon(Description().icon);
+        item->SetTag(key);
+        item->SetSubItems(1, created);
+        item->SetSubItems(2, created);
+        item->EnsureVisible();
+    });
+    // A new list shows on its own white, even after a locked editor's grey.
+    rtfEdit->SetText(entry);
+    rtfEdit->SetBackColor(kNewListColor);
+    AllowForEdit(true);
+    rtfEdit->SetSelStart(static_cast<int>(rtfEdit->Text().size()) + 1);
+    ShowEntry(key);
+}
+
+bool clsLists::BeforeDelete()
+{
+    // The shown list's typing is kept before lists go, so that the emptied
+    // editor never has anything to write; a failed save stops the delete.
+    return KeepTyping();
+}
+
+void clsLists::AfterDelete() { AllowForEdit(false); }
