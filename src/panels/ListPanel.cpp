@@ -261,6 +261,13 @@ ui::ListItem* ListPanel::SelectedItemWithRow()
     return item && FindRow(*item) ? item : nullptr;
 }
 
+void ListPanel::WithSelectedRow(const std::function<void(ui::ListItem&)>& open)
+{
+    ui::setScreenPointer(ui::Pointer::Hourglass);
+    if (ui::ListItem* item = SelectedItemWithRow()) open(*item);
+    ui::setScreenPointer(ui::Pointer::Default);
+}
+
 void ListPanel::WriteRow(bool adding, const std::function<void(db::Recordset&)>& fill)
 {
     if (!rows_) throw NumberedError(kObjectNotSet, QStringLiteral("Object variable not set"));

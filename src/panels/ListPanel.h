@@ -176,6 +176,10 @@ public:
     // The list's selected item with the recordset on its row; null when no
     // item is selected or its row is gone.
     ui::ListItem* SelectedItemWithRow();
+    // Runs `open` on the selected item whose row is found (the recordset on
+    // it) under the busy pointer; nothing opens when there is none, so that
+    // nothing else is written over.
+    void WithSelectedRow(const std::function<void(ui::ListItem&)>& open);
     // Adds a row (else changes the current one) whose fields `fill` sets,
     // and stores it. On failure the pending change is dropped and the
     // failure reaches the caller.

@@ -57,40 +57,33 @@ void clsGoals::DoNew()
 
 void clsGoals::DoProps()
 {
-    ui::setScreenPointer(ui::Pointer::Hourglass);
-    // Only a selected goal whose row is there opens: nothing else may be
-    // written over.
-    ui::ListItem* item = SelectedItemWithRow();
-    if (!item) {
-        ui::setScreenPointer(ui::Pointer::Default);
-        return;
-    }
-    // The dialog shows the goal as stored: its line breaks, a missing due
-    // date and its state.
-    GoalFields goal;
-    Logged("DoProps", [&] {
-        const db::Recordset& rows = *Rows();
-        goal.EntryID = static_cast<qint32>(rows.Fields(Description().keyColumn).toLong());
-        goal.GoalName = rows.Fields(QStringLiteral("GoalName")).asText();
-        goal.GoalDescription = rows.Fields(QStringLiteral("Description")).asText();
-        const db::Value due = rows.Fields(QStringLiteral("DateDue"));
-        goal.GoalDueDate = due.isNull() ? QDate() : due.toDateTime().date();
-        const db::Value status = rows.Fields(QStringLiteral("Status"));
-        const long state = status.isNull() ? 0 : static_cast<long>(status.toLong());
-        // A state out of range selects nothing: the dialog keeps the one it showed.
-        goal.Status = static_cast<qint16>(StatusKey(state).isEmpty() ? 0 : state);
+    WithSelectedRow([this](ui::ListItem&) {
+        // The dialog shows the goal as stored: its line breaks, a missing due
+        // date and its state.
+        GoalFields goal;
+        Logged("DoProps", [&] {
+            const db::Recordset& rows = *Rows();
+            goal.EntryID = static_cast<qint32>(rows.Fields(Description().keyColumn).toLong());
+            goal.GoalName = rows.Fields(QStringLiteral("GoalName")).asText();
+            goal.GoalDescription = rows.Fields(QStringLiteral("Description")).asText();
+            const db::Value due = rows.Fields(QStringLiteral("DateDue"));
+            goal.GoalDueDate = due.isNull() ? QDate() : due.toDateTime().date();
+            const db::Value status = rows.Fields(QStringLiteral("Status"));
+            const long state = status.isNull() ? 0 : static_cast<long>(status.toLong());
+            // A state out of range selects nothing: the dialog keeps the one it showed.
+            goal.Status = static_cast<qint16>(StatusKey(state).isEmpty() ? 0 : state);
+        });
+        Logged("DoProps", [&] {
+            frmNewGoal& dialog = ui::defaultInstance<frmNewGoal>();
+            dialog.SetMode(QStringLiteral("EDIT"));
+            dialog.Goals = this;
+            dialog.Loading = true;
+            dialog.SetFields(goal);
+            dialog.Show(ui::vbModal);
+        });
+        Logged("DoProps", [] { modGen::ResetBarHooks(); });
+        releaseDialog();
     });
-    Logged("DoProps", [&] {
-        frmNewGoal& dialog = ui::defaultInstance<frmNewGoal>();
-        dialog.SetMode(QStringLiteral("EDIT"));
-        dialog.Goals = this;
-        dialog.Loading = true;
-        dialog.SetFields(goal);
-        dialog.Show(ui::vbModal);
-    });
-    Logged("DoProps", [] { modGen::ResetBarHooks(); });
-    releaseDialog();
-    ui::setScreenPointer(ui::Pointer::Default);
 }
 
 void clsGoals::ChangeStatus(const QString& toolName)

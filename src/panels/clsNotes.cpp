@@ -101,42 +101,34 @@ void clsNotes::DoNew()
 
 void clsNotes::DoProps()
 {
-    ui::setScreenPointer(ui::Pointer::Hourglass);
-    // Only a selected note whose row is there opens: nothing else may be
-    // written over.
-    ui::ListItem* item = SelectedItemWithRow();
-    if (!item) {
-        ui::setScreenPointer(ui::Pointer::Default);
-        return;
-    }
-    const QString key = item->Tag();
-    const QString shownText = item->Text();
-    Logged("DoProps", [this] {
-        frmNotes& note = ui::defaultInstance<frmNotes>();
-        note.SetMode(2);
-        const QString entry = Rows()->Fields(QStringLiteral("NoteEntry")).asText();
-        note.rtfNotes->SetTextRTF(entry);
-        QString title = modDeclarations::LineBreaksToBlanks(
-            Rows()->Fields(QStringLiteral("Caption")).asText().left(kCaptionLength));
-        if (entry.size() > kCaptionLength) title += QStringLiteral("...");
-        note.SetCaption(title);
-    });
-    bool captionChanged = false;
-    EditInWindow("DoProps", [&](const std::array<QString, 2>& results) {
-        // Found again by its key: the rows may have been read again meanwhile.
-        if (!FindRowOfTag(key))
-            throw NumberedError(kAddFailed, clsErrors::GetErrorDescription(kAddFailed));
-        WriteRow(false, [&](db::Recordset& rows) {
-            rows.Fields(QStringLiteral("NoteEntry")) = results[0];
-            rows.Fields(QStringLiteral("Caption")) = results[1];
-            rows.Fields(QStringLiteral("BackColor")) = ui::defaultInstance<frmNotes>().BackColor();
-            rows.Fields(QStringLiteral("DateUpdated")) = now();
+    WithSelectedRow([this](ui::ListItem& item) {
+        const QString key = item.Tag();
+        const QString shownText = item.Text();
+        Logged("DoProps", [this] {
+            frmNotes& note = ui::defaultInstance<frmNotes>();
+            note.SetMode(2);
+            const QString entry = Rows()->Fields(QStringLiteral("NoteEntry")).asText();
+            note.rtfNotes->SetTextRTF(entry);
+            QString title = modDeclarations::LineBreaksToBlanks(
+                Rows()->Fields(QStringLiteral("Caption")).asText().left(kCaptionLength));
+            if (entry.size() > kCaptionLength) title += QStringLiteral("...");
+            note.SetCaption(title);
         });
-        captionChanged = shownText != results[1];
+        bool captionChanged = false;
+        EditInWindow("DoProps", [&](const std::array<QString, 2>& results) {
+            // Found again by its key: the rows may have been read again meanwhile.
+            if (!FindRowOfTag(key)) throw NumberedError(kAddFailed, clsErrors::GetErrorDescription(kAddFailed));
+            WriteRow(false, [&](db::Recordset& rows) {
+                rows.Fields(QStringLiteral("NoteEntry")) = results[0];
+                rows.Fields(QStringLiteral("Caption")) = results[1];
+                rows.Fields(QStringLiteral("BackColor")) = ui::defaultInstance<frmNotes>().BackColor();
+                rows.Fields(QStringLiteral("DateUpdated")) = now();
+            });
+            captionChanged = shownText != results[1];
+        });
+        // A new caption shows at once; the other columns wait for the next reload.
+        if (captionChanged) RefillList();
     });
-    // A new caption shows at once; the other columns wait for the next reload.
-    if (captionChanged) RefillList();
-    ui::setScreenPointer(ui::Pointer::Default);
 }
 
 void clsNotes::DoOutlookExport()
