@@ -7,6 +7,7 @@
 #include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
 #include "core/modDeclarationsAccounts.h"
+#include "core/modDeclarationsTemplates.h"
 #include "core/modDeclarationsText.h"
 #include "exchange/clsIO.h"
 #include "mainwindow/frmContainer.h"
@@ -45,12 +46,12 @@ void clsEditBot::OpenTemplate(const QString& caption)
         if (!gDBC || !gUserOptions) throw NumberedError(91, QStringLiteral("The database is not open."));
         // The account's template of exactly that caption (letter case aside)
         // outside the recycle bin; the oldest wins when two share it.
-        auto rows = gDBC->ExecuteQuery(QStringLiteral("SELECT TemplateEntry, BackColor FROM TEMPLATES "
-                                                      "WHERE UserID = ? AND PendingDelete = 0 "
-                                                      "AND TemplateCaption = ? COLLATE ") +
-                                           QLatin1String(db::kFoldedCollation) +
-                                           QStringLiteral(" ORDER BY TemplateID"),
-                                       true, {gUserOptions->UserID(), caption});
+        const qint32 templateID = modDeclarations::FindTemplateByCaption(caption);
+        std::unique_ptr<db::Recordset> rows;
+        if (templateID != 0)
+            rows = gDBC->ExecuteQuery(QStringLiteral("SELECT TemplateEntry, BackColor FROM TEMPLATES "
+                                                     "WHERE TemplateID = ? AND UserID = ?"),
+                                      true, {templateID, gUserOptions->UserID()});
         if (!rows || rows->IsEOF())
             throw NumberedError(999, QStringLiteral("No template is named \"%1\".").arg(caption));
         const QString entry = rows->Fields(QStringLiteral("TemplateEntry")).asText();

@@ -1,10 +1,83 @@
 #pragma once
 
 #include "platform/ui/Form.h"
+#include "platform/ui/ImageList.h"
 
-// The templates manager. For now an empty window.
+#include <QString>
+#include <array>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+class clsEditBot;
+
+namespace ui {
+class CommandBar;
+class ListView;
+class RichTextBox;
+} // namespace ui
+
+// The Template Manager: a modal window in which the logged-in account lists,
+// creates, renames, edits, saves and deletes its templates. The editor below
+// the list is driven by the shared editing controller, so every editor's
+// formatting commands work on a template too. Closing the window reads the
+// caption list again, so the editors' Templates menus see the changes.
 class frmTemplates : public ui::Form {
     Q_OBJECT
 public:
     frmTemplates();
+    ~frmTemplates() override;
+
+    QLabel* lblCaptions = nullptr;
+    ui::ListView* lvwTemplates = nullptr;
+    ui::ImageList imglstLarge;
+    // 0 New, 1 Delete, 2 Save.
+    std::array<QPushButton*, 3> cmdAction{};
+    QWidget* picRTF = nullptr;
+    ui::RichTextBox* rtfEdit = nullptr;
+    ui::CommandBar* abEdit = nullptr;
+
+    // The TemplateID of the template shown in the editor, as decimal text;
+    // empty when none is open.
+    QString OpenTemplateID() const { return openID_; }
+    // The editor's controller (for its modified flag).
+    clsEditBot* EditBot() const { return editBot_.get(); }
+
+protected:
+    void Form_Load() override;
+    void Form_Resize() override;
+    // Offers to save a modified template; a save that fails keeps the
+    // window open.
+    void Form_QueryUnload(bool& cancel, ui::UnloadMode mode) override;
+    void Form_Unload(bool& cancel) override;
+
+private:
+    void SetupListView();
+    void LoadTemplateNames();
+    void LoadToolbar(bool templateOpen);
+    void SetEnabledStates(bool enabled);
+    void LayOut();
+
+    // Writes the open template's caption, text and background to its row;
+    // true when there was nothing to save or the row was stored. A failure
+    // is shown and leaves the editor and its modified flag as they were.
+    bool SaveOpenTemplate();
+    // When the open template was modified: asks whether to save it and saves
+    // on Yes. False when a wanted save failed.
+    bool OfferToSave(int icon);
+    // The list item of the open template, or none.
+    QString OpenItemText() const;
+    static QString IDOfKey(const QString& key);
+
+    void cmdAction_Click(int index);
+    void NewTemplate();
+    void DeleteTemplate();
+    void SaveTemplate();
+    void lvwTemplates_DblClick();
+    void lvwTemplates_KeyUp(int keyCode, int shift);
+    void lvwTemplates_AfterLabelEdit(int& cancel, QString& newString);
+
+    std::unique_ptr<clsEditBot> editBot_;
+    QString openID_;
 };

@@ -38,24 +38,33 @@ protected:
     long bob = 0;
 };
 
-TEST_F(NewTemplateTest, ACaptionThatBeginsAnotherOfTheAccountIsRefused)
+TEST_F(NewTemplateTest, ACaptionTheAccountAlreadyHasIsRefused)
 {
     const struct {
         const char* existing;  // a template of ann's
         const char* added;
         bool accepted;
     } cases[] = {
-        {"Planner", "Plan", false},
+        // The whole caption must match; letter case aside.
+        {"Planner", "Plan", true},
         {"Planner", "Planner", false},
         {"planner", "PLANNER", false},
         {"Planner", "Planner 2", true},
         {"Planner", "Meeting", true},
+        {"\xc3\x89t\xc3\xa9", "\xc3\xa9T\xc3\x89", false},
         // The caption is compared as written: no character of it is a pattern.
         {"500 words", "50%", true},
-        {"Ann's week", "Ann's", false},
+        {"Ann's week", "Ann's", true},
+        {"Ann's week", "Ann's week", false},
         {"Anns week", "Ann_", true},
-        {"Week [1]", "Week [", false},
+        {"Week [1]", "Week [", true},
         {"Week 1", "Week [", true},
+        {"Week 1", "Week *", true},
+        {"Week 1", "Week ?", true},
+        {"Week 1", "Week #", true},
+        {"Week *", "week *", false},
+        {"Say \"hi\"", "say \"HI\"", false},
+        {"Say hi", "Say \"hi\"", true},
     };
     for (const auto& c : cases) {
         gDBC->Database()->execute(QStringLiteral("DELETE FROM TEMPLATES"));
@@ -110,10 +119,10 @@ TEST_F(NewTemplateTest, TheCaptionListIsReadAgainAfterEveryAttempt)
     modDeclarations::DoNewTemplate(QStringLiteral("Weekly"), QString(), 0);
     EXPECT_EQ(*gTemplateCaptions, (QStringList{QString(), QStringLiteral("Daily"), QStringLiteral("Weekly")}));
 
-    // An account without templates keeps the list it had.
+    // When the account's last template is gone the list holds no caption.
     gDBC->Database()->execute(QStringLiteral("DELETE FROM TEMPLATES WHERE UserID = ?"), {ann});
     modDeclarations::RefreshTemplateCaptions();
-    EXPECT_EQ(*gTemplateCaptions, (QStringList{QString(), QStringLiteral("Daily"), QStringLiteral("Weekly")}));
+    EXPECT_EQ(*gTemplateCaptions, QStringList{QString()});
 }
 
 TEST_F(NewTemplateTest, AFailedAddIsLoggedSilentlyAndAddsNothing)
