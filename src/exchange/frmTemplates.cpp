@@ -96,7 +96,8 @@ frmTemplates::~frmTemplates() = default;
 
 void frmTemplates::LayOut()
 {
-    place(lblCaptions, 120, 120, 1875, 195);
+    // Wide enough for its text in the desktop's font.
+    place(lblCaptions, 120, 120, 4000, 195);
     lvwTemplates->Move(kListLeft, kListTop, 6255, kListHeight);
     const double left = kClientWidth - kButtonWidth - 25;
     place(cmdAction[0], left, 360, kButtonWidth, kButtonHeight);
