@@ -6,6 +6,7 @@
 #include "core/ProgramFolder.h"
 #include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
+#include "platform/os/LocalTimeZone.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,6 +19,8 @@ class ProgramFolder {
 public:
     ProgramFolder()
     {
+        // As the program does at start-up.
+        os::PinLocalTimeZone();
         qputenv("QUILLORY_HOME", (home_.path() + QStringLiteral("/home")).toUtf8());
         // Scratch files the program makes (the welcome page) go with the folder.
         qputenv("TMPDIR", home_.path().toUtf8());

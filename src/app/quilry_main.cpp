@@ -1,4 +1,5 @@
 #include "core/modGen.h"
+#include "platform/os/LocalTimeZone.h"
 
 #include <QApplication>
 #include <QDir>
@@ -7,6 +8,7 @@
 
 int main(int argc, char** argv)
 {
+    os::PinLocalTimeZone();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillory"));
     // Outside a full desktop there is often no icon theme: use Tango then.
