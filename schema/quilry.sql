@@ -14,7 +14,10 @@
 --                   the window background
 --   indexes         every per-account table by UserID, with PendingDelete where
 --                   rows can lie in the recycle bin, so that the bin's check reads
---                   the index alone; day tables by DateVal and by PendingDelete
+--                   the index alone; day tables by DateVal and by PendingDelete;
+--                   the tables the recycle bin lists also by their rows in the
+--                   bin alone (partial indexes), so that the log-in check stops
+--                   at once when the bin is empty
 --
 -- UserID 999 is the pseudo-account whose text styles and ratings every new
 -- account copies. It has no USERS row and is left out of every list of accounts.
@@ -159,6 +162,7 @@ CREATE TABLE TEXT_STYLES (
 );
 
 CREATE INDEX ix_TEXT_STYLES_UserID ON TEXT_STYLES (UserID, PendingDelete);
+CREATE INDEX ix_TEXT_STYLES_InBin ON TEXT_STYLES (UserID, PendingDelete) WHERE PendingDelete <> 0;
 
 -- one row per day rating of an account; days refer to ID as RatingID
 CREATE TABLE USER_RATINGS (
@@ -233,6 +237,9 @@ CREATE INDEX ix_Diary_Template_Day_DateVal ON Diary_Template_Day (DateVal);
 -- days, read from the index alone without walking the bulky entry columns
 CREATE INDEX ix_Diary_Template_Day_Days ON Diary_Template_Day
     (PendingDelete, DateVal, DayID, RatingID, DateCreated, DateUpdated, Caption);
+-- the days in the recycle bin, so that looking whether there are any reads
+-- no more than they are
+CREATE INDEX ix_Diary_Template_Day_InBin ON Diary_Template_Day (PendingDelete) WHERE PendingDelete <> 0;
 
 -- template of a free-form diary's table: one row per tree item whose entry was
 -- ever opened. Stays empty; each free-form diary's table is a copy of it.
@@ -304,6 +311,7 @@ CREATE TABLE LISTS (
 );
 
 CREATE INDEX ix_LISTS_UserID ON LISTS (UserID, PendingDelete);
+CREATE INDEX ix_LISTS_InBin ON LISTS (UserID, PendingDelete) WHERE PendingDelete <> 0;
 
 -- captions of the lists every new account starts with
 CREATE TABLE DEF_LISTS (
@@ -324,6 +332,7 @@ CREATE TABLE NOTES (
 );
 
 CREATE INDEX ix_NOTES_UserID ON NOTES (UserID, PendingDelete);
+CREATE INDEX ix_NOTES_InBin ON NOTES (UserID, PendingDelete) WHERE PendingDelete <> 0;
 
 -- one row per goal of an account
 CREATE TABLE GOAL_MANAGER (
@@ -340,6 +349,7 @@ CREATE TABLE GOAL_MANAGER (
 );
 
 CREATE INDEX ix_GOAL_MANAGER_UserID ON GOAL_MANAGER (UserID, PendingDelete);
+CREATE INDEX ix_GOAL_MANAGER_InBin ON GOAL_MANAGER (UserID, PendingDelete) WHERE PendingDelete <> 0;
 
 -- one row per contact of an account
 CREATE TABLE CONTACTS (
@@ -369,6 +379,7 @@ CREATE TABLE CONTACTS (
 );
 
 CREATE INDEX ix_CONTACTS_UserID ON CONTACTS (UserID, PendingDelete);
+CREATE INDEX ix_CONTACTS_InBin ON CONTACTS (UserID, PendingDelete) WHERE PendingDelete <> 0;
 
 -- one row per entry of an account's password safe (Hoardbox)
 CREATE TABLE HBox (
@@ -383,6 +394,20 @@ CREATE TABLE HBox (
 );
 
 CREATE INDEX ix_HBox_UserID ON HBox (UserID, PendingDelete);
+CREATE INDEX ix_HBox_InBin ON HBox (UserID, PendingDelete) WHERE PendingDelete <> 0;
+
+-- the key of each account's safe, only wrapped: Kind 1 under the password,
+-- 2 under the failsafe answer; each wrap keeps the salt and limits of the
+-- key drawn from its secret
+CREATE TABLE SAFE_KEYS (
+    UserID        INTEGER NOT NULL,
+    Kind          INTEGER NOT NULL,
+    Salt          TEXT NOT NULL,
+    OpsLimit      INTEGER NOT NULL,
+    MemLimit      INTEGER NOT NULL,
+    Wrapped       TEXT NOT NULL,
+    PRIMARY KEY (UserID, Kind)
+);
 
 
 -- ---------------------------------------------------------------------------

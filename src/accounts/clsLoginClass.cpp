@@ -1,6 +1,7 @@
 #include "accounts/clsLoginClass.h"
 
 #include "accounts/AccountSecret.h"
+#include "accounts/SafeKey.h"
 #include "accounts/clsNewAccount.h"
 #include "core/ErrorSteps.h"
 #include "core/ProgramFolder.h"
@@ -118,6 +119,20 @@ bool clsLoginClass::HasPassword(const QString& userName)
     return AccountSecret::IsSet(loginSet_->Fields(QStringLiteral("Password")).asText());
 }
 
+namespace {
+
+// A good log-in opens the account's safe with the secret that proved right;
+// a key that does not open leaves the safe's entries unreadable, not lost.
+void openSafe(db::Recordset& account, SafeKey::Secret kind, const QString& secret)
+{
+    step("OpenSafe", [&] {
+        SafeKey::Open(ConnectedDatabase(), static_cast<qint32>(account.Fields(QStringLiteral("USERS.UserID")).toLong()),
+                      kind, secret);
+    });
+}
+
+} // namespace
+
 bool clsLoginClass::Login(const QString& userName, const std::optional<QString>& password)
 {
     try {
@@ -130,6 +145,7 @@ bool clsLoginClass::Login(const QString& userName, const std::optional<QString>&
         // Only an account that has no password logs in without one.
         const bool good = password ? AccountSecret::Verify(stored, *password) : !AccountSecret::IsSet(stored);
         if (good) {
+            openSafe(*loginSet_, SafeKey::Secret::Password, password.value_or(QString()));
             RecordGoodLogin();
             return true;
         }
@@ -151,6 +167,7 @@ bool clsLoginClass::CheckFailsafeAnswer(const std::optional<QString>& answer)
             usable && answer &&
             AccountSecret::Verify(loginSet_->Fields(QStringLiteral("FailSafeAnswer")).asText(), *answer);
         if (good) {
+            openSafe(*loginSet_, SafeKey::Secret::Answer, *answer);
             RecordGoodLogin();
             return true;
         }

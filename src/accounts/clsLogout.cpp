@@ -1,5 +1,6 @@
 #include "accounts/clsLogout.h"
 
+#include "accounts/SafeKey.h"
 #include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
@@ -12,8 +13,10 @@
 #include "core/clsUserOptions.h"
 #include "diary/clsEdit.h"
 #include "editor/clsAutoCorrect.h"
+#include "mainwindow/clsClipboard.h"
 #include "mainwindow/frmContainer.h"
 #include "panels/clsLists.h"
+#include "panels/frmContact.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/RichTextBox.h"
 
@@ -61,6 +64,13 @@ void clsLogout::DoLogout()
     SaveToolbarStates();
     WriteUserProperties();
     UpdateOptions();
+    // The safe closes: its key is wiped and a copy of its entries leaves the
+    // clipboard.
+    try {
+        if (gClipboard) gClipboard->ClearSecretCopy();
+    } catch (...) {
+    }
+    SafeKey::Wipe();
     // The auto-correct list reaches its file only here; the list logs its
     // own failures.
     try {
@@ -132,6 +142,12 @@ void clsLogout::SaveToolbarStates()
     if (loaded(main->abScrapbook)) save(main->abScrapbook, "scraps.tb");
     if (loaded(main->abLists)) save(main->abLists, "lists.tb");
     if (loaded(main->abFreeForm)) save(main->abFreeForm, "fform.tb");
+    // The contact editor's two bars, once it has been opened in this run.
+    if (gContactEditorLoaded)
+        if (frmContact* editor = ui::loadedInstance<frmContact>()) {
+            if (loaded(editor->abContactsEdit)) save(editor->abContactsEdit, "csedit.tb");
+            if (loaded(editor->abCustomFields)) save(editor->abCustomFields, "ccustom.tb");
+        }
 }
 
 void clsLogout::WriteUserProperties()

@@ -1,6 +1,7 @@
 #include "accounts/clsNewAccount.h"
 
 #include "accounts/AccountSecret.h"
+#include "accounts/SafeKey.h"
 #include "accounts/NewAccountDefaults.h"
 #include "core/ErrorInfo.h"
 #include "core/Globals.h"
@@ -122,6 +123,9 @@ QString clsNewAccount::CreateAccountNew()
         // Every later row belongs to the key this step reads back; without
         // it there is no account to give them to.
         if (!DoNewUser()) throw NumberedError(4, QStringLiteral("The account's record could not be added."));
+        // The safe's key, wrapped under the password and the failsafe answer.
+        SafeKey::Create(*database, mlUserID, msPassword, msFailSafeAnswer);
+        SafeKey::Wipe();
         AdvanceProgress();
         DoNewBio();
         AdvanceProgress();
@@ -152,6 +156,7 @@ QString clsNewAccount::CreateAccountNew()
         transaction.commit();
     } catch (const std::exception& e) {
         moRecordset.reset();
+        SafeKey::Wipe();
         // Logged only: the caller shows the returned text.
         if (gErrors)
             gErrors->ErrorRaise(e, QStringLiteral("clsNewAccount.CreateNewAccount"), QLatin1Char(' ') + failure, true);

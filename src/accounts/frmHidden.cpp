@@ -1,11 +1,14 @@
 #include "accounts/frmHidden.h"
 
 #include "accounts/AccountSecret.h"
+#include "accounts/SafeKey.h"
 #include "accounts/clsLatchkeep.h"
 #include "accounts/frmPassword.h"
 #include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
+#include "core/clsDBC.h"
+#include "core/clsUserOptions.h"
 #include "core/clsErrors.h"
 #include "core/clsProgramInfo.h"
 #include "core/clsSecurityOptions.h"
@@ -178,6 +181,13 @@ void frmHidden::RestoreApp()
 
     bool right = false;
     logged(source, [&] { right = typed && AccountSecret::Verify(gSecurityOptions->Password(), *typed); });
+    // The lock wiped the safe's key: the password opens it again.
+    if (right)
+        logged(source, [&] {
+            if (gUserOptions && !SafeKey::IsOpen(static_cast<qint32>(gUserOptions->UserID())))
+                SafeKey::Open(ConnectedDatabase(), static_cast<qint32>(gUserOptions->UserID()),
+                              SafeKey::Secret::Password, *typed);
+        });
     if (right) {
         logged(source, [&] {
             if (!failedAttempts_.empty())

@@ -1,11 +1,13 @@
 #include "core/clsDBC.h"
 
+#include "accounts/SafeKey.h"
 #include "core/ErrorInfo.h"
 #include "core/Globals.h"
 #include "core/clsErrors.h"
 #include "core/clsInternet.h"
 #include "core/clsProgramInfo.h"
 #include "diary/DayTableIndexes.h"
+#include "panels/clsRecycleBin.h"
 #include "platform/db/Error.h"
 #include "platform/db/Identifier.h"
 
@@ -48,6 +50,14 @@ void clsDBC::Connect()
             database_ = std::move(database);
             // Files from earlier versions catch up on the indexes of their day tables.
             DayTableIndexes::AddMissing(*database_);
+            // ... and on the indexes of the rows in the recycle bin.
+            clsRecycleBin::AddMissingIndexes(*database_);
+            // ... and on the table of the safes' keys.
+            try {
+                SafeKey::EnsureTable(*database_);
+            } catch (const std::exception& e) {
+                if (gErrors) gErrors->ErrorRaise(e, source, QString(), true);
+            }
             return;
         } catch (const db::Error& e) {
             const ErrorInfo current = ErrorInfo::from(e);

@@ -244,6 +244,15 @@ long clsIO::SaveFile(long format, const QString& fileName, const IOData& data, b
             return ErrorInfo::from(e).number;
         }
         break;
+    case ioDelimited:
+    case ioCommaSeparated:
+        try {
+            SaveToDelimitted(fileName, data);
+        } catch (const std::exception& e) {
+            if (gErrors) gErrors->ErrorRaise(e, QStringLiteral("clsIO.SaveToDelimitted"), QString(), false);
+            return ErrorInfo::from(e).number;
+        }
+        break;
     case ioTemplate: {
         const auto* entry = std::get_if<QString>(&data);
         if (!entry) {

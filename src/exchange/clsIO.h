@@ -18,8 +18,10 @@ public:
     enum FormatCode : long {
         ioPlainText = 1,
         ioRichText = 2,
+        ioDelimited = 3,
         ioWordDocument = 4,
         ioHtml = 5,
+        ioCommaSeparated = 9,
         ioTemplate = 10,
     };
 
@@ -55,6 +57,8 @@ public:
     // there before is left as it was).
     //  1: the plain text of the entries; 2: rich text, normalised when
     //  `richText` is set. Both are ANSI text ending with CR LF.
+    //  3 and 9: the plain text of the entries joined by "," on one line, as
+    //  they stand (no quotes); a failure is shown to the user.
     //  10: no file; a new template of the account named `fileName` (a bare
     //  caption) with the entry's rich text and `templateColor`.
     // Any other code writes nothing and tells the user the format cannot be
@@ -67,6 +71,8 @@ public:
     void ExportToOutlookNotes(const std::optional<QStringList>& notes);
 
 private:
+    // Writes the entries as one comma-separated line; throws on failure.
+    void SaveToDelimitted(const QString& fileName, const IOData& data);
     // Writes one text file; throws on failure.
     void DoFileSave(const QString& fileName, const IOData& data, bool asRichText, bool asPlainText);
 };

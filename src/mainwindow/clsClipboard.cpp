@@ -9,8 +9,11 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 
 namespace {
+
+constexpr long kSafeFunction = 3;
 
 // Both members log a failed step silently and go on with the next.
 void step(const char* source, const std::function<void()>& work) { ErrorSteps::Logged(source, work, 999); }
@@ -57,9 +60,40 @@ void clsClipboard::CopyToClipboard(const ClipboardItems& items, long sourceFunct
             QClipboard* clipboard = systemClipboard();
             if (!clipboard) return;
             clipboard->clear();
-            clipboard->setText(clipboardText_);
+            secretOnClipboard_ = sourceFunction == kSafeFunction;
+            if (!secretOnClipboard_) {
+                clipboard->setText(clipboardText_);
+                return;
+            }
+            auto* data = new QMimeData;
+            data->setText(clipboardText_);
+            data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+            clipboard->setMimeData(data);
+            if (!secretTimer_) {
+                secretTimer_ = std::make_unique<QTimer>();
+                secretTimer_->setSingleShot(true);
+                QObject::connect(secretTimer_.get(), &QTimer::timeout, [this] { ClearSecretCopy(); });
+            }
+            secretTimer_->start(SecretLifetimeMs);
         });
     }
+}
+
+void clsClipboard::ClearSecretCopy()
+{
+    if (secretTimer_) secretTimer_->stop();
+    if (!secretOnClipboard_) return;
+    secretOnClipboard_ = false;
+    step("clsClipboard.ClearSecretCopy", [&] {
+        QClipboard* clipboard = systemClipboard();
+        if (!clipboard) return;
+        const QMimeData* held = clipboard->mimeData();
+        // Only the safe's own copy goes: what the user copied since stays.
+        if (held && held->hasFormat(QStringLiteral("x-kde-passwordManagerHint")) && held->text() == clipboardText_)
+            clipboard->clear();
+        clipboardText_.clear();
+        sourceSelection_.reset();
+    });
 }
 
 void clsClipboard::PasteFromClipboard(long targetFunction, QWidget* box)

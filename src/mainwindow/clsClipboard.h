@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -51,7 +53,16 @@ public:
     // The item texts of a copy as one text: each followed by two CR LF pairs.
     static QString ItemsText(const ClipboardItems& items);
 
+    // A copy of the safe's entries (function 3) is marked for password
+    // managers and leaves the system clipboard this long after it was made.
+    static inline int SecretLifetimeMs = 30000;
+    // Clears the system clipboard while it still holds the last copy of the
+    // safe's entries; anything copied since is left alone.
+    void ClearSecretCopy();
+
 private:
+    std::unique_ptr<QTimer> secretTimer_;
+    bool secretOnClipboard_ = false;
     QString clipboardText_;
     long sourceFunction_ = 0;
     std::optional<QStringList> sourceSelection_;

@@ -1,8 +1,10 @@
 // The main window's part of the idle lock: the activity refresh, the
 // timer's tick and the lock itself.
+#include "accounts/SafeKey.h"
 #include "accounts/clsLatchkeep.h"
 #include "core/Globals.h"
 #include "core/clsSecurityOptions.h"
+#include "mainwindow/clsClipboard.h"
 #include "mainwindow/frmContainer.h"
 #include "platform/ui/Interaction.h"
 
@@ -48,6 +50,15 @@ void frmContainer::LockNow()
     // once control is back in their loops: their callers stop there.
     try {
         ui::hook().cancelDialogs();
+    } catch (...) {
+    }
+    // The safe closes behind the lock: a copy of its entries leaves the
+    // clipboard, and its key is wiped when the unlock will ask the password
+    // (which opens it again).
+    try {
+        if (gClipboard) gClipboard->ClearSecretCopy();
+        if (gSecurityOptions && gSecurityOptions->LatchPassbackRequired() && gSecurityOptions->PasswordsRequired())
+            SafeKey::Wipe();
     } catch (...) {
     }
     // Minimizing hands the program over to the tray window (Form_Resize).

@@ -6,6 +6,7 @@
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
 #include "core/clsDBC.h"
+#include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
 #include "core/modDeclarationsEdit.h"
 #include "core/modDeclarationsListViews.h"
@@ -17,8 +18,10 @@
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/CommandBarBand.h"
 #include "platform/ui/CommandBarTool.h"
+#include "platform/ui/Interaction.h"
 #include "platform/ui/ListItem.h"
 #include "platform/ui/ListView.h"
+#include "platform/ui/RichTextBox.h"
 #include "platform/ui/ScreenPointer.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbInput.h"
@@ -68,6 +71,16 @@ void ListPanel::Logged(const char* procedure, const std::function<void()>& state
     ErrorSteps::Logged(Source(procedure), statement);
 }
 
+void ListPanel::Told(long code, const std::function<void()>& statement)
+{
+    try {
+        statement();
+    } catch (const std::exception&) {
+        ErrorSteps::Quietly(
+            [code] { ui::MsgBox(clsErrors::GetErrorDescription(code), ui::vbCritical | ui::vbOKOnly); });
+    }
+}
+
 void ListPanel::Attach(ui::ListView* list, ui::CommandBar* bar)
 {
     if (list_) disconnect(list_, nullptr, this, nullptr);
@@ -103,6 +116,8 @@ void ListPanel::MyInitialize()
 
 double ListPanel::PanelWidth() const
 {
+    if (frmContainer* main = ui::loadedInstance<frmContainer>(); desc_.widthOfWelcomeText && main && main->rtfWelcome)
+        return ui::toTwips(main->rtfWelcome->width());
     if (frmContainer* main = ui::loadedInstance<frmContainer>(); main && main->pnlWelcome)
         return ui::toTwips(main->pnlWelcome->width());
     return list_ ? list_->Width() : 0.0;
@@ -128,6 +143,7 @@ void ListPanel::SetupListView()
         if (desc_.arrange) list_->SetArrange(ui::lvwAutoTop);
         list_->SetOLEDragMode(desc_.dragOut ? ui::oleDragAutomatic : ui::oleDragManual);
         list_->SetHideSelection(false);
+        if (desc_.checkboxes) list_->SetCheckboxes(true);
     });
     Logged("SetupListView", [&] { modDeclarations::LoadListViewSettings(*list_); });
 }
@@ -159,10 +175,14 @@ void ListPanel::SetupViews()
 void ListPanel::GetData()
 {
     Logged("GetData", [this] { BeforeReload(); });
-    Logged("GetData", [this] {
+    const auto open = [this] {
         rows_.reset();
         rows_ = OpenRows();
-    });
+    };
+    if (desc_.readFailureCode > 0)
+        Told(desc_.readFailureCode, open);
+    else
+        Logged("GetData", open);
     if (!rows_ || (rows_->IsBOF() && rows_->IsEOF())) {
         itemCount_ = 0;
         Logged("GetData", [this] {
@@ -239,7 +259,7 @@ void ListPanel::UpdateTools(bool enabled)
         if (bar_)
             for (const QString& name : desc_.itemTools)
                 if (ui::CommandBarTool* tool = bar_->FindTool(name)) tool->SetEnabled(enabled);
-        modDeclarations::EnableEditTools(DataPresent());
+        if (desc_.editTools) modDeclarations::EnableEditTools(DataPresent());
     });
 }
 

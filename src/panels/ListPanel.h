@@ -97,6 +97,24 @@ struct ListPanelDescription {
     // The bar's dispatch offers the shared edit keys (select all, cut, copy,
     // paste, find, print, print preview, Save As) besides the view keys.
     bool sharedEditKeys = true;
+    // Every item shows a check box.
+    bool checkboxes = false;
+    // The fill enables the main window's edit tools while the list holds
+    // items (and disables them while it holds none).
+    bool editTools = true;
+    // Save As writes a file that only its owner may read.
+    bool privateSaveAs = false;
+    // The column factors apply to the welcome page's text box (else to the
+    // welcome page).
+    bool widthOfWelcomeText = false;
+    // The recycle bin hears of each row moved into it (else once per delete).
+    bool binNoticePerRow = false;
+    // Above 0: a failing step of a delete tells the user the description of
+    // this code (critical icon) instead of the log, and the delete goes on.
+    long deleteFailureCode = 0;
+    // Above 0: rows that cannot be opened tell the user the description of
+    // this code (critical icon); the list is left empty.
+    long readFailureCode = 0;
 };
 
 // The shared behaviour of the panels that list the logged-in account's rows
@@ -139,7 +157,7 @@ public:
 
     // The texts of the selected items whose rows are found, in list order;
     // no value when none.
-    std::optional<QStringList> GetSelectedItemsArray();
+    virtual std::optional<QStringList> GetSelectedItemsArray();
     const QStringList& PrintHeadersArray() const { return desc_.printHeadings; }
     // One row of stored values (Null kept) per selected item, or every item
     // with `allItems`, whose row is found; no value when none.
@@ -191,6 +209,9 @@ public:
     // Runs one statement of the procedure; a failure goes to the error log
     // under "<className>.<procedure>" and the procedure goes on.
     void Logged(const char* procedure, const std::function<void()>& statement) const;
+    // Runs one statement of a command; a failure shows the description of
+    // `code` with the critical icon and the command goes on.
+    static void Told(long code, const std::function<void()>& statement);
 
 protected:
     // The panel's width the column factors apply to, in twips.

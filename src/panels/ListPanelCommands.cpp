@@ -28,6 +28,9 @@
 #include "platform/ui/ListView.h"
 #include "platform/ui/ScreenPointer.h"
 
+#include <QFile>
+#include <stdexcept>
+
 namespace {
 
 constexpr long kAniMoveToBin = 162;
@@ -64,6 +67,17 @@ const std::vector<SharedKey>& sharedKeys()
         {"mnuSaveAs", [](ListPanel& p) { p.DoSaveAs(); }},
     };
     return keys;
+}
+
+// Creates the file when it is not there and lets only its owner read and
+// write it, before anything is written into it.
+void makeOwnerOnly(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists() && !file.open(QIODevice::WriteOnly)) throw std::runtime_error("The file could not be created.");
+    file.close();
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw std::runtime_error("The file could not be made private.");
 }
 
 } // namespace
@@ -111,11 +125,19 @@ void ListPanel::MoveSelectedToBin()
 {
     if (!list_ || !modDeclarations::AnyItemSelected(*list_)) return;
     if (modDeclarations::ConfirmDelete() != ui::vbYes) return;
-    Logged("DoDelete", [] { ui::defaultInstance<frmAni>().Mode(kAniMoveToBin); });
+    // Each step of the move goes on after a failure, logged or told.
+    const auto step = [this](const std::function<void()>& statement) {
+        if (desc_.deleteFailureCode > 0)
+            Told(desc_.deleteFailureCode, statement);
+        else
+            Logged("DoDelete", statement);
+    };
+    step([] { ui::defaultInstance<frmAni>().Mode(kAniMoveToBin); });
     const int count = list_->ListItems().Count();
     const QString deletedOn = modDeclarations::FormatGeneralDate(db::Value(os::Clock::now().date()));
     for (int i = 1; i <= count; ++i) {
-        Logged("DoDelete", [&] {
+        bool moved = false;
+        step([&] {
             ui::ListItem* item = list_->ListItems().Item(i);
             if (!item->Selected()) return;
             if (!FindRow(*item)) throw NumberedError(kDeleteFailed, clsErrors::GetErrorDescription(kDeleteFailed));
@@ -123,12 +145,18 @@ void ListPanel::MoveSelectedToBin()
             rows_->Fields(QStringLiteral("PendingDelete")) = true;
             rows_->Fields(QStringLiteral("DateDelete")) = deletedOn;
             rows_->Update();
+            moved = true;
         });
+        if (desc_.binNoticePerRow && moved)
+            step([] {
+                if (gRecycleBin) gRecycleBin->BinHasDataNow();
+            });
     }
-    Logged("DoDelete", [] { modDeclarations::PlaySound(modDeclarations::SoundDelete); });
-    Logged("DoDelete", [] {
-        if (gRecycleBin) gRecycleBin->BinHasDataNow();
-    });
+    step([] { modDeclarations::PlaySound(modDeclarations::SoundDelete); });
+    if (!desc_.binNoticePerRow)
+        step([] {
+            if (gRecycleBin) gRecycleBin->BinHasDataNow();
+        });
     GetData();
     Logged("DoDelete", [] {
         if (frmAni* ani = ui::loadedInstance<frmAni>()) ani->KillForm();
@@ -220,7 +248,9 @@ void ListPanel::DoSaveAs()
         modDeclarations::StepProgress();
         ErrorSteps::Logged(Source("DoSaveAs"), [&] {
             const std::optional<QStringList> texts = GetSelectedItemsArray();
+            if (desc_.privateSaveAs) makeOwnerOnly(path);
             clsIO().SaveFile(dialog.FileType(), path, texts.value_or(QStringList()), true, 0);
+            if (desc_.privateSaveAs) makeOwnerOnly(path);
         });
         modDeclarations::StepProgress();
         modDeclarations::CloseProgress();

@@ -1,34 +1,67 @@
 #pragma once
 
+#include "mainwindow/clsClipboard.h"
+#include "panels/ListPanel.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class clsContact;
 namespace ui {
 class CommandBar;
 class ListView;
 } // namespace ui
 
-// The contacts panel.
-// One program-wide instance, created when its panel is first shown (or
-// earlier by the recycle bin); the main window hands it its controls.
-class clsContacts {
+// The contacts panel: the account's contacts listed under the panel's bar;
+// new contacts and a contact's properties go through the contact editor,
+// whose results this panel writes. One program-wide instance, created when
+// its panel is first shown (or earlier by the recycle bin); the main window
+// hands it its controls.
+class clsContacts : public ListPanel {
+    Q_OBJECT
 public:
+    clsContacts();
+
+    // What the shared list mechanism needs to know of the contacts' list.
+    static ListPanelDescription ListDescription();
+
     // The panel's list, whose events the class handles.
     ui::ListView* lvwContacts = nullptr;
     // The panel's tool bar.
     ui::CommandBar* abContacts = nullptr;
 
-    // First set-up of the panel: its list and data.
+    // First set-up of the panel with the controls set above.
     void MyInitialize();
-    // Reloads the account's items that are not in the recycle bin.
-    void GetData();
-    // True when the list holds at least one item.
-    bool DataPresent() const;
-    // Selects the item with that key and shows it.
-    void NavigateTo(long itemID);
 
-    // Set by the recycle bin and the search window when they changed this
-    // panel's rows; the panel's next activation reloads while it is set.
-    bool RecycleBinActivity() const { return recycleBinActivity_; }
-    void RecycleBinActivity(bool value) { recycleBinActivity_ = value; }
+    // The selected contacts in list order: each one's labelled text (ending
+    // in "Notes: ") and its stored rich-text description. A selected item
+    // whose row is gone keeps its place, empty. None selected gives none.
+    std::vector<ContactText> GetContactsArray();
+
+    // The labelled text of the current row of the contacts' rows.
+    static QString ContactDetails(const db::Recordset& rows);
+    // A custom-fields text as readable lines: "caption:   definition" and
+    // CR LF per item; "" for none.
+    static QString FormatCustomFields(const QString& text);
+
+    // Writes a contact as a new row of the account and reloads the list.
+    void AddRecord(const clsContact& contact);
+    // Writes a contact into the row of `personalID` and reloads the list;
+    // nothing is written when the row is no longer listed.
+    void UpdateRecord(const clsContact& contact, long personalID);
+    // Enables or disables "mnuDelete" and "mnuProperties".
+    void CanEdit(bool enabled);
+
+protected:
+    void DoNew() override;
+    // The selected contact in the contact editor.
+    void DoProps() override;
+    bool OwnTool(const QString& key) override;
 
 private:
-    bool recycleBinActivity_ = false;
+    // Puts the current row into the contact as the editor shows it.
+    static void LoadContact(const db::Recordset& rows, clsContact& contact);
+    // Sets the stored fields of a contact into the current row.
+    static void WriteContact(db::Recordset& rows, const clsContact& contact);
 };

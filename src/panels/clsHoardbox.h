@@ -1,34 +1,66 @@
 #pragma once
 
+#include "panels/ListPanel.h"
+
+#include <QString>
+
 namespace ui {
 class CommandBar;
 class ListView;
 } // namespace ui
 
-// The safe panel: logins and combinations.
-// One program-wide instance, created when its panel is first shown (or
-// earlier by the recycle bin); the main window hands it its controls.
-class clsHoardbox {
+// The safe panel ("Hoardbox"): the account's logins and combinations, one
+// entry each, listed with their details masked; an entry's details show
+// only in the entry dialog the user opens. Details are stored enciphered
+// under the account's safe key: an entry whose details cannot be read is
+// left as it is, never opened or written over. One program-wide instance,
+// created when its panel is first shown (or earlier by the recycle bin);
+// the main window hands it its controls.
+class clsHoardbox : public ListPanel {
+    Q_OBJECT
 public:
+    clsHoardbox();
+
+    // What the shared list mechanism needs to know of the safe's list.
+    static ListPanelDescription ListDescription();
+
+    // What the Details column shows for every entry with details.
+    static const QString kMask;
+
     // The panel's list, whose events the class handles.
     ui::ListView* lvwSafe = nullptr;
     // The panel's tool bar.
     ui::CommandBar* abHBox = nullptr;
 
-    // First set-up of the panel: its list and data.
+    // First set-up of the panel with the controls set above.
     void MyInitialize();
-    // Reloads the account's items that are not in the recycle bin.
-    void GetData();
-    // True when the list holds at least one item.
-    bool DataPresent() const;
-    // Selects the item with that key and shows it.
-    void NavigateTo(long itemID);
 
-    // Set by the recycle bin and the search window when they changed this
-    // panel's rows; the panel's next activation reloads while it is set.
-    bool RecycleBinActivity() const { return recycleBinActivity_; }
-    void RecycleBinActivity(bool value) { recycleBinActivity_ = value; }
+    // The entry dialog's OK: a new entry of the account, or the changed
+    // entry the dialog was opened on (nothing when it is gone).
+    void AddSafe(const QString& psLabel, const QString& psData);
+    void EditSafe(const QString& psLabel, const QString& psData);
+
+    // Copy and Save As texts and print rows leave out the details that
+    // cannot be read, and say so.
+    std::optional<QStringList> GetSelectedItemsArray() override;
+    std::optional<PrintRows> PrintOutputArray(bool allItems) override;
+
+protected:
+    void DoNew() override;
+    void DoProps() override;
+    bool OwnTool(const QString& key) override;
+    bool NewRow(db::Recordset& rows, const QString& text) override;
 
 private:
-    bool recycleBinActivity_ = false;
+    // Tells the user how many entries' details were left out of a copy,
+    // print or file, and starts counting again.
+    void ReportLeftOut();
+    // The account's safe is open; otherwise tells the user that new
+    // entries wait for it.
+    bool SafeOpenForNew();
+
+    // The entry the edit dialog was opened on.
+    QString editingID_;
+    // Entries whose details could not be read since the last report.
+    int leftOut_ = 0;
 };

@@ -1,58 +1,180 @@
+// The bin panel: its list's description, the bin picture and tools, the
+// bar's commands and the list's events.
 #include "panels/clsRecycleBin.h"
 
+#include "core/ErrorSteps.h"
 #include "core/Globals.h"
-#include "core/clsDBC.h"
-#include "core/clsUserOptions.h"
+#include "core/modDeclarationsAccounts.h"
+#include "core/modDeclarationsText.h"
 #include "mainwindow/frmContainer.h"
-#include "platform/db/Identifier.h"
-#include "platform/ui/ListItems.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/ColumnHeader.h"
+#include "platform/ui/CommandBar.h"
+#include "platform/ui/CommandBarBand.h"
+#include "platform/ui/CommandBarTool.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/ListItem.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/SideBar.h"
 
-void clsRecycleBin::MyInitialize() { DisplayItems(false); }
+namespace {
 
-bool clsRecycleBin::DataPresent() const { return lvwBin && lvwBin->ListItems().Count() > 0; }
+const char* const kBinTools[] = {"mnuRestore", "mnuEmptyBin", "mnuSelectAll", "mnuDeselectAll"};
 
-void clsRecycleBin::SetBinIcon(bool full)
+// The fields of the bin's one listing (see OpenRows).
+const QString kKindField = QStringLiteral("Kind");
+const QString kTextField = QStringLiteral("ItemText");
+const QString kDiaryField = QStringLiteral("DiaryName");
+
+clsRecycleBin::Kind kindOf(const db::Recordset& rows)
 {
-    frmContainer* main = ui::loadedInstance<frmContainer>();
-    if (!main || !main->lstOutlookBar || !main->lstOutlookBar->HasItem(QStringLiteral("BIN"))) return;
-    main->lstOutlookBar->SetItemIcon(QStringLiteral("BIN"), full ? QStringLiteral("BIN_FULL")
-                                                                 : QStringLiteral("BIN_EMPTY"));
+    const long kind = rows.Fields(kKindField).toLong();
+    return kind >= 0 && kind < clsRecycleBin::KindCount ? static_cast<clsRecycleBin::Kind>(kind)
+                                                        : clsRecycleBin::StickyNote;
 }
 
-void clsRecycleBin::BinHasDataNow() { SetBinIcon(true); }
+} // namespace
 
-bool clsRecycleBin::AnyPending()
+const clsRecycleBin::KindInfo& clsRecycleBin::Info(Kind kind)
 {
-    if (!gDBC || !gUserOptions) return false;
-    db::Database* database = gDBC->Database();
-    if (!database) return false;
-    const long user = gUserOptions->UserID();
-    QStringList tables = {QStringLiteral("NOTES"),        QStringLiteral("LISTS"), QStringLiteral("CONTACTS"),
-                          QStringLiteral("GOAL_MANAGER"), QStringLiteral("HBox"),  QStringLiteral("TEXT_STYLES")};
-    for (const QString& table : tables) {
-        const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE UserID = ? AND PendingDelete <> 0")
-                                .arg(db::quoteIdentifier(table));
-        if (database->scalar(sql, {user}).toLong() > 0) return true;
-    }
-    // The days of the account's daily diaries, whose tables the diary
-    // manager names.
-    auto diaries = gDBC->ExecuteQuery(
-        QStringLiteral("SELECT TableName FROM DIARY_MANAGER WHERE UserID = ? AND DailyDiary <> 0"), true, {user});
-    if (!diaries) return false;
-    for (; !diaries->IsEOF(); diaries->MoveNext()) {
-        const QString table = diaries->Fields(QStringLiteral("TableName")).asText();
-        if (table.isEmpty() || !database->tableExists(table)) continue;
-        const QString sql =
-            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE PendingDelete <> 0").arg(db::quoteIdentifier(table));
-        if (database->scalar(sql).toLong() > 0) return true;
-    }
-    return false;
+    static const KindInfo kinds[KindCount] = {
+        {"Sticky Note", "NOTES", "Caption", "ID", "note"},
+        {"Tallyforge Item", "LISTS", "Caption", "EntryID", "doc"},
+        {"Contact", "CONTACTS", "FullName", "PersonalID", "contacts"},
+        {"Goal", "GOAL_MANAGER", "GoalName", "EntryID", "cancelled"},
+        {"Hoard Box Entry", "HBox", "Caption", "EntryID", "lock"},
+        {"Text Style", "TEXT_STYLES", "StyleName", "EntryID", "textstyle"},
+        {"Daily Diary Entry", "", "DateVal", "DayID", "days"},
+    };
+    return kinds[kind];
 }
 
-void clsRecycleBin::DisplayItems(bool)
+ListPanelDescription clsRecycleBin::ListDescription()
 {
-    if (lvwBin) lvwBin->ListItems().Clear();
-    SetBinIcon(AnyPending());
+    ListPanelDescription d;
+    d.className = QStringLiteral("clsRecycleBin");
+    // The listing is made of several tables (OpenRows); these name its
+    // fields.
+    d.table = QStringLiteral("BinItems");
+    d.keyColumn = QStringLiteral("Tag");
+    d.barName = QStringLiteral("abBin");
+    d.functionCode = 9;
+    d.layoutFile = QStringLiteral("rbin.tb");
+    d.columns = {
+        {QStringLiteral("Item Description"), 0.45, ui::lvwColumnLeft,
+         [](const db::Recordset& r) {
+             const db::Value text = r.Fields(kTextField);
+             if (kindOf(r) == DiaryDay)
+                 return modDeclarations::FormatGeneralDate(text) + QStringLiteral(" From ") +
+                        r.Fields(kDiaryField).asText();
+             return modDeclarations::LineBreaksToBlanks(text.asText());
+         }},
+        {QStringLiteral("Type"), 0.3, ui::lvwColumnLeft,
+         [](const db::Recordset& r) { return QString::fromLatin1(Info(kindOf(r)).typeText); }},
+        {QStringLiteral("Deleted Date"), 0.235, ui::lvwColumnRight,
+         [](const db::Recordset& r) {
+             const db::Value deleted = r.Fields(QStringLiteral("DateDelete"));
+             return deleted.isNull() ? QString() : modDeclarations::FormatGeneralDate(deleted);
+         }},
+    };
+    d.itemIcon = [](const db::Recordset& r) { return QString::fromLatin1(Info(kindOf(r)).icon); };
+    d.upperCaseDispatch = false;
+    d.showUnknownTool = true;
+    d.sharedEditKeys = false;
+    d.itemTools = {};
+    d.procedureNames = {{QStringLiteral("GetData"), QStringLiteral("DislayItems")},
+                        {QStringLiteral("CreateIcons"), QStringLiteral("DislayItems")}};
+    d.view = 3;
+    d.uncheckedView = 3;
+    d.multiSelect = false;
+    d.dragOut = false;
+    d.fillSelectsFirst = false;
+    d.checkboxes = true;
+    d.editTools = false;
+    return d;
+}
+
+clsRecycleBin::clsRecycleBin() : ListPanel(ListDescription()) {}
+
+void clsRecycleBin::AttachControls()
+{
+    if (List() == lvwBin && Bar() == abBin) return;
+    Attach(lvwBin, abBin);
+    // Any release of a mouse button over the list counts as activity.
+    if (lvwBin)
+        connect(lvwBin, &ui::ListView::MouseUp, this,
+                [](int, int, double, double) { frmContainer::LatchFreshenIfLoaded(); });
+}
+
+void clsRecycleBin::DisplayItems(bool checkForFirstOnly)
+{
+    if (checkForFirstOnly) {
+        if (AnyInBin()) BinHasDataNow();
+        return;
+    }
+    AttachControls();
+    // Columns, settings, saved layout, view from the bar, then the listing.
+    MyInitialize();
+}
+
+void clsRecycleBin::ChangeBinIcon(bool full)
+{
+    binFull_ = full ? 1 : 0;
+    Logged("ChangeBinIcon", [full] {
+        frmContainer* main = ui::loadedInstance<frmContainer>();
+        if (!main || !main->lstOutlookBar) return;
+        main->lstOutlookBar->SetItemIcon(QStringLiteral("BIN"),
+                                         full ? QStringLiteral("BIN_FULL") : QStringLiteral("BIN_EMPTY"));
+    });
+}
+
+void clsRecycleBin::BinHasDataNow() { ChangeBinIcon(true); }
+
+void clsRecycleBin::AfterFill()
+{
+    CheckAllItems(true);
+    EnableBinTools();
+}
+
+void clsRecycleBin::AfterEmpty()
+{
+    ChangeBinIcon(false);
+    EnableBinTools();
+}
+
+void clsRecycleBin::EnableBinTools()
+{
+    ErrorSteps::Quietly([this] {
+        if (!Bar()) return;
+        for (const char* name : kBinTools)
+            if (ui::CommandBarTool* tool = Bar()->FindTool(QString::fromLatin1(name))) tool->SetEnabled(binFull_ == 1);
+    });
+}
+
+void clsRecycleBin::CheckAllItems(bool checked)
+{
+    ErrorSteps::Quietly([&] {
+        if (!List()) return;
+        for (int i = 1; i <= List()->ListItems().Count(); ++i) List()->ListItems().Item(i)->SetChecked(checked);
+    });
+}
+
+bool clsRecycleBin::OwnTool(const QString& key)
+{
+    if (key == QLatin1String("mnuRestore")) {
+        RestoreItems();
+    } else if (key == QLatin1String("mnuEmptyBin")) {
+        // Destroyed items are gone for good: the user says so first.
+        if (modDeclarations::ConfirmDelete(QStringLiteral("Are you sure you want to destroy the checked item(s)? "
+                                                          "They cannot be restored afterwards.")) == ui::vbYes)
+            DestroyItems();
+    } else if (key == QLatin1String("mnuSelectAll")) {
+        CheckAllItems(true);
+    } else if (key == QLatin1String("mnuDeselectAll")) {
+        CheckAllItems(false);
+    } else {
+        // The view tools are the shared ones.
+        return false;
+    }
+    return true;
 }

@@ -59,6 +59,8 @@ protected:
     {
         base().copyTableStructure(QStringLiteral("Diary_Template_Day"), table);
         base().execute(QStringLiteral("DROP INDEX \"ix_%1_2\"").arg(table));
+        // Nor had it the index of its days in the recycle bin.
+        base().execute(QStringLiteral("DROP INDEX \"ix_%1_3\"").arg(table));
         if (binIndex) base().execute(QStringLiteral("CREATE INDEX \"ix_%1_2\" ON \"%1\" (PendingDelete)").arg(table));
         addDay(table, 1);
         addDay(table, 0);
@@ -120,7 +122,9 @@ TEST_F(DayTableIndexTest, AnOlderFolderGetsTheIndexOnOpening)
         ASSERT_TRUE(now.count(QString::fromLatin1(c.added)));
         EXPECT_EQ(now.at(QString::fromLatin1(c.added)), DayTableIndexes::kDaysColumns);
         EXPECT_EQ(now.at(QStringLiteral("ix_%1_1").arg(table)), QStringLiteral("DateVal")) << "older indexes stay";
-        EXPECT_EQ(now.size(), c.binIndex ? 3u : 2u);
+        // The start adds the index of the days in the recycle bin as well,
+        // unless the table has one of their own kind.
+        EXPECT_EQ(now.size(), 3u);
         EXPECT_TRUE(dayPlan(table).contains(QStringLiteral("COVERING INDEX ") + QString::fromLatin1(c.added)))
             << dayPlan(table).toStdString();
         EXPECT_EQ(rows(kDayQuery.arg(table), {QStringLiteral("2026-03-04 00:00:00")}, QStringLiteral("DayID")),

@@ -74,6 +74,37 @@ TEST_F(SaveFileTest, PlainTextIsTheEntriesTextInTheWindowsCodePageWithCrLf)
     EXPECT_TRUE(hook_.messages.empty());
 }
 
+// Codes 3 and 9 write the entries' plain texts on one line joined by ",",
+// with commas, quotes and line breaks inside an entry as they stand; a write
+// that fails is shown and its number returned.
+TEST_F(SaveFileTest, CommaSeparatedIsOneLineOfTheEntriesPlainTexts)
+{
+    const struct {
+        const char* name;
+        IOData data;
+        QByteArray expected;
+    } cases[] = {
+        {"a list", QStringList{QStringLiteral("{\\rtf1\\ansi one}"), QStringLiteral("two, \"2\""),
+                               QStringLiteral("three\r\nlines")},
+         "one,two, \"2\",three\r\nlines\r\n"},
+        {"one entry", kEntry, "Caf\xe9 ma\xf1" "ana\r\nsecond line\r\n"},
+        {"one empty item", QStringList{QString()}, "\r\n"},
+    };
+    for (const long code : {3L, 9L}) {
+        for (const auto& c : cases) {
+            const QString file = target(QStringLiteral("list.csv"));
+            EXPECT_EQ(clsIO().SaveFile(code, file, c.data, true), 0) << c.name << code;
+            EXPECT_EQ(bytesOf(file), c.expected) << c.name << code;
+        }
+    }
+    EXPECT_TRUE(hook_.messages.empty());
+
+    const QString unwritable = target(QStringLiteral("missing/list.csv"));
+    EXPECT_NE(clsIO().SaveFile(clsIO::ioCommaSeparated, unwritable, QStringList{QStringLiteral("x")}), 0);
+    EXPECT_EQ(hook_.messages.size(), 1u) << "a failed write is shown";
+    EXPECT_FALSE(QFile::exists(unwritable));
+}
+
 TEST_F(SaveFileTest, RichTextIsWrittenAsGivenOrNormalisedWhenAsked)
 {
     const QString asGiven = target(QStringLiteral("given.rtf"));
@@ -180,7 +211,7 @@ TEST_F(SaveFileTest, FormatsWithoutAWriterTellTheUserAndTouchNothing)
 {
     const QString file = target(QStringLiteral("entry.out"));
     write(file, "old");
-    for (const long code : {0L, 3L, 4L, 5L, 6L, 7L, 8L, 9L, 11L, 12L, 13L}) {
+    for (const long code : {0L, 4L, 5L, 6L, 7L, 8L, 11L, 12L, 13L}) {
         hook_.messages.clear();
         EXPECT_EQ(clsIO().SaveFile(code, file, kEntry, true), 0) << code;
         ASSERT_EQ(hook_.messages.size(), 1u) << code;

@@ -16,6 +16,7 @@
 #include "panels/clsNotes.h"
 #include "panels/clsPublic.h"
 #include "panels/clsRecycleBin.h"
+#include "platform/ui/ListItem.h"
 #include "periphery/clsPlumeToday.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/CommandBarTool.h"
@@ -186,11 +187,14 @@ TEST_F(PanelEventsTest, TheRecycleBinRebuildsAtEveryActivation)
     }
     gDBC->Database()->execute(
         QStringLiteral("INSERT INTO NOTES (UserID, Caption, PendingDelete) VALUES (?, 'Gone', 1)"), {user});
+    // The start-up's check finds it.
+    gRecycleBin->DisplayItems(true);
     ui::ListItems& items = main->lvwBin->ListItems();
     items.Add(0, QStringLiteral("stale"), QStringLiteral("Old row"));
     change(1);
     change(10);
-    EXPECT_EQ(items.Count(), 0) << "the first activation rebuilds too";
+    ASSERT_EQ(items.Count(), 1) << "the first activation rebuilds too";
+    EXPECT_EQ(items.Item(1)->Text(), QStringLiteral("Gone"));
     EXPECT_EQ(main->lstOutlookBar->ItemIcon(QStringLiteral("BIN")), QStringLiteral("BIN_FULL"));
 
     gDBC->Database()->execute(QStringLiteral("UPDATE NOTES SET PendingDelete = 0"));

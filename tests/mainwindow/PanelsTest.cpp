@@ -163,8 +163,8 @@ TEST_F(PanelsTest, LeavingAListPanelStoresItsListLayout)
         long panel;
         ui::ListView* F::*list;
         long storedOnEntry;  // a panel that sets up its list reads (and so stores) its layout at once
-    } cases[] = {{12, &F::lvwContacts, 0}, {3, &F::lvUse, 1},    {7, &F::lvwLists, 1}, {11, &F::lvwNotes, 1},
-                 {5, &F::lvwPublic, 1},    {10, &F::lvwBin, 0}, {4, &F::lvwSafe, 0}};
+    } cases[] = {{12, &F::lvwContacts, 1}, {3, &F::lvUse, 1},    {7, &F::lvwLists, 1}, {11, &F::lvwNotes, 1},
+                 {5, &F::lvwPublic, 1},    {10, &F::lvwBin, 1}, {4, &F::lvwSafe, 1}};
     change(1);
     for (const auto& c : cases) {
         const QString name = (main->*(c.list))->Name();

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/db/Value.h"
+
+#include <QString>
+#include <optional>
+
+namespace db {
+class Database;
+}
+
+// The key of an account's safe: 32 random bytes made with the account and
+// kept in SAFE_KEYS only wrapped, once under a key drawn from the password
+// and once under one drawn from the failsafe answer when the account has
+// one. A good log-in by either opens it into guarded memory; log-out and
+// the lock close it again. Every reader and writer of HBox.Info goes
+// through here: Info is held as "v1:" + base64 of nonce and ciphertext,
+// bound to the owning account. No secret passes into a message or the log.
+namespace SafeKey {
+
+// What opens a wrap of the key.
+enum class Secret { Password = 1, Answer = 2 };
+
+// Makes SAFE_KEYS where an older database lacks it.
+void EnsureTable(db::Database& database);
+
+// Makes a fresh key for the account, wraps it under the password (and the
+// answer when not empty), stores both wraps and leaves the key open for
+// the account. Throws when anything fails; the caller's transaction then
+// keeps nothing.
+void Create(db::Database& database, qint32 userID, const QString& password, const QString& answer);
+
+// Opens the account's key with a secret that has just proved right. A
+// missing key is made only while the account holds no safe details (so
+// nothing stored is ever lost to a new key). False when the key stays
+// closed; nothing stored is changed then.
+bool Open(db::Database& database, qint32 userID, Secret kind, const QString& secret);
+
+// True while the key of that account is open.
+bool IsOpen(qint32 userID);
+// Closes the key and clears its memory.
+void Wipe();
+
+// How a stored Info reads.
+enum class Reading { Clear, Null, Locked, Damaged };
+struct Opened {
+    Reading state = Reading::Null;
+    QString text;
+};
+// Reads a stored Info of the account (Null stays Null).
+Opened Read(qint32 userID, const db::Value& stored);
+// The stored form of a secret text of the account; throws when its key is
+// not open.
+db::Value Seal(qint32 userID, const QString& text);
+
+// Gives the account a new password or failsafe answer: the new hash in
+// USERS and the new wrap in SAFE_KEYS in one transaction; stored entries
+// are not touched. Needs the account's key open. False when nothing was
+// changed (the old secret still works).
+bool ChangeSecret(db::Database& database, qint32 userID, Secret kind, const QString& newSecret);
+
+// The cost limits of the key drawn from a secret.
+struct Limits {
+    unsigned long long ops;
+    size_t mem;
+};
+Limits DefaultLimits();
+
+} // namespace SafeKey

@@ -1,0 +1,257 @@
+#include "panels/frmNewSafe.h"
+
+#include "core/ErrorInfo.h"
+#include "core/ErrorSteps.h"
+#include "core/ProgramFlags.h"
+#include "core/modDeclarationsForms.h"
+#include "mainwindow/frmContainer.h"
+#include "panels/clsHoardbox.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/RichTextBox.h"
+#include "platform/ui/ScreenPointer.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+void LatchFreshen() { ErrorSteps::Quietly([] { frmContainer::LatchFreshenIfLoaded(); }); }
+
+void logged(const char* source, const std::function<void()>& statement)
+{
+    ErrorSteps::Logged(QString::fromLatin1(source), statement, 999);
+}
+
+} // namespace
+
+const QStringList& frmNewSafe::SafePresetKinds()
+{
+    static const QStringList kinds = {
+        QStringLiteral("ATM Password"),
+        QStringLiteral("Network Login"),
+        QStringLiteral("BIOS Password"),
+        QStringLiteral("Web Shop Password"),
+        QStringLiteral("Luggage Combination"),
+        QStringLiteral("ISP Login"),
+        QStringLiteral("Online Service Login"),
+        QStringLiteral("Home Security System Password"),
+        QStringLiteral("Voice Mail Password"),
+        QStringLiteral("Travel Site Login"),
+        QStringLiteral("Car-door Keycode"),
+        QStringLiteral("Second Web Shop Login"),
+        QStringLiteral("Padlock Combination"),
+        QStringLiteral("Home Finance Password"),
+        QStringLiteral("Budget Planner Password"),
+        QStringLiteral("Web Portal Login"),
+        QStringLiteral("Second Web Portal Login"),
+        QStringLiteral("Second Online Service Login"),
+        QStringLiteral("Second Travel Site Login"),
+        QStringLiteral("Third Travel Site Login"),
+    };
+    return kinds;
+}
+
+frmNewSafe::frmNewSafe() : ui::Form(QStringLiteral("frmNewSafe"))
+{
+    imgWizard = new QLabel(this);
+    imgWizard->setObjectName(QStringLiteral("imgWizard"));
+    imgWizard->setPixmap(QApplication::style() ? QApplication::style()->standardPixmap(QStyle::SP_DialogSaveButton)
+                                               : QPixmap());
+    cboWhat = new QComboBox(this);
+    cboWhat->setObjectName(QStringLiteral("cboWhat"));
+    cboWhat->setEditable(true);
+    cboWhat->setInsertPolicy(QComboBox::NoInsert);
+    lblName = new QLabel(QStringLiteral("Name:"), this);
+    lblName->setBuddy(cboWhat);
+    txtData = new ui::RichTextBox(this);
+    txtData->setObjectName(QStringLiteral("txtData"));
+    // The details are plain text: no formatting, and no word is ever
+    // replaced behind the user's back.
+    txtData->setAcceptRichText(false);
+    lblDetails = new QLabel(QStringLiteral("Details:"), this);
+    lblDetails->setBuddy(txtData);
+    lblSplit = new QFrame(this);
+    lblSplit->setObjectName(QStringLiteral("lblSplit"));
+    lblSplit->setFrameShape(QFrame::HLine);
+    lblSplit->setFrameShadow(QFrame::Sunken);
+    chkMultiple = new QCheckBox(QStringLiteral("Record Multiple Hoardbox Entries..."), this);
+    chkMultiple->setObjectName(QStringLiteral("chkMultiple"));
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+
+    auto* fields = new QVBoxLayout;
+    fields->addWidget(lblName);
+    fields->addWidget(cboWhat);
+    fields->addWidget(lblDetails);
+    fields->addWidget(txtData, 1);
+    auto* top = new QHBoxLayout;
+    top->addWidget(imgWizard, 0, Qt::AlignTop);
+    top->addLayout(fields, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(chkMultiple);
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addWidget(lblSplit);
+    layout->addLayout(buttons);
+    resize(458, 347);
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmNewSafe::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmNewSafe::cmdCancel_Click);
+    connect(cboWhat, &QComboBox::editTextChanged, this, [this] {
+        LatchFreshen();
+        UserChanged();
+    });
+    connect(cboWhat, &QComboBox::activated, this, [this] {
+        LatchFreshen();
+        UserChanged();
+    });
+    connect(txtData, &ui::RichTextBox::KeyDown, this, [this](int&, int) { UserChanged(); });
+    connect(txtData, &ui::RichTextBox::KeyUp, this, [](int&, int) { LatchFreshen(); });
+    connect(txtData, &ui::RichTextBox::GotFocus, this,
+            [this] { ErrorSteps::Quietly([this] { modDeclarations::SelectAllText(txtData); }); });
+    connect(chkMultiple, &QCheckBox::clicked, this, [] { LatchFreshen(); });
+
+    for (QWidget* watched : std::initializer_list<QWidget*>{this, imgWizard, lblName, lblDetails, lblSplit, cmdOK,
+                                                            cmdCancel, chkMultiple, txtData}) {
+        watched->setMouseTracking(true);
+        watched->installEventFilter(this);
+    }
+}
+
+void frmNewSafe::UserChanged()
+{
+    if (!filling_) changed_ = true;
+}
+
+void frmNewSafe::FillCombos()
+{
+    filling_ = true;
+    logged("frmNewSafe.FillCombos", [this] {
+        cboWhat->clear();
+        cboWhat->addItems(SafePresetKinds());
+        cboWhat->setEditText(QString());
+    });
+    filling_ = false;
+}
+
+void frmNewSafe::SetMode(int mode)
+{
+    filling_ = true;
+    const char* source = "frmNewSafe.Mode(Let)";
+    if (mode == ModeAdd) {
+        logged(source, [this] { SetCaption(QStringLiteral("Add to the Hoardbox...")); });
+        logged(source, [this] { chkMultiple->setVisible(true); });
+    } else if (mode == ModeEdit) {
+        logged(source, [this] { SetCaption(QStringLiteral("Edit data in the Hoardbox...")); });
+        logged(source, [this] { chkMultiple->setVisible(false); });
+        logged(source, [this] { cboWhat->setEditText(What); });
+        logged(source, [this] { txtData->SetText(Data); });
+    }
+    filling_ = false;
+    changed_ = false;
+    mode_ = mode;
+}
+
+void frmNewSafe::Form_Load()
+{
+    ErrorSteps::Quietly([this] { CenterForm(); });
+    FillCombos();
+    ui::setScreenPointer(ui::Pointer::Default);
+}
+
+void frmNewSafe::Form_Activate() { ui::setScreenPointer(ui::Pointer::Default); }
+
+void frmNewSafe::ClearBoxes()
+{
+    filling_ = true;
+    ErrorSteps::Quietly([this] { txtData->SetText(QString()); });
+    ErrorSteps::Quietly([this] { cboWhat->setEditText(QString()); });
+    filling_ = false;
+}
+
+void frmNewSafe::CloseDialog()
+{
+    ErrorSteps::Quietly([this] { Hide(); });
+    ClearBoxes();
+    // What the dialog held leaves with it.
+    What.clear();
+    Data.clear();
+    ui::setScreenPointer(ui::Pointer::Default);
+}
+
+void frmNewSafe::cmdOK_Click()
+{
+    ui::setScreenPointer(ui::Pointer::Hourglass);
+    LatchFreshen();
+    const char* source = "frmNewSafe.cmdOk_Click";
+    bool stay = false;
+    logged(source, [&] {
+        if (cboWhat->currentText().isEmpty()) {
+            ui::Beep();
+            cboWhat->setEditText(QString());
+            ErrorSteps::Quietly([this] { cboWhat->setFocus(); });
+            stay = true;
+            return;
+        }
+        if (txtData->Text().isEmpty()) {
+            ui::Beep();
+            ErrorSteps::Quietly([this] { txtData->setFocus(); });
+            stay = true;
+            return;
+        }
+        if (!SafePanel) throw NumberedError(91, QStringLiteral("Object variable or With block variable not set"));
+        if (mode_ == ModeAdd) {
+            SafePanel->AddSafe(cboWhat->currentText(), txtData->Text());
+        } else if (mode_ == ModeEdit && changed_) {
+            changed_ = false;
+            SafePanel->EditSafe(cboWhat->currentText(), txtData->Text());
+        }
+    });
+    if (!stay) {
+        if (mode_ == ModeAdd && chkMultiple->isChecked()) {
+            ClearBoxes();
+            ErrorSteps::Quietly([this] { cboWhat->setFocus(); });
+        } else {
+            CloseDialog();
+        }
+    }
+    ui::setScreenPointer(ui::Pointer::Default);
+}
+
+void frmNewSafe::cmdCancel_Click()
+{
+    LatchFreshen();
+    ui::setScreenPointer(ui::Pointer::Hourglass);
+    CloseDialog();
+    ui::setScreenPointer(ui::Pointer::Default);
+}
+
+void frmNewSafe::Form_QueryUnload(bool& cancel, ui::UnloadMode mode)
+{
+    if (mode != ui::UnloadMode::User || gFlags.Closing) return;
+    cancel = true;
+    CloseDialog();
+}
+
+void frmNewSafe::Form_Unload(bool&) { SafePanel = nullptr; }
+
+bool frmNewSafe::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove) LatchFreshen();
+    return ui::Form::eventFilter(watched, event);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/ui/Form.h"
+
+#include <QString>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class clsHoardbox;
+namespace ui {
+class RichTextBox;
+}
+
+// The modal dialog of the safe's entries: several new entries in a row, or
+// the kind and details of one entry. Its OK writes through the safe panel
+// that opened it; the dialog itself touches no table. The close box hides
+// it; it stays loaded for the next use.
+class frmNewSafe : public ui::Form {
+    Q_OBJECT
+public:
+    frmNewSafe();
+
+    static constexpr int ModeAdd = 1;
+    static constexpr int ModeEdit = 2;
+
+    // The kinds offered in the name box, in their order.
+    static const QStringList& SafePresetKinds();
+
+    // The entry to edit, set before the edit mode.
+    QString What;
+    QString Data;
+    // The panel the entries are written through; cleared when the form
+    // unloads.
+    clsHoardbox* SafePanel = nullptr;
+
+    // Sets the dialog up for adding (1) or for editing What and Data (2).
+    void SetMode(int mode);
+    int Mode() const { return mode_; }
+    // The user changed the kind or the details since the mode was set.
+    bool Changed() const { return changed_; }
+
+    QLabel* imgWizard = nullptr;
+    QLabel* lblName = nullptr;
+    QComboBox* cboWhat = nullptr;
+    QLabel* lblDetails = nullptr;
+    ui::RichTextBox* txtData = nullptr;
+    QFrame* lblSplit = nullptr;
+    QCheckBox* chkMultiple = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_QueryUnload(bool& cancel, ui::UnloadMode mode) override;
+    void Form_Unload(bool& cancel) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FillCombos();
+    void CloseDialog();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    void UserChanged();
+    // Empties both boxes without counting as the user's edit.
+    void ClearBoxes();
+
+    int mode_ = 0;
+    bool filling_ = false;
+    bool changed_ = false;
+};
