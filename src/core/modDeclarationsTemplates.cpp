@@ -11,6 +11,18 @@
 
 namespace modDeclarations {
 
+db::Database& TemplatesDatabase()
+{
+    if (!gDBC || !gDBC->Database()) throw NumberedError(91, QStringLiteral("The database is not open."));
+    return *gDBC->Database();
+}
+
+qint64 TemplatesAccountID()
+{
+    if (!gUserOptions) throw NumberedError(91, QStringLiteral("No account is logged in."));
+    return gUserOptions->UserID();
+}
+
 namespace {
 
 const QString kDoNewTemplate = QStringLiteral("modDeclarations.DoNewTemplate");
@@ -22,17 +34,9 @@ void logSilently(const QString& source, const std::exception& error)
     if (gErrors) gErrors->ErrorRaise(999, source, QString(), true, ErrorInfo::from(error));
 }
 
-db::Database& database()
-{
-    if (!gDBC || !gDBC->Database()) throw NumberedError(91, QStringLiteral("The database is not open."));
-    return *gDBC->Database();
-}
+db::Database& database() { return TemplatesDatabase(); }
 
-qint64 accountID()
-{
-    if (!gUserOptions) throw NumberedError(91, QStringLiteral("No account is logged in."));
-    return gUserOptions->UserID();
-}
+qint64 accountID() { return TemplatesAccountID(); }
 
 // Reading a first row that is not there.
 NumberedError noCurrentRecord(const QString& what)

@@ -3,8 +3,17 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace db {
+class Database;
+}
+
 // The account's templates: named rich texts with a background colour.
 namespace modDeclarations {
+
+// The open database and the logged-in account whose template rows are
+// read and written; each throws error 91 when there is none.
+db::Database& TemplatesDatabase();
+qint64 TemplatesAccountID();
 
 // The TemplateID of the logged-in account's template (outside the recycle
 // bin) whose caption equals `caption` without regard to letter case, the

@@ -5,6 +5,7 @@
 #include "core/clsDBC.h"
 #include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
+#include "core/modDeclarationsTemplates.h"
 #include "editor/clsEditBot.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/db/Database.h"
@@ -22,17 +23,9 @@ namespace {
 
 const QString kKeyPrefix = QStringLiteral("KEY");
 
-db::Database& database()
-{
-    if (!gDBC || !gDBC->Database()) throw NumberedError(91, QStringLiteral("The database is not open."));
-    return *gDBC->Database();
-}
+db::Database& database() { return modDeclarations::TemplatesDatabase(); }
 
-qint64 accountID()
-{
-    if (!gUserOptions) throw NumberedError(91, QStringLiteral("No account is logged in."));
-    return gUserOptions->UserID();
-}
+qint64 accountID() { return modDeclarations::TemplatesAccountID(); }
 
 // A failure the user is told about, under one of the fixed messages.
 void shown(long code, const char* source, const std::exception& error)

@@ -1,21 +1,13 @@
 #include "panels/ContactCustomFields.h"
 
+#include "core/modDeclarationsText.h"
+
 namespace ContactCustomFields {
 
 namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
 constexpr QChar kSeparator = u'|';
-
-// Leading and trailing blanks removed; other white space stays.
-QString trimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ') ++first;
-    while (last > first && text.at(last - 1) == u' ') --last;
-    return text.mid(first, last - first);
-}
 
 QString blanksForBreaks(const QString& text)
 {
@@ -40,7 +32,7 @@ QString blanksForBreaks(const QString& text)
 std::vector<CustomField> LoadCustomFields(const QString& text)
 {
     std::vector<CustomField> items;
-    if (trimBlanks(text).isEmpty()) return items;
+    if (modDeclarations::TrimBlanks(text).isEmpty()) return items;
     const qsizetype length = text.size();
     qsizetype i = 0;
     while (i < length) {
@@ -70,7 +62,7 @@ bool CaptionAllowed(const QString& caption) { return !caption.isEmpty() && !capt
 
 QString CustomFieldLine(const QString& caption, const QString& definition)
 {
-    return trimBlanks(caption) + kSeparator + trimBlanks(StoredDefinition(definition)) + kLineEnd;
+    return modDeclarations::TrimBlanks(caption) + kSeparator + modDeclarations::TrimBlanks(StoredDefinition(definition)) + kLineEnd;
 }
 
 } // namespace ContactCustomFields

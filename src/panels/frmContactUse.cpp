@@ -8,6 +8,7 @@
 #include "core/clsErrors.h"
 #include "core/clsInternet.h"
 #include "core/clsUserOptions.h"
+#include "core/modDeclarationsText.h"
 #include "editor/clsEditBot.h"
 #include "mainwindow/frmContainer.h"
 #include "panels/clsContactsCollection.h"
@@ -43,16 +44,6 @@ public:
 private:
     int& depth_;
 };
-
-// Leading and trailing blanks removed.
-QString trimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ') ++first;
-    while (last > first && text.at(last - 1) == u' ') --last;
-    return text.mid(first, last - first);
-}
 
 // A picker's date as the contact keeps it: Null when the picker is empty.
 QVariant pickerValue(const ui::DateCombo& picker)
@@ -192,7 +183,7 @@ void frmContact::CurrentContactObject(const clsContact& contact)
                               contact.Email3(),    contact.Website(), contact.NickName()};
     for (int i = 0; i <= 10; ++i)
         step([&, i] {
-            SetBoxText(i, trimBlanks(fields[i]));
+            SetBoxText(i, modDeclarations::TrimBlanks(fields[i]));
             UpdateLinkButton(i);
         });
     step([&] { showDate(*dtContact[0], contact.Birthday()); });
