@@ -117,6 +117,11 @@ struct ListPanelDescription {
     long readFailureCode = 0;
 };
 
+// A description with the names every list panel gives; the rest keeps its
+// defaults for the panel to set.
+ListPanelDescription DescribeListPanel(const QString& className, const QString& table, const QString& keyColumn,
+                                       const QString& barName, long functionCode, const QString& layoutFile);
+
 // The shared behaviour of the panels that list the logged-in account's rows
 // of one table: the list and its bar, the open recordset of the rows, the
 // fill, the tool states, the list's and the bar's events, the move to the

@@ -44,3 +44,16 @@ void ListPanel::DoNewFromCopyDrop(const ClipboardItems& data)
     });
     if (added) GetData();
 }
+
+ListPanelDescription DescribeListPanel(const QString& className, const QString& table, const QString& keyColumn,
+                                       const QString& barName, long functionCode, const QString& layoutFile)
+{
+    ListPanelDescription d;
+    d.className = className;
+    d.table = table;
+    d.keyColumn = keyColumn;
+    d.barName = barName;
+    d.functionCode = functionCode;
+    d.layoutFile = layoutFile;
+    return d;
+}

@@ -76,9 +76,8 @@ clsContacts::clsContacts() : ListPanel(ListDescription()) {}
 
 ListPanelDescription clsContacts::ListDescription()
 {
-    ListPanelDescription d{.className = QStringLiteral("clsContacts"), .table = QStringLiteral("CONTACTS"),
-                           .keyColumn = QStringLiteral("PersonalID"), .barName = QStringLiteral("abContacts"),
-                           .functionCode = 11, .layoutFile = QStringLiteral("contact.tb")};
+    ListPanelDescription d = DescribeListPanel(QStringLiteral("clsContacts"), QStringLiteral("CONTACTS"), QStringLiteral("PersonalID"),
+                                               QStringLiteral("abContacts"), 11, QStringLiteral("contact.tb"));
     const auto asStored = [](const char* name) { return [name](const db::Recordset& r) { return field(r, name); }; };
     const auto asDate = [](const char* name) { return [name](const db::Recordset& r) { return dateCell(r, name); }; };
     const auto trimmed = [](const char* name) {

@@ -84,9 +84,8 @@ QString clsGoals::StatusKey(long status)
 
 ListPanelDescription clsGoals::ListDescription()
 {
-    ListPanelDescription d{.className = QStringLiteral("clsGoals"), .table = QStringLiteral("GOAL_MANAGER"),
-                           .keyColumn = QStringLiteral("EntryID"), .barName = QStringLiteral("abGoals"),
-                           .functionCode = 4, .layoutFile = QStringLiteral("goals.tb")};
+    ListPanelDescription d = DescribeListPanel(QStringLiteral("clsGoals"), QStringLiteral("GOAL_MANAGER"), QStringLiteral("EntryID"),
+                                               QStringLiteral("abGoals"), 4, QStringLiteral("goals.tb"));
     const auto oneLine = [](const char* name) {
         return [name](const db::Recordset& r) { return modDeclarations::LineBreaksToBlanks(field(r, name)); };
     };

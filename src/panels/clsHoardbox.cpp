@@ -72,9 +72,8 @@ void clsHoardbox::ReportLeftOut()
 
 ListPanelDescription clsHoardbox::ListDescription()
 {
-    ListPanelDescription d{.className = QStringLiteral("clsHoardbox"), .table = QStringLiteral("HBox"),
-                           .keyColumn = QStringLiteral("EntryID"), .barName = QStringLiteral("abHBox"),
-                           .functionCode = 3, .layoutFile = QStringLiteral("safe.tb")};
+    ListPanelDescription d = DescribeListPanel(QStringLiteral("clsHoardbox"), QStringLiteral("HBox"), QStringLiteral("EntryID"),
+                                               QStringLiteral("abHBox"), 3, QStringLiteral("safe.tb"));
     d.columns = {
         {QStringLiteral("Name"), 0.23, ui::lvwColumnLeft,
          [](const db::Recordset& r) {

@@ -60,9 +60,8 @@ clsLists::~clsLists()
 
 ListPanelDescription clsLists::ListDescription()
 {
-    ListPanelDescription d{.className = QStringLiteral("clsLists"), .table = QStringLiteral("LISTS"),
-                           .keyColumn = QStringLiteral("EntryID"), .barName = QStringLiteral("abTree"),
-                           .functionCode = 7, .layoutFile = QStringLiteral("ltree.tb")};
+    ListPanelDescription d = DescribeListPanel(QStringLiteral("clsLists"), QStringLiteral("LISTS"), QStringLiteral("EntryID"),
+                                               QStringLiteral("abTree"), 7, QStringLiteral("ltree.tb"));
     d.columns = {
         {QStringLiteral("Tallyforge Item"), 0.6, ui::lvwColumnLeft,
          [](const db::Recordset& r) { return r.Fields(QStringLiteral("Caption")).asText(); }},

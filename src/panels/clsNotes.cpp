@@ -150,9 +150,8 @@ bool clsNotes::NewRow(db::Recordset& rows, const QString& text)
 
 ListPanelDescription clsNotes::ListDescription()
 {
-    ListPanelDescription d{.className = QStringLiteral("clsNotes"), .table = QStringLiteral("NOTES"),
-                           .keyColumn = QStringLiteral("ID"), .barName = QStringLiteral("abNotes"),
-                           .functionCode = 10, .layoutFile = QStringLiteral("notes.tb")};
+    ListPanelDescription d = DescribeListPanel(QStringLiteral("clsNotes"), QStringLiteral("NOTES"), QStringLiteral("ID"),
+                                               QStringLiteral("abNotes"), 10, QStringLiteral("notes.tb"));
     d.columns = {
         {QStringLiteral("Note Text"), 0.63, ui::lvwColumnLeft,
          [](const db::Recordset& r) {
