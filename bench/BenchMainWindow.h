@@ -22,11 +22,13 @@
 #include "mainwindow/frmContainer.h"
 #include "panels/clsRecycleBin.h"
 #include "platform/ui/CommandBar.h"
+#include "platform/ui/Interaction.h"
 #include "platform/ui/SideBar.h"
 
 #include <QCoreApplication>
 #include <cstdio>
 #include <memory>
+#include <sqlcipher/sqlite3.h>
 
 namespace bench {
 
@@ -47,6 +49,36 @@ inline long createAccount(const QString& name, const QString& password)
         return 0;
     }
     return account.mlUserID;
+}
+
+// What a panel's benchmark starts from: the interaction hook in place, the
+// database connected and a new account logged in. Its UserID, 0 when it
+// could not be made.
+inline long connectAndLogIn(ui::RecordingHook& hook, const QString& name, const QString& password)
+{
+    ui::setHook(&hook);
+    gDBC = std::make_unique<clsDBC>();
+    gDBC->Connect();
+    const long user = createAccount(name, password);
+    if (user) gUserOptions->UserID(user);
+    return user;
+}
+
+// The account's rows of a statement with one bound UserID, straight from
+// the engine, every column of every row read; their number, -1 when the
+// statement is refused.
+inline long readAllRows(sqlite3* handle, const char* sql, long user)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr) != SQLITE_OK) return -1;
+    sqlite3_bind_int64(statement, 1, user);
+    long rows = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(statement); ++c) sqlite3_column_text(statement, c);
+        ++rows;
+    }
+    sqlite3_finalize(statement);
+    return rows;
 }
 
 // The main window of the account, logged in with its password. Needs the

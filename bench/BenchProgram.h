@@ -15,6 +15,17 @@
 
 namespace bench {
 
+// Set by a failed check: the benchmark's run then fails.
+inline bool gFailed = false;
+
+// Prints a check that did not hold and fails the run.
+inline void check(bool ok, const QString& what)
+{
+    if (ok) return;
+    gFailed = true;
+    std::fprintf(stderr, "FAILED: %s\n", qPrintable(what));
+}
+
 class ProgramFolder {
 public:
     ProgramFolder()

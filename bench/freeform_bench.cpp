@@ -36,14 +36,7 @@ constexpr int kFolders = 40;
 constexpr int kItemsPerFolder = 25;
 constexpr int kItems = kFolders * kItemsPerFolder;
 constexpr qsizetype kEntryBytes = 20 * 1024;
-bool gFailed = false;
-
-void check(bool ok, const QString& what)
-{
-    if (ok) return;
-    gFailed = true;
-    std::fprintf(stderr, "FAILED: %s\n", qPrintable(what));
-}
+using bench::check;
 
 QString itemKey(int item) { return QStringLiteral("Ch%1").arg(item + 1); }
 
@@ -105,10 +98,7 @@ int main(int argc, char** argv)
     bench::ProgramFolder folder;
     if (!folder.Ready()) return 1;
     ui::RecordingHook hook;
-    ui::setHook(&hook);
-    gDBC = std::make_unique<clsDBC>();
-    gDBC->Connect();
-    const long ann = bench::createAccount(QStringLiteral("ann"), kPassword);
+    const long ann = bench::connectAndLogIn(hook, QStringLiteral("ann"), kPassword);
     if (!ann) return 1;
     db::Database& database = *gDBC->Database();
     long diary = 0;
@@ -211,5 +201,5 @@ int main(int argc, char** argv)
     if (showFirst > 300 || showAgain > 300) check(false, QStringLiteral("the panel shows within 300 ms"));
     if (open > 20) check(false, QStringLiteral("an item opens within 20 ms"));
     if (save > 20) check(false, QStringLiteral("an entry saves within 20 ms"));
-    return gFailed ? 1 : 0;
+    return bench::gFailed ? 1 : 0;
 }

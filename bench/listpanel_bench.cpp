@@ -31,14 +31,7 @@ namespace {
 
 const QString kPassword = QStringLiteral("Quill-2468");
 constexpr int kNotes = 10000;
-bool gFailed = false;
-
-void check(bool ok, const QString& what)
-{
-    if (ok) return;
-    gFailed = true;
-    std::fprintf(stderr, "FAILED: %s\n", qPrintable(what));
-}
+using bench::check;
 
 void fillNotes(db::Database& database, long user)
 {
@@ -55,23 +48,6 @@ void fillNotes(db::Database& database, long user)
     database.execute(QStringLiteral("COMMIT"));
 }
 
-// The same rows straight from the engine: every column of every row read.
-long rawSelect(sqlite3* handle, long user)
-{
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(handle, "SELECT * FROM NOTES WHERE UserID = ? AND PendingDelete = 0", -1, &statement,
-                           nullptr) != SQLITE_OK)
-        return -1;
-    sqlite3_bind_int64(statement, 1, user);
-    long rows = 0;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(statement); ++c) sqlite3_column_text(statement, c);
-        ++rows;
-    }
-    sqlite3_finalize(statement);
-    return rows;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -83,12 +59,8 @@ int main(int argc, char** argv)
     bench::ProgramFolder folder;
     if (!folder.Ready()) return 1;
     ui::RecordingHook hook;
-    ui::setHook(&hook);
-    gDBC = std::make_unique<clsDBC>();
-    gDBC->Connect();
-    const long ann = bench::createAccount(QStringLiteral("ann"), kPassword);
+    const long ann = bench::connectAndLogIn(hook, QStringLiteral("ann"), kPassword);
     if (!ann) return 1;
-    gUserOptions->UserID(ann);
     fillNotes(*gDBC->Database(), ann);
 
     ui::ListView list;
@@ -124,7 +96,10 @@ int main(int argc, char** argv)
     });
 
     long rawRows = 0;
-    const double raw = bench::medianMs(runs, [&] { rawRows = rawSelect(gDBC->Database()->handle(), ann); });
+    const double raw = bench::medianMs(runs, [&] {
+        rawRows = bench::readAllRows(gDBC->Database()->handle(),
+                                     "SELECT * FROM NOTES WHERE UserID = ? AND PendingDelete = 0", ann);
+    });
     check(rawRows == kNotes, QStringLiteral("the engine selects every note"));
     check(bench::ProgramFolder::ErrorLog().isEmpty(), QStringLiteral("nothing was logged"));
 
@@ -135,5 +110,5 @@ int main(int argc, char** argv)
     std::printf("  click on the Date Created header         %8.2f\n", sortDate);
     if (load > 500) check(false, QStringLiteral("load and list within 500 ms"));
     gDBC.reset();
-    return gFailed ? 1 : 0;
+    return bench::gFailed ? 1 : 0;
 }

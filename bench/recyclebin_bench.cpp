@@ -30,14 +30,7 @@ const QString kPassword = QStringLiteral("Quill-2468");
 constexpr int kYears = 100;
 constexpr int kNotes = 10000;
 constexpr int kBinned = 1000;
-bool gFailed = false;
-
-void check(bool ok, const QString& what)
-{
-    if (ok) return;
-    gFailed = true;
-    std::fprintf(stderr, "FAILED: %s\n", qPrintable(what));
-}
+using bench::check;
 
 // The account's one daily diary (made with the account, else made here),
 // filled with `days` days up to yesterday; its table and name.
@@ -187,12 +180,8 @@ int main(int argc, char** argv)
     bench::ProgramFolder folder;
     if (!folder.Ready()) return 1;
     ui::RecordingHook hook;
-    ui::setHook(&hook);
-    gDBC = std::make_unique<clsDBC>();
-    gDBC->Connect();
-    const long ann = bench::createAccount(QStringLiteral("ann"), kPassword);
+    const long ann = bench::connectAndLogIn(hook, QStringLiteral("ann"), kPassword);
     if (!ann) return 1;
-    gUserOptions->UserID(ann);
     db::Database& database = *gDBC->Database();
     const int days = QDate::currentDate().addYears(-kYears).daysTo(QDate::currentDate());
     const QString dayTable = fillDailyDiary(database, ann, days).first;
@@ -245,5 +234,5 @@ int main(int argc, char** argv)
     if (loginCheck > 10) check(false, QStringLiteral("the log-in check within 10 ms"));
     if (listing > 100) check(false, QStringLiteral("the listing within 100 ms"));
     gDBC.reset();
-    return gFailed ? 1 : 0;
+    return bench::gFailed ? 1 : 0;
 }
