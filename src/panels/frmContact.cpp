@@ -4,7 +4,6 @@
 
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
-#include "core/ProgramFlags.h"
 #include "core/clsUserOptions.h"
 #include "core/modDeclarationsForms.h"
 #include "editor/clsEditBot.h"
@@ -59,7 +58,7 @@ void LatchFreshen() { frmContainer::LatchFreshenIfLoaded(); }
 
 } // namespace
 
-frmContact::frmContact() : ui::Form(QStringLiteral("frmContact"))
+frmContact::frmContact() : PanelDialog(QStringLiteral("frmContact"))
 {
     imglstBig_ = std::make_unique<ui::ImageList>();
     imglstSmall_ = std::make_unique<ui::ImageList>();
@@ -346,10 +345,8 @@ void frmContact::Form_Activate()
     });
 }
 
-void frmContact::Form_QueryUnload(bool& cancel, ui::UnloadMode mode)
+void frmContact::CloseBoxClicked()
 {
-    if (mode != ui::UnloadMode::User || gFlags.Closing) return;
-    cancel = true;
     ErrorSteps::Quietly([this] {
         // New contacts: the close box is Cancel, so nothing accepted in this
         // use is handed back. An edit keeps what was changed, as OK does.

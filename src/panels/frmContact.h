@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Form.h"
+#include "panels/PanelDialog.h"
 
 #include <QString>
 #include <array>
@@ -38,7 +38,7 @@ class TabStrip;
 // The program keeps one instance (ui::defaultInstance<frmContact>()); OK and
 // Cancel only hide it. The close box acts as Cancel for new contacts and
 // as OK for an edit.
-class frmContact : public ui::Form {
+class frmContact : public PanelDialog {
     Q_OBJECT
 public:
     frmContact();
@@ -95,7 +95,7 @@ public:
 protected:
     void Form_Load() override;
     void Form_Activate() override;
-    void Form_QueryUnload(bool& cancel, ui::UnloadMode mode) override;
+    void CloseBoxClicked() override;
     void Form_Unload(bool& cancel) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

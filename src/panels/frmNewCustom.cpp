@@ -2,7 +2,6 @@
 
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
-#include "core/ProgramFlags.h"
 #include "core/clsUserOptions.h"
 #include "editor/TextStyleSteps.h"
 #include "mainwindow/frmContainer.h"
@@ -31,7 +30,7 @@ void place(QWidget* widget, double left, double top, double width, double height
 
 } // namespace
 
-frmNewCustom::frmNewCustom() : ui::Form(QStringLiteral("frmNewCustom"))
+frmNewCustom::frmNewCustom() : PanelDialog(QStringLiteral("frmNewCustom"))
 {
     imgWizard = new QLabel(this);
     imgWizard->setObjectName(QStringLiteral("imgWizard"));
@@ -208,12 +207,10 @@ void frmNewCustom::Form_Activate()
     ui::setScreenPointer(ui::Pointer::Default);
 }
 
-void frmNewCustom::Form_QueryUnload(bool& cancel, ui::UnloadMode mode)
+void frmNewCustom::CloseBoxClicked()
 {
     // The close box is the Close button; only the program's own unloading
     // goes ahead.
-    if (mode != ui::UnloadMode::User || gFlags.Closing) return;
-    cancel = true;
     cmdAction_Click(1);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Form.h"
+#include "panels/PanelDialog.h"
 
 #include <QString>
 
@@ -24,7 +24,7 @@ class RichTextBox;
 // New items:  SetMode(1); Show(vbModal); Results().
 // An edit:    SetMode(2); SetEditFields(caption, definition); Show(vbModal);
 //             Results().
-class frmNewCustom : public ui::Form {
+class frmNewCustom : public PanelDialog {
     Q_OBJECT
 public:
     frmNewCustom();
@@ -51,7 +51,7 @@ public:
 protected:
     void Form_Load() override;
     void Form_Activate() override;
-    void Form_QueryUnload(bool& cancel, ui::UnloadMode mode) override;
+    void CloseBoxClicked() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

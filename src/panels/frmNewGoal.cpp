@@ -3,7 +3,6 @@
 #include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
-#include "core/ProgramFlags.h"
 #include "core/clsErrors.h"
 #include "core/modDeclarationsForms.h"
 #include "core/modDeclarationsText.h"
@@ -48,7 +47,7 @@ private:
 
 } // namespace
 
-frmNewGoal::frmNewGoal() : ui::Form(QStringLiteral("frmNewGoal"))
+frmNewGoal::frmNewGoal() : PanelDialog(QStringLiteral("frmNewGoal"))
 {
     imgWizard = new QLabel(this);
     imgWizard->setObjectName(QStringLiteral("imgWizard"));
@@ -318,10 +317,8 @@ void frmNewGoal::txtDescription_KeyUp(int& keyCode, int shift)
     });
 }
 
-void frmNewGoal::Form_QueryUnload(bool& cancel, ui::UnloadMode mode)
+void frmNewGoal::CloseBoxClicked()
 {
-    if (mode != ui::UnloadMode::User || gFlags.Closing) return;
-    cancel = true;
     HideAndClear();
 }
 

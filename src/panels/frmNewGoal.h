@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Form.h"
+#include "panels/PanelDialog.h"
 
 #include <QDate>
 #include <QString>
@@ -40,7 +40,7 @@ public:
 // The modal dialog of a new goal ("NEW": several in a row with "Add
 // Multiple Goals") or of a goal's properties ("EDIT"). The close box hides
 // it; it stays loaded for the next use.
-class frmNewGoal : public ui::Form {
+class frmNewGoal : public PanelDialog {
     Q_OBJECT
 public:
     frmNewGoal();
@@ -91,7 +91,7 @@ public:
 protected:
     void Form_Load() override;
     void Form_Activate() override;
-    void Form_QueryUnload(bool& cancel, ui::UnloadMode mode) override;
+    void CloseBoxClicked() override;
     void Form_Unload(bool& cancel) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

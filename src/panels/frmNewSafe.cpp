@@ -2,7 +2,6 @@
 
 #include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
-#include "core/ProgramFlags.h"
 #include "core/modDeclarationsForms.h"
 #include "mainwindow/frmContainer.h"
 #include "panels/clsHoardbox.h"
@@ -61,7 +60,7 @@ const QStringList& frmNewSafe::SafePresetKinds()
     return kinds;
 }
 
-frmNewSafe::frmNewSafe() : ui::Form(QStringLiteral("frmNewSafe"))
+frmNewSafe::frmNewSafe() : PanelDialog(QStringLiteral("frmNewSafe"))
 {
     imgWizard = new QLabel(this);
     imgWizard->setObjectName(QStringLiteral("imgWizard"));
@@ -241,10 +240,8 @@ void frmNewSafe::cmdCancel_Click()
     ui::setScreenPointer(ui::Pointer::Default);
 }
 
-void frmNewSafe::Form_QueryUnload(bool& cancel, ui::UnloadMode mode)
+void frmNewSafe::CloseBoxClicked()
 {
-    if (mode != ui::UnloadMode::User || gFlags.Closing) return;
-    cancel = true;
     CloseDialog();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Form.h"
+#include "panels/PanelDialog.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,7 +19,7 @@ class RichTextBox;
 // the kind and details of one entry. Its OK writes through the safe panel
 // that opened it; the dialog itself touches no table. The close box hides
 // it; it stays loaded for the next use.
-class frmNewSafe : public ui::Form {
+class frmNewSafe : public PanelDialog {
     Q_OBJECT
 public:
     frmNewSafe();
@@ -56,7 +56,7 @@ public:
 protected:
     void Form_Load() override;
     void Form_Activate() override;
-    void Form_QueryUnload(bool& cancel, ui::UnloadMode mode) override;
+    void CloseBoxClicked() override;
     void Form_Unload(bool& cancel) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -31,7 +31,7 @@ void LatchFreshen() { frmContainer::LatchFreshenIfLoaded(); }
 
 } // namespace
 
-frmNotes::frmNotes() : ui::Form(QStringLiteral("frmNotes"))
+frmNotes::frmNotes() : PanelDialog(QStringLiteral("frmNotes"))
 {
     rtfNotes = new ui::RichTextBox(this);
     rtfNotes->setObjectName(QStringLiteral("rtfNotes"));
@@ -109,10 +109,8 @@ void frmNotes::Form_Resize()
     });
 }
 
-void frmNotes::Form_QueryUnload(bool& cancel, ui::UnloadMode mode)
+void frmNotes::CloseBoxClicked()
 {
-    if (mode != ui::UnloadMode::User || gFlags.Closing) return;
-    cancel = true;
     Hide();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Form.h"
+#include "panels/PanelDialog.h"
 
 #include <QString>
 #include <array>
@@ -14,7 +14,7 @@ class RichTextBox;
 // the note back through Results once the user has closed it. Words are
 // corrected after each space, link words are marked as they are typed and
 // open on a click. The close box only hides the window.
-class frmNotes : public ui::Form {
+class frmNotes : public PanelDialog {
     Q_OBJECT
 public:
     frmNotes();
@@ -41,7 +41,7 @@ protected:
     void Form_Resize() override;
     // The close box hides the window and keeps the note for Results;
     // only while the program is closing does the window unload.
-    void Form_QueryUnload(bool& cancel, ui::UnloadMode mode) override;
+    void CloseBoxClicked() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
