@@ -2,6 +2,7 @@
 
 #include "platform/db/Error.h"
 #include "platform/db/Identifier.h"
+#include "platform/db/LikeMatch.h"
 #include "platform/db/Recordset.h"
 
 #include <QRegularExpression>
@@ -109,6 +110,7 @@ void Database::open(const QString& path, const QString& password, OpenMode mode)
     // The engine's NOCASE folds only the ASCII letters; a query that must
     // match text as `FindFirst` does says COLLATE FOLDED.
     sqlite3_create_collation_v2(handle_, kFoldedCollation, SQLITE_UTF8, nullptr, compareFolded, nullptr);
+    registerLikeFunction(handle_);
     try {
         if (!password.isEmpty()) {
             const QByteArray key = password.toUtf8();

@@ -1,0 +1,298 @@
+#include "exchange/clsFind.h"
+
+#include "accounts/SafeKey.h"
+#include "core/Globals.h"
+#include "core/clsDBC.h"
+#include "core/clsErrors.h"
+#include "core/clsUserOptions.h"
+#include "core/modDeclarationsText.h"
+#include "platform/db/Identifier.h"
+#include "platform/db/LikeMatch.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+using Result = clsFind::Result;
+
+long userID() { return gUserOptions ? gUserOptions->UserID() : 0; }
+
+QString fieldName(FindDateClause::Field field)
+{
+    switch (field) {
+    case FindDateClause::Field::DateCreated: return QStringLiteral("DateCreated");
+    case FindDateClause::Field::DateUpdated: return QStringLiteral("DateUpdated");
+    case FindDateClause::Field::DateDue: return QStringLiteral("DateDue");
+    }
+    return QStringLiteral("DateCreated");
+}
+
+// A statement and its bound values, built piece by piece.
+struct Query {
+    QString sql;
+    db::Params params;
+
+    Query& operator<<(const QString& text)
+    {
+        sql += text;
+        return *this;
+    }
+    Query& bind(const db::Value& value)
+    {
+        params.push_back(value);
+        return *this;
+    }
+    // The date condition, a whole day at a time: stored dates carry their
+    // time of day, so "equal to" takes the day from its midnight to the next.
+    Query& clause(const FindClause& clause)
+    {
+        if (!clause || !clause->day.isValid()) return *this;
+        const QString field = fieldName(clause->field);
+        const QDate day = clause->day;
+        switch (clause->compare) {
+        case FindDateClause::Compare::EqualTo:
+            sql += QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(field);
+            bind(db::Value(day)).bind(db::Value(day.addDays(1)));
+            break;
+        case FindDateClause::Compare::EarlierThan:
+            sql += QStringLiteral(" AND %1 < ?").arg(field);
+            bind(db::Value(day));
+            break;
+        case FindDateClause::Compare::LaterThan:
+            sql += QStringLiteral(" AND %1 >= ?").arg(field);
+            bind(db::Value(day.addDays(1)));
+            break;
+        }
+        return *this;
+    }
+};
+
+Result run(const Query& query, bool readOnly)
+{
+    if (!gDBC) return nullptr;
+    return gDBC->ExecuteQuery(query.sql, readOnly, query.params);
+}
+
+// Runs a member's work; a failure is logged silently under the member's
+// name, without the search text, and gives no recordset.
+template <typename Work>
+Result guarded(const char* source, Work&& work)
+{
+    try {
+        return work();
+    } catch (const std::exception& e) {
+        if (gErrors) gErrors->ErrorRaise(e, QString::fromLatin1(source), QString(), true);
+    }
+    return nullptr;
+}
+
+// The keys of the rows kept, as one bound text the result statement looks
+// each row's key up in: ",4,17,"; no list of parameters of its own length.
+QString keyList(const std::vector<qint64>& keys)
+{
+    QString list = QStringLiteral(",");
+    for (qint64 key : keys) list += QString::number(key) + QLatin1Char(',');
+    return list;
+}
+
+// A note is rich text, or plain text when it was pasted.
+QString notePlainText(const QString& entry)
+{
+    if (entry.startsWith(QLatin1String("{\\rtf"))) return modDeclarations::StripRTF(entry);
+    return entry;
+}
+
+void wipe(QString& text)
+{
+    if (!text.isEmpty()) std::fill_n(text.data(), text.size(), QChar(0));
+    text.clear();
+}
+
+} // namespace
+
+QString clsFind::SearchPattern(const QString& psSearchText)
+{
+    return QLatin1Char('*') + psSearchText + QLatin1Char('*');
+}
+
+Result clsFind::SearchNotes(const QString& psSearchText, const FindClause& pvDateCreateClause,
+                            const FindClause& pvDateUpdatedClause)
+{
+    return guarded("clsFind.SearchNotes", [&]() -> Result {
+        // The plain text of a note is not stored: the account's live notes
+        // are read and matched here, then returned by their keys.
+        Query candidates;
+        candidates << QStringLiteral("SELECT ID, NoteEntry FROM NOTES WHERE UserID = ? AND PendingDelete = 0");
+        candidates.bind(db::Value(userID())).clause(pvDateCreateClause).clause(pvDateUpdatedClause);
+        auto rows = run(candidates, true);
+        if (!rows) return nullptr;
+        const db::LikePattern pattern(SearchPattern(psSearchText));
+        std::vector<qint64> keys;
+        for (; !rows->IsEOF(); rows->MoveNext()) {
+            const db::Value entry = rows->Fields(QStringLiteral("NoteEntry"));
+            if (entry.isNull()) continue;
+            if (pattern.matches(notePlainText(entry.asText())))
+                keys.push_back(rows->Fields(QStringLiteral("ID")).toLong());
+        }
+        rows.reset();
+        Query query;
+        query << QStringLiteral("SELECT ID, DateCreated, DateUpdated, Caption, NoteEntry FROM NOTES WHERE UserID = ? "
+                                "AND instr(?, ',' || ID || ',') > 0 AND PendingDelete = 0");
+        query.bind(db::Value(userID())).bind(db::Value(keyList(keys)));
+        query.clause(pvDateCreateClause).clause(pvDateUpdatedClause);
+        return run(query, false);
+    });
+}
+
+Result clsFind::SearchContacts(const QString& psSearchText, const FindClause& pvDateCreateClause,
+                               const FindClause& pvDateUpdatedClause)
+{
+    return guarded("clsFind.SearchContacts", [&]() -> Result {
+        const db::Value pattern(SearchPattern(psSearchText));
+        Query query;
+        query << QStringLiteral("SELECT PersonalID, DateCreated, DateUpdated, FullName FROM CONTACTS WHERE UserID = ? "
+                                "AND (JETLIKE(FullName, ?) OR JETLIKE(Address, ?) OR JETLIKE(CleanText, ?) "
+                                "OR JETLIKE(CustomFields, ?)) AND PendingDelete = 0");
+        query.bind(db::Value(userID())).bind(pattern).bind(pattern).bind(pattern).bind(pattern);
+        query.clause(pvDateCreateClause).clause(pvDateUpdatedClause);
+        return run(query, false);
+    });
+}
+
+Result clsFind::SearchHoardbox(const QString& psSearchText, const FindClause& pvDateCreateClause,
+                               const FindClause& pvDateUpdatedClause)
+{
+    return guarded("clsFind.SearchHoardbox", [&]() -> Result {
+        // The secrets are stored enciphered: each live entry's is read in
+        // memory, matched and wiped; nothing read is kept or returned.
+        const long user = userID();
+        Query candidates;
+        candidates << QStringLiteral("SELECT EntryID, Caption, Info FROM HBOX WHERE UserID = ? AND PendingDelete = 0");
+        candidates.bind(db::Value(user)).clause(pvDateCreateClause).clause(pvDateUpdatedClause);
+        auto rows = run(candidates, true);
+        if (!rows) return nullptr;
+        const db::LikePattern pattern(SearchPattern(psSearchText));
+        std::vector<qint64> keys;
+        for (; !rows->IsEOF(); rows->MoveNext()) {
+            const db::Value caption = rows->Fields(QStringLiteral("Caption"));
+            bool found = !caption.isNull() && pattern.matches(caption.asText());
+            if (!found) {
+                SafeKey::Opened secret = SafeKey::Read(static_cast<qint32>(user), rows->Fields(QStringLiteral("Info")));
+                if (secret.state == SafeKey::Reading::Clear) found = pattern.matchesWiping(secret.text);
+                wipe(secret.text);
+            }
+            if (found) keys.push_back(rows->Fields(QStringLiteral("EntryID")).toLong());
+        }
+        rows.reset();
+        Query query;
+        query << QStringLiteral("SELECT EntryID, DateCreated, DateUpdated, Caption, Info FROM HBOX WHERE UserID = ? "
+                                "AND instr(?, ',' || EntryID || ',') > 0 AND PendingDelete = 0");
+        query.bind(db::Value(user)).bind(db::Value(keyList(keys)));
+        query.clause(pvDateCreateClause).clause(pvDateUpdatedClause);
+        return run(query, false);
+    });
+}
+
+Result clsFind::SearchGoals(const QString& psSearchText, const FindClause& pvDateCreateClause,
+                            const FindClause& pvDateUpdatedClause, int piStatus, const FindClause& pvDateDueClause)
+{
+    return guarded("clsFind.SearchGoals", [&]() -> Result {
+        const db::Value pattern(SearchPattern(psSearchText));
+        Query query;
+        query << QStringLiteral("SELECT EntryID, DateCreated, DateUpdated, GoalName, Description, Status FROM "
+                                "GOAL_MANAGER WHERE UserID = ? AND (JETLIKE(GoalName, ?) OR JETLIKE(Description, ?)) "
+                                "AND PendingDelete = 0");
+        query.bind(db::Value(userID())).bind(pattern).bind(pattern);
+        query.clause(pvDateCreateClause).clause(pvDateUpdatedClause);
+        if (piStatus != -1) {
+            query << QStringLiteral(" AND Status = ?");
+            query.bind(db::Value(piStatus));
+        }
+        query.clause(pvDateDueClause);
+        return run(query, false);
+    });
+}
+
+Result clsFind::SearchScrapbook(const QString& psSearchText, const FindClause& psDateUpdatedClause)
+{
+    return guarded("clsFind.SearchScrapbook", [&]() -> Result {
+        Query query;
+        query << QStringLiteral("SELECT CleanText, DateUpdated FROM SCRAPBOOK WHERE UserID = ? AND "
+                                "JETLIKE(CleanText, ?)");
+        query.bind(db::Value(userID())).bind(db::Value(SearchPattern(psSearchText)));
+        query.clause(psDateUpdatedClause);
+        return run(query, true);
+    });
+}
+
+Result clsFind::SearchDiary(const QString& psTableName, const QString& psSearchText, bool pbFreeForm,
+                            const FindClause& psDateCreatedClause, const FindClause& psDateUpdatedClause)
+{
+    return guarded("clsFind.SearchDiary", [&]() -> Result {
+        if (!gDBC || !gDBC->Database()) return nullptr;
+        // Only a table the diary register gives the account is searched.
+        const db::Value table = gDBC->Database()->scalar(
+            QStringLiteral("SELECT TableName FROM DIARY_MANAGER WHERE UserID = ? AND TableName = ?"),
+            {db::Value(userID()), db::Value(psTableName)});
+        if (table.isNull() || !gDBC->Database()->tableExists(table.asText()))
+            throw NumberedError(3265, QStringLiteral("The diary's table is not one of the account's diaries."));
+        const QString from = db::quoteIdentifier(table.asText());
+        const db::Value pattern(SearchPattern(psSearchText));
+        Query query;
+        if (pbFreeForm) {
+            query << QStringLiteral("SELECT EntryID, NodeKey, CleanText, DateCreated, DateUpdated, NodeText FROM %1 "
+                                    "WHERE (JETLIKE(CleanText, ?))")
+                         .arg(from);
+            query.bind(pattern);
+        } else {
+            query << QStringLiteral("SELECT DayID, DateVal, CleanText, DateCreated, DateUpdated FROM %1 WHERE "
+                                    "(JETLIKE(CleanText, ?) OR JETLIKE(Caption, ?)) AND PendingDelete = 0")
+                         .arg(from);
+            query.bind(pattern).bind(pattern);
+        }
+        query.clause(psDateCreatedClause).clause(psDateUpdatedClause);
+        return run(query, true);
+    });
+}
+
+Result clsFind::SearchPublic(const QString& psSearchText, long piUserID, const FindClause& psDateCreateClause)
+{
+    return guarded("clsFind.SearchPublic", [&]() -> Result {
+        Query query;
+        query << QStringLiteral("SELECT CleanText, DateCreated, EntryID, UserID FROM PUBLIC_DIARY WHERE "
+                                "JETLIKE(CleanText, ?)");
+        query.bind(db::Value(SearchPattern(psSearchText)));
+        if (piUserID != -1) {
+            query << QStringLiteral(" AND UserID = ?");
+            query.bind(db::Value(piUserID));
+        }
+        query.clause(psDateCreateClause);
+        return run(query, true);
+    });
+}
+
+Result clsFind::SearchTallyforge(const QString& psSearchText, const FindClause& pvDateCreateClause,
+                                 const FindClause& pvDateUpdatedClause)
+{
+    return guarded("clsFind.SearchTallyforge", [&]() -> Result {
+        Query query;
+        query << QStringLiteral("SELECT Caption, CleanText, EntryID, DateCreated, DateUpdated FROM LISTS WHERE "
+                                "UserID = ? AND JETLIKE(CleanText, ?) AND PendingDelete = 0");
+        query.bind(db::Value(userID())).bind(db::Value(SearchPattern(psSearchText)));
+        query.clause(pvDateCreateClause).clause(pvDateUpdatedClause);
+        return run(query, true);
+    });
+}
+
+Result clsFind::SearchBio(const QString& psSearchText, const FindClause& pvDateUpdatedClause)
+{
+    return guarded("clsFind.SearchBio", [&]() -> Result {
+        Query query;
+        query << QStringLiteral("SELECT CleanText, DateUpdated FROM BIOGRAPHY WHERE UserID = ? AND "
+                                "JETLIKE(CleanText, ?)");
+        query.bind(db::Value(userID())).bind(db::Value(SearchPattern(psSearchText)));
+        query.clause(pvDateUpdatedClause);
+        return run(query, true);
+    });
+}
