@@ -1,6 +1,9 @@
 #include "accounts/SafeKey.h"
 
 #include "accounts/AccountSecret.h"
+#include "core/Globals.h"
+#include "core/clsSecurityOptions.h"
+#include "core/clsUserOptions.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
@@ -260,8 +263,9 @@ bool ChangeSecret(db::Database& database, qint32 userID, Secret kind, const QStr
         EnsureTable(database);
         db::Transaction transaction(database);
         const QString column = kind == Secret::Password ? QStringLiteral("Password") : QStringLiteral("FailSafeAnswer");
+        const QString stored = AccountSecret::Hash(newSecret);
         database.execute(QStringLiteral("UPDATE USERS SET %1 = ? WHERE UserID = ?").arg(column),
-                         {AccountSecret::Hash(newSecret), static_cast<qint64>(userID)});
+                         {stored, static_cast<qint64>(userID)});
         if (database.changes() != 1) return false;
         if (kind == Secret::Answer && newSecret.isEmpty())
             database.execute(QStringLiteral("DELETE FROM SAFE_KEYS WHERE UserID = ? AND Kind = ?"),
@@ -269,6 +273,14 @@ bool ChangeSecret(db::Database& database, qint32 userID, Secret kind, const QStr
         else
             storeWrap(database, userID, kind, newSecret, *current().key);
         transaction.commit();
+        // The logged-in account's options hold the stored form too, and the
+        // log-out writes them back: they must hold the new one.
+        if (gSecurityOptions && gUserOptions && gUserOptions->UserID() == userID) {
+            if (kind == Secret::Password)
+                gSecurityOptions->Password(stored);
+            else
+                gSecurityOptions->FailSafeAnswer(stored);
+        }
         return true;
     } catch (const std::exception&) {
         return false;

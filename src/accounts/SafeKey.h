@@ -56,7 +56,8 @@ db::Value Seal(qint32 userID, const QString& text);
 // Gives the account a new password or failsafe answer: the new hash in
 // USERS and the new wrap in SAFE_KEYS in one transaction; stored entries
 // are not touched. Needs the account's key open. False when nothing was
-// changed (the old secret still works).
+// changed (the old secret still works). When the account is the one logged
+// in, its security options then hold the new stored form as well.
 bool ChangeSecret(db::Database& database, qint32 userID, Secret kind, const QString& newSecret);
 
 // The cost limits of the key drawn from a secret.

@@ -2,32 +2,150 @@
 
 #include "platform/ui/Form.h"
 
-class QComboBox;
-class QPushButton;
-class QTabWidget;
+#include <QString>
+#include <array>
 
-// The options dialog: General, Dates, Security, User-Defined Strings and
-// Spelling tabs. For now the tabs are empty pages.
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace ui {
+class TabStrip;
+}
+
+// The account's options in five tabs: Program, Editor, Security,
+// User-Defined Strings and Ratings. Ticks, texts and the delay reach the
+// option objects only through OK or Apply; the back colour, the password
+// and the action buttons act at once, and the strings and ratings tabs
+// write their rows at once.
 class frmOptions : public ui::Form {
     Q_OBJECT
 public:
     frmOptions();
 
-    // Selects a tab (1 to 5) before the dialog is shown.
+    // Selects tab 1 to 5 as a click on it would; any other number leaves
+    // the selection as it was.
     void TabSwitchTo(int index);
+    // The selected tab, 1 to 5.
     int CurrentTab() const;
 
-    // 0 opens the text style editor and then refills the list of styles;
-    // 1 opens the auto-correct editor.
-    void cmdEditAction_Click(int index);
-    // Lists the account's text styles in cboEdit0, the first one selected.
-    void FillTextStyles();
+    // True once a tracked control changed after the window was first
+    // activated; Apply is enabled exactly while it is True.
+    bool IsDirty() const { return isDirty_; }
 
-    QTabWidget* tabOptions;
-    QComboBox* cboEdit0 = nullptr;
-    QPushButton* cmdEditAction0 = nullptr;
-    QPushButton* cmdEditAction1 = nullptr;
+    // What the answer box holds while an answer is stored: never the
+    // stored form itself.
+    static const QString kAnswerMask;
+
+    ui::TabStrip* tbsOptions;
+    std::array<QWidget*, 5> picOptions{};
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+    QPushButton* cmdApply;
+    std::array<QLabel*, 11> lblCaptions{};
+
+    // Program tab.
+    QGroupBox* fraSample1;
+    QListWidget* lstProgram;
+
+    // Editor tab.
+    QGroupBox* fraSample2;
+    QLabel* lblColors;
+    QCheckBox* chkAutoCorrect;
+    QCheckBox* chkAutoOpenEdit;
+    std::array<QComboBox*, 1> cboEdit{};
+    std::array<QPushButton*, 3> cmdEditAction{};
+
+    // Security tab.
+    QGroupBox* fraSample3;
+    QCheckBox* chkUseLatch;
+    QComboBox* cboLatchDelay;
+    QCheckBox* chkLatchPassback;
+    QGroupBox* fraSample5;
+    QCheckBox* chkPasswordOnStart;
+    QPushButton* cmdChangePassword;
+    QGroupBox* Frame1;
+    QCheckBox* chkUseFailsafe;
+    QLineEdit* txtQuestion;
+    QLineEdit* txtAnswer;
+
+    // User-Defined Strings tab.
+    QGroupBox* fraSample6;
+    std::array<QPushButton*, 3> cmdUDS{};
+    QListWidget* lstUDS;
+
+    // Ratings tab.
+    QComboBox* cboDailyRatings;
+    QLabel* picRatingColor;
+    std::array<QPushButton*, 2> cmdRating{};
+
+    // The colours the swatch and the rating sample show, as stored values.
+    qint32 SwatchColor() const { return swatchColor_; }
+    qint32 RatingSampleColor() const { return ratingColor_; }
 
 protected:
     void Form_Load() override;
+    void Form_Activate() override;
+    void Form_QueryUnload(bool& cancel, ui::UnloadMode mode) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Layout, one tab each.
+    void BuildProgramTab();
+    void BuildEditorTab();
+    void BuildSecurityTab();
+    void BuildStringsTab();
+    void BuildRatingsTab();
+    void ConnectControls();
+
+    void IsDirty(bool dirty);
+    void MarkDirty();
+    void FillCurrentValues();
+    void FillTextStyles();
+    void SaveSettings(bool closing);
+    // The failsafe answer as typed, changed with the safe key's wrap; a
+    // failure is shown and the stored answer stays.
+    void SaveAnswer();
+    void ShowAnswerMask();
+
+    void tbsOptions_Click();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    void cmdApply_Click();
+    void lstProgram_Click();
+    void chkUseLatch_Click();
+    void chkPasswordOnStart_Click();
+    void chkUseFailsafe_Click();
+    void lblColors_MouseDown();
+    void cmdEditAction_Click(int index);
+    void cmdChangePassword_Click();
+
+    // Ratings tab.
+    void FillRatings(bool keepSelection = false);
+    void cboDailyRatings_Click();
+    void picRatingColor_Click();
+    void cmdRating_Click(int index);
+    void SetRatingColor(qint32 color);
+
+    // User-Defined Strings tab.
+    void PopulateUDSValues(bool selectFirst);
+    void SetActiveItem(QWidget* list, const QString& text);
+    void cmdUDS_Click(int index);
+    void lstUDS_DblClick();
+    void lstUDS_KeyDown(int keyCode);
+
+    void SetSwatchColor(qint32 color);
+
+    bool isDirty_ = false;
+    bool activatedIs_ = false;
+    // The answer box shows the mask; the first key typed replaces it.
+    bool answerMasked_ = false;
+    // The user typed in the answer box since it was filled or saved.
+    bool answerTyped_ = false;
+    qint32 swatchColor_ = 0;
+    qint32 ratingColor_ = 0xFFFFFF;
 };

@@ -1,5 +1,8 @@
 #include "accounts/clsLogout.h"
 #include "core/Globals.h"
+#include "core/clsDateOptions.h"
+#include "core/clsSecurityOptions.h"
+#include "core/clsSpellOptions.h"
 #include "core/clsUserOptions.h"
 #include "core/modHelp.h"
 #include "editor/clsAutoCorrect.h"
@@ -40,6 +43,10 @@ protected:
         gUserOptions->UserID(7);
         gUserOptions->AutoCorrectText(true);
         gUserOptions->ConfirmDeletes(true);
+        // The options dialog the editor is opened from shows these too.
+        gSecurityOptions = std::make_unique<clsSecurityOptions>();
+        gSpellOptions = std::make_unique<clsSpellOptions>();
+        gDateOptions = std::make_unique<clsDateOptions>();
         useList("teh;the\r\nadn;and\r\nwich;which\r\n");
     }
     void TearDown() override
@@ -47,6 +54,9 @@ protected:
         for (ui::Form* form : ui::LoadedForms()) form->Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         gAutoCorrect.reset();
+        gSecurityOptions.reset();
+        gSpellOptions.reset();
+        gDateOptions.reset();
         ServicesFixture::TearDown();
     }
 
@@ -69,7 +79,7 @@ protected:
             EXPECT_EQ(ui::screenPointer(), ui::Pointer::Default);
             user(editor);
         };
-        QTest::mouseClick(options.cmdEditAction1, Qt::LeftButton);
+        QTest::mouseClick(options.cmdEditAction[1], Qt::LeftButton);
         EXPECT_EQ(hook_.modalForms.back(), QStringLiteral("frmAutoCorrect"));
         EXPECT_EQ(ui::screenPointer(), ui::Pointer::Default);
         // Each opening is a fresh window.

@@ -5,6 +5,7 @@
 #include "periphery/frmOptions.h"
 #include "platform/os/Clock.h"
 #include "platform/ui/SideBar.h"
+#include "platform/ui/TabStrip.h"
 #include "platform/ui/Twips.h"
 #include "support/MainWindowFixture.h"
 
@@ -465,13 +466,14 @@ TEST_F(EditStylesTest, TheOptionsDialogOpensTheEditorAndRefillsItsList)
     QStringList after;
     hook_.modalScripts[QStringLiteral("frmOptions")] = [&](ui::Form& form) {
         auto& options = static_cast<frmOptions&>(form);
-        for (int i = 0; i < options.cboEdit0->count(); ++i) before << options.cboEdit0->itemText(i);
+        for (int i = 0; i < options.cboEdit[0]->count(); ++i) before << options.cboEdit[0]->itemText(i);
         options.TabSwitchTo(2);
-        EXPECT_EQ(options.tabOptions->tabText(options.tabOptions->currentIndex()), "&Editor");
-        EXPECT_TRUE(options.tabOptions->currentWidget()->isAncestorOf(options.cmdEditAction0));
-        QTest::mouseClick(options.cmdEditAction0, Qt::LeftButton);
-        for (int i = 0; i < options.cboEdit0->count(); ++i) after << options.cboEdit0->itemText(i);
-        EXPECT_EQ(options.cboEdit0->currentIndex(), 0);
+        EXPECT_EQ(options.tbsOptions->TabCaption(options.tbsOptions->SelectedIndex()), "&Editor");
+        QWidget* shown = options.picOptions[static_cast<size_t>(options.tbsOptions->SelectedIndex() - 1)];
+        EXPECT_TRUE(shown->isAncestorOf(options.cmdEditAction[0]));
+        QTest::mouseClick(options.cmdEditAction[0], Qt::LeftButton);
+        for (int i = 0; i < options.cboEdit[0]->count(); ++i) after << options.cboEdit[0]->itemText(i);
+        EXPECT_EQ(options.cboEdit[0]->currentIndex(), 0);
     };
     ui::defaultInstance<frmOptions>().Show(ui::vbModal);
     EXPECT_EQ(hook_.modalForms, (std::vector<QString>{"frmOptions", "frmEditStyles"}));
@@ -514,8 +516,9 @@ TEST_F(EditStylesMainWindowTest, OptionsOpenTheEditorAndADeletionFillsTheBin)
     QStringList listedAfter;
     hook_.modalScripts[QStringLiteral("frmOptions")] = [&](ui::Form& form) {
         auto& options = static_cast<frmOptions&>(form);
-        QTest::mouseClick(options.cmdEditAction0, Qt::LeftButton);
-        for (int i = 0; i < options.cboEdit0->count(); ++i) listedAfter << options.cboEdit0->itemText(i);
+        options.TabSwitchTo(2);
+        QTest::mouseClick(options.cmdEditAction[0], Qt::LeftButton);
+        for (int i = 0; i < options.cboEdit[0]->count(); ++i) listedAfter << options.cboEdit[0]->itemText(i);
     };
     QToolButton* button = barButton(main->abMainCoolbar, QStringLiteral("mnuOptions"));
     ASSERT_NE(button, nullptr);

@@ -18,6 +18,7 @@
 #include "platform/ui/CommandBarTool.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/SplitFrame.h"
+#include "platform/ui/TabStrip.h"
 #include "platform/ui/Twips.h"
 #include "support/AccountFixture.h"
 
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include "platform/os/Clock.h"
@@ -256,6 +258,6 @@ TEST_F(MainWindowTest, TypingAnywhereKeepsTheIdleLockAway)
     os::Clock::set(QDateTime(QDate(2026, 12, 12), QTime(9, 12)));
     frmOptions& dialog = ui::defaultInstance<frmOptions>();
     dialog.show();
-    QTest::keyClick(dialog.tabOptions, Qt::Key_Right);
+    QTest::keyClick(dialog.tbsOptions->tabBar(), Qt::Key_Right);
     EXPECT_EQ(Latchkeep().Deadline(), QDateTime(QDate(2026, 12, 12), QTime(9, 22)));
 }

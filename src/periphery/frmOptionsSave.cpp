@@ -1,0 +1,129 @@
+// Saving the options dialog into the option objects, and the controls that
+// act at once: the back colour swatch and the editor action buttons.
+#include "periphery/frmOptions.h"
+#include "periphery/frmOptionsSupport.h"
+
+#include "core/ErrorInfo.h"
+#include "core/ErrorSteps.h"
+#include "core/Globals.h"
+#include "core/clsDateOptions.h"
+#include "core/clsSecurityOptions.h"
+#include "core/clsSpellOptions.h"
+#include "core/clsUserOptions.h"
+#include "core/modDeclarationsToolbars.h"
+#include "editor/frmAutoCorrect.h"
+#include "editor/frmEditStyles.h"
+#include "mainwindow/frmContainer.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/ScreenPointer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace {
+
+bool ticked(const QListWidget* list, int item) { return list->item(item)->checkState() == Qt::Checked; }
+
+// The idle-lock delay typed or chosen, in whole minutes: rounded to the
+// nearest whole number (a half to the even one), at least one minute, as
+// a delay of none would lock the program again and again. Anything that
+// is no number, or too large, fails and leaves the delay as it was.
+long delayMinutes(const QString& text)
+{
+    bool number = false;
+    const double value = text.trimmed().toDouble(&number);
+    if (!number || !std::isfinite(value)) throw NumberedError(13, QStringLiteral("Type mismatch"));
+    const double whole = std::nearbyint(value);
+    if (whole > std::numeric_limits<qint32>::max() || whole < std::numeric_limits<qint32>::min())
+        throw NumberedError(6, QStringLiteral("Overflow"));
+    return std::max(1L, static_cast<long>(whole));
+}
+
+} // namespace
+
+void frmOptions::SaveSettings(bool closing)
+{
+    const auto step = [](const std::function<void()>& statement) {
+        ErrorSteps::Logged("frmOptions.SaveSettings", statement, 999);
+    };
+    ui::setScreenPointer(ui::Pointer::ArrowHourglass);
+    step([this] {
+        clsUserOptions& user = need(gUserOptions);
+        user.ConfirmDeletes(ticked(lstProgram, 0));
+        user.ShowIconDescriptionsSB(ticked(lstProgram, 1));
+        user.AutoBackup(ticked(lstProgram, 9));
+        user.EnableSounds(ticked(lstProgram, 11));
+        user.UseSystemSounds(ticked(lstProgram, 12));
+        user.AutoCorrectText(chkAutoCorrect->isChecked());
+        user.HotTracking(ticked(lstProgram, 13));
+    });
+    step([this] {
+        clsSpellOptions& spell = need(gSpellOptions);
+        spell.DictionaryLoadBritish(ticked(lstProgram, 2));
+        spell.DictionaryLoadCustom(ticked(lstProgram, 3));
+        spell.DictionaryLoadDanish(ticked(lstProgram, 4));
+        spell.DictionaryLoadDutch(ticked(lstProgram, 5));
+        spell.DictionaryLoadFrench(ticked(lstProgram, 6));
+        spell.DictionaryLoadGerman(ticked(lstProgram, 7));
+        spell.DictionaryLoadItalian(ticked(lstProgram, 8));
+    });
+    step([this] { need(gSecurityOptions).LatchOnMinimize(ticked(lstProgram, 10)); });
+    step([this] { need(gSecurityOptions).LatchEnabled(chkUseLatch->isChecked()); });
+    step([this] { need(gSecurityOptions).LatchTimeout(delayMinutes(cboLatchDelay->currentText())); });
+    step([this] { need(gSecurityOptions).LatchPassbackRequired(chkLatchPassback->isChecked()); });
+    step([this] { need(gSecurityOptions).FailSafeQuestion(txtQuestion->text()); });
+    step([this] { SaveAnswer(); });
+    step([this] { need(gSecurityOptions).FailSafeUse(chkUseFailsafe->isChecked()); });
+    step([this] { need(gSecurityOptions).PasswordsRequired(chkPasswordOnStart->isChecked()); });
+    step([this] { need(gDateOptions).AutoOpenTodayForEdit(chkAutoOpenEdit->isChecked()); });
+    if (closing) step([this] { Unload(); });
+    ui::setScreenPointer(ui::Pointer::Default);
+}
+
+void frmOptions::lblColors_MouseDown()
+{
+    const auto step = [](const std::function<void()>& statement) {
+        ErrorSteps::Logged("frmOptions.lblColors_MouseDown", statement, 999);
+    };
+    frmContainer::LatchFreshenIfLoaded();
+    MarkDirty();
+    ui::setScreenPointer(ui::Pointer::Hourglass);
+    step([this] {
+        const std::optional<qint32> chosen =
+            ui::hook().colorDialog(swatchColor_, QStringLiteral("Default Background Color for Editor"));
+        if (!chosen) return;
+        SetSwatchColor(*chosen);
+        need(gUserOptions).DefaultBackColor(*chosen);
+    });
+    ui::setScreenPointer(ui::Pointer::Default);
+}
+
+void frmOptions::cmdEditAction_Click(int index)
+{
+    const auto step = [](const std::function<void()>& statement) {
+        ErrorSteps::Logged("frmOptions.cmdEditAction_Click", statement, 999);
+    };
+    frmContainer::LatchFreshenIfLoaded();
+    MarkDirty();
+    ui::setScreenPointer(ui::Pointer::Hourglass);
+    switch (index) {
+    case 0:
+        step([] { ui::defaultInstance<frmEditStyles>().Show(ui::vbModal); });
+        step([this] { FillTextStyles(); });
+        break;
+    case 1:
+        step([] { ui::defaultInstance<frmAutoCorrect>().Show(ui::vbModal); });
+        break;
+    case 2:
+        step([] { modDeclarations::RecreateToolbarFiles(); });
+        break;
+    default:
+        break;
+    }
+    ui::setScreenPointer(ui::Pointer::Default);
+}

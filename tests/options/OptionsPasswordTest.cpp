@@ -1,0 +1,258 @@
+#include "OptionsFixture.h"
+
+#include "accounts/AccountSecret.h"
+#include "accounts/clsLogout.h"
+#include "accounts/frmPassword.h"
+#include "core/clsSecurityOptions.h"
+#include "core/clsUserOptions.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+class OptionsPasswordTest : public OptionsFixture {
+protected:
+    void SetUp() override
+    {
+        OptionsFixture::SetUp();
+        entry = addEntry(QStringLiteral("locker 12-34"));
+    }
+
+    qint64 addEntry(const QString& secret)
+    {
+        database().execute(QStringLiteral("INSERT INTO HBox (UserID, Caption, Info) VALUES (?, 'gym', ?)"),
+                           {static_cast<qint64>(user), SafeKey::Seal(static_cast<qint32>(user), secret)});
+        return database().lastInsertId();
+    }
+    QString readEntry()
+    {
+        return SafeKey::Read(static_cast<qint32>(user),
+                             database().scalar(QStringLiteral("SELECT Info FROM HBox WHERE EntryID = ?"), {entry}))
+            .text;
+    }
+    QString storedPassword() { return scalar(QStringLiteral("SELECT Password FROM USERS WHERE UserID = ?")); }
+    QString storedAnswer() { return scalar(QStringLiteral("SELECT FailSafeAnswer FROM USERS WHERE UserID = ?")); }
+    QString keyRows()
+    {
+        return scalar(QStringLiteral("SELECT group_concat(Kind || ':' || Wrapped, '|') FROM (SELECT * FROM "
+                                     "SAFE_KEYS WHERE UserID = ? ORDER BY Kind)"));
+    }
+    void refuseKeyWrites()
+    {
+        database().execute(QStringLiteral("CREATE TRIGGER no_wraps BEFORE INSERT ON SAFE_KEYS BEGIN SELECT "
+                                          "RAISE(ABORT, 'refused'); END"));
+        database().execute(QStringLiteral("CREATE TRIGGER no_unwraps BEFORE DELETE ON SAFE_KEYS BEGIN SELECT "
+                                          "RAISE(ABORT, 'refused'); END"));
+    }
+
+    // Presses "Change Password...", answers the prompt with `typed` (OK) or
+    // cancels it (nothing), and finishes with OK once the dialog is back.
+    void changePassword(const std::optional<QString>& typed)
+    {
+        bool hiddenMeanwhile = false;
+        hook_.modalScripts[QStringLiteral("frmPassword")] = [&](ui::Form& form) {
+            auto& prompt = static_cast<frmPassword&>(form);
+            const frmOptions* options = ui::loadedInstance<frmOptions>();
+            hiddenMeanwhile = options && !options->isVisible();
+            EXPECT_EQ(prompt.Caption(), QStringLiteral("Change Password"));
+            EXPECT_EQ(prompt.lblLabels[1]->text(), QStringLiteral("&New Password:"));
+            if (!typed) {
+                click(prompt.cmdGo[1]);
+                return;
+            }
+            QTest::keyClicks(prompt.txtPassword[0], *typed);
+            click(prompt.cmdGo[0]);
+        };
+        showOptions([&](frmOptions& d, int showing) {
+            if (showing == 1) {
+                clickTab(d, 3);
+                click(d.cmdChangePassword);
+                return;
+            }
+            // Back as it was left, on the same tab.
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(d.CurrentTab(), 3);
+            click(d.cmdOK);
+        });
+        EXPECT_TRUE(hiddenMeanwhile);
+        EXPECT_EQ(hook_.modalForms,
+                  (std::vector<QString>{QStringLiteral("frmOptions"), QStringLiteral("frmPassword"),
+                                        QStringLiteral("frmOptions")}));
+        EXPECT_EQ(ui::loadedInstance<frmPassword>(), nullptr);
+        hook_.modalForms.clear();
+    }
+
+    qint64 entry = 0;
+};
+
+} // namespace
+
+// The new password is stored hashed with the key's new wrap at once: the
+// options hold the new hash (which the log-out writes back), the old
+// password stops working, the new one opens the safe.
+TEST_F(OptionsPasswordTest, ANewPasswordOpensTheSafeAndSurvivesTheLogOut)
+{
+    changePassword(QStringLiteral("n3w pass"));
+
+    EXPECT_TRUE(hook_.messages.empty());
+    const QString stored = storedPassword();
+    EXPECT_TRUE(AccountSecret::Verify(stored, QStringLiteral("n3w pass")));
+    EXPECT_EQ(gSecurityOptions->Password(), stored);
+    EXPECT_TRUE(gSecurityOptions->PasswordsRequired());
+    EXPECT_EQ(readEntry(), QStringLiteral("locker 12-34"));
+
+    clsLogout().DoLogout();
+    EXPECT_EQ(storedPassword(), stored);
+    EXPECT_FALSE(login(QStringLiteral("ann"), QStringLiteral("Secret1")));
+    ASSERT_TRUE(login(QStringLiteral("ann"), QStringLiteral("n3w pass")));
+    EXPECT_EQ(readEntry(), QStringLiteral("locker 12-34"));
+}
+
+TEST_F(OptionsPasswordTest, ACancelledPromptLeavesThePasswordAsItWas)
+{
+    const QString stored = storedPassword();
+    const QString keys = keyRows();
+    changePassword(std::nullopt);
+    EXPECT_EQ(storedPassword(), stored);
+    EXPECT_EQ(gSecurityOptions->Password(), stored);
+    EXPECT_EQ(keyRows(), keys);
+    EXPECT_TRUE(hook_.messages.empty());
+}
+
+// A change that cannot be written is shown; the old password stays in
+// force everywhere, the safe included.
+TEST_F(OptionsPasswordTest, AFailedChangeIsShownAndTheOldPasswordStays)
+{
+    const QString stored = storedPassword();
+    const QString keys = keyRows();
+    refuseKeyWrites();
+    changePassword(QStringLiteral("never"));
+
+    ASSERT_EQ(hook_.messages.size(), 1u);
+    EXPECT_EQ(hook_.messages[0].title, QStringLiteral("Change Password"));
+    EXPECT_EQ(storedPassword(), stored);
+    EXPECT_EQ(gSecurityOptions->Password(), stored);
+    EXPECT_EQ(keyRows(), keys);
+    clsLogout().DoLogout();
+    EXPECT_FALSE(login(QStringLiteral("ann"), QStringLiteral("never")));
+    ASSERT_TRUE(login(QStringLiteral("ann"), QStringLiteral("Secret1")));
+    EXPECT_EQ(readEntry(), QStringLiteral("locker 12-34"));
+}
+
+// A new password is taken at once: Cancel afterwards keeps it. An empty
+// one clears "required" until OK stores the ticked box again.
+TEST_F(OptionsPasswordTest, AnEmptyPasswordClearsRequiredUntilOkStoresTheBox)
+{
+    hook_.modalScripts[QStringLiteral("frmPassword")] = [](ui::Form& form) {
+        click(static_cast<frmPassword&>(form).cmdGo[0]);
+    };
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        gSecurityOptions->PasswordsRequired(true);
+        showOptions([&](frmOptions& d, int showing) {
+            if (showing == 1) {
+                clickTab(d, 3);
+                click(d.cmdChangePassword);
+                return;
+            }
+            EXPECT_FALSE(gSecurityOptions->PasswordsRequired());
+            EXPECT_TRUE(d.chkPasswordOnStart->isChecked());
+            click(ok ? d.cmdOK : d.cmdCancel);
+        });
+        EXPECT_EQ(storedPassword(), QString());
+        EXPECT_EQ(gSecurityOptions->Password(), QString());
+        EXPECT_EQ(gSecurityOptions->PasswordsRequired(), ok);
+    }
+}
+
+// The answer box shows a fixed mask while an answer is stored, never the
+// stored hash; OK without typing in it changes nothing.
+TEST_F(OptionsPasswordTest, TheAnswerBoxShowsAMaskNeverTheStoredHash)
+{
+    const QString answer = storedAnswer();
+    const QString keys = keyRows();
+    ASSERT_TRUE(AccountSecret::IsSet(answer));
+    showOptions([&](frmOptions& d) {
+        clickTab(d, 3);
+        EXPECT_EQ(d.txtAnswer->text(), frmOptions::kAnswerMask);
+        EXPECT_FALSE(d.txtAnswer->text().contains(answer));
+        EXPECT_EQ(d.txtAnswer->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(d.txtQuestion->text(), QStringLiteral("Pet?"));
+        QTest::keyClick(d.txtQuestion, Qt::Key_Exclam);
+        click(d.cmdOK);
+    });
+    EXPECT_EQ(gSecurityOptions->FailSafeQuestion(), QStringLiteral("Pet?!"));
+    EXPECT_EQ(storedAnswer(), answer);
+    EXPECT_EQ(gSecurityOptions->FailSafeAnswer(), answer);
+    EXPECT_EQ(keyRows(), keys);
+
+    // An account without an answer sees an empty box.
+    ASSERT_TRUE(SafeKey::ChangeSecret(database(), static_cast<qint32>(user), SafeKey::Secret::Answer, QString()));
+    showOptions([](frmOptions& d) {
+        EXPECT_EQ(d.txtAnswer->text(), QString());
+        click(d.cmdCancel);
+    });
+}
+
+// A typed answer is stored at once with its wrap (Apply), so a failsafe
+// log-in opens the safe; emptying the box drops the answer and its wrap.
+TEST_F(OptionsPasswordTest, ATypedAnswerIsRewrappedAndAnEmptiedOneDropped)
+{
+    showOptions([&](frmOptions& d) {
+        clickTab(d, 3);
+        d.txtAnswer->setFocus();
+        QTest::keyClicks(d.txtAnswer, QStringLiteral("Fido"));
+        EXPECT_EQ(d.txtAnswer->text(), QStringLiteral("Fido"));
+        click(d.cmdApply);
+        EXPECT_TRUE(AccountSecret::Verify(storedAnswer(), QStringLiteral("Fido")));
+        EXPECT_EQ(d.txtAnswer->text(), frmOptions::kAnswerMask);
+        click(d.cmdCancel);
+    });
+    EXPECT_EQ(gSecurityOptions->FailSafeAnswer(), storedAnswer());
+    clsLogout().DoLogout();
+    EXPECT_FALSE(loginByAnswer(QStringLiteral("ann"), QStringLiteral("Rex")));
+    ASSERT_TRUE(loginByAnswer(QStringLiteral("ann"), QStringLiteral("Fido")));
+    EXPECT_EQ(readEntry(), QStringLiteral("locker 12-34"));
+
+    ASSERT_TRUE(keyRows().contains(QLatin1String("2:")));
+    showOptions([&](frmOptions& d) {
+        clickTab(d, 3);
+        d.txtAnswer->setFocus();
+        QTest::keyClick(d.txtAnswer, Qt::Key_Backspace);
+        EXPECT_EQ(d.txtAnswer->text(), QString());
+        click(d.cmdOK);
+    });
+    EXPECT_EQ(storedAnswer(), QString());
+    EXPECT_EQ(gSecurityOptions->FailSafeAnswer(), QString());
+    EXPECT_FALSE(keyRows().contains(QLatin1String("2:")));
+    EXPECT_TRUE(keyRows().contains(QLatin1String("1:")));
+}
+
+TEST_F(OptionsPasswordTest, AFailedAnswerChangeIsShownAndTheOldAnswerStays)
+{
+    const QString answer = storedAnswer();
+    refuseKeyWrites();
+    for (const QString& typed : {QStringLiteral("Fido"), QString()}) {
+        SCOPED_TRACE(typed.toStdString());
+        hook_.messages.clear();
+        showOptions([&](frmOptions& d) {
+            clickTab(d, 3);
+            d.txtAnswer->setFocus();
+            QTest::keyClick(d.txtAnswer, Qt::Key_Backspace);
+            QTest::keyClicks(d.txtAnswer, typed);
+            EXPECT_EQ(d.txtAnswer->text(), typed);
+            EXPECT_TRUE(d.txtAnswer->isEnabled());
+            click(d.cmdOK);
+        });
+        ASSERT_EQ(hook_.messages.size(), 1u);
+        EXPECT_EQ(storedAnswer(), answer);
+        EXPECT_EQ(gSecurityOptions->FailSafeAnswer(), answer);
+    }
+    database().execute(QStringLiteral("DROP TRIGGER no_wraps"));
+    database().execute(QStringLiteral("DROP TRIGGER no_unwraps"));
+    SafeKey::Wipe();
+    ASSERT_TRUE(loginByAnswer(QStringLiteral("ann"), QStringLiteral("Rex")));
+    EXPECT_EQ(readEntry(), QStringLiteral("locker 12-34"));
+}
