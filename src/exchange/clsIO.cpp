@@ -1,4 +1,5 @@
 #include "exchange/clsIO.h"
+#include "exchange/clsIOText.h"
 
 #include "core/ErrorInfo.h"
 #include "core/Globals.h"
@@ -13,9 +14,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTextDocument>
+
+#include <functional>
 
 namespace {
 
@@ -79,15 +81,14 @@ QString decodeText(const QByteArray& bytes)
     return os::fromAnsi(bytes);
 }
 
-// The lines of a text that do not begin with "//", each followed by CR LF.
-QString keptLines(const QString& text)
+// The lines of a text, each followed by CR LF.
+QString linesOf(const QString& text)
 {
     QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     QString kept;
     for (QString& line : lines) {
         while (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-        if (line.startsWith(QLatin1String("//"))) continue;
         kept += line + kCrLf;
     }
     return kept;
@@ -153,6 +154,13 @@ QString wordDocument(const QString& fileName)
 // from an earlier one.
 QString fileText(const IOData& data, bool asRichText, bool asPlainText)
 {
+    // A plain text goes into the box as the text it is, whatever its script.
+    const auto insert = [](ui::RichTextBox& box, const QString& entry) {
+        if (entry.startsWith(QLatin1String("{\\rtf")))
+            box.SetSelRTF(entry);
+        else
+            box.SetSelText(entry);
+    };
     if (const auto* one = std::get_if<QString>(&data)) {
         if (asRichText) {
             ui::RichTextBox box;
@@ -161,7 +169,7 @@ QString fileText(const IOData& data, bool asRichText, bool asPlainText)
         }
         if (asPlainText) {
             ui::RichTextBox box;
-            box.SetSelRTF(*one);
+            insert(box, *one);
             return box.Text();
         }
         return *one;
@@ -174,7 +182,7 @@ QString fileText(const IOData& data, bool asRichText, bool asPlainText)
     }
     ui::RichTextBox box;
     for (const QString& item : items) {
-        box.SetSelRTF(item);
+        insert(box, item);
         box.SetSelText(kCrLf + kCrLf);
     }
     return asRichText ? box.TextRTF() : box.Text();
@@ -208,7 +216,7 @@ QString clsIO::ReadFile(long format, const QString& fileName)
     switch (format) {
     case ioWordDocument: return wordDocument(fileName);
     case ioHtml: return htmlText(fileName);
-    default: return keptLines(decodeText(readTextBytes(fileName)));
+    default: return linesOf(decodeText(readTextBytes(fileName)));
     }
 }
 
@@ -234,24 +242,39 @@ QString clsIO::OpenFile(long format, const QString& fileName)
 long clsIO::SaveFile(long format, const QString& fileName, const IOData& data, bool richText, qint32 templateColor)
 {
     modDeclarations::StepProgress();
+    // Each writer builds the new file beside the target and renames it over
+    // the target only once it is complete: a failed write leaves the old
+    // file whole, and nothing of the new one.
+    const auto written = [](const char* source, const std::function<void()>& write) -> long {
+        try {
+            write();
+        } catch (const std::exception& e) {
+            if (gErrors) gErrors->ErrorRaise(e, QString::fromLatin1(source), QString(), true);
+            const long number = ErrorInfo::from(e).number;
+            return number != 0 ? number : 999;
+        }
+        return 0;
+    };
+    long failed = 0;
     switch (format) {
     case ioPlainText:
+        failed = written("clsIO.DoFileSave", [&] { DoFileSave(fileName, data, false, true); });
+        break;
     case ioRichText:
-        try {
-            DoFileSave(fileName, data, format == ioRichText && richText, format == ioPlainText);
-        } catch (const std::exception& e) {
-            if (gErrors) gErrors->ErrorRaise(e, QStringLiteral("clsIO.DoFileSave"), QString(), true);
-            return ErrorInfo::from(e).number;
-        }
+        failed = written("clsIO.DoFileSave", [&] { DoFileSave(fileName, data, richText, false); });
         break;
     case ioDelimited:
     case ioCommaSeparated:
-        try {
-            SaveToDelimitted(fileName, data);
-        } catch (const std::exception& e) {
-            if (gErrors) gErrors->ErrorRaise(e, QStringLiteral("clsIO.SaveToDelimitted"), QString(), false);
-            return ErrorInfo::from(e).number;
-        }
+        failed = written("clsIO.SaveToDelimitted", [&] { SaveToDelimitted(fileName, data); });
+        break;
+    case ioWordDocument:
+        failed = written("clsIO.SaveWordFile", [&] { SaveWordFile(fileName, data, richText); });
+        break;
+    case ioHtml:
+        failed = written("clsIO.SaveToHTML", [&] { SaveToHTML(fileName, data); });
+        break;
+    case ioAccess:
+        failed = written("clsIO.SaveToAccess", [&] { SaveToAccess(fileName, data); });
         break;
     case ioTemplate: {
         const auto* entry = std::get_if<QString>(&data);
@@ -266,35 +289,24 @@ long clsIO::SaveFile(long format, const QString& fileName, const IOData& data, b
         return modDeclarations::DoNewTemplate(fileName, *entry, templateColor);
     }
     default:
-        ui::MsgBox(QStringLiteral("Saving in this file format is not available yet. Please choose a text (*.txt) or "
-                                  "rich-text (*.rtf) file."),
+        // No writer for this code: nothing is written, and the user must not
+        // take the file as saved.
+        ui::MsgBox(QStringLiteral("Files of this type cannot be saved. Please choose another file type, such as a text "
+                                  "(*.txt) or rich-text (*.rtf) file."),
                    ui::vbOKOnly | ui::vbInformation, QStringLiteral("Save As"));
         return 0;
     }
+    if (failed != 0) return failed;
     modDeclarations::StepProgress();
     return 0;
 }
 
-void clsIO::ExportToOutlookNotes(const std::optional<QStringList>&)
-{
-    ui::MsgBox(QStringLiteral("Exporting notes to an organiser is not available yet."),
-               ui::vbOKOnly | ui::vbInformation, QStringLiteral("Export"));
-}
-
 void clsIO::DoFileSave(const QString& fileName, const IOData& data, bool asRichText, bool asPlainText)
 {
-    // The new text goes to a scratch file beside the target and replaces it
-    // only once it is complete: a failed write leaves the old file as it was.
-    // Unbuffered, so that a short write (a full disk) shows in write()'s
-    // count instead of passing unnoticed when the buffer is flushed.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw NumberedError(kPathFileAccessError,
-                            QStringLiteral("Path/File access error: %1 (%2)").arg(fileName, file.errorString()));
+    clsIOText::TargetFile file(fileName);
+    if (ownerOnly_) file.OwnerOnly();
     modDeclarations::StepProgress();
-    const QByteArray bytes = os::toAnsi(fileText(data, asRichText, asPlainText) + kCrLf);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw NumberedError(kDeviceIOError,
-                            QStringLiteral("Device I/O error: %1 (%2)").arg(fileName, file.errorString()));
+    file.Write(clsIOText::TextFileBytes(fileText(data, asRichText, asPlainText) + kCrLf));
+    file.Commit();
     modDeclarations::StepProgress();
 }

@@ -6,6 +6,8 @@
 #include <optional>
 #include <variant>
 
+class IORows;
+
 // What SaveFile writes: one entry, or several entries in their order. Each
 // entry is a text, usually rich text.
 using IOData = std::variant<QString, QStringList>;
@@ -21,8 +23,11 @@ public:
         ioDelimited = 3,
         ioWordDocument = 4,
         ioHtml = 5,
+        ioAccess = 8,
         ioCommaSeparated = 9,
         ioTemplate = 10,
+        ioXml = 11,
+        ioQlx = 12,
     };
 
     // The file's content by the format code (see ReadFile). An empty name
@@ -34,9 +39,8 @@ public:
     //  program (fonts, pictures and tables are not kept); a document that is
     //  rich text inside is read as it is.
     //  5: the plain text of an HTML file; nothing it links to is fetched.
-    //  Any other code: every line that does not begin with "//", each
-    //  followed by CR LF, read as UTF-8 when the file is valid UTF-8, else in
-    //  the Windows code page.
+    //  Any other code: every line, each followed by CR LF, read as UTF-8 when
+    //  the file is valid UTF-8, else in the Windows code page.
     // Throws on a file that cannot be read, holds binary data or cannot be
     // converted.
     QString ReadFile(long format, const QString& fileName);
@@ -44,35 +48,60 @@ public:
     // the rich text box; a file that is not rich text must not be binary.
     QString ReadRichTextFile(const QString& fileName);
 
-    // An ANSI text file of the program's own, as OpenFile reads plain text,
-    // but always in the Windows code page; failures reach the caller.
+    // An ANSI text file of the program's own (contact.dat, chgtb.dat): its
+    // lines, each with CR LF, leaving out those that begin with "//" (the
+    // files' comments); failures reach the caller.
     QString ReadTextFile(const QString& fileName);
 
     // How long the Word document converter may run, in milliseconds.
     static int ConverterTimeLimit();
     static void SetConverterTimeLimit(int milliseconds);
 
+    // Writes every row of `rows`, from its current row to its end, to
+    // `fileName`: 12 QLX (root element `tableName`), 11 XML, 9 CSV, 8 an
+    // Access database. The rows are read one at a time as they are written.
+    // The file appears only once it is complete. Returns 0, or the number of
+    // the error that stopped the write (logged silently); a failure to read
+    // the rows is thrown to the caller. Any other code writes nothing.
+    long SaveFileFromRS(long format, const QString& fileName, IORows& rows, const QString& tableName);
+
     // Writes `data` in the format of the code and returns 0, or the number of
     // the error that stopped the write (logged silently; the file that was
-    // there before is left as it was).
+    // there before is left as it was). The caller tells the user.
     //  1: the plain text of the entries; 2: rich text, normalised when
-    //  `richText` is set. Both are ANSI text ending with CR LF.
-    //  3 and 9: the plain text of the entries joined by "," on one line, as
-    //  they stand (no quotes); a failure is shown to the user.
+    //  `richText` is set; 4: the same rich-text document as 2, under the
+    //  name given (word processors open it as a document).
+    //  3 and 9: the plain text of the entries on one comma-separated line.
+    //  5: an HTML page of the entries' plain text.
+    //  8: an Access database, one row per entry.
     //  10: no file; a new template of the account named `fileName` (a bare
     //  caption) with the entry's rich text and `templateColor`.
-    // Any other code writes nothing and tells the user the format cannot be
-    // saved yet.
+    // Text files are Windows-1252 when every character fits, else UTF-8
+    // with a byte order mark. Any other code writes nothing and tells the
+    // user that the format cannot be saved.
     long SaveFile(long format, const QString& fileName, const IOData& data, bool richText = false,
                   qint32 templateColor = 0);
 
-    // The texts as notes for a desktop organiser (no value: one empty
-    // note). Not available yet: the user is told so and nothing is written.
+    // Files written from now on are readable and writable by their owner
+    // only (the safe's details).
+    void SetOwnerOnly(bool ownerOnly) { ownerOnly_ = ownerOnly; }
+
+    // The texts as memos of a calendar file (iCalendar), named by the user
+    // in a Save dialog. No value: nothing is asked or written.
     void ExportToOutlookNotes(const std::optional<QStringList>& notes);
 
 private:
-    // Writes the entries as one comma-separated line; throws on failure.
+    // The writers: each throws on failure, leaving any file there before
+    // as it was.
     void SaveToDelimitted(const QString& fileName, const IOData& data);
-    // Writes one text file; throws on failure.
+    void SaveToAccess(const QString& fileName, const IOData& data);
     void DoFileSave(const QString& fileName, const IOData& data, bool asRichText, bool asPlainText);
+    void DoXMLSave(long format, const QString& tableName, const QString& fileName, IORows& rows);
+    void SaveWordFile(const QString& fileName, const IOData& data, bool richText);
+    void SaveToHTML(const QString& fileName, const IOData& data);
+    // The rows' CSV file, and their Access database (each row's CSV line).
+    void SaveRowsToDelimitted(const QString& fileName, IORows& rows);
+    void SaveRowsToAccess(const QString& fileName, IORows& rows);
+
+    bool ownerOnly_ = false;
 };

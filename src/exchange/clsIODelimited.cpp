@@ -1,8 +1,22 @@
 // Comma-separated files: the entries' plain texts on one line.
 #include "exchange/clsIO.h"
+#include "exchange/clsIOText.h"
 
 #include "core/modDeclarationsAccounts.h"
-#include "core/modDeclarationsText.h"
+
+namespace {
+
+// An item that holds a comma, a quote or a line break goes between quotes,
+// its own quotes doubled, so that it reads back as one item.
+QString csvItem(const QString& text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\r')) &&
+        !text.contains(QLatin1Char('\n')))
+        return text;
+    return QLatin1Char('"') + QString(text).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+} // namespace
 
 void clsIO::SaveToDelimitted(const QString& fileName, const IOData& data)
 {
@@ -10,11 +24,10 @@ void clsIO::SaveToDelimitted(const QString& fileName, const IOData& data)
     QString line;
     if (const auto* entries = std::get_if<QStringList>(&data)) {
         QStringList texts;
-        for (const QString& entry : *entries) texts << modDeclarations::StripRTF(entry);
-        // Commas, quotes and line breaks inside an entry are written as they stand.
+        for (const QString& entry : *entries) texts << csvItem(clsIOText::PlainOf(entry));
         line = texts.join(QLatin1Char(','));
     } else {
-        line = modDeclarations::StripRTF(std::get<QString>(data));
+        line = csvItem(clsIOText::PlainOf(std::get<QString>(data)));
     }
     DoFileSave(fileName, line, false, false);
     modDeclarations::StepProgress();

@@ -249,7 +249,14 @@ void ListPanel::DoSaveAs()
         ErrorSteps::Logged(Source("DoSaveAs"), [&] {
             const std::optional<QStringList> texts = GetSelectedItemsArray();
             if (desc_.privateSaveAs) makeOwnerOnly(path);
-            clsIO().SaveFile(dialog.FileType(), path, texts.value_or(QStringList()), true, 0);
+            clsIO io;
+            io.SetOwnerOnly(desc_.privateSaveAs);
+            // The write logs its failure without a word: the user must not
+            // take the file as saved.
+            if (const long failed = io.SaveFile(dialog.FileType(), path, texts.value_or(QStringList()), true, 0);
+                failed != 0 && gErrors)
+                gErrors->ErrorRaise(NumberedError(failed, QStringLiteral("\"%1\" could not be saved.").arg(path)),
+                                    Source("DoSaveAs"), QString(), false);
             if (desc_.privateSaveAs) makeOwnerOnly(path);
         });
         modDeclarations::StepProgress();

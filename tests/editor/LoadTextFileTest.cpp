@@ -77,10 +77,10 @@ TEST_F(LoadTextFileTest, InsertsEachKindOfFileAndUndoTakesItOut)
     } cases[] = {
         // Rich text goes after the whole entry, whatever the selection.
         {"LETTER.Rtf", kRichFile, QStringLiteral("aXXb\r\nFile bold line\r\nSecond"), "bold"},
-        // Plain text replaces the selection, without the "//" lines.
-        {"notes.txt", "// a note to skip\none\r\ntwo\n", QStringLiteral("aone\r\ntwo\r\nb")},
-        {"notes", "//skip\n  // kept, not at the start\nlast",
-         QStringLiteral("a  // kept, not at the start\r\nlast\r\nb")},
+        // Plain text replaces the selection, every line of it, "//" lines too.
+        {"notes.txt", "// a note of the user's\none\r\ntwo\n", QStringLiteral("a// a note of the user's\r\none\r\ntwo\r\nb")},
+        {"notes", "//kept\n  // kept, not at the start\nlast",
+         QStringLiteral("a//kept\r\n  // kept, not at the start\r\nlast\r\nb")},
         {"archive.rtf.txt", "plain\n", QStringLiteral("aplain\r\nb")},
         {"notes_rtf", "plain words\n", QStringLiteral("aplain words\r\nb")},
         {"old.rtf/readme", "inside a folder\n", QStringLiteral("ainside a folder\r\nb")},

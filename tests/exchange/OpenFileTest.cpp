@@ -44,8 +44,8 @@ protected:
     FakeWordConverter converter_;
 };
 
-// Plain text: the lines not beginning with "//", each with CR LF, in UTF-8
-// when valid and else in the Windows code page.
+// Plain text: every line of the user's file, "//" lines too, each with CR
+// LF, in UTF-8 when valid and else in the Windows code page.
 TEST_F(OpenFileTest, TextFilesAreReadLineByLineInTheirEncoding)
 {
     const struct {
@@ -54,11 +54,11 @@ TEST_F(OpenFileTest, TextFilesAreReadLineByLineInTheirEncoding)
         QString expected;
     } cases[] = {
         {"line ends", "one\r\ntwo\nthree", QStringLiteral("one\r\ntwo\r\nthree\r\n")},
-        {"comment lines", "//a\n//\n/ /b\n c //d\n", QStringLiteral("/ /b\r\n c //d\r\n")},
+        {"slash lines kept", "//a\n//\n/ /b\n c //d\n", QStringLiteral("//a\r\n//\r\n/ /b\r\n c //d\r\n")},
         {"empty lines kept", "\n\nx\n", QStringLiteral("\r\n\r\nx\r\n")},
         {"empty file", "", QString()},
         {"utf-8", "gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x98\x80\n", QStringLiteral("gr\u00fc\u00dfe \U0001F600\r\n")},
-        {"utf-8 mark", "\xef\xbb\xbf//x\ny\n", QStringLiteral("y\r\n")},
+        {"utf-8 mark", "\xef\xbb\xbf//x\ny\n", QStringLiteral("//x\r\ny\r\n")},
         {"windows-1252", "na\xefve \x80\x85\n", QStringLiteral("na\u00efve \u20ac\u2026\r\n")},
         // One stray byte makes the whole file Windows-1252.
         {"mixed", "\xc3\xa9 \xe9\n", QStringLiteral("\u00c3\u00a9 \u00e9\r\n")},
@@ -70,6 +70,26 @@ TEST_F(OpenFileTest, TextFilesAreReadLineByLineInTheirEncoding)
     }
     EXPECT_EQ(clsIO().OpenFile(clsIO::ioPlainText, QString()), QString());
     EXPECT_TRUE(hook_.messages.empty());
+}
+
+// The program's own files (contact.dat, chgtb.dat) leave out their "//"
+// comment lines; a line with blanks before its "//" is kept. Read in the
+// Windows code page.
+TEST_F(OpenFileTest, OwnFilesLeaveOutTheirCommentLines)
+{
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString expected;
+    } cases[] = {
+        {"every line a comment", "//one\r\n//two\r\n", QString()},
+        {"comments among lines", "//note\r\nmail: a@b\r\n  //kept\r\nCaf\xe9\n", QStringLiteral("mail: a@b\r\n  //kept\r\nCaf\u00e9\r\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(QStringLiteral("contact.dat"), c.bytes);
+        EXPECT_EQ(clsIO().ReadTextFile(path(QStringLiteral("contact.dat"))), c.expected);
+    }
 }
 
 // Binary and missing files are errors: ReadFile throws, OpenFile tells the

@@ -3,7 +3,11 @@
 #include "core/clsUserOptions.h"
 #include "core/modDeclarationsText.h"
 #include "exchange/clsIO.h"
+#include "platform/os/Clock.h"
+#include "platform/os/DateText.h"
+#include "platform/ui/RichTextBox.h"
 #include "support/AccountFixture.h"
+#include "MdbRead.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,9 +78,10 @@ TEST_F(SaveFileTest, PlainTextIsTheEntriesTextInTheWindowsCodePageWithCrLf)
     EXPECT_TRUE(hook_.messages.empty());
 }
 
-// Codes 3 and 9 write the entries' plain texts on one line joined by ",",
-// with commas, quotes and line breaks inside an entry as they stand; a write
-// that fails is shown and its number returned.
+// Codes 3 and 9 write the entries' plain texts on one line joined by ","; an
+// item holding a comma, a quote or a line break goes between quotes with its
+// own quotes doubled; a write that fails returns its number and leaves
+// nothing.
 TEST_F(SaveFileTest, CommaSeparatedIsOneLineOfTheEntriesPlainTexts)
 {
     const struct {
@@ -86,8 +91,10 @@ TEST_F(SaveFileTest, CommaSeparatedIsOneLineOfTheEntriesPlainTexts)
     } cases[] = {
         {"a list", QStringList{QStringLiteral("{\\rtf1\\ansi one}"), QStringLiteral("two, \"2\""),
                                QStringLiteral("three\r\nlines")},
-         "one,two, \"2\",three\r\nlines\r\n"},
-        {"one entry", kEntry, "Caf\xe9 ma\xf1" "ana\r\nsecond line\r\n"},
+         "one,\"two, \"\"2\"\"\",\"three\r\nlines\"\r\n"},
+        {"three letters", QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, "a,b,c\r\n"},
+        {"a quote alone", QStringList{QStringLiteral("say \"hi\""), QStringLiteral("x")}, "\"say \"\"hi\"\"\",x\r\n"},
+        {"one entry", kEntry, "\"Caf\xe9 ma\xf1" "ana\r\nsecond line\"\r\n"},
         {"one empty item", QStringList{QString()}, "\r\n"},
     };
     for (const long code : {3L, 9L}) {
@@ -101,8 +108,8 @@ TEST_F(SaveFileTest, CommaSeparatedIsOneLineOfTheEntriesPlainTexts)
 
     const QString unwritable = target(QStringLiteral("missing/list.csv"));
     EXPECT_NE(clsIO().SaveFile(clsIO::ioCommaSeparated, unwritable, QStringList{QStringLiteral("x")}), 0);
-    EXPECT_EQ(hook_.messages.size(), 1u) << "a failed write is shown";
     EXPECT_FALSE(QFile::exists(unwritable));
+    EXPECT_TRUE(readFile(QStringLiteral("error.log")).contains(QStringLiteral("clsIO.SaveToDelimitted")));
 }
 
 TEST_F(SaveFileTest, RichTextIsWrittenAsGivenOrNormalisedWhenAsked)
@@ -163,7 +170,7 @@ TEST_F(SaveFileTest, AFailedWriteKeepsTheOldFileAndReturnsTheErrorSilently)
     EXPECT_NE(result, 0);
     EXPECT_EQ(bytesOf(file), QByteArray("old contents\r\n"));
     EXPECT_EQ(filesInOut(), QStringList{QStringLiteral("entry.rtf")});
-    EXPECT_TRUE(hook_.messages.empty()) << "the failure is only logged";
+    EXPECT_TRUE(hook_.messages.empty()) << "the failure is logged; the caller tells the user";
     EXPECT_TRUE(readFile(QStringLiteral("error.log")).contains(QStringLiteral("clsIO.DoFileSave")));
 
     // A folder that does not exist: nothing written, the number returned.
@@ -211,16 +218,150 @@ TEST_F(SaveFileTest, FormatsWithoutAWriterTellTheUserAndTouchNothing)
 {
     const QString file = target(QStringLiteral("entry.out"));
     write(file, "old");
-    for (const long code : {0L, 4L, 5L, 6L, 7L, 8L, 11L, 12L, 13L}) {
+    for (const long code : {0L, 6L, 7L, 11L, 12L, 13L}) {
         hook_.messages.clear();
         EXPECT_EQ(clsIO().SaveFile(code, file, kEntry, true), 0) << code;
         ASSERT_EQ(hook_.messages.size(), 1u) << code;
-        EXPECT_TRUE(hook_.messages[0].prompt.contains(QStringLiteral("not available yet"))) << code;
+        EXPECT_TRUE(hook_.messages[0].prompt.contains(QStringLiteral("cannot be saved"))) << code;
         EXPECT_EQ(hook_.messages[0].title, QStringLiteral("Save As")) << code;
         EXPECT_EQ(bytesOf(file), QByteArray("old")) << code;
     }
     EXPECT_EQ(filesInOut(), QStringList{QStringLiteral("entry.out")});
     EXPECT_EQ(templateRows(), 0);
+}
+
+// The page is eight fixed lines around the entries' plain text, in which
+// nothing can become markup.
+TEST_F(SaveFileTest, HtmlIsTheFixedPageAroundTheEscapedPlainText)
+{
+    os::Clock::set(QDateTime(QDate(2026, 3, 4), QTime(10, 0)));
+    const QByteArray head = "<HTML>\r\n<HEAD>\r\n<meta name=\"GENERATOR\" content=\"Quillory by Fenmark Software "
+                            "Company\">\r\n<TITLE>" +
+                            os::shortDate(QDate(2026, 3, 4)).toLatin1() +
+                            " - Saved from Quillory</TITLE>\r\n</HEAD>\r\n<BODY BGCOLOR=\"WHITE\">\r\n<PRE>";
+    const QByteArray tail = "</PRE>\r\n</BODY></HTML>\r\n";
+    const struct {
+        const char* name;
+        IOData data;
+        QByteArray body;
+    } cases[] = {
+        {"one rich text", kEntry, "Caf\xe9 ma\xf1" "ana\r\nsecond line"},
+        {"a list: each item then a blank line",
+         QStringList{QStringLiteral("{\\rtf1\\ansi one}"), QStringLiteral("<script>a & b</script>")},
+         "one\r\n\r\n&lt;script&gt;a &amp; b&lt;/script&gt;\r\n\r\n"},
+        {"an empty text", QString(), ""},
+    };
+    for (const auto& c : cases) {
+        const QString file = target(QStringLiteral("page.html"));
+        EXPECT_EQ(clsIO().SaveFile(clsIO::ioHtml, file, c.data, true), 0) << c.name;
+        EXPECT_EQ(bytesOf(file), head + c.body + tail) << c.name;
+    }
+    os::Clock::reset();
+    EXPECT_TRUE(hook_.messages.empty());
+}
+
+// A ".doc" is the rich-text document code 2 writes: word processors open
+// it, and inserting it into an editor brings back its formatting.
+TEST_F(SaveFileTest, WordDocumentIsTheRichTextDocument)
+{
+    const QString doc = target(QStringLiteral("entry.doc"));
+    const QString rtf = target(QStringLiteral("entry.rtf"));
+    const QString coloured = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+                                            "\\f0\\fs20 plain \\cf1\\b red bold\\b0\\cf0\\par}");
+    for (const bool richText : {true, false}) {
+        EXPECT_EQ(clsIO().SaveFile(clsIO::ioWordDocument, doc, coloured, richText), 0);
+        EXPECT_EQ(clsIO().SaveFile(clsIO::ioRichText, rtf, coloured, richText), 0);
+        EXPECT_EQ(bytesOf(doc), bytesOf(rtf)) << richText;
+    }
+    // A list is one document too.
+    const QStringList items{QStringLiteral("{\\rtf1\\ansi \\b first\\b0}"), QStringLiteral("second")};
+    EXPECT_EQ(clsIO().SaveFile(clsIO::ioWordDocument, doc, items, true), 0);
+    EXPECT_EQ(clsIO().SaveFile(clsIO::ioRichText, rtf, items, true), 0);
+    EXPECT_EQ(bytesOf(doc), bytesOf(rtf));
+    EXPECT_EQ(QByteArray(bytesOf(doc)).count("{\\rtf1"), 1);
+
+    // Read back as a Word document: the same rich text, bold and colour kept.
+    EXPECT_EQ(clsIO().SaveFile(clsIO::ioWordDocument, doc, coloured, true), 0);
+    ui::RichTextBox box;
+    box.SetTextRTF(clsIO().ReadFile(clsIO::ioWordDocument, doc));
+    EXPECT_EQ(box.Text(), QStringLiteral("plain red bold"));
+    box.SetSelStart(7);
+    box.SetSelLength(3);
+    EXPECT_EQ(box.SelBold(), std::optional<bool>(true));
+    EXPECT_EQ(box.SelColor(), std::optional<qint32>(0x0000FF));
+    EXPECT_EQ(filesInOut(), (QStringList{QStringLiteral("entry.doc"), QStringLiteral("entry.rtf")}));
+    EXPECT_TRUE(hook_.messages.empty());
+}
+
+// Text files are Windows-1252 while every character fits, else UTF-8 after
+// a byte order mark, whatever the format.
+TEST_F(SaveFileTest, TextFilesAreWindows1252OrElseUtf8WithAMark)
+{
+    const QString fits = QStringLiteral("Caf\u00e9 \u20ac5 \u201cquoted\u201d");
+    const QString beyond = QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442 \u00e9 \u6f22");
+    const struct {
+        long code;
+        QString text;
+        QByteArray expected;
+    } cases[] = {
+        {clsIO::ioPlainText, fits, "Caf\xe9 \x80" "5 \x93quoted\x94\r\n"},
+        {clsIO::ioPlainText, beyond, "\xEF\xBB\xBF" + beyond.toUtf8() + "\r\n"},
+        {clsIO::ioCommaSeparated, beyond, "\xEF\xBB\xBF" + beyond.toUtf8() + "\r\n"},
+        {clsIO::ioRichText, beyond, "\xEF\xBB\xBF" + beyond.toUtf8() + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        const QString file = target(QStringLiteral("text.out"));
+        EXPECT_EQ(clsIO().SaveFile(c.code, file, c.text, false), 0) << c.code;
+        EXPECT_EQ(bytesOf(file), c.expected) << c.code;
+    }
+    // A page with such text says so the same way.
+    const QString page = target(QStringLiteral("page.htm"));
+    EXPECT_EQ(clsIO().SaveFile(clsIO::ioHtml, page, beyond, true), 0);
+    EXPECT_TRUE(bytesOf(page).startsWith("\xEF\xBB\xBF<HTML>\r\n"));
+    EXPECT_TRUE(bytesOf(page).contains(beyond.toUtf8()));
+}
+
+// Saving over a file keeps its permissions; a target the new file cannot
+// replace (a folder) is a failure that changes nothing.
+TEST_F(SaveFileTest, SavingOverAFileKeepsItsPermissionsAndAFolderIsNotReplaced)
+{
+    const QString file = target(QStringLiteral("kept.txt"));
+    write(file, "old\r\n");
+    const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(file, mode));
+    for (const long code : {1L, 2L, 4L, 5L, 9L}) {
+        EXPECT_EQ(clsIO().SaveFile(code, file, QStringLiteral("new"), true), 0) << code;
+        // Owner, group and others, as the file had them.
+        EXPECT_EQ(QFile::permissions(file) & 0x7077, mode & 0x7077) << code;
+    }
+
+    const QString folder = target(QStringLiteral("folder.txt"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/inside")));
+    for (const long code : {1L, 2L, 3L, 4L, 5L, 8L, 9L}) {
+        hook_.messages.clear();
+        EXPECT_NE(clsIO().SaveFile(code, folder, QStringLiteral("new"), true), 0) << code;
+        EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/inside")).isDir()) << code;
+    }
+    EXPECT_EQ(filesInOut(), QStringList{QStringLiteral("kept.txt")});
+}
+
+// Code 8: a new Access database, table QuilloryExport, one memo row per
+// entry's plain text; saving over an existing file replaces it.
+TEST_F(SaveFileTest, AccessDatabaseHoldsOneRowPerEntry)
+{
+    const QString file = target(QStringLiteral("entries.mdb"));
+    write(file, "not a database");
+    const QStringList items{kEntry, QStringLiteral("two, \"2\""), QString(), QStringLiteral("\u041f\u0440\u0438")};
+    EXPECT_EQ(clsIO().SaveFile(clsIO::ioAccess, file, items, true), 0);
+    EXPECT_TRUE(hook_.messages.empty());
+    EXPECT_EQ(mdbTables(file), QStringLiteral("QuilloryExport"));
+    EXPECT_EQ(mdbExport(file, QStringLiteral("QuilloryExport")),
+              QStringLiteral("Field1\n\"Caf\u00e9 ma\u00f1ana\r\nsecond line\"\n\"two, \"\"2\"\"\"\n\n\"\u041f\u0440\u0438\"\n"));
+    EXPECT_EQ(filesInOut(), QStringList{QStringLiteral("entries.mdb")});
+
+    // One entry, one row.
+    EXPECT_EQ(clsIO().SaveFile(clsIO::ioAccess, file, QStringLiteral("only"), true), 0);
+    EXPECT_EQ(mdbExport(file, QStringLiteral("QuilloryExport")), QStringLiteral("Field1\n\"only\"\n"));
 }
 
 } // namespace

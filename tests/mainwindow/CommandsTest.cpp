@@ -633,11 +633,11 @@ TEST_F(CommandsTest, SaveAsWritesThePanelInFrontInTheChosenFileType)
     saveAs(QStringLiteral("bin.txt"));
     EXPECT_EQ(bytesOf(QStringLiteral("bin.txt")), QByteArray("\r\n"));
 
-    // A format that cannot be written yet: the user is told, no file is made.
-    saveAs(QStringLiteral("bin.html"));
-    EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("bin.html"))));
+    // A format that has no writer: the user is told, no file is made.
+    saveAs(QStringLiteral("bin.pst"));
+    EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("bin.pst"))));
     ASSERT_EQ(hook_.messages.size(), 1u) << messages().join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(hook_.messages[0].prompt.contains(QStringLiteral("not available yet")));
+    EXPECT_TRUE(hook_.messages[0].prompt.contains(QStringLiteral("cannot be saved")));
 
     // A file that cannot be written, or a template the database refuses: the
     // user is told rather than left to think it saved.

@@ -598,8 +598,9 @@ TEST_F(ContactsPanelTest, SaveAsWritesTextAndCommaSeparatedFiles)
 
     hook_.fileAnswers = {ui::FileDialogAnswer{path(QStringLiteral("c.csv")), 1}};
     clickTool("mnuSaveAs");
+    // Items with line breaks go between quotes, so that each reads back whole.
     EXPECT_EQ(readFile(QStringLiteral("c.csv")),
-              "Full Name: Ann\r\nHome Phone: 111\r\nNotes: ,Full Name: Bob\r\nNotes: \r\n");
+              "\"Full Name: Ann\r\nHome Phone: 111\r\nNotes: \",\"Full Name: Bob\r\nNotes: \"\r\n");
 
     writeFile(QStringLiteral("c.pst"), "kept");
     hook_.messages.clear();

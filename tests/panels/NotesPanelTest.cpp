@@ -14,6 +14,7 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QFile>
 #include <QtTest>
 #include <functional>
 
@@ -242,14 +243,32 @@ TEST_F(NotesPanelTest, PastedOrDroppedDataMakesOnePlainYellowNote)
     EXPECT_EQ(list->ListItems().Count(), 3);
 }
 
-TEST_F(NotesPanelTest, TheOrganiserExportIsNotAvailableYetAndWritesNothing)
+// The tool saves the chosen notes, in the list's order, as memos of one
+// calendar file the user names; with no note chosen nothing is asked.
+TEST_F(NotesPanelTest, TheChosenNotesGoToACalendarFile)
 {
-    PanelCommandsOf(10).DoNewFromCopyDrop(QStringLiteral("Take the bins out"));
-    list->ListItems().Item(1)->SetSelected(true);
+    EXPECT_EQ(main->abNotes->Tool(QStringLiteral("mnuOutlook"))->Caption(), QStringLiteral("E&xport as iCalendar Memos..."));
     clickTool("mnuOutlook");
-    ASSERT_EQ(hook_.messages.size(), 1u);
-    EXPECT_TRUE(hook_.messages[0].prompt.contains(QStringLiteral("not available yet")));
-    EXPECT_EQ(noteCount(), 1);
+    EXPECT_TRUE(hook_.fileRequests.empty());
+
+    PanelCommandsOf(10).DoNewFromCopyDrop(QStringLiteral("Take the bins out"));
+    PanelCommandsOf(10).DoNewFromCopyDrop(QStringLiteral("Water, the plants"));
+    list->ListItems().Item(1)->SetSelected(true);
+    list->ListItems().Item(2)->SetSelected(true);
+    const QString file = temp_.path() + QStringLiteral("/memos.ics");
+    hook_.fileAnswers.push_back(ui::FileDialogAnswer{file, 1});
+    clickTool("mnuOutlook");
+    ASSERT_EQ(hook_.fileRequests.size(), 1u);
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_EQ(bytes.count("BEGIN:VJOURNAL\r\n"), 2);
+    EXPECT_EQ(bytes.count("COLOR:yellow\r\n"), 2);
+    const qsizetype first = bytes.indexOf("SUMMARY:" + list->ListItems().Item(1)->Text().toUtf8().replace(",", "\\,"));
+    const qsizetype second = bytes.indexOf("SUMMARY:" + list->ListItems().Item(2)->Text().toUtf8().replace(",", "\\,"));
+    EXPECT_TRUE(first > 0 && second > first) << bytes.constData();
+    EXPECT_TRUE(hook_.messages.empty());
+    EXPECT_EQ(noteCount(), 2);
 }
 
 } // namespace

@@ -149,8 +149,10 @@ void DesktopHook::beep() { QApplication::beep(); }
 std::optional<FileDialogAnswer> DesktopHook::fileDialog(const FileDialogRequest& request)
 {
     QPointer<QFileDialog> dialog = new QFileDialog(QApplication::activeWindow(), request.title, request.initDir);
-    const QStringList filters = dialogFilters(request.filter);
+    // File names match the patterns without regard to case.
+    const QStringList filters = caseFreeFilters(dialogFilters(request.filter));
     if (!filters.isEmpty()) {
+        dialog->setOption(QFileDialog::HideNameFilterDetails);
         dialog->setNameFilters(filters);
         const int index = std::clamp(request.filterIndex, 1, static_cast<int>(filters.size()));
         dialog->selectNameFilter(filters.at(index - 1));
@@ -165,9 +167,15 @@ std::optional<FileDialogAnswer> DesktopHook::fileDialog(const FileDialogRequest&
     }
     const std::optional<int> result = exec(dialog);
     std::optional<FileDialogAnswer> answer;
-    if (result == QDialog::Accepted && dialog && !dialog->selectedFiles().isEmpty())
-        answer = FileDialogAnswer{dialog->selectedFiles().first(),
-                                  static_cast<int>(filters.indexOf(dialog->selectedNameFilter())) + 1};
+    if (result == QDialog::Accepted && dialog && !dialog->selectedFiles().isEmpty()) {
+        // The dialog may name the chosen filter as it shows it: without the
+        // patterns it matches by.
+        const QString chosen = dialog->selectedNameFilter().trimmed();
+        int index = static_cast<int>(filters.indexOf(dialog->selectedNameFilter()));
+        for (int i = 0; index < 0 && i < filters.size(); ++i)
+            if (!chosen.isEmpty() && filters.at(i).startsWith(chosen)) index = i;
+        answer = FileDialogAnswer{dialog->selectedFiles().first(), index + 1};
+    }
     delete dialog.data();
     return answer;
 }
@@ -321,6 +329,27 @@ QStringList dialogFilters(const QString& filter)
         filters << QStringLiteral("%1 (%2)").arg(description, patterns.join(QLatin1Char(' ')));
     }
     return filters;
+}
+
+QStringList caseFreeFilters(const QStringList& filters)
+{
+    QStringList result;
+    for (const QString& filter : filters) {
+        const int open = filter.lastIndexOf(QLatin1Char('('));
+        if (open < 0 || !filter.endsWith(QLatin1Char(')'))) {
+            result << filter;
+            continue;
+        }
+        QString patterns;
+        for (const QChar c : filter.mid(open + 1, filter.size() - open - 2)) {
+            if (c.isLetter() && c.toLower() != c.toUpper())
+                patterns += QLatin1Char('[') + c.toUpper() + c.toLower() + QLatin1Char(']');
+            else
+                patterns += c;
+        }
+        result << filter + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return result;
 }
 
 int MsgBox(const QString& prompt, int style, const QString& title)

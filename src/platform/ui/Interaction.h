@@ -196,5 +196,9 @@ void Beep();
 
 // "Text (*.txt)|*.txt|All (*.*)|*.*|" as file-dialog filters: "Text (*.txt)", "All (*)".
 QStringList dialogFilters(const QString& filter);
+// The same filters as the file dialog matches them: each followed by its
+// patterns with every letter in either case ("*.QLX" also finds "a.qlx"),
+// which the dialog uses while it shows the filter as written.
+QStringList caseFreeFilters(const QStringList& filters);
 
 } // namespace ui

@@ -1,0 +1,55 @@
+// The rows of an export, stepped one at a time.
+#include "exchange/clsIORows.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+
+IORows::IORows(db::Database& database, const QString& sql, const db::Params& params)
+    : database_(database), sql_(sql), params_(params)
+{
+    start();
+}
+
+IORows::~IORows() = default;
+
+void IORows::start()
+{
+    statement_.reset();
+    statement_ = std::make_unique<db::Statement>(database_.handle(), sql_);
+    statement_->bind(params_);
+    // Each column reads as its table declares it (dates as dates).
+    types_.assign(statement_->columnCount(), db::ColumnType::Any);
+    for (int i = 0; i < statement_->columnCount(); ++i) {
+        const QString table = statement_->columnTable(i);
+        if (table.isEmpty()) continue;
+        if (const db::ColumnInfo* column = database_.tableInfo(table).column(statement_->columnOrigin(i)))
+            types_[i] = column->type;
+    }
+    ++runs_;
+    eof_ = !statement_->step();
+}
+
+void IORows::MoveNext()
+{
+    if (eof_) throw db::Error(db::NoCurrentRecord, QStringLiteral("No current record."));
+    eof_ = !statement_->step();
+}
+
+void IORows::Requery() { start(); }
+
+int IORows::FieldCount() const { return statement_->columnCount(); }
+
+QString IORows::FieldName(int field) const
+{
+    const QString origin = statement_->columnOrigin(field);
+    return origin.isEmpty() ? statement_->columnName(field) : origin;
+}
+
+db::Value IORows::Fields(int field) const
+{
+    if (eof_) throw db::Error(db::NoCurrentRecord, QStringLiteral("No current record."));
+    if (field < 0 || field >= FieldCount())
+        throw db::Error(db::ItemNotFound, QStringLiteral("Item not found in this collection."));
+    const db::Value stored = statement_->column(field, types_[field]);
+    return reader_ ? reader_(field, stored) : stored;
+}

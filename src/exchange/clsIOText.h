@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSaveFile>
+#include <QString>
+
+// What the file writers share: the encoding of text files, escaping, and
+// files that replace their target only once they are complete.
+namespace clsIOText {
+
+inline const QString kCrLf = QStringLiteral("\r\n");
+
+// Numbers of the file errors a failed write reports.
+constexpr long kPathFileAccessError = 75;
+constexpr long kDeviceIOError = 57;
+
+// True when every character of the text has a place in the Windows code
+// page.
+bool FitsAnsi(const QString& text);
+// A text file's bytes: Windows-1252 when every character fits, else UTF-8
+// after a byte order mark.
+QByteArray TextFileBytes(const QString& text);
+
+// "&", "<" and ">" as character references.
+QString Escaped(const QString& text);
+// The plain text of a rich text; a plain text as it stands.
+QString PlainOf(const QString& text);
+
+// A file written beside its target and renamed over it by Commit; until
+// then, and after any failure, the target stays as it was. Unbuffered, so
+// that a short write (a full disk) shows in the count of Write.
+class TargetFile {
+public:
+    explicit TargetFile(const QString& fileName);
+    // Makes the file readable and writable by its owner only.
+    void OwnerOnly();
+    void Write(const QByteArray& bytes);
+    // Writes a text in UTF-8.
+    void Write(const QString& text) { Write(text.toUtf8()); }
+    // Starts the content again from nothing.
+    void Restart();
+    void Commit();
+
+private:
+    QSaveFile file_;
+    QString fileName_;
+};
+
+} // namespace clsIOText
