@@ -318,6 +318,16 @@ QString Database::cipherVersion()
     return scalar(QStringLiteral("PRAGMA cipher_version")).asText();
 }
 
+qint64 Database::setPageCacheBytes(qint64 bytes)
+{
+    requireOpen();
+    const qint64 kib = std::clamp<qint64>(bytes, 0, kMaxPageCacheBytes) / 1024;
+    // A negative size counts KiB rather than pages.
+    execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kib));
+    const qint64 now = scalar(QStringLiteral("PRAGMA cache_size")).toLong();
+    return now < 0 ? -now * 1024 : now * scalar(QStringLiteral("PRAGMA page_size")).toLong();
+}
+
 void Database::abandonTransaction(const QString& savepoint, bool outermost)
 {
     if (!handle_) return;

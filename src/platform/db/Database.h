@@ -89,6 +89,12 @@ public:
     // engine had been linked in.
     QString cipherVersion();
 
+    // The most memory the connection keeps read (and decrypted) pages in,
+    // up to kMaxPageCacheBytes; a scan of a large table then reads the disk
+    // and decrypts once. Returns the size in effect.
+    static constexpr qint64 kMaxPageCacheBytes = 256LL * 1024 * 1024;
+    qint64 setPageCacheBytes(qint64 bytes);
+
     sqlite3* handle() const { return handle_; }
 
 private:

@@ -1,0 +1,180 @@
+// The search window's search: the scope's finders in order, each adding one
+// result row per found row, then the count in the status bar.
+#include "exchange/frmSearch.h"
+
+#include "core/ErrorInfo.h"
+#include "core/ErrorSteps.h"
+#include "core/Globals.h"
+#include "core/clsErrors.h"
+#include "core/modDeclarationsText.h"
+#include "platform/db/Recordset.h"
+#include "platform/os/DateText.h"
+#include "platform/ui/BusyAnimation.h"
+#include "platform/ui/ListItem.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/StatusBar.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+constexpr int kSearchClip = 151;
+constexpr int kPreviewLength = 25;
+
+void logged(const char* source, const std::function<void()>& statement) { ErrorSteps::Logged(source, statement, 999); }
+
+} // namespace
+
+// Stored dates are ISO texts ("2026-03-01 08:15:00"), read here without the
+// general parser; the last one is kept, as a row's dates are often the same.
+QString frmSearch::DateText(const db::Value& value)
+{
+    thread_local QString lastStored;
+    thread_local QString lastShown;
+    if (value.kind() != db::Value::Kind::Text) return modDeclarations::FormatGeneralDate(value);
+    const QString stored = value.toText();
+    if (stored == lastStored && !stored.isEmpty()) return lastShown;
+    QString shown;
+    const auto digits = [&stored](int from, int count) {
+        int number = 0;
+        for (int i = from; i < from + count; ++i) {
+            const QChar c = stored.at(i);
+            if (!c.isDigit()) return -1;
+            number = number * 10 + c.digitValue();
+        }
+        return number;
+    };
+    if (stored.size() == 19 && stored.at(4) == u'-' && stored.at(7) == u'-' && stored.at(10) == u' ' &&
+        stored.at(13) == u':' && stored.at(16) == u':') {
+        const QDate day(digits(0, 4), digits(5, 2), digits(8, 2));
+        const QTime time(digits(11, 2), digits(14, 2), digits(17, 2));
+        if (day.isValid() && time.isValid()) shown = os::generalDate(QDateTime(day, time));
+    }
+    if (shown.isNull()) shown = modDeclarations::FormatGeneralDate(value);
+    lastStored = stored;
+    lastShown = shown;
+    return shown;
+}
+
+void frmSearch::Find()
+{
+    const char* source = "frmSearch.Find";
+    logged(source, [this] { lvwSearch->ListItems().Clear(); });
+    // The list repaints once, when every finder is done.
+    lvwSearch->setUpdatesEnabled(false);
+    StartAnimation();
+    logged(source, [this] {
+        // The scope is read by its item: a diary named like a panel is that diary.
+        const int index = cboSearchItems->currentIndex();
+        const QString text = cboSearchItems->currentText();
+        const long diaryID = cboSearchItems->currentData().toLongLong();
+        if (diaryID > 0) {
+            FindDiary(text, diaryID);
+        } else if (index == 0 && text == kAllData) {
+            FindBio();
+            FindContacts();
+            FindDiary(QString());
+            FindGoals();
+            FindTallyforge();
+            FindNotes();
+            FindPublic();
+            FindScrapbook();
+            FindHoardbox();
+        } else if (text == kAllDiaries) {
+            FindDiary(QString());
+        } else if (text == QLatin1String("Biography")) {
+            FindBio();
+        } else if (text == QLatin1String("Contacts")) {
+            FindContacts();
+        } else if (text == QLatin1String("Goals")) {
+            FindGoals();
+        } else if (text == QLatin1String("Tallyforge")) {
+            FindTallyforge();
+        } else if (text == QLatin1String("Public Diary")) {
+            FindPublic();
+        } else if (text == QLatin1String("Scrapbook")) {
+            FindScrapbook();
+        } else if (text == QLatin1String("Sticky Notes")) {
+            FindNotes();
+        } else if (text == QLatin1String("Hoardbox")) {
+            FindHoardbox();
+        }
+    });
+    lvwSearch->setUpdatesEnabled(true);
+    StopAnimation();
+    logged(source, [this] {
+        const int count = lvwSearch->ListItems().Count();
+        if (count == 1)
+            ShowStatus(QStringLiteral("Finished Search...There was 1 match"));
+        else if (count == 0)
+            ShowStatus(QStringLiteral("Finished Search...There were no matches"));
+        else
+            ShowStatus(QStringLiteral("Finished Search...There were ") + QString::number(count) +
+                       QStringLiteral(" matches"));
+    });
+}
+
+void frmSearch::StartAnimation()
+{
+    ErrorSteps::Quietly([this] { aniSearch->Play(kSearchClip); });
+}
+
+void frmSearch::StopAnimation()
+{
+    ErrorSteps::Quietly([this] { aniSearch->Stop(); });
+}
+
+void frmSearch::ShowStatus(const QString& text)
+{
+    stbFind->SetPanelText(1, text);
+    stbFind->SetPanelText(3, QString());
+}
+
+QString frmSearch::FindPreviewRTf(const db::Value& value) const
+{
+    QString preview;
+    logged("frmSearch.FindPreviewRTf", [&] {
+        if (!chkPreviewResults->isChecked() || value.isNull()) return;
+        const QString stored = value.asText();
+        if (stored.isEmpty()) return;
+        // Rich text is read as rich text; plain text is taken as it is.
+        const QString plain = stored.startsWith(QLatin1String("{\\rtf")) ? modDeclarations::StripRTF(stored) : stored;
+        const QString wanted = txtContaining->text();
+        qsizetype start = 0;
+        if (!wanted.isEmpty()) {
+            const qsizetype at = plain.indexOf(wanted, 0, Qt::CaseInsensitive);
+            if (at >= 0) start = at;
+        }
+        preview = modDeclarations::LineBreaksToBlanks(
+            modDeclarations::TrimBlanks(plain.mid(start, kPreviewLength)));
+    });
+    return preview;
+}
+
+ui::ListItem* frmSearch::AddResult(const QString& text, const QString& image, const QString& type,
+                                   const db::Value& previewSource, const db::Value& created,
+                                   const db::Value& updated, const QString& tag)
+{
+    ui::ListItem* item = lvwSearch->ListItems().Add(0, QString(), text, image, image);
+    item->SetSubItems(1, type);
+    item->SetSubItems(2, FindPreviewRTf(previewSource));
+    item->SetSubItems(3, DateText(created));
+    item->SetSubItems(4, DateText(updated));
+    item->SetTag(tag);
+    return item;
+}
+
+void frmSearch::EachRow(db::Recordset* rows, const std::function<void(db::Recordset&)>& addRow,
+                        const std::function<bool(const db::Recordset&)>& test)
+{
+    if (!rows || rows->IsEOF() || rows->IsBOF()) return;
+    rows->MoveLast();
+    const long count = rows->RecordCount();
+    rows->MoveFirst();
+    for (long i = 0; i < count; ++i) {
+        if (!test || test(*rows)) addRow(*rows);
+        rows->MoveNext();
+    }
+}
