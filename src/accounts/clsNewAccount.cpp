@@ -201,6 +201,21 @@ QString clsNewAccount::DoNewDailyDiaryFromImport(qint32 /*plUserID*/, const QStr
     return tableName;
 }
 
+qint32 clsNewAccount::InsertImportedUser(const QString& psUserName, const QString& psPassword,
+                                         const QString& psFSQuestion, const QString& psFSAnswer,
+                                         const QString& psAliasName)
+{
+    msUserName = psUserName;
+    msPassword = psPassword;
+    msFailSafeQuestion = psFSQuestion;
+    msFailSafeAnswer = psFSAnswer;
+    msAliasName = psAliasName;
+    mbFSUse = !psFSQuestion.isEmpty() && !psFSAnswer.isEmpty();
+    mbPasswordsRequired = true;
+    if (!DoNewUser()) throw NumberedError(4, clsErrors::GetErrorDescription(4));
+    return mlUserID;
+}
+
 void clsNewAccount::CreateBinDir(std::optional<qint32> plUserID)
 {
     if (plUserID) mlUserID = *plUserID;

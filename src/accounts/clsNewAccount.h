@@ -28,6 +28,11 @@ public:
     // Makes the daily diary of an imported account (the caller has set
     // mlUserID) and returns its table's name, which it then fills.
     QString DoNewDailyDiaryFromImport(qint32 plUserID, const QString& psUserName);
+    // Adds the USERS row of an imported account the way a new account's is
+    // added (secrets hashed, the defaults' key 999 stepped over) and returns
+    // its UserID; throws when the row could not be added.
+    qint32 InsertImportedUser(const QString& psUserName, const QString& psPassword, const QString& psFSQuestion,
+                              const QString& psFSAnswer, const QString& psAliasName);
 
     void FSUse(bool value) { mbFSUse = value; }
     bool FSUse() const { return mbFSUse; }

@@ -76,16 +76,31 @@ void clsDBC::Connect()
 
 void clsDBC::ExecuteActionQuery(const QString& psSQL, const db::Params& params)
 {
+    // The import tool names the statement as its running step and shows a
+    // failure (code 16); the caller goes on either way.
+    const bool importing = ImportMode::on;
+    if (importing) ImportMode::currentFunction = QStringLiteral("ExecuteActionQuery = ") + psSQL;
     try {
         if (!Database()) throw db::Error(db::GenericFailure, QStringLiteral("The database is not open."));
         database_->execute(psSQL, params);
     } catch (const std::exception& e) {
-        report(16, QStringLiteral("clsDBC.ExecuteActionQuery"), psSQL, true, ErrorInfo::from(e));
+        if (importing)
+            report(16, QStringLiteral("clsDBC.ExecuteActionQuery"), QString(), false, ErrorInfo::from(e));
+        else
+            report(16, QStringLiteral("clsDBC.ExecuteActionQuery"), psSQL, true, ErrorInfo::from(e));
     }
 }
 
 std::unique_ptr<db::Recordset> clsDBC::ExecuteQuery(const QString& psSQL, bool pbReadOnly, const db::Params& params)
 {
+    if (ImportMode::on) {
+        // The import tool's queries name themselves as the running step and
+        // pass their failures on to the step that ran them.
+        ImportMode::currentFunction = QStringLiteral("ExecuteQuery = ") + psSQL;
+        if (!Database()) throw db::Error(db::GenericFailure, QStringLiteral("The database is not open."));
+        return database_->openRecordset(psSQL, pbReadOnly ? db::RecordsetKind::Snapshot : db::RecordsetKind::Dynaset,
+                                        params);
+    }
     try {
         if (!Database()) throw db::Error(db::GenericFailure, QStringLiteral("The database is not open."));
         return database_->openRecordset(psSQL, pbReadOnly ? db::RecordsetKind::Snapshot : db::RecordsetKind::Dynaset,

@@ -23,6 +23,9 @@ QString supportSentence()
 
 } // namespace
 
+bool ImportMode::on = false;
+QString ImportMode::currentFunction;
+
 clsErrors::clsErrors() : folder_(programFolder()) { RotateLog(); }
 
 QString clsErrors::GetErrorDescription(long code)
@@ -69,16 +72,20 @@ void clsErrors::ErrorRaise(long plErrorNumber, const QString& psSource, const QS
     QString userMessage = GetErrorDescription(plErrorNumber);
     if (userMessage.isEmpty()) userMessage = current.description;
 
+    const bool importing = ImportMode::on;
     const QString record =
         QStringLiteral("App.Version: %1.%2.%3 User Message: ")
-            .arg(clsProgramInfo::VersionMajor())
-            .arg(clsProgramInfo::VersionMinor())
-            .arg(clsProgramInfo::VersionRevision()) +
+            .arg(importing ? ImportMode::kVersionMajor : clsProgramInfo::VersionMajor())
+            .arg(importing ? ImportMode::kVersionMinor : clsProgramInfo::VersionMinor())
+            .arg(importing ? ImportMode::kVersionRevision : clsProgramInfo::VersionRevision()) +
         userMessage + kCrLf + QStringLiteral("Err.number: ") + QString::number(current.number) +
         QStringLiteral(" Err.description: ") + current.description + QStringLiteral(" Source: ") + psSource + kCrLf +
         QStringLiteral("Date/Time: ") + os::generalDate(os::Clock::now()) + kCrLf + QString(38, QLatin1Char('~'));
 
     QString entry = QLatin1Char('"') + record + QLatin1Char('"') + kCrLf;
+    if (importing)
+        entry += QLatin1Char('"') + QStringLiteral("Import Function: ") + ImportMode::currentFunction +
+                 QLatin1Char('"') + kCrLf;
     if (!psAdditionalMessage.isEmpty())
         entry += QLatin1Char('"') + QStringLiteral("Other Information: ") + psAdditionalMessage + QLatin1Char('"') + kCrLf;
 

@@ -28,3 +28,17 @@ private:
     void RotateLog();
     QString folder_;
 };
+
+// The import tool runs the program's connection and error reporter in its
+// own mode: every query names itself as the running import step, select
+// failures go to the caller, action failures are shown, and each log entry
+// carries the step and the tool's version. Off in the diary program.
+struct ImportMode {
+    static bool on;
+    // The running import step or query; empty at start, never cleared.
+    static QString currentFunction;
+    // The import tool's own version, written into its log entries.
+    static constexpr int kVersionMajor = 1;
+    static constexpr int kVersionMinor = 0;
+    static constexpr int kVersionRevision = 3;
+};

@@ -1,0 +1,144 @@
+// Importing an edition-97 file of one user with a hundred years of days
+// (2-4 KB of rich text each, with keywords and ratings), beside the floor
+// of the same work: the old engine's rows read raw and the same number of
+// rows inserted raw into an encrypted database in one transaction.
+// Build in Release; run with QT_QPA_PLATFORM=offscreen.
+//   bench_import [days]
+#include "core/Globals.h"
+#include "core/ProgramFolder.h"
+#include "core/clsDBC.h"
+#include "core/clsErrors.h"
+#include "importtool/clsLedg97.h"
+#include "importtool/modTools.h"
+#include "platform/db/Database.h"
+#include "platform/mdb/JetWriter.h"
+#include "platform/mdb/MdbDatabase.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+QString entry(int day)
+{
+    static const QStringList words = {QStringLiteral("river"), QStringLiteral("morning"), QStringLiteral("letters"),
+                                      QStringLiteral("walked"), QStringLiteral("quiet"), QStringLiteral("garden"),
+                                      QStringLiteral("friends"), QStringLiteral("rain")};
+    QString text = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}{\\f1 Arial;}}"
+                                  "{\\colortbl;\\red192\\green0\\blue0;}\\f0\\fs20 ");
+    const int target = 2048 + (day * 37) % 2048;
+    int i = day;
+    while (text.size() < target) {
+        if (i % 11 == 0) text += QStringLiteral("\\b ");
+        text += words.at(i % words.size());
+        if (i % 11 == 0) text += QStringLiteral("\\b0");
+        text += i % 17 == 0 ? QStringLiteral("\\par ") : QStringLiteral(" ");
+        ++i;
+    }
+    return text + QLatin1Char('}');
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const int days = argc > 1 ? std::max(1, atoi(argv[1])) : 36500;
+    QTemporaryDir temp;
+    const QString home = temp.filePath(QStringLiteral("home"));
+    qputenv("QUILLORY_HOME", home.toUtf8());
+    QString failure;
+    if (!layOutProgramFolder(home, &failure)) {
+        std::fprintf(stderr, "%s\n", qPrintable(failure));
+        return 1;
+    }
+
+    const QString old = temp.filePath(QStringLiteral("Ledg.97"));
+    {
+        using C = mdb::JetColumn;
+        mdb::JetOptions options;
+        options.password = QStringLiteral("5203_840752");
+        mdb::JetWriter w(old, options);
+        w.addTable(QStringLiteral("DiaryManager"),
+                   {C::longInteger(QStringLiteral("ID")), C::text(QStringLiteral("name")), C::text(QStringLiteral("password")),
+                    C::text(QStringLiteral("uQuestion")), C::text(QStringLiteral("uAnswer")), C::boolean(QStringLiteral("failed")),
+                    C::date(QStringLiteral("failed_date")), C::date(QStringLiteral("last_enter")),
+                    C::text(QStringLiteral("failed_pass")), C::longInteger(QStringLiteral("time_out")),
+                    C::boolean(QStringLiteral("passback")), C::text(QStringLiteral("background")),
+                    C::longInteger(QStringLiteral("windowState")), C::longInteger(QStringLiteral("winLeft")),
+                    C::longInteger(QStringLiteral("winTop")), C::longInteger(QStringLiteral("winHeight")),
+                    C::longInteger(QStringLiteral("winWidth")), C::text(QStringLiteral("ratings_below")),
+                    C::text(QStringLiteral("ratings_avg")), C::text(QStringLiteral("ratings_above"))});
+        w.addRow({1, QStringLiteral("Bench"), QStringLiteral("bench-pw"), QStringLiteral("Q"), QStringLiteral("A"), false,
+                  QVariant(), QVariant(), QVariant(), 10, true, QString(), 2, 0, 0, 9000, 12000,
+                  QStringLiteral("Low"), QStringLiteral("Mid"), QStringLiteral("High")});
+        w.addTable(QStringLiteral("GoalManager"),
+                   {C::text(QStringLiteral("UserName")), C::text(QStringLiteral("GoalName")), C::memo(QStringLiteral("Description")),
+                    C::longInteger(QStringLiteral("Status")), C::date(QStringLiteral("GoalDate")), C::date(QStringLiteral("DateCreate"))});
+        w.addTable(QStringLiteral("PersonalInfo"),
+                   {C::text(QStringLiteral("User")), C::text(QStringLiteral("5years")), C::text(QStringLiteral("places")),
+                    C::text(QStringLiteral("jobs")), C::text(QStringLiteral("good")), C::text(QStringLiteral("bad"))});
+        w.addTable(QStringLiteral("PublicDiary"),
+                   {C::text(QStringLiteral("UserName")), C::date(QStringLiteral("Date")), C::memo(QStringLiteral("DiaryEntry"))});
+        w.addTable(QStringLiteral("UserDefined"), {C::text(QStringLiteral("UserName")), C::text(QStringLiteral("UserString"))});
+        w.addTable(QStringLiteral("Hoardbox"),
+                   {C::text(QStringLiteral("UserName")), C::text(QStringLiteral("Caption")), C::text(QStringLiteral("Info"))});
+        w.addTable(QStringLiteral("Bench"), {C::date(QStringLiteral("date")), C::memo(QStringLiteral("diary")),
+                                             C::text(QStringLiteral("rating"), 50), C::text(QStringLiteral("caption"))});
+        const QString ratings[] = {QStringLiteral("avg-"), QStringLiteral("avg"), QStringLiteral("avg+")};
+        const QDate first(1926, 1, 1);
+        for (int d = 0; d < days; ++d)
+            w.addRow({QDateTime(first.addDays(d), QTime(0, 0)), entry(d), ratings[d % 3],
+                      QStringLiteral("keyword%1 river").arg(d % 50)});
+        w.finish();
+    }
+
+    // The import as the wizard runs it.
+    ImportMode::on = true;
+    gErrors = std::make_unique<clsErrors>();
+    gDBC = std::make_unique<clsDBC>();
+    gDBC->Connect();
+    QElapsedTimer timer;
+    timer.start();
+    clsLedg97 reader;
+    reader.msDatabase = old;
+    reader.ImportData();
+    const double importMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    const bool imported = reader.Outcome() == ImportOutcome::Imported;
+    gDBC.reset();
+    gErrors.reset();
+
+    // The floor: the rows read raw, then inserted raw in one transaction.
+    timer.restart();
+    std::vector<QList<QVariant>> rows;
+    {
+        auto database = mdb::MdbDatabase::open(old);
+        auto table = database->table(QStringLiteral("Bench"));
+        while (table->next()) rows.push_back(table->row());
+    }
+    const double readMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    timer.restart();
+    {
+        db::Database raw;
+        raw.open(temp.filePath(QStringLiteral("raw.dat")), QStringLiteral("bench key"),
+                 db::Database::OpenMode::CreateIfMissing);
+        raw.execute(QStringLiteral("CREATE TABLE days (DayID INTEGER PRIMARY KEY, DateVal TEXT, DiaryEntry TEXT, "
+                                   "Caption TEXT, Rating TEXT)"));
+        db::Transaction transaction(raw);
+        for (const auto& row : rows)
+            raw.execute(QStringLiteral("INSERT INTO days (DateVal, DiaryEntry, Caption, Rating) VALUES (?, ?, ?, ?)"),
+                        {mdb::fromJetDate(row.at(0).toDouble()).date(), row.at(1).toString(), row.at(3).toString(),
+                         row.at(2).toString()});
+        transaction.commit();
+    }
+    const double insertMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+
+    std::printf("days %d, imported %s\n", days, imported ? "yes" : "NO");
+    std::printf("import            %9.0f ms\n", importMs);
+    std::printf("raw read (libmdb) %9.0f ms\n", readMs);
+    std::printf("raw insert        %9.0f ms\n", insertMs);
+    std::printf("import / raw      %9.2f\n", importMs / (readMs + insertMs));
+    return imported ? 0 : 1;
+}
