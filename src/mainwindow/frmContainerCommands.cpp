@@ -145,18 +145,6 @@ void refreshRatingCombo(clsRatings* ratings, ui::ImageCombo& combo)
     ratings->UpdateCombo(combo, shown);
 }
 
-// The welcome page's customisation dialog, once the welcome page's service
-// offers it; true when it was shown.
-template <class Today>
-bool customizeShow(Today& today)
-{
-    if constexpr (requires(Today& t) { t.CustomizeShow(); }) {
-        today.CustomizeShow();
-        return true;
-    }
-    return false;
-}
-
 // A key down on one control, handed to a handler that may swallow it.
 class KeyFilter : public QObject {
 public:
@@ -627,14 +615,10 @@ void frmContainer::CustomizePlumeToday()
     ui::setScreenPointer(ui::Pointer::Hourglass);
     long aheadDays = 0;
     step(source, [&] { aheadDays = gDateOptions->GoalsAheadDays(); });
-    bool shown = false;
-    step(source, [&] {
-        clsPlumeToday today;
-        shown = customizeShow(today);
-    });
+    step(source, [&] { clsPlumeToday().CustomizeShow(); });
     quietly([&] { cmdHiddenFocus->setFocus(); });
     bool changed = false;
-    step(source, [&] { changed = shown && gDateOptions->GoalsAheadDays() != aheadDays; });
+    step(source, [&] { changed = gDateOptions->GoalsAheadDays() != aheadDays; });
     if (changed) RefreshPlumeToday();
     ui::setScreenPointer(ui::Pointer::Default);
 }

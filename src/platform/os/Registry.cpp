@@ -44,6 +44,26 @@ bool isShellFolders(const QString& keyPath)
                         Qt::CaseInsensitive) == 0;
 }
 
+// The system information tool's own key: its "PATH" value names the tool.
+bool isSystemInfoKey(const QString& keyPath)
+{
+    QString path = keyPath;
+    path.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    while (path.endsWith(QLatin1Char('\\'))) path.chop(1);
+    return path.compare(QLatin1String("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"), Qt::CaseInsensitive) == 0;
+}
+
+// The desktop's system information tool: the first of these found on the
+// executable path.
+std::optional<QVariant> systemInfoTool()
+{
+    for (const char* name : {"hardinfo", "kinfocenter"}) {
+        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!found.isEmpty()) return QVariant(found);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 Registry::Registry(const QString& file) : file_(file) {}
@@ -64,6 +84,9 @@ std::optional<QVariant> Registry::value(Root root, const QString& keyPath, const
     const QString key = group(root, keyPath) + QLatin1Char('/') + valueKey(valueName);
     if (settings.contains(key)) return settings.value(key);
     if (root == Root::CurrentUser && isShellFolders(keyPath)) return shellFolder(valueName);
+    if (root == Root::LocalMachine && isSystemInfoKey(keyPath) &&
+        valueName.compare(QLatin1String("PATH"), Qt::CaseInsensitive) == 0)
+        return systemInfoTool();
     return std::nullopt;
 }
 

@@ -11,7 +11,10 @@ namespace os {
 // branch, a key path of names separated by "\" and named values (the empty
 // name is the key's default value). It lives in an INI file. The current
 // user's shell folders ("…\Explorer\Shell Folders") are answered with the
-// user's real folders unless the file says otherwise.
+// user's real folders unless the file says otherwise; the machine's system
+// information tool ("…\Shared Tools\MSINFO", value "PATH") with the first of
+// hardinfo and kinfocenter on the executable path, unless the file says
+// otherwise.
 class Registry {
 public:
     enum class Root : quint32 { CurrentUser = 0x80000001u, LocalMachine = 0x80000002u };

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/ui/Form.h"
+
+#include <QList>
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class clsQuotes;
+class clsTips;
+class RecordsetGridSource;
+namespace ui {
+class DataGrid;
+}
+
+// "Customize Quillory Today": how many days ahead the welcome page looks for
+// goals (the account's option, kept by OK), and the quotes and tips of the
+// page in two grids that write to the shared store as they are edited.
+class frmCustomizePlumeToday : public ui::Form {
+    Q_OBJECT
+public:
+    frmCustomizePlumeToday();
+    ~frmCustomizePlumeToday() override;
+
+    QList<QGroupBox*> fraCustomize;
+    QLabel* lblCaptions0;
+    QLineEdit* txtDays;
+    QList<QWidget*> picBackground;
+    ui::DataGrid* grdTips;
+    ui::DataGrid* grdQuotes;
+    QList<QPushButton*> cmdAction;
+    QTimer* tmrGetData;
+
+protected:
+    void Form_Load() override;
+    void Form_Unload(bool& cancel) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void tmrGetData_Timer();
+    void cmdAction_Click(int index);
+    void GetData();
+    void SetupGrids();
+    void releaseStore();
+
+    std::unique_ptr<clsQuotes> quotes_;
+    std::unique_ptr<clsTips> tips_;
+    std::unique_ptr<RecordsetGridSource> rsQuotes_;
+    std::unique_ptr<RecordsetGridSource> rsTips_;
+};
