@@ -5,9 +5,14 @@
 #include "platform/ui/Twips.h"
 
 #include <QEvent>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QMouseEvent>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 
 namespace print {
@@ -59,6 +64,7 @@ void PreviewSurface::Refresh()
     updatePreview();
     ApplyZoom();
     if (pageCount() > 0) setCurrentPage(1);
+    ShowTopOfPage();
 }
 
 int PreviewSurface::PageShown() const
@@ -70,6 +76,7 @@ void PreviewSurface::ShowPage(int page)
 {
     if (pageCount() <= 0) return;
     setCurrentPage(std::clamp(page, 1, pageCount()));
+    ShowTopOfPage();
 }
 
 void PreviewSurface::SetPercentage(double percent)
@@ -112,12 +119,36 @@ void PreviewSurface::ApplyZoom()
         break;
     }
     if (page > 0) setCurrentPage(page);
+    ShowTopOfPage();
+}
+
+void PreviewSurface::ShowTopOfPage()
+{
+    // The view centres its scene when it is first shown or zoomed, which
+    // leaves a tall page's heading out of sight: bring the top of the page
+    // shown (and its left edge, when it is wider than the view) into view.
+    auto* view = findChild<QGraphicsView*>();
+    const int page = PageShown();
+    if (!view || !view->scene() || page <= 0) return;
+    QList<QGraphicsItem*> sheets;
+    for (QGraphicsItem* item : view->scene()->items(Qt::AscendingOrder))
+        if (!item->parentItem()) sheets.append(item);
+    if (page > sheets.size()) return;
+    const int margin = 10;
+    const QPoint at = view->mapFromScene(sheets.at(page - 1)->sceneBoundingRect().topLeft());
+    QScrollBar* down = view->verticalScrollBar();
+    down->setValue(down->value() + at.y() - margin);
+    QScrollBar* across = view->horizontalScrollBar();
+    if (across->maximum() > across->minimum()) across->setValue(across->value() + at.x() - margin);
 }
 
 void PreviewSurface::showEvent(QShowEvent* event)
 {
     QPrintPreviewWidget::showEvent(event);
     WatchChildren();
+    ShowTopOfPage();
+    // The view may still be laid out anew once its window is on screen.
+    QTimer::singleShot(0, this, &PreviewSurface::ShowTopOfPage);
 }
 
 void PreviewSurface::WatchChildren()

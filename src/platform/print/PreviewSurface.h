@@ -38,6 +38,7 @@ protected:
 private:
     void Paint(QPrinter* printer);
     void ApplyZoom();
+    void ShowTopOfPage();
     void WatchChildren();
 
     PrintEngine& engine_;

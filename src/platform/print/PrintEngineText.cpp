@@ -54,6 +54,7 @@ struct Cut {
     double y = 0;
     int position = 0;         // in the document; -1 for the document's end
     bool blockStart = false;  // the line is the first of its paragraph
+    bool blank = false;       // the line is an empty paragraph
 };
 
 // The cuts of a document in ascending order, the document's end last.
@@ -64,6 +65,7 @@ std::vector<Cut> cutPoints(QTextDocument& document)
         double bottom;
         int position;
         bool blockStart;
+        bool blank;
     };
     std::vector<Span> lines;
     QAbstractTextDocumentLayout* layout = document.documentLayout();
@@ -74,7 +76,7 @@ std::vector<Cut> cutPoints(QTextDocument& document)
         for (int i = 0; i < text->lineCount(); ++i) {
             const QTextLine line = text->lineAt(i);
             const double top = rect.top() + line.y();
-            lines.push_back({top, top + line.height(), block.position() + line.textStart(), i == 0});
+            lines.push_back({top, top + line.height(), block.position() + line.textStart(), i == 0, block.length() <= 1});
         }
     }
     std::stable_sort(lines.begin(), lines.end(), [](const Span& a, const Span& b) { return a.top < b.top; });
@@ -82,11 +84,11 @@ std::vector<Cut> cutPoints(QTextDocument& document)
     double reached = 0.0;
     for (const Span& line : lines) {
         if (line.top > 0.0 && line.top + 0.5 >= reached && (cuts.empty() || line.top > cuts.back().y))
-            cuts.push_back({line.top, line.position, line.blockStart});
+            cuts.push_back({line.top, line.position, line.blockStart, line.blank});
         reached = std::max(reached, line.bottom);
     }
     const double end = std::max(reached, layout->documentSize().height());
-    if (cuts.empty() || end > cuts.back().y) cuts.push_back({end, -1, false});
+    if (cuts.empty() || end > cuts.back().y) cuts.push_back({end, -1, false, false});
     else cuts.back().position = -1;
     return cuts;
 }
@@ -251,6 +253,13 @@ void PrintEngine::PlaceDocument(const std::shared_ptr<QTextDocument>& document, 
         start = cuts[cut].y;
         previous = &cuts[cut];
         next = cut + 1;
+        // Empty lines where the page is cut are left out: the next page
+        // starts with text, at the same height as every other page.
+        while (next < cuts.size() && previous->blank) {
+            start = cuts[next].y;
+            previous = &cuts[next];
+            ++next;
+        }
         if (next < cuts.size()) NewPage();
     }
     settings_->x = settings_->marginLeft;

@@ -301,3 +301,44 @@ TEST_F(DocumentTest, TextAlignmentAndColourApplyToPlainText)
             if (qRed(page.pixel(x, y)) > 200 && qGreen(page.pixel(x, y)) < 90) ++red;
     EXPECT_GT(red, 100);
 }
+
+TEST_F(DocumentTest, EveryPageOfLongTextStartsAtTheTopMargin)
+{
+    // Short paragraphs; one paragraph wrapped over many lines; paragraphs
+    // with blank lines between them, so that pages are cut at blank lines.
+    QStringList words;
+    for (int i = 1; i <= 3000; ++i) words << QStringLiteral("w%1").arg(i);
+    QStringList spaced;
+    for (int i = 1; i <= 40; ++i)
+        spaced << QStringLiteral("Para%1 ").arg(i) + words.mid(0, 60).join(QLatin1Char(' ')) << QString();
+    const std::vector<QString> texts{numberedLines(200), words.join(QLatin1Char(' ')),
+                                     spaced.join(QStringLiteral("\r\n"))};
+    int n = 0;
+    for (const QString& text : texts) {
+        ++n;
+        // A heading over a rule on the first page, as a printout has.
+        engine_.StartDoc();
+        engine_.SetHeader(QStringLiteral("Heading"));
+        engine_.DrawLine(engine_.CurrentX(), engine_.CurrentY(), engine_.PageWidth() - engine_.MarginRight(),
+                         engine_.CurrentY());
+        engine_.SetCurrentY(engine_.CurrentY() + 240);
+        engine_.AddText(text);
+        engine_.EndDoc();
+        ASSERT_GE(engine_.PageCount(), 3) << n;
+        const QString pdf = printTo(QStringLiteral("tops%1.pdf").arg(n));
+        const double margin = engine_.MarginTop() / 20;
+        for (int page = 1; page <= engine_.PageCount(); ++page) {
+            double top = 1e9;
+            for (const Word& w : pdfWords(pdf, page))
+                if (w.text != QStringLiteral("Heading")) top = std::min(top, w.top);
+            // The first page's text starts below the rule, the others at the margin.
+            EXPECT_NEAR(top, page == 1 ? margin + 12 : margin, 0.5) << "text " << n << " page " << page;
+        }
+    }
+    // No paragraph is lost where blank lines are left out.
+    const QRegularExpression para(QStringLiteral("Para(\\d+) "));
+    int expected = 1;
+    for (auto match = para.globalMatch(pdfText(file(QStringLiteral("tops3.pdf")))); match.hasNext(); ++expected)
+        EXPECT_EQ(match.next().captured(1).toInt(), expected);
+    EXPECT_EQ(expected, 41);
+}

@@ -3,9 +3,13 @@
 #include "platform/print/PreviewSurface.h"
 #include "platform/ui/Twips.h"
 
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -145,4 +149,65 @@ TEST_F(PreviewTest, MouseOverThePreviewReachesTheEngine)
     QTest::mouseMove(view, QPoint(200, 150));
     QTRY_VERIFY(moved.count() >= 1);
     EXPECT_NEAR(moved.last()[2].toDouble(), ui::toTwips(view->mapTo(surface_, QPoint(200, 150)).x()), 1);
+}
+
+namespace {
+
+// How far below the top of the view the top of page `page` is, in pixels
+// (negative: scrolled past it).
+int pageTopInView(QGraphicsView* view, int page)
+{
+    QList<QGraphicsItem*> sheets;
+    for (QGraphicsItem* item : view->scene()->items(Qt::AscendingOrder))
+        if (!item->parentItem()) sheets.append(item);
+    return view->mapFromScene(sheets.at(page - 1)->sceneBoundingRect().topLeft()).y();
+}
+
+} // namespace
+
+TEST_F(PreviewTest, OpensAtTheTopOfTheFirstPage)
+{
+    // At 100 % an A4 page is taller than the view: a centred view would
+    // hide the top of page 1, where the heading is.
+    surface_->hide();
+    engine_.SetZoom(100);
+    buildPages(3);
+    surface_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(surface_));
+    QTest::qWait(20);
+    auto* view = surface_->findChild<QGraphicsView*>();
+    ASSERT_GT(view->verticalScrollBar()->maximum(), 0);
+    const int top = pageTopInView(view, 1);
+    EXPECT_GE(top, 0);
+    EXPECT_LT(top, 30);
+    EXPECT_EQ(engine_.PreviewPage(), 1);
+}
+
+TEST_F(PreviewTest, PageChangesZoomsAndNewDocumentsShowTheTopOfThePage)
+{
+    engine_.SetZoom(100);
+    buildPages(3);
+    auto* view = surface_->findChild<QGraphicsView*>();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int page;
+    };
+    const std::vector<Step> steps{
+        {"next page", [&] { engine_.SetPreviewPage(2); }, 2},
+        {"last page", [&] { engine_.SetPreviewPage(3); }, 3},
+        {"zoom 150%", [&] { engine_.SetZoom(150); }, 3},
+        {"first page", [&] { engine_.SetPreviewPage(1); }, 1},
+        {"new document", [&] { buildPages(2); }, 1},
+    };
+    for (const Step& step : steps) {
+        // Scrolled to the bottom first, as a reader would leave it.
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        step.act();
+        QTest::qWait(10);
+        EXPECT_EQ(engine_.PreviewPage(), step.page) << step.what;
+        const int top = pageTopInView(view, step.page);
+        EXPECT_GE(top, 0) << step.what;
+        EXPECT_LT(top, 30) << step.what;
+    }
 }
