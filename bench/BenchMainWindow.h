@@ -51,14 +51,20 @@ inline long createAccount(const QString& name, const QString& password)
     return account.mlUserID;
 }
 
+// The interaction hook in place and the database connected.
+inline void connectDatabase(ui::RecordingHook& hook)
+{
+    ui::setHook(&hook);
+    gDBC = std::make_unique<clsDBC>();
+    gDBC->Connect();
+}
+
 // What a panel's benchmark starts from: the interaction hook in place, the
 // database connected and a new account logged in. Its UserID, 0 when it
 // could not be made.
 inline long connectAndLogIn(ui::RecordingHook& hook, const QString& name, const QString& password)
 {
-    ui::setHook(&hook);
-    gDBC = std::make_unique<clsDBC>();
-    gDBC->Connect();
+    connectDatabase(hook);
     const long user = createAccount(name, password);
     if (user) gUserOptions->UserID(user);
     return user;

@@ -10,8 +10,10 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace bench {
 
@@ -24,6 +26,13 @@ inline void check(bool ok, const QString& what)
     if (ok) return;
     gFailed = true;
     std::fprintf(stderr, "FAILED: %s\n", qPrintable(what));
+}
+
+// The middle one of the values once sorted; 0 when there are none.
+inline double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 class ProgramFolder {

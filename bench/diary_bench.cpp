@@ -15,6 +15,7 @@
 // 36,500-day diary and for a new one. The splash's own 700 ms stay after the
 // main window is built is not counted: its timer is fired at once.
 //   bench_diary [runs]
+#include "BenchDiary.h"
 #include "BenchEntry.h"
 #include "BenchExplorer.h"
 #include "BenchMainWindow.h"
@@ -58,60 +59,15 @@
 namespace {
 
 const QString kPassword = QStringLiteral("Quill-2468");
-bool gFailed = false;
-
-// A result the figures rely on; a wrong one is reported and fails the run.
-void check(bool ok, const QString& what)
-{
-    if (ok) return;
-    gFailed = true;
-    std::fprintf(stderr, "FAILED: %s\n", qPrintable(what));
-}
-
-// Entries of 2 to 4 KB of rich text; the text names the day's number.
-QString entryRtf(int day)
-{
-    QString text;
-    while (text.size() < 2000 + (day * 37) % 2000)
-        text += QStringLiteral("We walked along the river and wrote letters, day %1. ").arg(day);
-    return QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ") + text +
-           QStringLiteral("\\par}");
-}
 
 QString marker(int day) { return QStringLiteral("day %1.").arg(day); }
 
-struct Diary {
-    long id = 0;
-    QString table;
-    int days = 0;
-    QDate first;
-    QDate date(int day) const { return first.addDays(day); }
-};
-
-// The account's first daily diary, made with the account.
-Diary firstDailyDiary(db::Database& database, long user)
-{
-    auto rs = database.openRecordset(QStringLiteral("SELECT DiaryID, TableName FROM DIARY_MANAGER WHERE UserID = ? "
-                                                    "AND DailyDiary <> 0 ORDER BY DiaryID LIMIT 1"),
-                                     db::RecordsetKind::Snapshot, {user});
-    Diary diary;
-    if (rs->IsEOF()) return diary;
-    diary.id = static_cast<long>(rs->Fields(QStringLiteral("DiaryID")).toLong());
-    diary.table = rs->Fields(QStringLiteral("TableName")).asText();
-    return diary;
-}
-
-Diary addDailyDiary(db::Database& database, long user, const QString& name)
-{
-    Diary diary;
-    diary.table = database.uniqueTableName(QStringLiteral("dd") + name);
-    database.copyTableStructure(QStringLiteral("Diary_Template_Day"), diary.table);
-    database.execute(QStringLiteral("INSERT INTO DIARY_MANAGER (UserID, DiaryName, TableName, DailyDiary, DeletedIs) "
-                                    "VALUES (?, ?, ?, 1, 0)"),
-                     {user, name, diary.table});
-    diary.id = static_cast<long>(database.lastInsertId());
-    return diary;
-}
+using bench::check;
+using bench::gFailed;
+using bench::Diary;
+using bench::firstDailyDiary;
+using bench::addDailyDiary;
+using bench::median;
 
 // `days` days up to yesterday, each with an entry, two in three with
 // keywords, one in five with notes, rated with the account's ratings.
@@ -134,7 +90,7 @@ void fillDiary(db::Database& database, long user, Diary& diary, int days)
                                         "BackColor, DateCreated, DateUpdated, PendingDelete) "
                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)")
                              .arg(db::quoteIdentifier(diary.table)),
-                         {date, entryRtf(d), QStringLiteral("We walked along the river"),
+                         {date, bench::dayEntryRtf(d), QStringLiteral("We walked along the river"),
                           d % 3 ? QStringLiteral("river, letters") : QString(),
                           d % 5 ? QString() : QStringLiteral("{\\rtf1 a note}"),
                           ratings[static_cast<size_t>(d) % ratings.size()], 0xFFFFFF, date, date});
@@ -256,11 +212,11 @@ Figures measureDiary(frmContainer& main, db::Database& database, const Diary& di
         database.scalar(QStringLiteral("SELECT DayID FROM %1 WHERE DateVal = ?").arg(table), {date}).toLong());
     clsDays store;
     QString key;
-    store.Add(entryRtf(saved), date, date, QStringLiteral("river"), date, 0xFFFFFF, QString(), 3, dayID, diary.id,
+    store.Add(bench::dayEntryRtf(saved), date, date, QStringLiteral("river"), date, 0xFFFFFF, QString(), 3, dayID, diary.id,
               QStringLiteral("We walked"), key);
     int edits = 0;
     f.save = bench::medianMs(runs, [&] {
-        store.Item(key)->DiaryEntry(entryRtf(saved + ++edits));
+        store.Item(key)->DiaryEntry(bench::dayEntryRtf(saved + ++edits));
         check(store.SaveDay(key) == 0, label + "the day is saved");
     });
     check(database.scalar(QStringLiteral("SELECT DiaryEntry FROM %1 WHERE DayID = ?").arg(table), {dayID})
@@ -272,7 +228,7 @@ Figures measureDiary(frmContainer& main, db::Database& database, const Diary& di
         database.execute(QStringLiteral("UPDATE %1 SET DiaryEntry = ?, CleanText = ?, Caption = ?, Notes = ?, "
                                         "RatingID = ?, BackColor = ?, DateUpdated = ? WHERE DayID = ?")
                              .arg(table),
-                         {entryRtf(saved + ++edits), QStringLiteral("We walked"), QStringLiteral("river"), QString(), 3,
+                         {bench::dayEntryRtf(saved + ++edits), QStringLiteral("We walked"), QStringLiteral("river"), QString(), 3,
                           0xFFFFFF, date, dayID});
         transaction.commit();
     });
@@ -303,12 +259,6 @@ int onStatement(unsigned, void* context, void* statement, void*)
     const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
     if (sql && std::strstr(sql, "FROM OPTIONS")) acceptance->at = acceptance->clock->nsecsElapsed() / 1e6;
     return 0;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // Starts the program, logs in through the list and the password prompt as a
@@ -402,9 +352,7 @@ int main(int argc, char** argv)
     bench::ProgramFolder folder;
     if (!folder.Ready()) return 1;
     ui::RecordingHook hook;
-    ui::setHook(&hook);
-    gDBC = std::make_unique<clsDBC>();
-    gDBC->Connect();
+    bench::connectDatabase(hook);
 
     // The account with the large diary and a second, smaller daily diary;
     // and a new account.

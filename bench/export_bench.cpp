@@ -6,6 +6,7 @@
 // SELECT and reading every column, in the same run. Memory is sampled as
 // the rows go out: the growth over the export's start must stay flat.
 //   bench_export [runs]
+#include "BenchDiary.h"
 #include "BenchMainWindow.h"
 #include "BenchProgram.h"
 #include "core/Globals.h"
@@ -32,28 +33,10 @@
 
 namespace {
 
+using bench::median;
+
 const QString kPassword = QStringLiteral("Quill-2468");
 constexpr int kDays = 36500;
-
-// Entries of 2 to 4 KB of rich text; the text names the day's number.
-QString entryRtf(int day)
-{
-    QString text;
-    while (text.size() < 2000 + (day * 37) % 2000)
-        text += QStringLiteral("We walked along the river and wrote letters, day %1. ").arg(day);
-    return QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ") + text +
-           QStringLiteral("\\par}");
-}
-
-// The account's first daily diary's table, made with the account.
-QString firstDailyTable(db::Database& database, long user)
-{
-    return database
-        .scalar(QStringLiteral("SELECT TableName FROM DIARY_MANAGER WHERE UserID = ? AND DailyDiary <> 0 "
-                               "ORDER BY DiaryID LIMIT 1"),
-                {user})
-        .asText();
-}
 
 void fillDiary(db::Database& database, const QString& table, int days)
 {
@@ -64,7 +47,7 @@ void fillDiary(db::Database& database, const QString& table, int days)
         database.execute(QStringLiteral("INSERT INTO %1 (DateVal, DiaryEntry, CleanText, Caption, PendingDelete) "
                                         "VALUES (?, ?, ?, ?, 0)")
                              .arg(db::quoteIdentifier(table)),
-                         {date, entryRtf(d), QStringLiteral("We walked along the river"), QStringLiteral("river")});
+                         {date, bench::dayEntryRtf(d), QStringLiteral("We walked along the river"), QStringLiteral("river")});
     }
     transaction.commit();
 }
@@ -100,12 +83,6 @@ qint64 rawStep(sqlite3* handle, const QString& sql)
     }
     sqlite3_finalize(statement);
     return bytes;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 struct Figures {
@@ -154,15 +131,11 @@ int main(int argc, char** argv)
     bench::ProgramFolder folder;
     if (!folder.Ready()) return 1;
     ui::RecordingHook hook;
-    ui::setHook(&hook);
-    gDBC = std::make_unique<clsDBC>();
-    gDBC->Connect();
-    const long ann = bench::createAccount(QStringLiteral("ann"), kPassword);
+    const long ann = bench::connectAndLogIn(hook, QStringLiteral("ann"), kPassword);
     if (!ann) return 1;
     db::Database& database = *gDBC->Database();
-    const QString table = firstDailyTable(database, ann);
+    const QString table = bench::firstDailyDiary(database, ann).table;
     fillDiary(database, table, kDays);
-    gUserOptions->UserID(ann);
 
     QTemporaryDir out;
     const struct {

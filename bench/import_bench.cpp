@@ -12,6 +12,7 @@
 #include "importtool/modTools.h"
 #include "platform/db/Database.h"
 #include "platform/mdb/JetWriter.h"
+#include "../tests/importtool/OldFiles.h"
 #include "platform/mdb/MdbDatabase.h"
 
 #include <QApplication>
@@ -55,44 +56,21 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The old file, laid out as the import tests' edition-97 files.
     const QString old = temp.filePath(QStringLiteral("Ledg.97"));
     {
-        using C = mdb::JetColumn;
-        mdb::JetOptions options;
-        options.password = QStringLiteral("5203_840752");
-        mdb::JetWriter w(old, options);
-        w.addTable(QStringLiteral("DiaryManager"),
-                   {C::longInteger(QStringLiteral("ID")), C::text(QStringLiteral("name")), C::text(QStringLiteral("password")),
-                    C::text(QStringLiteral("uQuestion")), C::text(QStringLiteral("uAnswer")), C::boolean(QStringLiteral("failed")),
-                    C::date(QStringLiteral("failed_date")), C::date(QStringLiteral("last_enter")),
-                    C::text(QStringLiteral("failed_pass")), C::longInteger(QStringLiteral("time_out")),
-                    C::boolean(QStringLiteral("passback")), C::text(QStringLiteral("background")),
-                    C::longInteger(QStringLiteral("windowState")), C::longInteger(QStringLiteral("winLeft")),
-                    C::longInteger(QStringLiteral("winTop")), C::longInteger(QStringLiteral("winHeight")),
-                    C::longInteger(QStringLiteral("winWidth")), C::text(QStringLiteral("ratings_below")),
-                    C::text(QStringLiteral("ratings_avg")), C::text(QStringLiteral("ratings_above"))});
-        w.addRow({1, QStringLiteral("Bench"), QStringLiteral("bench-pw"), QStringLiteral("Q"), QStringLiteral("A"), false,
-                  QVariant(), QVariant(), QVariant(), 10, true, QString(), 2, 0, 0, 9000, 12000,
-                  QStringLiteral("Low"), QStringLiteral("Mid"), QStringLiteral("High")});
-        w.addTable(QStringLiteral("GoalManager"),
-                   {C::text(QStringLiteral("UserName")), C::text(QStringLiteral("GoalName")), C::memo(QStringLiteral("Description")),
-                    C::longInteger(QStringLiteral("Status")), C::date(QStringLiteral("GoalDate")), C::date(QStringLiteral("DateCreate"))});
-        w.addTable(QStringLiteral("PersonalInfo"),
-                   {C::text(QStringLiteral("User")), C::text(QStringLiteral("5years")), C::text(QStringLiteral("places")),
-                    C::text(QStringLiteral("jobs")), C::text(QStringLiteral("good")), C::text(QStringLiteral("bad"))});
-        w.addTable(QStringLiteral("PublicDiary"),
-                   {C::text(QStringLiteral("UserName")), C::date(QStringLiteral("Date")), C::memo(QStringLiteral("DiaryEntry"))});
-        w.addTable(QStringLiteral("UserDefined"), {C::text(QStringLiteral("UserName")), C::text(QStringLiteral("UserString"))});
-        w.addTable(QStringLiteral("Hoardbox"),
-                   {C::text(QStringLiteral("UserName")), C::text(QStringLiteral("Caption")), C::text(QStringLiteral("Info"))});
-        w.addTable(QStringLiteral("Bench"), {C::date(QStringLiteral("date")), C::memo(QStringLiteral("diary")),
-                                             C::text(QStringLiteral("rating"), 50), C::text(QStringLiteral("caption"))});
+        oldfiles::Ledg97 file;
+        file.manager << oldfiles::Row{1, QStringLiteral("Bench"), QStringLiteral("bench-pw"), QStringLiteral("Q"),
+                                      QStringLiteral("A"), false, QVariant(), QVariant(), QVariant(), 10, true,
+                                      QString(), 2, 0, 0, 9000, 12000, QStringLiteral("Low"), QStringLiteral("Mid"),
+                                      QStringLiteral("High")};
+        oldfiles::Rows& diary = file.diaries[QStringLiteral("Bench")];
         const QString ratings[] = {QStringLiteral("avg-"), QStringLiteral("avg"), QStringLiteral("avg+")};
         const QDate first(1926, 1, 1);
         for (int d = 0; d < days; ++d)
-            w.addRow({QDateTime(first.addDays(d), QTime(0, 0)), entry(d), ratings[d % 3],
-                      QStringLiteral("keyword%1 river").arg(d % 50)});
-        w.finish();
+            diary << oldfiles::Row{QDateTime(first.addDays(d), QTime(0, 0)), entry(d), ratings[d % 3],
+                                   QStringLiteral("keyword%1 river").arg(d % 50)};
+        file.write(old);
     }
 
     // The import as the wizard runs it.

@@ -5,6 +5,7 @@
 // own QTextDocument::print of the same entries (read from rich text into one
 // document) to a PDF file.
 //   bench_print [runs]
+#include "BenchDiary.h"
 #include "BenchMainWindow.h"
 #include "BenchProgram.h"
 #include "core/Globals.h"
@@ -38,6 +39,8 @@
 
 namespace {
 
+using bench::median;
+
 const QString kPassword = QStringLiteral("Quill-2468");
 constexpr int kDays = 365;
 
@@ -61,22 +64,8 @@ QString entryRtf(int day)
            QStringLiteral("\\par}");
 }
 
-struct Diary {
-    long id = 0;
-    QString table;
-};
-
-Diary firstDailyDiary(db::Database& database, long user)
-{
-    auto rs = database.openRecordset(QStringLiteral("SELECT DiaryID, TableName FROM DIARY_MANAGER WHERE UserID = ? "
-                                                    "AND DailyDiary <> 0 ORDER BY DiaryID LIMIT 1"),
-                                     db::RecordsetKind::Snapshot, {user});
-    Diary diary;
-    if (rs->IsEOF()) return diary;
-    diary.id = static_cast<long>(rs->Fields(QStringLiteral("DiaryID")).toLong());
-    diary.table = rs->Fields(QStringLiteral("TableName")).asText();
-    return diary;
-}
+using bench::Diary;
+using bench::firstDailyDiary;
 
 std::vector<QString> fillDiary(db::Database& database, const QString& table)
 {
@@ -97,12 +86,6 @@ std::vector<QString> fillDiary(db::Database& database, const QString& table)
     return entries;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -114,17 +97,13 @@ int main(int argc, char** argv)
     bench::ProgramFolder folder;
     if (!folder.Ready()) return 1;
     ui::RecordingHook hook;
-    ui::setHook(&hook);
-    gDBC = std::make_unique<clsDBC>();
-    gDBC->Connect();
-    const long ann = bench::createAccount(QStringLiteral("ann"), kPassword);
+    const long ann = bench::connectAndLogIn(hook, QStringLiteral("ann"), kPassword);
     if (!ann) return 1;
     db::Database& database = *gDBC->Database();
     const Diary diary = firstDailyDiary(database, ann);
     const std::vector<QString> entries = fillDiary(database, diary.table);
     // Closing the window would start the backup program, which the folder has not.
     database.execute(QStringLiteral("UPDATE OPTIONS SET AutoBackup = 0 WHERE UserID = ?"), {ann});
-    gUserOptions->UserID(ann);
 
     int result = 0;
     {

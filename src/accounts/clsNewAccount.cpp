@@ -323,7 +323,8 @@ void clsNewAccount::DoNewProg_Info()
     }
 }
 
-void clsNewAccount::DoNewOptions()
+void clsNewAccount::SetNewOptions(db::Recordset& rs, bool pbLatchEnabled, bool pbLatchPassbackRequired,
+                                  int piLatchTimeout)
 {
     struct Setting {
         const char* field;
@@ -340,13 +341,12 @@ void clsNewAccount::DoNewOptions()
         {"DictionaryLoadGerman", false},
         {"DictionaryLoadItalian", false},
         {"HotTracking", true},
-        {"LatchEnabled", true},
-        {"LatchPassbackRequired", true},
-        {"LatchTimeout", 10},
+        {"LatchEnabled", pbLatchEnabled},
+        {"LatchPassbackRequired", pbLatchPassbackRequired},
+        {"LatchTimeout", piLatchTimeout},
         {"ShowIconDescriptionsSB", false},
         {"AutoBackup", true},
         {"MinimizeToTaskbar", true},
-        {"LatchOnMinimize", true},
         {"EnableSounds", true},
         {"UseSystemSounds", false},
         {"DefaultBackColor", kWindowBackground},
@@ -355,11 +355,17 @@ void clsNewAccount::DoNewOptions()
         {"GoalsAheadDays", 90},
         {"AutoOpenDayEdit", true},
     };
+    for (const Setting& s : settings) rs.Fields(QString::fromLatin1(s.field)) = s.value;
+}
+
+void clsNewAccount::DoNewOptions()
+{
     try {
         db::Recordset& rs = OpenForAdding(QStringLiteral("OPTIONS"));
         rs.AddNew();
         rs.Fields(QStringLiteral("UserID")) = mlUserID;
-        for (const Setting& s : settings) rs.Fields(QString::fromLatin1(s.field)) = s.value;
+        SetNewOptions(rs, true, true, 10);
+        rs.Fields(QStringLiteral("LatchOnMinimize")) = true;
         rs.Update();
     } catch (const std::exception& e) {
         reportSilently(QStringLiteral("clsNewAccount.DoNewOptions"), e);

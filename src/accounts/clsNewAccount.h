@@ -54,6 +54,10 @@ public:
     // Makes the account's tool-bar folder Bin/<UserID> and copies the
     // default layout files into it.
     void CreateBinDir(std::optional<qint32> plUserID = std::nullopt);
+    // Sets the options a new account starts with, and the latch settings
+    // given, on the OPTIONS row being added in rs (the import's rows too).
+    static void SetNewOptions(db::Recordset& rs, bool pbLatchEnabled, bool pbLatchPassbackRequired,
+                              int piLatchTimeout);
 
 protected:
     // Advances the progress window after each creation step.

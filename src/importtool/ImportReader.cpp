@@ -6,6 +6,7 @@
 #include "core/ProgramFolder.h"
 #include "core/clsDBC.h"
 #include "core/clsErrors.h"
+#include "core/modDeclarationsAccounts.h"
 #include "importtool/modTools.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -14,6 +15,41 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+
+using namespace ImportValues;
+
+namespace {
+
+const QStringList kDiaryColumns = {QStringLiteral("date"), QStringLiteral("diary"), QStringLiteral("rating"),
+                                   QStringLiteral("caption")};
+
+// The captions of the personal lists, in the order their fields are read.
+struct PersonalList {
+    const char* field;
+    const char* caption;
+};
+const PersonalList kPersonalLists[5] = {
+    {"5years", "List where you want to be in 5 years"},
+    {"places", "List the places where you have lived"},
+    {"jobs", "List the jobs you have had"},
+    {"good", "List some positive things about yourself"},
+    {"bad", "List some negative things about yourself"},
+};
+
+// The colours of the three day ratings.
+constexpr qint32 kBelowColor = 255;
+constexpr qint32 kAverageColor = 65535;
+constexpr qint32 kAboveColor = 65280;
+
+// Whether a personal-list value becomes a list item.
+bool listValueUsed(const QVariant& value)
+{
+    if (IsNull(value)) return false;
+    const QString text = Text(value);
+    return !text.isEmpty() && text != QStringLiteral("n/a") && !text.trimmed().isEmpty();
+}
+
+} // namespace
 
 ImportReader::ImportReader(const QString& source) : source_(source) {}
 ImportReader::~ImportReader() = default;
@@ -88,4 +124,98 @@ void ImportReader::Fail(const std::exception& error)
 {
     outcome_ = ImportOutcome::Failed;
     if (gErrors) gErrors->ErrorRaise(error, source_, QString(), false);
+}
+
+void ImportReader::RunImport(const std::function<void()>& checks, const QString& progressText,
+                             qint32 progressPerUser, const QString& nameField, const std::function<void()>& perUser)
+{
+    try {
+        checks();
+    } catch (const ImportRefusal& refusal) {
+        Refuse(refusal);
+        return;
+    } catch (const std::exception& e) {
+        Refuse(ImportRefusal(ErrorInfo::from(e).description));
+        return;
+    }
+
+    const qint32 count = static_cast<qint32>(userIDs_.size());
+    modDeclarations::ShowProgress(progressText, count * progressPerUser);
+    writer_ = std::make_unique<clsKestrom>();
+    for (qint32 i = 1; i <= count; ++i) {
+        SetCurrentUser(i);
+        const QString oldUser = TextOrEmpty(Field(nameField));
+        if (!ImportAccount(oldUser, perUser)) return;
+    }
+    modDeclarations::StepProgress();
+    outcome_ = ImportOutcome::Imported;
+}
+
+void ImportReader::CheckDiaryTable(const QString& table)
+{
+    // Already read in the child unless that could not run.
+    if (old_.readSafely()) old_.scan(table, kDiaryColumns, nullptr);
+    else old_.scan(table, kDiaryColumns, [](const QStringList&, const QList<QVariant>&) {});
+}
+
+void ImportReader::SetCurrentUser(qint32 position)
+{
+    currentID_ = userIDs_.at(position - 1);
+    currentRow_ = users_.rowWithId(QStringLiteral("ID"), currentID_);
+}
+
+QVariant ImportReader::Field(const QString& name) const { return users_.value(currentRow_, name); }
+
+void ImportReader::ImportLists(const QString& userColumn)
+{
+    Step(QStringLiteral("ImportLists"));
+    const QList<int> rows = personal_.rowsWhere(userColumn, currentName_);
+    if (rows.isEmpty()) return;
+    for (const PersonalList& list : kPersonalLists) {
+        const QVariant value = personal_.value(rows.first(), QString::fromLatin1(list.field));
+        if (listValueUsed(value)) writer_->ListsInsert(QString::fromLatin1(list.caption), Text(value));
+    }
+}
+
+void ImportReader::ImportRatings()
+{
+    Step(QStringLiteral("ImportRatings"));
+    const QString below = Text(Field(QStringLiteral("ratings_below")));
+    const QString average = Text(Field(QStringLiteral("ratings_avg")));
+    const QString above = Text(Field(QStringLiteral("ratings_above")));
+    writer_->RatingsInsert(below, kBelowColor);
+    writer_->RatingsInsert(average, kAverageColor);
+    writer_->RatingsInsert(above, kAboveColor);
+    ratings_ = {below, average, above};
+}
+
+void ImportReader::ImportDiaryTable(const QString& table)
+{
+    Step(QStringLiteral("ImportDiary"));
+    writer_->NewDiaryInsert(
+        currentName_,
+        [&](const clsKestrom::DaySink& sink) {
+            int date = -1, diary = -1, rating = -1, caption = -1;
+            old_.scan(table, kDiaryColumns, [&](const QStringList& columns, const QList<QVariant>& row) {
+                if (date < 0) {
+                    auto at = [&](const QString& n) {
+                        for (int i = 0; i < columns.size(); ++i)
+                            if (columns.at(i).compare(n, Qt::CaseInsensitive) == 0) return i;
+                        return -1;
+                    };
+                    date = at(QStringLiteral("date"));
+                    diary = at(QStringLiteral("diary"));
+                    rating = at(QStringLiteral("rating"));
+                    caption = at(QStringLiteral("caption"));
+                }
+                sink(OldDay{row.value(date), row.value(diary), row.value(rating), row.value(caption)});
+            });
+        },
+        ratings_);
+}
+
+void ImportReader::WriteNewTables()
+{
+    Step(QStringLiteral("DoNewTablesInKestrom"));
+    writer_->DoNewTablesInKestrom(CurrentUserID, currentName_);
 }

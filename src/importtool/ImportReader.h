@@ -1,11 +1,14 @@
 #pragma once
 
 #include "importtool/OldDatabase.h"
+#include "importtool/clsKestrom.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 // What an import run did.
 enum class ImportOutcome {
@@ -42,7 +45,33 @@ protected:
     // Reports a failure outside any account (the import then ends).
     void Fail(const std::exception& error);
 
+    // The run every reader makes: the checks (which fill userIDs_; a
+    // refusal ends the run with nothing written), then each old user, named
+    // by its nameField, written as one account by perUser.
+    void RunImport(const std::function<void()>& checks, const QString& progressText, qint32 progressPerUser,
+                   const QString& nameField, const std::function<void()>& perUser);
+    // Refused unless the diary table is there with its columns and readable
+    // to its end.
+    void CheckDiaryTable(const QString& table);
+    void SetCurrentUser(qint32 position);
+    // The current old user's field of the users' table.
+    QVariant Field(const QString& name) const;
+    // The steps alike in every reader.
+    void ImportLists(const QString& userColumn);
+    void ImportRatings();
+    void ImportDiaryTable(const QString& table);
+    void WriteNewTables();
+
     ImportOutcome outcome_ = ImportOutcome::NotRun;
+    OldDatabase old_;
+    // The users' table, and personal_ the personal lists.
+    OldTable users_, personal_;
+    QList<qint32> userIDs_;
+    qint32 currentID_ = 0;
+    int currentRow_ = -1;
+    QString currentName_;
+    QStringList ratings_;
+    std::unique_ptr<clsKestrom> writer_;
 
 private:
     QString source_;

@@ -1,8 +1,6 @@
 #include "importtool/clsDiary32.h"
 
-#include "core/ErrorInfo.h"
 #include "core/modDeclarationsAccounts.h"
-#include "importtool/clsLedg97.h"
 #include "importtool/modTools.h"
 #include "platform/os/Clock.h"
 
@@ -17,8 +15,6 @@ const QStringList kUserColumns = {
     QStringLiteral("time_out"),    QStringLiteral("passback"),      QStringLiteral("ratings_below"),
     QStringLiteral("ratings_avg"), QStringLiteral("ratings_above"), QStringLiteral("userDefined"),
     QStringLiteral("userDefined2"), QStringLiteral("userDefined3"), QStringLiteral("tablenum")};
-const QStringList kDiaryColumns = {QStringLiteral("date"), QStringLiteral("diary"), QStringLiteral("rating"),
-                                   QStringLiteral("caption")};
 
 QStringList safeColumns()
 {
@@ -45,8 +41,6 @@ UserTableReader::UserTableReader(Edition edition)
 }
 
 UserTableReader::~UserTableReader() = default;
-
-QVariant UserTableReader::Field(const QString& name) const { return users_.value(currentRow_, name); }
 
 void UserTableReader::OpenDatabase()
 {
@@ -88,18 +82,9 @@ void UserTableReader::CheckUsers()
         if (table.isEmpty() || !old_.hasTable(table))
             throw ImportRefusal(QStringLiteral("The diary of the user \"%1\" is missing from the file \"%2\".")
                                     .arg(name, msDatabase));
-        // There, with its columns, and readable to its end (already read
-        // in the child unless that could not run).
-        if (old_.readSafely()) old_.scan(table, kDiaryColumns, nullptr);
-        else old_.scan(table, kDiaryColumns, [](const QStringList&, const QList<QVariant>&) {});
+        CheckDiaryTable(table);
     }
     CheckNamesFree(names);
-}
-
-void UserTableReader::SetCurrentUser(qint32 position)
-{
-    currentID_ = userIDs_.at(position - 1);
-    currentRow_ = users_.rowWithId(QStringLiteral("ID"), currentID_);
 }
 
 void UserTableReader::ImportUser()
@@ -110,17 +95,6 @@ void UserTableReader::ImportUser()
                          TextOrEmpty(Field(QStringLiteral("uQuestion"))), TextOrEmpty(Field(QStringLiteral("uAnswer"))),
                          name);
     currentName_ = name;
-}
-
-void UserTableReader::ImportLists()
-{
-    Step(QStringLiteral("ImportLists"));
-    const QList<int> rows = personal_.rowsWhere(QStringLiteral("user"), currentName_);
-    if (rows.isEmpty()) return;
-    for (const OldLists::PersonalList& list : OldLists::kPersonalLists) {
-        const QVariant value = personal_.value(rows.first(), QString::fromLatin1(list.field));
-        if (OldLists::ListValueUsed(value)) writer_->ListsInsert(QString::fromLatin1(list.caption), Text(value));
-    }
 }
 
 void UserTableReader::ImportLogins()
@@ -163,18 +137,6 @@ void UserTableReader::ImportProgInfo()
     writer_->ProgInfoInsert(2, 0, 0, height, width);
 }
 
-void UserTableReader::ImportRatings()
-{
-    Step(QStringLiteral("ImportRatings"));
-    const QString below = Text(Field(QStringLiteral("ratings_below")));
-    const QString average = Text(Field(QStringLiteral("ratings_avg")));
-    const QString above = Text(Field(QStringLiteral("ratings_above")));
-    writer_->RatingsInsert(below, OldLists::kBelowColor);
-    writer_->RatingsInsert(average, OldLists::kAverageColor);
-    writer_->RatingsInsert(above, OldLists::kAboveColor);
-    ratings_ = {below, average, above};
-}
-
 void UserTableReader::ImportUDS()
 {
     Step(QStringLiteral("ImportUDS"));
@@ -198,69 +160,31 @@ void UserTableReader::ImportSafe()
 
 QString UserTableReader::GetTableName() const { return TextOrEmpty(Field(QStringLiteral("tablenum"))); }
 
-void UserTableReader::ImportDiary()
-{
-    Step(QStringLiteral("ImportDiary"));
-    const QString table = GetTableName();
-    writer_->NewDiaryInsert(
-        currentName_,
-        [&](const clsKestrom::DaySink& sink) {
-            int date = -1, diary = -1, rating = -1, caption = -1;
-            old_.scan(table, kDiaryColumns, [&](const QStringList& columns, const QList<QVariant>& row) {
-                if (date < 0) {
-                    auto at = [&](const QString& n) {
-                        for (int i = 0; i < columns.size(); ++i)
-                            if (columns.at(i).compare(n, Qt::CaseInsensitive) == 0) return i;
-                        return -1;
-                    };
-                    date = at(QStringLiteral("date"));
-                    diary = at(QStringLiteral("diary"));
-                    rating = at(QStringLiteral("rating"));
-                    caption = at(QStringLiteral("caption"));
-                }
-                sink(OldDay{row.value(date), row.value(diary), row.value(rating), row.value(caption)});
-            });
-        },
-        ratings_);
-}
-
 void UserTableReader::ImportData()
 {
-    qint32 count = 0;
-    try {
-        OpenDatabase();
-        count = GetUserIDs();
-        CheckUsers();
-    } catch (const ImportRefusal& refusal) {
-        Refuse(refusal);
-        return;
-    } catch (const std::exception& e) {
-        Refuse(ImportRefusal(ErrorInfo::from(e).description));
-        return;
-    }
-
-    modDeclarations::ShowProgress(edition_ == Edition::Diary32 ? QStringLiteral("Importing Ledgerly 2.0 Data...")
-                                                               : QStringLiteral("Importing Ledgerly 1.0 Data..."),
-                                  count * 12);
-    writer_ = std::make_unique<clsKestrom>();
-    for (qint32 i = 1; i <= count; ++i) {
-        SetCurrentUser(i);
-        const QString oldUser = TextOrEmpty(Field(QStringLiteral("Name")));
-        const bool kept = ImportAccount(oldUser, [&] {
-            const std::function<void()> actions[] = {
-                [&] { ImportUser(); },     [&] { ImportLists(); },    [&] { ImportLogins(); },
-                [&] { ImportOptions(); },  [&] { ImportProgInfo(); }, [&] { ImportRatings(); },
-                [&] { ImportUDS(); },      [&] { ImportSafe(); },     [&] { ImportDiary(); }};
+    RunImport(
+        [&] {
+            OpenDatabase();
+            GetUserIDs();
+            CheckUsers();
+        },
+        edition_ == Edition::Diary32 ? QStringLiteral("Importing Ledgerly 2.0 Data...")
+                                     : QStringLiteral("Importing Ledgerly 1.0 Data..."),
+        12, QStringLiteral("Name"), [&] {
+            const std::function<void()> actions[] = {[&] { ImportUser(); },
+                                                     [&] { ImportLists(QStringLiteral("user")); },
+                                                     [&] { ImportLogins(); },
+                                                     [&] { ImportOptions(); },
+                                                     [&] { ImportProgInfo(); },
+                                                     [&] { ImportRatings(); },
+                                                     [&] { ImportUDS(); },
+                                                     [&] { ImportSafe(); },
+                                                     [&] { ImportDiaryTable(GetTableName()); }};
             modDeclarations::StepProgress();
             for (const auto& action : actions) {
                 action();
                 modDeclarations::StepProgress();
             }
-            Step(QStringLiteral("DoNewTablesInKestrom"));
-            writer_->DoNewTablesInKestrom(CurrentUserID, currentName_);
+            WriteNewTables();
         });
-        if (!kept) return;
-    }
-    modDeclarations::StepProgress();
-    outcome_ = ImportOutcome::Imported;
 }

@@ -234,39 +234,10 @@ void clsKestrom::LoginsInsert(const QVariant& pvLastDate, bool pbLastFailed, con
 void clsKestrom::OptionsInsert(bool pbLatchEnabled, bool pbLatchPassbackRequired, qint16 piLatchTimeout,
                                const QString& psBackground)
 {
-    struct Setting {
-        const char* field;
-        db::Value value;
-    };
-    const Setting settings[] = {
-        {"ConfirmDeletes", true},
-        {"CustomWordDictionary", QString(QLatin1String(""))},
-        {"DictionaryLoadBritish", false},
-        {"DictionaryLoadCustom", true},
-        {"DictionaryLoadDanish", false},
-        {"DictionaryLoadDutch", false},
-        {"DictionaryLoadFrench", false},
-        {"DictionaryLoadGerman", false},
-        {"DictionaryLoadItalian", false},
-        {"HotTracking", true},
-        {"LatchEnabled", pbLatchEnabled},
-        {"LatchPassbackRequired", pbLatchPassbackRequired},
-        {"LatchTimeout", static_cast<int>(piLatchTimeout)},
-        {"ShowIconDescriptionsSB", false},
-        {"AutoBackup", true},
-        {"MinimizeToTaskbar", true},
-        {"EnableSounds", true},
-        {"UseSystemSounds", false},
-        {"DefaultBackColor", kWindowBackground},
-        {"SelHangingIndent", 0},
-        {"AutoCorrectText", true},
-        {"GoalsAheadDays", 90},
-        {"AutoOpenDayEdit", true},
-        {"BackgroundPicture", psBackground},
-    };
     db::Recordset& rs = AddTo(QStringLiteral("OptionsInsert"), QStringLiteral("OPTIONS"));
     rs.Fields(QStringLiteral("UserID")) = CurrentUserID;
-    for (const Setting& s : settings) rs.Fields(QString::fromLatin1(s.field)) = s.value;
+    clsNewAccount::SetNewOptions(rs, pbLatchEnabled, pbLatchPassbackRequired, piLatchTimeout);
+    rs.Fields(QStringLiteral("BackgroundPicture")) = psBackground;
     rs.Update();
 }
 

@@ -1,54 +1,17 @@
 #include "periphery/clsQuotes.h"
 
-#include "core/Globals.h"
-#include "core/clsErrors.h"
 #include "platform/db/Recordset.h"
-
-namespace {
-
-void report(const std::exception& e, const char* source, long code = 0, bool silent = true)
-{
-    if (!gErrors) return;
-    const ErrorInfo current = ErrorInfo::from(e);
-    gErrors->ErrorRaise(code != 0 ? code : current.number, QString::fromLatin1(source), QString(), silent, current);
-}
-
-} // namespace
 
 clsQuotes::clsQuotes() : clsQuotesStore(QStringLiteral("Quotes"), QStringLiteral("message")) {}
 
-bool clsQuotes::GetData()
-{
-    try {
-        open();
-        return true;
-    } catch (const std::exception& e) {
-        report(e, "clsQuotes.GetData");
-        return false;
-    }
-}
+bool clsQuotes::GetData() { return openReported("clsQuotes.GetData"); }
 
-std::optional<qint32> clsQuotes::GetRandomQuote()
-{
-    try {
-        return drawId();
-    } catch (const std::exception& e) {
-        report(e, "clsQuotes.GetRandomQuote");
-        return std::nullopt;
-    }
-}
+std::optional<qint32> clsQuotes::GetRandomQuote() { return drawIdReported("clsQuotes.GetRandomQuote"); }
 
 QString clsQuotes::GetQuote()
 {
     if (!GetData()) return QString();
-    try {
-        const std::optional<qint32> id = GetRandomQuote();
-        if (!id) return QString();
-        return textOf(*id);
-    } catch (const std::exception& e) {
-        report(e, "clsQuotes.GetQuote");
-        return QString();
-    }
+    return drawnText([this] { return GetRandomQuote(); }, "clsQuotes.GetQuote");
 }
 
 db::Recordset* clsQuotes::GetAllQuotes()
@@ -60,12 +23,7 @@ db::Recordset* clsQuotes::GetAllQuotes()
 QString clsQuotes::AddQuote(const QString& text)
 {
     if (!GetData()) return text;
-    try {
-        addRow(text);
-    } catch (const std::exception& e) {
-        report(e, "clsQuotes.AddQuote", 4, false);
-    }
-    return text;
+    return addRowReported(text, "clsQuotes.AddQuote", 4, false);
 }
 
 void clsQuotes::DeleteQuote(const QString& text)

@@ -1,5 +1,7 @@
 #include "periphery/clsQuotesStore.h"
 
+#include "core/Globals.h"
+#include "core/clsErrors.h"
 #include "core/clsProgramInfo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
@@ -85,4 +87,54 @@ void clsQuotesStore::addRow(const QString& text)
     rs.Fields(textField_) = db::Value(text.trimmed());
     rs.Update();
     rs.MoveLast();
+}
+
+void clsQuotesStore::report(const std::exception& e, const char* source, long code, bool silent)
+{
+    if (!gErrors) return;
+    const ErrorInfo current = ErrorInfo::from(e);
+    gErrors->ErrorRaise(code != 0 ? code : current.number, QString::fromLatin1(source), QString(), silent, current);
+}
+
+bool clsQuotesStore::openReported(const char* source, long code, bool silent)
+{
+    try {
+        open();
+        return true;
+    } catch (const std::exception& e) {
+        report(e, source, code, silent);
+        return false;
+    }
+}
+
+std::optional<qint32> clsQuotesStore::drawIdReported(const char* source)
+{
+    try {
+        return drawId();
+    } catch (const std::exception& e) {
+        report(e, source);
+        return std::nullopt;
+    }
+}
+
+QString clsQuotesStore::drawnText(const std::function<std::optional<qint32>()>& draw, const char* source)
+{
+    try {
+        const std::optional<qint32> id = draw();
+        if (!id) return QString();
+        return textOf(*id);
+    } catch (const std::exception& e) {
+        report(e, source);
+        return QString();
+    }
+}
+
+QString clsQuotesStore::addRowReported(const QString& text, const char* source, long code, bool silent)
+{
+    try {
+        addRow(text);
+    } catch (const std::exception& e) {
+        report(e, source, code, silent);
+    }
+    return text;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -41,6 +43,18 @@ protected:
     QString textOf(qint32 id);
     // Adds a row holding the text without surrounding blanks.
     void addRow(const QString& text);
+
+    // The members above with their failures reported through the error
+    // reporter as coming from `source`, under `code` when it is not 0.
+    static void report(const std::exception& e, const char* source, long code = 0, bool silent = true);
+    // open(); whether it succeeded.
+    bool openReported(const char* source, long code = 0, bool silent = true);
+    // drawId(); nothing on a failure.
+    std::optional<qint32> drawIdReported(const char* source);
+    // The text of the row `draw` gives; "" when it gives none or on a failure.
+    QString drawnText(const std::function<std::optional<qint32>()>& draw, const char* source);
+    // addRow(); the text comes back unchanged.
+    QString addRowReported(const QString& text, const char* source, long code = 0, bool silent = true);
 
     QString table_;
     QString textField_;

@@ -30,19 +30,18 @@ void RecordsetGridSource::setValue(int row, int column, const QString& text)
 {
     moveTo(row);
     rs_->Edit();
-    try {
-        rs_->Fields(column) = db::Value(text);
-        rs_->Update();
-    } catch (...) {
-        if (rs_->editMode() != db::Recordset::EditMode::None) rs_->CancelUpdate();
-        throw;
-    }
+    store(column, text);
 }
 
 void RecordsetGridSource::addRow(int column, const QString& text)
 {
     at_ = -1;
     rs_->AddNew();
+    store(column, text);
+}
+
+void RecordsetGridSource::store(int column, const QString& text)
+{
     try {
         rs_->Fields(column) = db::Value(text);
         rs_->Update();

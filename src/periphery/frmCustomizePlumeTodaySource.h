@@ -23,6 +23,9 @@ public:
 private:
     // Makes `row` the recordset's current row.
     void moveTo(int row);
+    // Writes the field of the row being edited or added; a refused write
+    // is cancelled and thrown on.
+    void store(int column, const QString& text);
 
     db::Recordset* rs_;
     // The recordset's current row as this source last left it; -1 unknown.

@@ -239,28 +239,24 @@ struct JetWriter::Impl {
 
 namespace {
 
+// A column of the system tables.
+ColumnDef col(const char* name, quint8 type, int size = 0)
+{
+    ColumnDef c;
+    c.name = QString::fromLatin1(name);
+    c.type = type;
+    c.size = size;
+    return c;
+}
+
 std::vector<ColumnDef> catalogColumns()
 {
-    auto col = [](const char* name, quint8 type, int size = 0) {
-        ColumnDef c;
-        c.name = QString::fromLatin1(name);
-        c.type = type;
-        c.size = size;
-        return c;
-    };
     return {col("Id", TLong),       col("ParentId", TLong),   col("Name", TText, 255), col("Type", TInt),
             col("DateCreate", TDate), col("DateUpdate", TDate), col("Flags", TLong),   col("LvProp", TOle)};
 }
 
 std::vector<ColumnDef> relationshipColumns()
 {
-    auto col = [](const char* name, quint8 type, int size = 0) {
-        ColumnDef c;
-        c.name = QString::fromLatin1(name);
-        c.type = type;
-        c.size = size;
-        return c;
-    };
     return {col("ccolumn", TLong),         col("grbit", TLong),
             col("icolumn", TLong),         col("szColumn", TText, 64),
             col("szObject", TText, 64),    col("szReferencedColumn", TText, 64),
