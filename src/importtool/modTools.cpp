@@ -113,6 +113,14 @@ bool Main()
 {
     ImportMode::on = true;
     gErrors = std::make_unique<clsErrors>();
+    // A program folder used for the first time is laid out as the diary
+    // program's first start does, with a new database to import into.
+    QString failure;
+    if (!layOutProgramFolder(programFolder(), &failure)) {
+        ui::MsgBox(failure, ui::vbCritical, QStringLiteral("Quillory Upgrade Wizard"));
+        gErrors.reset();
+        return false;
+    }
     const clsProgramInfo info;
     // The database must open before the wizard shows; the connection's own
     // repair path belongs to the diary program.
