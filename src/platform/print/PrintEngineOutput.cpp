@@ -5,6 +5,7 @@
 #include "platform/print/PrinterDialogForm.h"
 #include "platform/ui/Interaction.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSetupDialog>
@@ -93,7 +94,7 @@ bool PrintEngine::PrintDoc()
             const int dpi = qualityResolution(settings_->quality);
             writer.setResolution(dpi > 0 ? dpi : 1200);
             writer.setPageLayout(layout);
-            writer.setCreator(QStringLiteral("Quillory"));
+            writer.setCreator(QCoreApplication::applicationName());
             Render(writer);
         }
         if (!file.commit()) return false;
@@ -107,7 +108,7 @@ bool PrintEngine::PrintDoc()
     printer.setFullPage(true);
     const int dpi = qualityResolution(settings_->quality);
     if (dpi > 0) printer.setResolution(dpi);
-    printer.setDocName(QStringLiteral("Quillory"));
+    printer.setDocName(QCoreApplication::applicationName());
     Render(printer);
     return printer.printerState() != QPrinter::Error;
 }
