@@ -33,7 +33,7 @@ enum class Word {
     Font, Red, Green, Blue, Bullet, Decimal, LowerAlpha, UpperAlpha, LowerRoman, UpperRoman, Bin, Unicode,
     UnicodeSkip, Paragraph, Character, Bold, Italic, Strike, Protect, NoUnderline, Underline, FontSize, Color,
     Plain, ParagraphDefault, Left, Right, Centre, Justify, LeftIndent, RightIndent, FirstIndent, ListOverride,
-    Background, Super, Sub, NoSuperSub, AnsiCodePage, Ansi, Mac, Pc, Pca, FontCharset, DefaultFont
+    Background, Super, Sub, NoSuperSub, AnsiCodePage, Ansi, Mac, Pc, Pca, FontCharset, FontCodePage, DefaultFont
 };
 
 struct WordInfo {
@@ -62,7 +62,7 @@ const QHash<QByteArray, WordInfo>& words()
             {"fi", Word::FirstIndent}, {"ls", Word::ListOverride}, {"highlight", Word::Background},
             {"cb", Word::Background}, {"super", Word::Super}, {"sub", Word::Sub}, {"nosupersub", Word::NoSuperSub},
             {"ansicpg", Word::AnsiCodePage}, {"ansi", Word::Ansi}, {"mac", Word::Mac}, {"pc", Word::Pc},
-            {"pca", Word::Pca}, {"fcharset", Word::FontCharset}, {"deff", Word::DefaultFont}};
+            {"pca", Word::Pca}, {"fcharset", Word::FontCharset}, {"cpg", Word::FontCodePage}, {"deff", Word::DefaultFont}};
         for (const auto& [name, word] : plain) t.insert(name, {word, 0});
         // Groups whose content is never shown.
         for (const char* name :
@@ -73,7 +73,8 @@ const QHash<QByteArray, WordInfo>& words()
               "xmlnstbl", "datastore", "author", "operator", "title", "subject", "keywords", "comment",
               "doccomm", "buptim", "creatim", "printim", "revtim", "pntxta", "pntxtb", "fldtype", "bkmkstart",
               "bkmkend", "objclass", "objdata", "result", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc",
-              "aftncn", "template", "userprops", "docvar", "mmathPr", "passwordhash", "wgrffmtfilter"})
+              "aftncn", "template", "userprops", "docvar", "mmathPr", "passwordhash", "wgrffmtfilter", "list",
+              "htmltag", "mhtmltag"})
             t.insert(name, {Word::Skip, 0});
         // Underline kinds; every one of them underlines.
         for (const char* name : {"ul", "uld", "uldash", "uldashd", "uldashdd", "uldb", "ulhwave", "ulldash", "ulth",
@@ -181,7 +182,7 @@ void Parser::parse(const QByteArray& input)
         } else {
             ++pos_;
             const auto byte = static_cast<unsigned char>(c);
-            if (byte < 0x80 && pendingLead_ < 0) character(byte);
+            if (byte < 0x80 && pendingLead_ < 0 && codePage().keepsAscii()) character(byte);
             else codeByte(byte, false);
         }
     }
@@ -384,7 +385,10 @@ void Parser::controlWord(const QByteArray& name, bool hasParam, int param, qsize
     // Unicode characters, in text and in the tables alike.
     if (info.word == Word::Unicode) {
         if (!hasParam) return;
-        character(static_cast<char16_t>(param & 0xFFFF));
+        auto c = static_cast<char16_t>(param & 0xFFFF);
+        if (c >= 0xF020 && c <= 0xF0FF && g.destination == Destination::Text && codePage().readsPrivateUse())
+            c = codePage().single(static_cast<unsigned char>(c & 0xFF));
+        character(c);
         pendingSkip_ = g.unicodeSkip;
         return;
     }
@@ -398,13 +402,16 @@ void Parser::controlWord(const QByteArray& name, bool hasParam, int param, qsize
         if (info.word == Word::Font && hasParam) {
             tableFont_ = param;
             tableName_.clear();
-            tableCodePage_ = 0;
+            tableCodePage_ = tableCharsetPage_ = tableCpg_ = 0;
             codePageDirty_ = true;
         } else if (info.word == Word::FontCharset && hasParam) {
-            tableCodePage_ = codePageOfCharset(param, 0);
-            if (tableFont_ >= 0 && tableCodePage_ != 0) fontCodePages_.insert(tableFont_, tableCodePage_);
-            else if (tableFont_ >= 0) fontCodePages_.remove(tableFont_);
-            codePageDirty_ = true;
+            tableCharsetPage_ = codePageOfCharset(param, 0);
+            // A UTF-8 document's Western fonts hold its UTF-8 text.
+            if (param == 0 && documentCodePage_ == kUtf8CodePage) tableCharsetPage_ = 0;
+            setTableCodePage();
+        } else if (info.word == Word::FontCodePage && hasParam && param > 0) {
+            tableCpg_ = param;
+            setTableCodePage();
         }
         return;
     case Destination::ColorTable:
@@ -505,6 +512,14 @@ void Parser::controlWord(const QByteArray& name, bool hasParam, int param, qsize
     styleDirty_ = true;
 }
 
+void Parser::setTableCodePage()
+{
+    tableCodePage_ = tableCpg_ != 0 ? tableCpg_ : tableCharsetPage_;
+    if (tableFont_ >= 0 && tableCodePage_ != 0) fontCodePages_.insert(tableFont_, tableCodePage_);
+    else if (tableFont_ >= 0) fontCodePages_.remove(tableFont_);
+    codePageDirty_ = true;
+}
+
 void Parser::character(char16_t c)
 {
     Group& g = groups_.back();
@@ -555,6 +570,10 @@ void Parser::codeByte(unsigned char byte, bool escaped)
         return;
     }
     const CodePage& page = codePage();
+    if (page.isUtf8()) {
+        utf8Byte(byte, escaped);
+        return;
+    }
     char16_t c = 0;
     if (pendingLead_ >= 0) {
         const auto lead = static_cast<unsigned char>(pendingLead_);
@@ -573,17 +592,56 @@ void Parser::codeByte(unsigned char byte, bool escaped)
     } else {
         c = page.single(byte);
     }
-    if (escaped && groups_.back().destination == Destination::FontTable) {
-        // An escaped character is part of the name, even ';'.
-        if (tableName_.size() < 256) tableName_.append(QChar(c));
+    codeCharacter(c, escaped);
+}
+
+void Parser::utf8Byte(unsigned char byte, bool escaped)
+{
+    if (pendingLead_ >= 0) {
+        if ((byte & 0xC0) == 0x80) {
+            utf8Code_ = utf8Code_ << 6 | (byte & 0x3F);
+            if (--utf8Needed_ > 0) return;
+            pendingLead_ = -1;
+            const bool valid = utf8Code_ >= utf8Least_ && utf8Code_ <= 0x10FFFF
+                && (utf8Code_ < 0xD800 || utf8Code_ > 0xDFFF);
+            codeCharacter(valid ? utf8Code_ : kUnreadable, escaped);
+            return;
+        }
+        strayLead();
+    }
+    if (byte < 0x80) {
+        codeCharacter(byte, escaped);
         return;
     }
-    character(c);
+    if (byte >= 0xC2 && byte <= 0xDF) utf8Needed_ = 1, utf8Least_ = 0x80, utf8Code_ = byte & 0x1F;
+    else if (byte >= 0xE0 && byte <= 0xEF) utf8Needed_ = 2, utf8Least_ = 0x800, utf8Code_ = byte & 0x0F;
+    else if (byte >= 0xF0 && byte <= 0xF4) utf8Needed_ = 3, utf8Least_ = 0x10000, utf8Code_ = byte & 0x07;
+    else {
+        codeCharacter(kUnreadable, escaped);
+        return;
+    }
+    pendingLead_ = byte;
+}
+
+void Parser::codeCharacter(char32_t c, bool escaped)
+{
+    if (c > 0xFFFF) {
+        codeCharacter(QChar::highSurrogate(c), escaped);
+        codeCharacter(QChar::lowSurrogate(c), escaped);
+        return;
+    }
+    if (escaped && groups_.back().destination == Destination::FontTable) {
+        // An escaped character is part of the name, even ';'.
+        if (tableName_.size() < 256) tableName_.append(QChar(static_cast<char16_t>(c)));
+        return;
+    }
+    character(static_cast<char16_t>(c));
 }
 
 void Parser::strayLead()
 {
     pendingLead_ = -1;
+    utf8Needed_ = 0;
     character(kUnreadable);
 }
 
@@ -593,7 +651,8 @@ const CodePage& Parser::codePage()
         const Group& g = groups_.back();
         int number = 0;
         if (g.destination == Destination::FontTable) {
-            number = tableCodePage_;
+            // Names of symbol fonts are in the document's page.
+            number = tableCodePage_ == kSymbolFontCodePage || tableCodePage_ == kSymbolCodePage ? 0 : tableCodePage_;
         } else {
             const int font = g.chars.font >= 0 ? g.chars.font : defaultFont_;
             number = fontCodePages_.value(font, 0);
@@ -615,7 +674,12 @@ void Parser::tableText(char16_t c)
         return;
     }
     if (c == u';') {
-        if (tableFont_ >= 0 || !tableName_.isEmpty()) fonts_.insert(tableFont_, tableName_.trimmed());
+        const QString name = tableName_.trimmed();
+        if (tableFont_ >= 0 || !name.isEmpty()) fonts_.insert(tableFont_, name);
+        if (const int symbol = symbolCodePageOf(name); symbol != 0 && tableFont_ >= 0) {
+            fontCodePages_.insert(tableFont_, symbol);
+            codePageDirty_ = true;
+        }
         tableName_.clear();
         return;
     }

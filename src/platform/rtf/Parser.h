@@ -19,7 +19,10 @@ namespace rtf {
 // Bytes of text are characters of a code page: the one of the current font's
 // character set, else the document's (\ansicpg, \mac, \pc, \pca). A lead
 // byte of a double-byte page and the byte after it, escaped or not, are one
-// character; a byte that cannot be read stands as U+FFFD.
+// character; so are the bytes of a UTF-8 character in a UTF-8 document. A
+// byte that cannot be read stands as U+FFFD. Text in the Symbol font reads
+// as the characters the font shows; in other symbol fonts as the private-use
+// characters of their glyphs.
 class Parser {
 public:
     // With `dropFinalParagraph`, a paragraph mark that ends the input is the
@@ -60,8 +63,14 @@ private:
     void character(char16_t c);
     // A byte of text, written as it stands or as an escape.
     void codeByte(unsigned char byte, bool escaped);
+    // A byte of a UTF-8 document.
+    void utf8Byte(unsigned char byte, bool escaped);
+    // A character read from the bytes of the text.
+    void codeCharacter(char32_t c, bool escaped);
     // A lead byte that no trail byte followed.
     void strayLead();
+    // Sets the code page of the font being read in the font table.
+    void setTableCodePage();
     const CodePage& codePage();
     void tableText(char16_t c);
     void flushText();
@@ -87,9 +96,14 @@ private:
     int documentCodePage_ = 1252;
     int defaultFont_ = -1;
     int tableCodePage_ = 0;           // of the font being read in the font table; 0: the document's
+    int tableCharsetPage_ = 0;        // … as its character set says
+    int tableCpg_ = 0;                // … as its own code page says, which comes first
     const CodePage* codePage_ = nullptr;
     bool codePageDirty_ = true;
-    int pendingLead_ = -1;
+    int pendingLead_ = -1;            // a lead byte, or the first byte of a UTF-8 character
+    char32_t utf8Code_ = 0;           // the bits of the UTF-8 character read so far
+    char32_t utf8Least_ = 0;          // the least character its length may write
+    int utf8Needed_ = 0;              // its bytes still to come
     int tableFont_ = -1;
     QString tableName_;
     std::vector<QColor> colors_;

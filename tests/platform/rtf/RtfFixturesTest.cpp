@@ -61,6 +61,41 @@ const Fixture kFixtures[] = {
      "[]\"café \"{f=Arial,pt=10}\"дом\"{f=Times New Roman Cyr,pt=10}\" \"{f=Arial,pt=10}"
      "\"σήμερα\"{f=Arial Greek,pt=10}\" \"{f=Arial,pt=10}\"Łódź\"{f=Arial CE,pt=10}\" énd\"{f=Arial,pt=10}",
      "café дом σήμερα Łódź énd"},
+    // A mail message written as HTML, saved as rich text: the HTML is kept in
+    // groups of its own (some writers leave out their star), the text and
+    // its rich-text-only parts read as usual.
+    {"mail-html.rtf",
+     "[]\"Dear diary, we met at the café\u00a0by the lake.\"{f=Calibri,pt=11,c=#000000}\n"
+     "[]\"Bold\"{f=Calibri,pt=11,c=#000000,b}\" and \"{f=Calibri,pt=11,c=#000000}"
+     "\"a link\"{f=Calibri,pt=11,c=#0563c1,u,href=http://example.invalid/}",
+     "Dear diary, we met at the café\u00a0by the lake.\r\nBold and a link"},
+    // A Mac file with Japanese and Western runs, by the fonts' character sets
+    // and by the document's.
+    {"textedit-mac.rtf",
+     "[]\"シンセサイザー\"{f=HiraKakuPro-W3,pt=12}\n"
+     "[]\"A café visit “at last” ™\"{f=Helvetica,pt=12}\n"
+     "[]\"日本\"{f=Osaka,pt=12}",
+     "シンセサイザー\r\nA café visit “at last” ™\r\n日本"},
+    {"utf8.rtf",
+     "[]\"Café, naïve — “quotes” 日本語 😀\"{f=Helvetica}\n"
+     "[]\"дом\"{f=Arial Cyr}\" and \"{f=Helvetica}\"日本\"{f=MS Gothic}\" \"{f=Helvetica}\"かな\"{f=Hiragino 角ゴ}",
+     "Café, naïve — “quotes” 日本語 😀\r\nдом and 日本 かな"},
+    // Symbol's letters as the characters they show; Wingdings' kept as they are.
+    {"symbol-formula.rtf",
+     "[]\"α\"{f=Symbol,pt=12}\" + \"{f=Times New Roman,pt=12}\"β\"{f=Symbol,pt=12}\" \"{f=Times New Roman,pt=12}"
+     "\"≥\"{f=Symbol,pt=12}\" \"{f=Times New Roman,pt=12}\"γ\"{f=Symbol,pt=12}\", \"{f=Times New Roman,pt=12}"
+     "\"∑\"{f=Symbol,pt=12}\" x\"{f=Times New Roman,pt=12}\"≤∞\"{f=Symbol,pt=12}\", \"{f=Times New Roman,pt=12}"
+     "\"∀\"{f=Symbol,pt=12}\"x\"{f=Times New Roman,pt=12}\"∈\"{f=Symbol,pt=12}\"X \"{f=Times New Roman,pt=12}"
+     "\"⇒\"{f=Symbol,pt=12}\" \"{f=Times New Roman,pt=12}\"π\"{f=Symbol,pt=12}\"r\"{f=Times New Roman,pt=12}"
+     "\"ξ\"{f=Symbol,pt=12}\n"
+     "[]\"Mood: \"{f=Times New Roman,pt=12}\"\uF04A\uF0E8\"{f=Wingdings,pt=12}\", \"{f=Times New Roman,pt=12}"
+     "\"Δ\"{f=Symbol,pt=12}\"t\"{f=Times New Roman,pt=12}",
+     "α + β ≥ γ, ∑ x≤∞, ∀x∈X ⇒ πrξ\r\nMood: \uF04A\uF0E8, Δt"},
+    // A list definition outside the list table is no text.
+    {"stray-list.rtf",
+     "[]\"Shopping list\"{f=Arial,pt=10}\n"
+     "[li=720,fi=-360,bullet]\"Bread\"{f=Arial,pt=10}",
+     "Shopping list\r\nBread"},
 };
 
 TEST(RtfFixtures, ReadCorrectlyAndSurviveARoundTrip)
