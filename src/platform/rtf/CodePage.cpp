@@ -80,7 +80,7 @@ std::unique_ptr<CodePage> CodePage::builtIn(int number)
         page->keepsAscii_ = false;
         page->privateUse_ = number == kSymbolCodePage;
         for (int b = 0; b < 256; ++b) {
-            if (b < 0x20) page->single_[b] = static_cast<char16_t>(b);
+            if (b <= 0x20) page->single_[b] = static_cast<char16_t>(b);
             else page->single_[b] = number == kSymbolCodePage ? kSymbolFont[b - 0x20] : static_cast<char16_t>(0xF000 + b);
         }
     } else if (const ByteTable* high = builtInHighHalf(number)) {

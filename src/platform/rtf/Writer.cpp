@@ -1,13 +1,13 @@
 #include "platform/rtf/Writer.h"
 
 #include "platform/os/AnsiText.h"
+#include "platform/rtf/CodePage.h"
 #include "platform/rtf/Properties.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
-#include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextImageFormat>
@@ -35,6 +35,28 @@ const QHash<char16_t, unsigned char>& ansiBytes()
         return t;
     }();
     return table;
+}
+
+// Scripts counted for a font's character set, and the sets that name them.
+enum Script { Western, Greek, Cyrillic, Hebrew, Arabic, Thai, Kana, Hangul, Han };
+constexpr int kCharsetOfScript[] = {0, 161, 204, 177, 178, 222, 128, 129, 134};
+constexpr int kSymbolCharset = 2;
+
+// The script of a letter outside ASCII; -1 for other characters.
+int scriptOf(char16_t c)
+{
+    if (c < 0xC0) return -1;
+    if (c < 0x250) return c == 0xD7 || c == 0xF7 ? -1 : Western;
+    if (c < 0x370) return -1;
+    if (c < 0x400 || (c >= 0x1F00 && c < 0x2000)) return Greek;
+    if (c < 0x530) return Cyrillic;
+    if (c >= 0x590 && c < 0x600) return Hebrew;
+    if (c >= 0x600 && c < 0x700) return Arabic;
+    if (c >= 0xE00 && c < 0xE80) return Thai;
+    if ((c >= 0x3040 && c < 0x3100) || (c >= 0x31F0 && c < 0x3200) || (c >= 0xFF66 && c < 0xFFA0)) return Kana;
+    if ((c >= 0x1100 && c < 0x1200) || (c >= 0x3130 && c < 0x3190) || (c >= 0xAC00 && c < 0xD7B0)) return Hangul;
+    if ((c >= 0x3400 && c < 0x4DC0) || (c >= 0x4E00 && c < 0xA000) || (c >= 0xF900 && c < 0xFB00)) return Han;
+    return -1;
 }
 
 QString familyOf(const QTextCharFormat& f)
@@ -102,7 +124,7 @@ int Writer::halfPointsOf(const QTextCharFormat& f) const
 
 void Writer::collect(int from, int to)
 {
-    QSet<int> seen;
+    QHash<int, int> fontOfFormat;
     for (QTextBlock b = doc_.findBlock(from); b.isValid() && b.position() <= to; b = b.next()) {
         if (b.textList() && b.textList()->format().style() == QTextListFormat::ListDisc) symbolFont_ = 0;
         for (auto it = b.begin(); !it.atEnd(); ++it) {
@@ -110,11 +132,16 @@ void Writer::collect(int from, int to)
             const int position = frag.position();
             if (position + frag.length() <= from || position >= to) continue;
             const int index = frag.charFormatIndex();
-            if (seen.contains(index)) continue;
-            seen.insert(index);
+            const auto known = fontOfFormat.constFind(index);
+            if (known != fontOfFormat.constEnd()) {
+                countScripts(known.value(), frag.text());
+                continue;
+            }
             const QTextCharFormat f = frag.charFormat();
             const QString family = familyOf(f);
-            if (!family.isEmpty()) fontIndex(family);
+            const int font = family.isEmpty() ? -1 : fontIndex(family);
+            fontOfFormat.insert(index, font);
+            countScripts(font, frag.text());
             if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
                 addColor(f.foreground().color());
             if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
@@ -123,6 +150,50 @@ void Writer::collect(int from, int to)
     }
     if (fonts_.isEmpty()) fontIndex(doc_.defaultFont().family());
     if (symbolFont_ == 0) symbolFont_ = fontIndex(QStringLiteral("Symbol"));
+    chooseCharsets();
+}
+
+// Text without a font of its own is read in the default font, the first.
+void Writer::countScripts(int font, QStringView text)
+{
+    const auto slot = static_cast<std::size_t>(std::max(font, 0));
+    if (scripts_.size() <= slot) scripts_.resize(slot + 1, {});
+    std::array<int, 9>& counts = scripts_[slot];
+    for (const QChar c : text) {
+        if (c.unicode() < 0xC0) continue;
+        if (const int script = scriptOf(c.unicode()); script >= 0) ++counts[script];
+    }
+}
+
+void Writer::chooseCharsets()
+{
+    const std::size_t n = static_cast<std::size_t>(fonts_.size());
+    scripts_.resize(n, {});
+    charsets_.assign(n, 0);
+    fontPages_.assign(n, nullptr);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (const int symbol = symbolCodePageOf(fonts_.at(static_cast<qsizetype>(i)))) {
+            charsets_[i] = kSymbolCharset;
+            fontPages_[i] = &CodePage::get(symbol);
+            continue;
+        }
+        const std::array<int, 9>& counts = scripts_[i];
+        int best = Western;
+        for (int script = Greek; script <= Thai; ++script)
+            if (counts[script] > counts[best]) best = script;
+        // Chinese characters are Japanese beside kana, Korean beside hangul.
+        const int eastAsian = counts[Kana] + counts[Hangul] + counts[Han];
+        if (eastAsian > counts[best]) best = counts[Kana] > 0 ? Kana : counts[Hangul] > 0 ? Hangul : Han;
+        if (best == Western) continue;
+        charsets_[i] = kCharsetOfScript[best];
+        fontPages_[i] = &CodePage::get(codePageOfCharset(charsets_[i], 1252));
+    }
+}
+
+const CodePage* Writer::pageOfFont(int font) const
+{
+    const auto slot = static_cast<std::size_t>(std::max(font, 0));
+    return slot < fontPages_.size() ? fontPages_[slot] : nullptr;
 }
 
 const Writer::FormatInfo& Writer::formatInfo(int index, const QTextCharFormat& format)
@@ -191,10 +262,22 @@ void Writer::setProps(const CharProps& p)
     c = p;
 }
 
-void Writer::escape(QStringView text, QByteArray& out) const
+void Writer::escape(QStringView text, QByteArray& out, const CodePage* page, int& skip) const
 {
     const auto& ansi = ansiBytes();
     static const char digits[] = "0123456789abcdef";
+    if (page) {
+        for (const QChar qc : text) {
+            const char16_t c = qc.unicode();
+            if (c >= 0x80 || page->single(static_cast<unsigned char>(c)) != c) {
+                escapeIn(c, out, *page, skip);
+                continue;
+            }
+            if (c == '\\' || c == '{' || c == '}') out.append('\\');
+            if (c >= 0x20) out.append(static_cast<char>(c));
+        }
+        return;
+    }
     for (const QChar qc : text) {
         const char16_t c = qc.unicode();
         if (c < 0x80) {
@@ -208,8 +291,31 @@ void Writer::escape(QStringView text, QByteArray& out) const
         if (b != 0) {
             out.append("\\'").append(digits[b >> 4]).append(digits[b & 15]);
         } else {
+            if (skip != 1) {
+                out.append("\\uc1");
+                skip = 1;
+            }
             out.append("\\u").append(QByteArray::number(static_cast<short>(c))).append('?');
         }
+    }
+}
+
+// A character as a Unicode escape and, after it, its bytes in `page` (or
+// '?' when the page has none), with the reader told how many bytes follow.
+void Writer::escapeIn(char16_t c, QByteArray& out, const CodePage& page, int& skip) const
+{
+    static const char digits[] = "0123456789abcdef";
+    const QByteArray bytes = QChar::isSurrogate(c) ? QByteArray() : page.encode(c);
+    const int count = bytes.isEmpty() ? 1 : static_cast<int>(bytes.size());
+    if (count != skip) {
+        out.append("\\uc").append(QByteArray::number(count));
+        skip = count;
+    }
+    out.append("\\u").append(QByteArray::number(static_cast<short>(c)));
+    if (bytes.isEmpty()) out.append('?');
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        out.append("\\'").append(digits[b >> 4]).append(digits[b & 15]);
     }
 }
 
@@ -225,7 +331,7 @@ void Writer::text(QStringView s)
             if (needSpace_ && first.unicode() < 0x80 && first != QLatin1Char('\\') && first != QLatin1Char('{')
                 && first != QLatin1Char('}'))
                 out_.append(' ');
-            escape(s.mid(start, i - start), out_);
+            escape(s.mid(start, i - start), out_, pageOfFont(current_.font), unicodeSkip_);
             needSpace_ = false;
         }
         if (!end) {
@@ -295,15 +401,18 @@ void Writer::setLink(const QString& href)
     if (!link_.isEmpty()) {
         out_.append("}}}");
         current_ = beforeLink_;
+        unicodeSkip_ = linkSkip_;
         needSpace_ = false;
     }
     link_ = href;
     if (href.isEmpty()) return;
     beforeLink_ = current_;
+    linkSkip_ = unicodeSkip_;
     out_.append("{\\field{\\*\\fldinst{HYPERLINK \"");
     QString target = href;
     target.replace(QLatin1Char('"'), QLatin1String("%22"));
-    escape(target, out_);
+    int skip = unicodeSkip_;   // the instruction's own group
+    escape(target, out_, pageOfFont(current_.font), skip);
     out_.append("\"}}{\\fldrslt{");
     needSpace_ = false;
 }
@@ -346,10 +455,13 @@ QByteArray Writer::run(int from, int to, bool whole)
     out_.reserve((to - from) * 11 / 10 + 256);
     out_.append("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl");
     for (qsizetype i = 0; i < fonts_.size(); ++i) {
+        const int charset = charsets_[static_cast<std::size_t>(i)];
         out_.append("{\\f").append(QByteArray::number(i));
-        out_.append(static_cast<int>(i) == symbolFont_ ? "\\fnil\\fcharset2 " : "\\fnil\\fcharset0 ");
+        out_.append("\\fnil\\fcharset").append(QByteArray::number(charset)).append(' ');
+        // Names are in the font's code page, a symbol font's in the document's.
         QByteArray name;
-        escape(fonts_.at(i), name);
+        int skip = 1;
+        escape(fonts_.at(i), name, charset == kSymbolCharset ? nullptr : fontPages_[static_cast<std::size_t>(i)], skip);
         out_.append(name.replace(';', "\\'3b")).append(";}");
     }
     out_.append("}\r\n");
@@ -363,6 +475,7 @@ QByteArray Writer::run(int from, int to, bool whole)
         out_.append("}\r\n");
     }
     out_.append("\\viewkind4\\uc1");
+    unicodeSkip_ = 1;
     needSpace_ = true;
     current_ = CharProps{};
     link_.clear();

@@ -4,6 +4,7 @@
 #include "platform/rtf/Writer.h"
 
 #include <QImage>
+#include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
@@ -216,6 +217,60 @@ TEST(RtfWriter, FontNamesOutsideTheWesternCodePageSurvive)
     EXPECT_EQ(read.join(QLatin1Char('|')).toStdString(), names.join(QLatin1Char('|')).toStdString())
         << rtf.toStdString();
 }
+
+struct FontCase {
+    const char* family;
+    const char* text;
+    const char* entry;      // the font's entry in the font table
+    const char* fallback;   // how its first character outside ASCII is written
+    const char* older;      // the text a reader that knows no Unicode escapes shows
+};
+
+// Fonts are named with the character set of the script most written in them, and
+// the fallbacks after Unicode escapes are that set's code-page bytes; symbol
+// fonts keep their characters, even letters that would read as symbols.
+const FontCase kFontCases[] = {
+    {"MS Mincho", "日本語のテキスト", "{\\f0\\fnil\\fcharset128 MS Mincho;}", "\\uc2\\u26085\\'93\\'fa", "日本語のテキスト"},
+    {"Batang", "한국어 漢字", "{\\f0\\fnil\\fcharset129 Batang;}", "\\uc2\\u-10916\\'c7\\'d1", "한국어 漢字"},
+    {"SimSun", "中文测试", "{\\f0\\fnil\\fcharset134 SimSun;}", "\\uc2\\u20013\\'d6\\'d0", "中文测试"},
+    {"Arial Cyr", "Ёлка и дом", "{\\f0\\fnil\\fcharset204 Arial Cyr;}", "\\u1025\\'a8", "Ёлка и дом"},
+    {"Arial Greek", "Καλημέρα", "{\\f0\\fnil\\fcharset161 Arial Greek;}", "\\u922\\'ca", "Καλημέρα"},
+    {"David", "שלום", "{\\f0\\fnil\\fcharset177 David;}", "\\u1513\\'f9", "שלום"},
+    {"Tahoma", "café สวัสดี", "{\\f0\\fnil\\fcharset222 Tahoma;}", "\\u233?", "caf? สวัสดี"},
+    {"Symbol", "α≤x", "{\\f0\\fnil\\fcharset2 Symbol;}", "\\u945\\'61", "α≤?"},
+    {"Wingdings", "\uF04A J", "{\\f0\\fnil\\fcharset2 Wingdings;}", "\\u-4022\\'4a", "\uF04A \uF03F"},
+    {"Arial", "café Ж", "{\\f0\\fnil\\fcharset0 Arial;}", "caf\\'e9", "café ?"},
+};
+
+void PrintTo(const FontCase& c, std::ostream* os) { *os << c.family; }
+
+class RtfWriterFonts : public ::testing::TestWithParam<FontCase> {};
+
+TEST_P(RtfWriterFonts, NameTheirCharacterSetsAndSurviveARoundTrip)
+{
+    const FontCase& c = GetParam();
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    QTextCharFormat f;
+    f.setFontFamilies({QString::fromUtf8(c.family)});
+    cursor.insertText(QString::fromUtf8(c.text), f);
+
+    const QByteArray rtf = rtf::Writer(doc).write();
+    for (const char ch : rtf) ASSERT_LT(static_cast<unsigned char>(ch), 0x80) << rtf.toStdString();
+    EXPECT_TRUE(rtf.contains(c.entry)) << rtf.toStdString();
+    EXPECT_TRUE(rtf.contains(c.fallback)) << rtf.toStdString();
+    EXPECT_EQ(roundTrip(doc).toStdString(), rtftest::dump(doc).toStdString()) << rtf.toStdString();
+
+    // Without the Unicode escapes only the fallbacks and the named sets are left.
+    const QByteArray older =
+        QString::fromLatin1(rtf).remove(QRegularExpression(QStringLiteral("\\\\uc?-?[0-9]+ ?"))).toLatin1();
+    QTextDocument olderDoc;
+    rtf::read(older, olderDoc);
+    EXPECT_EQ(olderDoc.toPlainText().toStdString(), QString::fromUtf8(c.older).toStdString())
+        << older.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Writer, RtfWriterFonts, ::testing::ValuesIn(kFontCases));
 
 TEST(RtfWriter, RangeWritesOnlyTheSelectedPart)
 {
