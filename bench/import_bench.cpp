@@ -1,13 +1,16 @@
 // Importing an edition-97 file of one user with a hundred years of days
 // (2-4 KB of rich text each, with keywords and ratings), beside the floor
 // of the same work: the old engine's rows read raw and the same number of
-// rows inserted raw into an encrypted database in one transaction.
+// rows inserted raw into an encrypted database in one transaction. The
+// import includes the check of the file in a process of its own; that
+// check is also timed alone, so that its share of the import shows.
 // Build in Release; run with QT_QPA_PLATFORM=offscreen.
 //   bench_import [days]
 #include "core/Globals.h"
 #include "core/ProgramFolder.h"
 #include "core/clsDBC.h"
 #include "core/clsErrors.h"
+#include "importtool/OldFileCheck.h"
 #include "importtool/clsLedg97.h"
 #include "importtool/modTools.h"
 #include "platform/db/Database.h"
@@ -73,13 +76,19 @@ int main(int argc, char** argv)
         file.write(old);
     }
 
+    OldFileCheck::instance().setProgram(QStringLiteral(QUILLORY_PLUMEIMPORT));
+    // The check alone, as the import starts it.
+    QElapsedTimer timer;
+    timer.start();
+    const bool checked = OldFileCheck::instance().run(old).state == OldFileCheck::State::Clean;
+    const double checkMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+
     // The import as the wizard runs it.
     ImportMode::on = true;
     gErrors = std::make_unique<clsErrors>();
     gDBC = std::make_unique<clsDBC>();
     gDBC->Connect();
-    QElapsedTimer timer;
-    timer.start();
+    timer.restart();
     clsLedg97 reader;
     reader.msDatabase = old;
     reader.ImportData();
@@ -113,10 +122,13 @@ int main(int argc, char** argv)
     }
     const double insertMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
 
-    std::printf("days %d, imported %s\n", days, imported ? "yes" : "NO");
-    std::printf("import            %9.0f ms\n", importMs);
+    std::printf("days %d, checked %s, imported %s\n", days, checked ? "yes" : "NO", imported ? "yes" : "NO");
+    std::printf("import            %9.0f ms (with the check)\n", importMs);
+    std::printf("check alone       %9.0f ms\n", checkMs);
+    std::printf("import - check    %9.0f ms\n", importMs - checkMs);
+    std::printf("check / (import - check) %5.1f %%\n", 100.0 * checkMs / (importMs - checkMs));
     std::printf("raw read (libmdb) %9.0f ms\n", readMs);
     std::printf("raw insert        %9.0f ms\n", insertMs);
     std::printf("import / raw      %9.2f\n", importMs / (readMs + insertMs));
-    return imported ? 0 : 1;
+    return imported && checked ? 0 : 1;
 }

@@ -49,6 +49,14 @@ bool listValueUsed(const QVariant& value)
     return !text.isEmpty() && text != QStringLiteral("n/a") && !text.trimmed().isEmpty();
 }
 
+// Names as "A", "B", "C".
+QString quotedList(const QStringList& names)
+{
+    QStringList quoted;
+    for (const QString& name : names) quoted << QLatin1Char('"') + name + QLatin1Char('"');
+    return quoted.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 ImportReader::ImportReader(const QString& source) : source_(source) {}
@@ -69,10 +77,12 @@ void ImportReader::Refuse(const ImportRefusal& refusal)
                QStringLiteral("Quillory Upgrade Wizard"));
 }
 
-void ImportReader::CheckNamesFree(const QStringList& names)
+void ImportReader::SkipExistingAccounts(const QStringList& names)
 {
     QSet<QString> seen;
-    for (const QString& name : names) {
+    QList<qint32> left;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString& name = names.at(i);
         const QString folded = name.toCaseFolded();
         if (seen.contains(folded))
             throw ImportRefusal(QStringLiteral("Two users of the file are named \"%1\"; account names must differ.")
@@ -81,12 +91,17 @@ void ImportReader::CheckNamesFree(const QStringList& names)
         auto found = gDBC->ExecuteQuery(QStringLiteral("SELECT UserID FROM USERS WHERE UserName = ? COLLATE %1")
                                             .arg(QLatin1String(db::kFoldedCollation)),
                                         true, {name});
-        if (found && !(found->IsBOF() && found->IsEOF()))
-            throw ImportRefusal(QStringLiteral("There is already an account named \"%1\".").arg(name));
+        if (found && !(found->IsBOF() && found->IsEOF())) skipped_ << name;
+        else left << userIDs_.at(i);
     }
+    if (left.isEmpty())
+        throw ImportRefusal(QStringLiteral("Every user of the file \"%1\" has an account already: %2.")
+                                .arg(QFileInfo(msDatabase).fileName(), quotedList(skipped_)));
+    userIDs_ = left;
 }
 
-bool ImportReader::ImportAccount(const QString& oldUser, const std::function<void()>& steps)
+bool ImportReader::ImportAccount(const QString& oldUser, const std::function<void()>& steps,
+                                 const QStringList& notImported)
 {
     db::Database* database = gDBC ? gDBC->Database() : nullptr;
     if (!database) {
@@ -110,12 +125,17 @@ bool ImportReader::ImportAccount(const QString& oldUser, const std::function<voi
             if (QFileInfo::exists(folder)) QDir(folder).removeRecursively();
         }
         outcome_ = ImportOutcome::Failed;
-        if (gErrors)
-            gErrors->ErrorRaise(error.number, source_,
-                                QStringLiteral("The import stopped at the user \"%1\" in the step %2; that user's "
-                                               "account was not kept. Accounts imported before it remain.")
-                                    .arg(oldUser, step),
-                                false, error);
+        QString report = QStringLiteral("The import stopped at the user \"%1\" in the step %2; that user's "
+                                        "account was not kept.")
+                             .arg(oldUser, step);
+        report += QStringLiteral("\r\nImported: %1.")
+                      .arg(imported_.isEmpty() ? QStringLiteral("none") : quotedList(imported_));
+        if (!skipped_.isEmpty())
+            report += QStringLiteral("\r\nSkipped, because an account of that name exists: %1.").arg(quotedList(skipped_));
+        report += QStringLiteral("\r\nNot imported: %1.").arg(quotedList(notImported));
+        report += QStringLiteral("\r\nStart the import of this file again to import the users not imported; "
+                                 "the users that have an account by then are skipped.");
+        if (gErrors) gErrors->ErrorRaise(error.number, source_, report, false, error);
         return false;
     }
 }
@@ -131,6 +151,9 @@ void ImportReader::RunImport(const std::function<void()>& checks, const QString&
 {
     try {
         checks();
+    } catch (const ImportCancelled&) {
+        outcome_ = ImportOutcome::Cancelled;
+        return;
     } catch (const ImportRefusal& refusal) {
         Refuse(refusal);
         return;
@@ -142,10 +165,15 @@ void ImportReader::RunImport(const std::function<void()>& checks, const QString&
     const qint32 count = static_cast<qint32>(userIDs_.size());
     modDeclarations::ShowProgress(progressText, count * progressPerUser);
     writer_ = std::make_unique<clsKestrom>();
+    QStringList names;
     for (qint32 i = 1; i <= count; ++i) {
         SetCurrentUser(i);
-        const QString oldUser = TextOrEmpty(Field(nameField));
-        if (!ImportAccount(oldUser, perUser)) return;
+        names << TextOrEmpty(Field(nameField));
+    }
+    for (qint32 i = 1; i <= count; ++i) {
+        SetCurrentUser(i);
+        if (!ImportAccount(names.at(i - 1), perUser, names.mid(i - 1))) return;
+        imported_ << names.at(i - 1);
     }
     modDeclarations::StepProgress();
     outcome_ = ImportOutcome::Imported;
@@ -153,9 +181,8 @@ void ImportReader::RunImport(const std::function<void()>& checks, const QString&
 
 void ImportReader::CheckDiaryTable(const QString& table)
 {
-    // Already read in the child unless that could not run.
-    if (old_.readSafely()) old_.scan(table, kDiaryColumns, nullptr);
-    else old_.scan(table, kDiaryColumns, [](const QStringList&, const QList<QVariant>&) {});
+    // The check has read it to its end already; its columns are checked here.
+    old_.scan(table, kDiaryColumns, nullptr);
 }
 
 void ImportReader::SetCurrentUser(qint32 position)

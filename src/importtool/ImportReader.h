@@ -16,6 +16,7 @@ enum class ImportOutcome {
     Imported, // every old user is an account now
     Refused,  // the file was unfit; nothing was written
     Failed,   // an account failed and was undone; the accounts before it stay
+    Cancelled, // the user stopped the import before anything was written
 };
 
 // The two members the wizard uses of every reader, and the handling all
@@ -27,6 +28,8 @@ public:
     QString msDatabase;
     virtual void ImportData() = 0;
     ImportOutcome Outcome() const { return outcome_; }
+    // The old users left out because an account of their name exists.
+    const QStringList& Skipped() const { return skipped_; }
 
 protected:
     explicit ImportReader(const QString& source);
@@ -35,13 +38,17 @@ protected:
     void Step(const QString& name);
     // Refuses the file: logs and shows what is wrong; nothing was written.
     void Refuse(const ImportRefusal& refusal);
-    // Refused unless every name is free: no account has it (compared as the
-    // log-in compares names) and no other old user of the file has it.
-    static void CheckNamesFree(const QStringList& names);
+    // Leaves out of userIDs_ the old users (`names`, in the order of
+    // userIDs_) whose name an account has already (compared as the log-in
+    // compares names), so that a file imported in part before can be
+    // finished; they are named in Skipped(). Refused when two old users of
+    // the file share a name, or when no user is left to import.
+    void SkipExistingAccounts(const QStringList& names);
     // Writes one old user's account as a whole: on a failure the account's
     // rows and tool-bar folder are undone, the failure is reported naming
-    // the user and the step, and false comes back.
-    bool ImportAccount(const QString& oldUser, const std::function<void()>& steps);
+    // the user, the step, the users imported and those not (`notImported`,
+    // the failing user first), and false comes back.
+    bool ImportAccount(const QString& oldUser, const std::function<void()>& steps, const QStringList& notImported);
     // Reports a failure outside any account (the import then ends).
     void Fail(const std::exception& error);
 
@@ -72,6 +79,8 @@ protected:
     QString currentName_;
     QStringList ratings_;
     std::unique_ptr<clsKestrom> writer_;
+    // The old users whose accounts this run wrote, and those it left out.
+    QStringList imported_, skipped_;
 
 private:
     QString source_;

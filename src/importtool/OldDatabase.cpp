@@ -2,64 +2,16 @@
 
 #include "platform/mdb/MdbDatabase.h"
 
-#include <QDateTime>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QThread>
+#include "importtool/OldFileCheck.h"
 
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <QDateTime>
+#include <QFileInfo>
 
 namespace {
 
 constexpr int kDateColumn = 8;
 
 QString fileName(const QString& path) { return QFileInfo(path).fileName(); }
-
-enum class ChildRead { Clean, Unreadable, Crashed, NotRun };
-
-// Reads every table of the file to its end in a child process: a file
-// damaged in a way the reading library does not survive takes down only
-// the child.
-ChildRead readInChild(const QString& path)
-{
-    const QByteArray file = path.toLocal8Bit();
-    const pid_t pid = fork();
-    if (pid < 0) return ChildRead::NotRun;
-    if (pid == 0) {
-        int code = 0;
-        try {
-            std::unique_ptr<mdb::MdbDatabase> database = mdb::MdbDatabase::open(QString::fromLocal8Bit(file));
-            for (const QString& name : database->tables()) {
-                std::unique_ptr<mdb::MdbTable> table = database->table(name);
-                while (table->next()) {
-                }
-            }
-        } catch (...) {
-            code = 2;
-        }
-        _exit(code);
-    }
-    // A reading that hangs counts as one that failed.
-    constexpr qint64 kLongestReadMs = 10 * 60 * 1000;
-    QElapsedTimer waited;
-    waited.start();
-    int status = 0;
-    for (;;) {
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) break;
-        if (done < 0) return ChildRead::NotRun;
-        if (waited.elapsed() > kLongestReadMs) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return ChildRead::Crashed;
-        }
-        QThread::msleep(5);
-    }
-    if (WIFEXITED(status)) return WEXITSTATUS(status) == 0 ? ChildRead::Clean : ChildRead::Unreadable;
-    return ChildRead::Crashed;
-}
 
 } // namespace
 
@@ -107,15 +59,28 @@ int OldTable::rowWithId(const QString& name, qint64 id) const
 OldDatabase::OldDatabase() = default;
 OldDatabase::~OldDatabase() = default;
 
-void OldDatabase::open(const QString& path, const QString& password)
+void OldDatabase::open(const QString& path, const QString& password, const QString& usersTable,
+                       const QString& edition)
 {
     path_ = path;
+    checked_.clear();
     if (!QFileInfo(path).isFile())
         throw ImportRefusal(QStringLiteral("The file \"%1\" could not be found.").arg(path));
-    const ChildRead child = readInChild(path);
-    if (child == ChildRead::Crashed)
+    const OldFileCheck::Report check = OldFileCheck::instance().run(path);
+    switch (check.state) {
+    case OldFileCheck::State::Clean: break;
+    case OldFileCheck::State::Cancelled: throw ImportCancelled();
+    case OldFileCheck::State::NotRun:
+        throw ImportRefusal(QStringLiteral("The file \"%1\" could not be checked before the import: %2")
+                                .arg(fileName(path), check.reason));
+    case OldFileCheck::State::Crashed:
         throw ImportRefusal(QStringLiteral("The file \"%1\" is damaged and cannot be read.").arg(fileName(path)));
-    readSafely_ = child == ChildRead::Clean;
+    case OldFileCheck::State::Unreadable:
+        throw ImportRefusal(
+            QStringLiteral("The file \"%1\" is not a Ledgerly database, or it is damaged.").arg(fileName(path)));
+    }
+    for (const QString& table : check.tables)
+        if (!check.damaged.contains(table)) checked_.insert(table);
     try {
         database_ = mdb::MdbDatabase::open(path);
     } catch (const std::exception&) {
@@ -124,6 +89,10 @@ void OldDatabase::open(const QString& path, const QString& password)
     if (!database_)
         throw ImportRefusal(
             QStringLiteral("The file \"%1\" is not a Ledgerly database, or it is damaged.").arg(fileName(path)));
+    // A file without the edition's users' table is some other database,
+    // whatever password it carries.
+    if (!hasTable(usersTable))
+        throw ImportRefusal(QStringLiteral("The file \"%1\" is not a %2 database.").arg(fileName(path), edition));
     const QString stored = database_->password();
     if (password.isEmpty() && !stored.isEmpty())
         throw ImportRefusal(QStringLiteral("The file \"%1\" is protected by a password; a Ledgerly database of "
@@ -147,6 +116,10 @@ void OldDatabase::scan(const QString& name, const QStringList& required,
     if (!hasTable(name))
         throw ImportRefusal(
             QStringLiteral("The table \"%1\" is missing from the file \"%2\".").arg(name, fileName(path_)));
+    // A table the check did not read to its end is not read here.
+    if (!checked_.contains(database_->findTable(name)))
+        throw ImportRefusal(QStringLiteral("The table \"%1\" of the file \"%2\" is damaged and cannot be read.")
+                                .arg(name, fileName(path_)));
     try {
         std::unique_ptr<mdb::MdbTable> table = database_->table(name);
         QStringList columns;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -22,6 +23,12 @@ public:
 
 private:
     QString message_;
+};
+
+// The user stopped the import before anything was written.
+class ImportCancelled : public std::runtime_error {
+public:
+    ImportCancelled() : std::runtime_error("The import was cancelled.") {}
 };
 
 // The rows of one old table, read whole. Values as the reader gives them,
@@ -55,20 +62,19 @@ public:
     OldDatabase(const OldDatabase&) = delete;
     OldDatabase& operator=(const OldDatabase&) = delete;
 
-    // Opens the file and checks its password: `password` empty means the file
-    // must carry none. Throws ImportRefusal saying what is wrong.
-    void open(const QString& path, const QString& password);
+    // Has the file read to its end by the check process, then opens it and
+    // checks that it is a database of `edition` (it holds `usersTable`) and
+    // its password: `password` empty means the file must carry none. Throws
+    // ImportRefusal saying what is wrong, ImportCancelled when the user
+    // stopped the check.
+    void open(const QString& path, const QString& password, const QString& usersTable, const QString& edition);
     // The code page the file keeps its text in.
     int codePage() const;
 
-    // True when every table was read to its end in a child process at
-    // open(), so a reading fault could not bring the tool down; the
-    // tables then need no second reading before the import.
-    bool readSafely() const { return readSafely_; }
-
     bool hasTable(const QString& name) const;
     // Reads a whole table; throws ImportRefusal when it is missing, lacks one
-    // of `required` columns, or cannot be read.
+    // of `required` columns, or cannot be read. Only tables the check read
+    // to their end cleanly are read.
     OldTable read(const QString& name, const QStringList& required) const;
     // Walks a table row by row (for tables too large to hold), checking the
     // columns first as read() does; `visit` gets the column names and the
@@ -80,5 +86,6 @@ public:
 private:
     QString path_;
     std::unique_ptr<mdb::MdbDatabase> database_;
-    bool readSafely_ = false;
+    // The tables the check read to their end without a read error.
+    QSet<QString> checked_;
 };

@@ -45,7 +45,9 @@ UserTableReader::~UserTableReader() = default;
 void UserTableReader::OpenDatabase()
 {
     Step(edition_ == Edition::Diary32 ? QStringLiteral("OpenDiary32Database") : QStringLiteral("OpenLedg1Database"));
-    old_.open(msDatabase, edition_ == Edition::Diary32 ? modTools::OldDatabasePassword() : QString());
+    old_.open(msDatabase, edition_ == Edition::Diary32 ? modTools::OldDatabasePassword() : QString(),
+              QStringLiteral("User"),
+              edition_ == Edition::Diary32 ? QStringLiteral("Ledgerly 2.0") : QStringLiteral("Ledgerly 1.0"));
     users_ = old_.read(QStringLiteral("User"), kUserColumns);
     personal_ = old_.read(QStringLiteral("user_personal"),
                           {QStringLiteral("user"), QStringLiteral("5years"), QStringLiteral("places"),
@@ -76,15 +78,18 @@ void UserTableReader::CheckUsers()
     QStringList names;
     for (qint32 i = 1; i <= userIDs_.size(); ++i) {
         SetCurrentUser(i);
+        names << TextOrEmpty(Field(QStringLiteral("Name")));
+    }
+    SkipExistingAccounts(names);
+    for (qint32 i = 1; i <= userIDs_.size(); ++i) {
+        SetCurrentUser(i);
         const QString name = TextOrEmpty(Field(QStringLiteral("Name")));
-        names << name;
         const QString table = GetTableName();
         if (table.isEmpty() || !old_.hasTable(table))
             throw ImportRefusal(QStringLiteral("The diary of the user \"%1\" is missing from the file \"%2\".")
                                     .arg(name, msDatabase));
         CheckDiaryTable(table);
     }
-    CheckNamesFree(names);
 }
 
 void UserTableReader::ImportUser()

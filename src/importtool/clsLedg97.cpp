@@ -25,7 +25,8 @@ clsLedg97::~clsLedg97() = default;
 void clsLedg97::OpenLedg97Database()
 {
     Step(QStringLiteral("OpenLedg97Database"));
-    old_.open(msDatabase, modTools::OldDatabasePassword());
+    old_.open(msDatabase, modTools::OldDatabasePassword(), QStringLiteral("DiaryManager"),
+              QStringLiteral("Ledgerly 97"));
     users_ = old_.read(QStringLiteral("DiaryManager"), kManagerColumns);
     goals_ = old_.read(QStringLiteral("GoalManager"),
                        {QStringLiteral("UserName"), QStringLiteral("GoalName"), QStringLiteral("Description"),
@@ -62,13 +63,12 @@ void clsLedg97::CheckUsers()
 {
     Step(QStringLiteral("GetUserIDs"));
     QStringList names;
-    for (const qint32 id : userIDs_) {
-        const QString name = Text(users_.value(users_.rowWithId(QStringLiteral("ID"), id), QStringLiteral("name")));
-        names << name;
-        // The user's diary table.
-        CheckDiaryTable(name);
-    }
-    CheckNamesFree(names);
+    for (const qint32 id : userIDs_)
+        names << Text(users_.value(users_.rowWithId(QStringLiteral("ID"), id), QStringLiteral("name")));
+    SkipExistingAccounts(names);
+    // The diary table of each user to import, named as the user.
+    for (const qint32 id : userIDs_)
+        CheckDiaryTable(Text(users_.value(users_.rowWithId(QStringLiteral("ID"), id), QStringLiteral("name"))));
 }
 
 void clsLedg97::ImportUser()

@@ -5,6 +5,7 @@
 #include "core/clsDBC.h"
 #include "core/clsErrors.h"
 #include "importtool/ImportReader.h"
+#include "importtool/OldFileCheck.h"
 #include "importtool/clsDiary32.h"
 #include "importtool/clsLedg97.h"
 #include "importtool/modTools.h"
@@ -72,6 +73,13 @@ frmWizard::frmWizard() : ui::Form(QStringLiteral("frmWizard"))
     cmdAction[1]->setObjectName(QStringLiteral("cmdAction1"));
     cmdAction[1]->setGeometry(twipsRect(6360, 120, 1095, 375));
     cmdAction[1]->setEnabled(false);
+
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setGeometry(twipsRect(6360, 600, 1095, 375));
+    cmdCancel->hide();
+    connect(cmdCancel, &QPushButton::clicked, &OldFileCheck::instance(), &OldFileCheck::cancel);
+    connect(&OldFileCheck::instance(), &OldFileCheck::runningChanged, cmdCancel, &QWidget::setVisible);
 
     setTabOrder(txtPath, cmdAction[0]);
     setTabOrder(cmdAction[0], cmdAction[1]);
@@ -144,16 +152,22 @@ void frmWizard::Start()
     reader->ImportData();
     importing_ = false;
     const ImportOutcome outcome = reader->Outcome();
-    if (outcome == ImportOutcome::Refused) {
+    if (outcome == ImportOutcome::Refused || outcome == ImportOutcome::Cancelled) {
         cmdAction[1]->setEnabled(true);
         return;
     }
     gFlags.Closing = true;
     modTools::CloseProgress();
-    if (outcome == ImportOutcome::Imported)
-        ui::MsgBox(QStringLiteral("Import has completed successfully.") + QStringLiteral("\r\n\r\n") +
-                       QStringLiteral("All data should is now available in Quillory."),
-                   ui::vbInformation | ui::vbOKOnly, QStringLiteral("Success!"));
+    if (outcome == ImportOutcome::Imported) {
+        QString text = QStringLiteral("Import has completed successfully.") + QStringLiteral("\r\n\r\n") +
+                       QStringLiteral("All data should is now available in Quillory.");
+        QStringList skipped;
+        for (const QString& name : reader->Skipped()) skipped << QLatin1Char('"') + name + QLatin1Char('"');
+        if (!skipped.isEmpty())
+            text += QStringLiteral("\r\n\r\nSkipped, because an account of that name exists: %1.")
+                        .arg(skipped.join(QStringLiteral(", ")));
+        ui::MsgBox(text, ui::vbInformation | ui::vbOKOnly, QStringLiteral("Success!"));
+    }
     Unload();
     reader.reset();
 }

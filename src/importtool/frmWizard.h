@@ -22,6 +22,8 @@ public:
     QLabel* lblInstructions;
     QLineEdit* txtPath;
     std::array<QPushButton*, 2> cmdAction{};
+    // Shown while the old file is being checked; stops the check.
+    QPushButton* cmdCancel;
 
     // True while an import runs.
     bool Importing() const { return importing_; }

@@ -7,6 +7,7 @@
 #include "core/clsDBC.h"
 #include "core/clsErrors.h"
 #include "importtool/ImportReader.h"
+#include "importtool/OldFileCheck.h"
 #include "importtool/modTools.h"
 #include "platform/db/Database.h"
 
@@ -21,6 +22,7 @@ protected:
         ImportMode::on = true;
         ImportMode::currentFunction.clear();
         CurrentUserID = 0;
+        OldFileCheck::instance().setProgram(QStringLiteral(QUILLORY_PLUMEIMPORT));
     }
     void TearDown() override
     {

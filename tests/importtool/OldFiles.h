@@ -30,6 +30,9 @@ struct Ledg97 {
     mdb::JetOptions options{mdb::JetVersion::Jet4, 1252, kOldPassword, {}};
     Rows manager, goals, personal, publicDiary, userDefined, hoardbox;
     QMap<QString, Rows> diaries;
+    // Files made by adding users to an empty database list the diary
+    // tables in the catalogue before the users' table.
+    bool diariesFirst = false;
 
     // ID, name, password, uQuestion, uAnswer, failed, failed_date, last_enter,
     // failed_pass, time_out, passback, background, windowState, winLeft,
@@ -53,6 +56,13 @@ struct Ledg97 {
     {
         using C = mdb::JetColumn;
         mdb::JetWriter w(path, options);
+        auto writeDiaries = [&] {
+            for (auto it = diaries.begin(); it != diaries.end(); ++it) {
+                w.addTable(it.key(), diaryColumns());
+                for (const Row& r : it.value()) w.addRow(r);
+            }
+        };
+        if (diariesFirst) writeDiaries();
         w.addTable(QStringLiteral("DiaryManager"),
                    {C::longInteger(QStringLiteral("ID")), C::text(QStringLiteral("name")),
                     C::text(QStringLiteral("password")), C::text(QStringLiteral("uQuestion")),
@@ -83,10 +93,7 @@ struct Ledg97 {
         w.addTable(QStringLiteral("Hoardbox"), {C::text(QStringLiteral("UserName")), C::text(QStringLiteral("Caption")),
                                                 C::text(QStringLiteral("Info"))});
         for (const Row& r : hoardbox) w.addRow(r);
-        for (auto it = diaries.begin(); it != diaries.end(); ++it) {
-            w.addTable(it.key(), diaryColumns());
-            for (const Row& r : it.value()) w.addRow(r);
-        }
+        if (!diariesFirst) writeDiaries();
         w.finish();
     }
 };

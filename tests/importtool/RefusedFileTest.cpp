@@ -175,7 +175,7 @@ TEST_F(RefusedFile, MissingTablesColumnsAndUsersAreRefused)
         file.addUser(1, QStringLiteral("Olga"));
         file.write(oldFile(QStringLiteral("b.97")));
         clsLedg97 reader;
-        expectRefused(reader, oldFile(QStringLiteral("b.97")), QStringLiteral("\"DiaryManager\" is missing"));
+        expectRefused(reader, oldFile(QStringLiteral("b.97")), QStringLiteral("is not a Ledgerly 97 database"));
     }
     {
         SCOPED_TRACE("a column missing");
@@ -211,9 +211,47 @@ TEST_F(RefusedFile, MissingTablesColumnsAndUsersAreRefused)
     }
 }
 
-// A name an account already has (in any letter case), or two old users of
-// one name, refuse the whole file.
-TEST_F(RefusedFile, NameClashRefusesTheFile)
+// Access files of other programs say that they are not databases of the
+// edition, whatever password they carry, and send no one looking for one.
+TEST_F(RefusedFile, ForeignAccessFileIsNotADatabaseOfTheEdition)
+{
+    struct Case {
+        const char* name;
+        Edition edition;
+        mdb::JetVersion version;
+        QString password;
+        QString said;
+    };
+    const Case cases[] = {
+        {"97, no password", Edition::E97, mdb::JetVersion::Jet4, QString(), QStringLiteral("Ledgerly 97")},
+        {"97, the old password", Edition::E97, mdb::JetVersion::Jet3, oldfiles::kOldPassword, QStringLiteral("Ledgerly 97")},
+        {"2.0, another password", Edition::E20, mdb::JetVersion::Jet4, QStringLiteral("shop"), QStringLiteral("Ledgerly 2.0")},
+        {"1.0, a password", Edition::E10, mdb::JetVersion::Jet3, QStringLiteral("shop"), QStringLiteral("Ledgerly 1.0")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hook_.messages.clear();
+        const QString path = oldFile(QStringLiteral("shop.file"));
+        mdb::JetOptions options;
+        options.version = c.version;
+        options.password = c.password;
+        mdb::JetWriter w(path, options);
+        w.addTable(QStringLiteral("Customers"), {mdb::JetColumn::longInteger(QStringLiteral("ID")),
+                                                 mdb::JetColumn::text(QStringLiteral("Name"))});
+        w.addRow({1, QStringLiteral("Olga")});
+        w.addTable(QStringLiteral("Orders"), {mdb::JetColumn::longInteger(QStringLiteral("Customer")),
+                                              mdb::JetColumn::date(QStringLiteral("Placed"))});
+        w.finish();
+        auto reader = readerOf(c.edition);
+        expectRefused(*reader, path, QStringLiteral("The file \"shop.file\" is not a %1 database.").arg(c.said));
+        EXPECT_FALSE(hook_.messages.front().prompt.contains(QStringLiteral("password")));
+    }
+}
+
+// An old user whose name an account has already (in any letter case) is
+// left out and named; the others are imported. Two old users of one name,
+// or a file whose users all have accounts, refuse the whole file.
+TEST_F(RefusedFile, ExistingNamesAreSkippedAndTwinsRefused)
 {
     addAccount({QStringLiteral("olga"), QString(), QStringLiteral("pw12"), QString(), QString()});
     Ledg97 file;
@@ -222,11 +260,20 @@ TEST_F(RefusedFile, NameClashRefusesTheFile)
     file.write(oldFile(QStringLiteral("Ledg.97")));
     clsLedg97 reader;
     const qint64 before = accounts();
-    EXPECT_EQ(run(reader, oldFile(QStringLiteral("Ledg.97"))), ImportOutcome::Refused);
-    EXPECT_EQ(accounts(), before);
-    EXPECT_EQ(accountOf(QStringLiteral("Anna")), 0);
+    EXPECT_EQ(run(reader, oldFile(QStringLiteral("Ledg.97"))), ImportOutcome::Imported);
+    EXPECT_EQ(accounts(), before + 1);
+    EXPECT_GT(accountOf(QStringLiteral("Anna")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM USERS WHERE UserName = 'Olga' COLLATE NOCASE")), 1);
+    EXPECT_EQ(reader.Skipped(), QStringList{QStringLiteral("Olga")});
+    EXPECT_TRUE(hook_.messages.empty());
+
+    clsLedg97 again;
+    EXPECT_EQ(run(again, oldFile(QStringLiteral("Ledg.97"))), ImportOutcome::Refused);
+    EXPECT_EQ(accounts(), before + 1);
     ASSERT_EQ(hook_.messages.size(), 1u);
-    EXPECT_TRUE(hook_.messages.front().prompt.contains(QStringLiteral("already an account named \"Olga\"")));
+    EXPECT_TRUE(hook_.messages.front().prompt.contains(
+        QStringLiteral("Every user of the file \"Ledg.97\" has an account already: \"Anna\", \"Olga\".")))
+        << hook_.messages.front().prompt.toStdString();
 
     hook_.messages.clear();
     UserTableFile twice;
@@ -236,5 +283,7 @@ TEST_F(RefusedFile, NameClashRefusesTheFile)
     clsDiary32 second;
     EXPECT_EQ(run(second, oldFile(QStringLiteral("Diary32.mdb"))), ImportOutcome::Refused);
     EXPECT_EQ(accountOf(QStringLiteral("Petr")), 0);
-    EXPECT_EQ(accounts(), before);
+    EXPECT_EQ(accounts(), before + 1);
+    ASSERT_EQ(hook_.messages.size(), 1u);
+    EXPECT_TRUE(hook_.messages.front().prompt.contains(QStringLiteral("Two users of the file are named")));
 }

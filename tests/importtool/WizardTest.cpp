@@ -2,12 +2,15 @@
 
 #include "core/ProgramFlags.h"
 #include "core/clsProgramInfo.h"
+#include "importtool/OldFileCheck.h"
 #include "importtool/frmWizard.h"
 #include "platform/db/Identifier.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 using oldfiles::Ledg97;
 using oldfiles::UserTableFile;
@@ -40,8 +43,138 @@ protected:
         return file.scalar(QStringLiteral("SELECT COUNT(*) FROM USERS WHERE UserID <> 999")).toLong();
     }
 
+    // A checker that waits `seconds` before the real check.
+    QString slowChecker(int seconds)
+    {
+        const QString script = oldFile(QStringLiteral("slow-check.sh"));
+        QFile out(script);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(QStringLiteral("#!/bin/sh\nsleep %1\nexec '%2' \"$@\"\n")
+                      .arg(seconds)
+                      .arg(QStringLiteral(QUILLORY_PLUMEIMPORT))
+                      .toUtf8());
+        out.close();
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return script;
+    }
+    // The tool started anew on the same program folder.
+    void restart()
+    {
+        gErrors = std::make_unique<clsErrors>();
+        gDBC = std::make_unique<clsDBC>();
+        gDBC->Connect();
+        hook_.messages.clear();
+        wizard_ = &ui::defaultInstance<frmWizard>();
+        wizard_->Show(ui::vbModeless);
+    }
+
     frmWizard* wizard_ = nullptr;
 };
+
+// While the file is checked the event loop runs: timers fire, Cancel shows;
+// the import follows the check.
+TEST_F(Wizard, EventsAreHandledWhileTheFileIsChecked)
+{
+    OldFileCheck::instance().setProgram(slowChecker(1));
+    Ledg97 file;
+    file.addUser(1, QStringLiteral("Olga"));
+    file.write(oldFile(QStringLiteral("Ledg.97")));
+    browse(oldFile(QStringLiteral("Ledg.97")));
+
+    int ticksDuringCheck = 0;
+    bool cancelShown = false;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!OldFileCheck::instance().isRunning()) return;
+        ++ticksDuringCheck;
+        cancelShown = cancelShown || wizard().cmdCancel->isVisible();
+    });
+    timer.start();
+    EXPECT_FALSE(wizard().cmdCancel->isVisible());
+    click(1);
+    timer.stop();
+
+    EXPECT_GE(ticksDuringCheck, 10);
+    EXPECT_TRUE(cancelShown);
+    ASSERT_EQ(hook_.messages.size(), 1u);
+    EXPECT_EQ(hook_.messages.front().title, QStringLiteral("Success!"));
+    EXPECT_EQ(accountsInFile(QStringLiteral("quilry.dat")), 1);
+}
+
+// Cancel during the check stops it at once: nothing imported, no message,
+// the wizard stays with Start on, and a second Start imports.
+TEST_F(Wizard, CancelStopsTheCheck)
+{
+    OldFileCheck::instance().setProgram(slowChecker(5));
+    Ledg97 file;
+    file.addUser(1, QStringLiteral("Olga"));
+    file.write(oldFile(QStringLiteral("Ledg.97")));
+    browse(oldFile(QStringLiteral("Ledg.97")));
+
+    bool clicked = false;
+    QTimer::singleShot(300, [&] {
+        if (!wizard().cmdCancel->isVisible()) return;
+        QTest::mouseClick(wizard().cmdCancel, Qt::LeftButton);
+        clicked = true;
+    });
+    QElapsedTimer took;
+    took.start();
+    click(1);
+    EXPECT_TRUE(clicked);
+    EXPECT_LT(took.elapsed(), 4000);
+    EXPECT_TRUE(hook_.messages.empty());
+    EXPECT_EQ(accounts(), 0);
+    EXPECT_TRUE(wizardLoaded());
+    EXPECT_TRUE(startEnabled());
+    EXPECT_FALSE(wizard().cmdCancel->isVisible());
+
+    OldFileCheck::instance().setProgram(QStringLiteral(QUILLORY_PLUMEIMPORT));
+    click(1);
+    ASSERT_EQ(hook_.messages.size(), 1u);
+    EXPECT_EQ(hook_.messages.front().title, QStringLiteral("Success!"));
+    EXPECT_EQ(accountsInFile(QStringLiteral("quilry.dat")), 1);
+}
+
+// An import that stopped at the second user says which accounts were
+// imported and which not; the same file again imports the rest, names the
+// one skipped, and every user has one account.
+TEST_F(Wizard, StoppedImportIsFinishedByASecondRun)
+{
+    Ledg97 file;
+    file.addUser(1, QStringLiteral("Ann"));
+    file.addUser(2, QStringLiteral("Bob"));
+    file.addUser(3, QStringLiteral("Cid"));
+    file.write(oldFile(QStringLiteral("Ledg.97")));
+    // Bob's account cannot be written this time.
+    quilry().execute(QStringLiteral("CREATE TRIGGER refuse_bob BEFORE INSERT ON USERS WHEN NEW.UserName = 'Bob' "
+                                    "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    browse(oldFile(QStringLiteral("Ledg.97")));
+    click(1);
+    ASSERT_EQ(hook_.messages.size(), 1u);
+    const QString stopped = hook_.messages.front().prompt;
+    EXPECT_TRUE(stopped.contains(QStringLiteral("Imported: \"Ann\"."))) << stopped.toStdString();
+    EXPECT_TRUE(stopped.contains(QStringLiteral("Not imported: \"Bob\", \"Cid\"."))) << stopped.toStdString();
+    EXPECT_TRUE(stopped.contains(QStringLiteral("Start the import of this file again")));
+    EXPECT_FALSE(wizardLoaded());
+    EXPECT_EQ(accountsInFile(QStringLiteral("quilry.dat")), 1);
+
+    restart();
+    quilry().execute(QStringLiteral("DROP TRIGGER refuse_bob"));
+    browse(oldFile(QStringLiteral("Ledg.97")));
+    click(1);
+    ASSERT_EQ(hook_.messages.size(), 1u);
+    EXPECT_EQ(hook_.messages.front().title, QStringLiteral("Success!"));
+    EXPECT_TRUE(hook_.messages.front().prompt.endsWith(
+        QStringLiteral("\r\n\r\nSkipped, because an account of that name exists: \"Ann\".")))
+        << hook_.messages.front().prompt.toStdString();
+    EXPECT_EQ(accountsInFile(QStringLiteral("quilry.dat")), 3);
+    db::Database check;
+    check.open(path(QStringLiteral("quilry.dat")), db::passwordFromConnect(clsProgramInfo().DatabasePassword()));
+    for (const QString& name : {QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cid")})
+        EXPECT_EQ(check.scalar(QStringLiteral("SELECT COUNT(*) FROM USERS WHERE UserName = ?"), {name}).toLong(), 1)
+            << name.toStdString();
+}
 
 TEST_F(Wizard, OpensWithItsTextsAndStartDisabled)
 {
@@ -96,9 +229,9 @@ TEST_F(Wizard, EndingPicksTheReader)
     };
     const QString file97 = oldFile(QStringLiteral("ledg97.file"));
     const Case cases[] = {
-        {"mdb in capitals", oldFile(QStringLiteral("X.MDB")), QStringLiteral("\"User\" is missing")},
-        {"slg", oldFile(QStringLiteral("x.Slg")), QStringLiteral("protected by a password")},
-        {"97 on another edition", oldFile(QStringLiteral("x.97")), QStringLiteral("\"DiaryManager\" is missing")},
+        {"mdb in capitals", oldFile(QStringLiteral("X.MDB")), QStringLiteral("is not a Ledgerly 2.0 database")},
+        {"slg", oldFile(QStringLiteral("x.Slg")), QStringLiteral("is not a Ledgerly 1.0 database")},
+        {"97 on another edition", oldFile(QStringLiteral("x.97")), QStringLiteral("is not a Ledgerly 97 database")},
         {"blank after", oldFile(QStringLiteral("Ledg.97 ")), QStringLiteral("is not a Ledgerly database")},
         {"other", oldFile(QStringLiteral("notes.txt")), QStringLiteral("is not a Ledgerly database")},
     };
@@ -116,7 +249,7 @@ TEST_F(Wizard, EndingPicksTheReader)
         ASSERT_EQ(hook_.messages.size(), 1u);
         EXPECT_TRUE(hook_.messages.front().prompt.contains(c.said)) << hook_.messages.front().prompt.toStdString();
         EXPECT_TRUE(wizardLoaded());
-        const bool unknown = c.said.contains(QStringLiteral("is not a Ledgerly"));
+        const bool unknown = c.said == QStringLiteral("is not a Ledgerly database");
         // An unknown ending leaves Start off; a refused file turns it on again.
         EXPECT_EQ(startEnabled(), !unknown);
         EXPECT_EQ(QFileInfo::exists(path(QStringLiteral("quilry.bak"))), !unknown);

@@ -2,7 +2,9 @@
 
 #include "platform/rtf/CodePage.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <iconv.h>
 #include <unordered_map>
@@ -183,11 +185,16 @@ namespace {
 constexpr char kSignature[] = "Standard Jet DB";
 
 // Jet 4 masks the password field with the creation day: the day number's
-// four little-endian bytes, repeated.
+// four little-endian bytes, repeated. A damaged header's day, outside what
+// the whole number holds (or not a number at all), masks with its nearest
+// bound rather than with an undefined conversion.
 void maskWithDate(QByteArray& field, double created)
 {
+    constexpr double lowest = std::numeric_limits<qint32>::min();
+    constexpr double highest = std::numeric_limits<qint32>::max();
+    const double day = std::isnan(created) ? 0.0 : std::clamp(created, lowest, highest);
     char mask[4];
-    put32(mask, quint32(qint32(created)));
+    put32(mask, quint32(qint32(day)));
     for (int i = 0; i < field.size(); ++i) field[i] = char(field[i] ^ mask[i % 4]);
 }
 

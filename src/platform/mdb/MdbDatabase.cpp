@@ -109,6 +109,14 @@ std::unique_ptr<MdbTable> MdbDatabase::table(const QString& name) const
         if (d->tables.at(i).compare(name, Qt::CaseInsensitive) != 0) continue;
         MdbTableDef* def = mdb_read_table(d->entries.at(i));
         if (!def) throw ReadError(QStringLiteral("Table \"%1\" cannot be read").arg(d->tables.at(i)));
+        // The usage map names the table's pages: its kind, its first page
+        // (5 bytes) and then the pages. A damaged definition can point at a
+        // map that is missing or shorter than that, which the library's
+        // row walk would follow into memory it does not own.
+        if (!def->usage_map || def->map_sz < 5) {
+            mdb_free_tabledef(def);
+            throw ReadError(QStringLiteral("Table \"%1\" is damaged: its page map is missing").arg(d->tables.at(i)));
+        }
         return MdbTable::create(d.get(), def, d->tables.at(i));
     }
     throw ReadError(QStringLiteral("There is no table \"%1\"").arg(name));

@@ -1,4 +1,5 @@
 #include "JetFiles.h"
+#include "platform/mdb/JetFormat.h"
 #include "platform/mdb/JetWriter.h"
 #include "platform/mdb/MdbDatabase.h"
 
@@ -279,4 +280,23 @@ TEST(JetWriterFiles, SchemaShowsColumnTypes)
                                  "[R] Double, [D] DateTime, [T] Text (77), [M] Memo/Hyperlink (255) );"))
             << qPrintable(r.out);
     }
+}
+
+// A damaged header may hold any creation day; the Jet 4 password mask made
+// from it stays defined, so the password written under such a day reads
+// back, and a day that is no number masks as day 0.
+TEST(JetWriterPassword, PasswordUnderAnOutOfRangeCreationDayReadsBack)
+{
+    const double days[] = {1e300, -1e300, std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN(), 2147483648.0};
+    for (const double day : days) {
+        const auto field = mdb::jet::passwordField(JetVersion::Jet4, QStringLiteral("secret"), 1252, day);
+        ASSERT_TRUE(field.has_value()) << day;
+        const auto header = mdb::jet::readHeader(mdb::jet::headerPage(JetVersion::Jet4, 1252, *field, day));
+        ASSERT_TRUE(header.has_value()) << day;
+        EXPECT_EQ(header->password, QStringLiteral("secret")) << day;
+    }
+    EXPECT_EQ(*mdb::jet::passwordField(JetVersion::Jet4, QStringLiteral("secret"), 1252,
+                                       std::numeric_limits<double>::quiet_NaN()),
+              *mdb::jet::passwordField(JetVersion::Jet4, QStringLiteral("secret"), 1252, 0.0));
 }

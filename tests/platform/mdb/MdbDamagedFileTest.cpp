@@ -120,6 +120,13 @@ const Damage kDamages[] = {
          b.replace(4 * ps + 8, ps - 8, noise(ps - 8, 5, ps));
          return b;
      }, CleanError},
+    // The definition's pointer to the table's page map (Jet 3 at 35, Jet 4
+    // at 55) sent to a row that is not there.
+    {"PageMapPointerDamaged", [](const QByteArray& g, int ps) {
+         QByteArray b = g;
+         b[4 * ps + (ps == 4096 ? 55 : 35)] = char(0xff);
+         return b;
+     }, CleanError},
     {"DataPagesOverwrittenWithNoise", [](const QByteArray& g, int ps) {
          QByteArray b = g;
          const int pages = int(b.size()) / ps;
