@@ -240,11 +240,14 @@ void frmHidden::Restore()
     // The minimized state reported late for the locked window must not
     // lock it again.
     logged(source, [] { Latchkeep().Lifted(); });
-    logged(source, [&] {
-        if (main) main->show();
-    });
+    // The window was hidden while minimized. It gets its state back while
+    // still hidden, so that it is shown in that state: shown first, it
+    // would be mapped as an icon, and the window manager keeps it one.
     logged(source, [&] {
         if (main) main->SetWindowState(ParentLastWindowState);
+    });
+    logged(source, [&] {
+        if (main) main->show();
     });
     logged(source, [&] {
         if (main) {
