@@ -55,22 +55,19 @@ OpenKey& current()
     return open;
 }
 
-QByteArray bytesOf(const unsigned char* data, size_t size)
+// Encrypts the `size` bytes at `plain` under `key` with `ad`: nonce
+// followed by the ciphertext. The clear bytes are read where they are, so a
+// key sealed under another never leaves its guarded memory.
+QByteArray seal(const unsigned char* key, const unsigned char* plain, size_t size, const QByteArray& ad)
 {
-    return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-}
-
-// Encrypts `plain` under `key` with `ad`: nonce followed by the ciphertext.
-QByteArray seal(const unsigned char* key, const QByteArray& plain, const QByteArray& ad)
-{
-    QByteArray out(static_cast<qsizetype>(kNonceBytes + plain.size() + kTagBytes), Qt::Uninitialized);
+    QByteArray out(static_cast<qsizetype>(kNonceBytes + size + kTagBytes), Qt::Uninitialized);
     auto* nonce = reinterpret_cast<unsigned char*>(out.data());
     randombytes_buf(nonce, kNonceBytes);
     unsigned long long written = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(
-        nonce + kNonceBytes, &written, reinterpret_cast<const unsigned char*>(plain.constData()),
-        static_cast<unsigned long long>(plain.size()), reinterpret_cast<const unsigned char*>(ad.constData()),
-        static_cast<unsigned long long>(ad.size()), nullptr, nonce, key);
+    crypto_aead_xchacha20poly1305_ietf_encrypt(nonce + kNonceBytes, &written, plain,
+                                               static_cast<unsigned long long>(size),
+                                               reinterpret_cast<const unsigned char*>(ad.constData()),
+                                               static_cast<unsigned long long>(ad.size()), nullptr, nonce, key);
     return out;
 }
 
@@ -121,7 +118,7 @@ void storeWrap(db::Database& database, qint32 userID, Secret kind, const QString
     randombytes_buf(salt.data(), static_cast<size_t>(salt.size()));
     const std::unique_ptr<GuardedKey> wrapping = derive(secret, salt, limits);
     if (!wrapping) throw std::runtime_error("Out of memory while protecting the safe's key.");
-    const QByteArray wrapped = seal(wrapping->data(), bytesOf(key.data(), kKeyBytes), wrapAd(userID, kind));
+    const QByteArray wrapped = seal(wrapping->data(), key.data(), kKeyBytes, wrapAd(userID, kind));
     database.execute(QStringLiteral("INSERT OR REPLACE INTO SAFE_KEYS (UserID, Kind, Salt, OpsLimit, MemLimit, "
                                     "Wrapped) VALUES (?, ?, ?, ?, ?, ?)"),
                      {static_cast<qint64>(userID), static_cast<int>(kind), QString::fromLatin1(salt.toBase64()),
@@ -203,17 +200,18 @@ bool Open(db::Database& database, qint32 userID, Secret kind, const QString& sec
         keep(userID, std::move(key));
         return true;
     }
-    const bool rowThere = !database
-                               .scalar(QStringLiteral("SELECT 1 FROM SAFE_KEYS WHERE UserID = ? AND Kind = ?"),
-                                       {static_cast<qint64>(userID), static_cast<int>(kind)})
-                               .isNull();
-    // A key that does not open is never replaced; a missing one is made only
-    // where no stored detail would be lost to it.
-    if (rowThere || holdsSafeDetails(database, userID)) return false;
+    // A key that does not open is never replaced, nor is the copy of the
+    // other secret: the key is made only for an account that has no copy of
+    // it at all and no stored detail that would be lost to a new one. A
+    // missing copy is made from the open key when its secret is next set.
+    const bool anyCopy = !database
+                              .scalar(QStringLiteral("SELECT 1 FROM SAFE_KEYS WHERE UserID = ? LIMIT 1"),
+                                      {static_cast<qint64>(userID)})
+                              .isNull();
+    if (anyCopy || holdsSafeDetails(database, userID)) return false;
     db::Transaction transaction(database);
     auto key = std::make_unique<GuardedKey>();
     crypto_aead_xchacha20poly1305_ietf_keygen(key->data());
-    database.execute(QStringLiteral("DELETE FROM SAFE_KEYS WHERE UserID = ?"), {static_cast<qint64>(userID)});
     storeWrap(database, userID, kind, secret, *key);
     transaction.commit();
     keep(userID, std::move(key));
@@ -247,11 +245,24 @@ Opened Read(qint32 userID, const db::Value& stored)
     return result;
 }
 
+void WipeText(QString& text)
+{
+    // Only a copy of its own may be cleared: a shared buffer is another
+    // holder's too.
+    if (!text.isDetached()) {
+        text = QString();
+        return;
+    }
+    sodium_memzero(text.data(), static_cast<size_t>(text.size()) * sizeof(QChar));
+    text.clear();
+}
+
 db::Value Seal(qint32 userID, const QString& text)
 {
     if (!IsOpen(userID)) throw std::runtime_error("The safe is locked.");
     QByteArray plain = text.toUtf8();
-    const QByteArray box = seal(current().key->data(), plain, infoAd(userID));
+    const QByteArray box = seal(current().key->data(), reinterpret_cast<const unsigned char*>(plain.constData()),
+                                static_cast<size_t>(plain.size()), infoAd(userID));
     sodium_memzero(plain.data(), static_cast<size_t>(plain.size()));
     return db::Value(kVersion + QString::fromLatin1(box.toBase64()));
 }

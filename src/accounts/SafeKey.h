@@ -30,10 +30,11 @@ void EnsureTable(db::Database& database);
 // keeps nothing.
 void Create(db::Database& database, qint32 userID, const QString& password, const QString& answer);
 
-// Opens the account's key with a secret that has just proved right. A
-// missing key is made only while the account holds no safe details (so
-// nothing stored is ever lost to a new key). False when the key stays
-// closed; nothing stored is changed then.
+// Opens the account's key with a secret that has just proved right, from
+// that secret's copy. A key is made only for an account without any copy
+// and without safe details (so nothing stored, and no other secret's copy,
+// is ever lost to a new key). False when the key stays closed; nothing
+// stored is changed then.
 bool Open(db::Database& database, qint32 userID, Secret kind, const QString& secret);
 
 // True while the key of that account is open.
@@ -49,6 +50,9 @@ struct Opened {
 };
 // Reads a stored Info of the account (Null stays Null).
 Opened Read(qint32 userID, const db::Value& stored);
+// Clears the characters of a text read from the safe once it has been used
+// (the text is left empty).
+void WipeText(QString& text);
 // The stored form of a secret text of the account; throws when its key is
 // not open.
 db::Value Seal(qint32 userID, const QString& text);

@@ -200,15 +200,15 @@ void clsLogout::UpdateOptions()
         step(source, [&] { rs = gDBC->ExecuteQuery(sql, false, {gUserOptions->UserID()}); });
     };
 
-    // The security settings; the password and failsafe answer are written in
-    // the stored (hashed) form the options hold.
+    // The security settings. The password and failsafe answer are not among
+    // them: their changes are stored at once, together with the safe key's
+    // wrap under them, and another running copy of the program may have
+    // changed them since this one read them at log-in.
     open(QStringLiteral("SELECT * FROM Users WHERE UserID = ?"));
     step(source, [&] { rowOf(rs).Edit(); });
     const clsSecurityOptions& security = *gSecurityOptions;
-    writeField(source, rs, "FailSafeAnswer", [&] { return db::Value(security.FailSafeAnswer()); });
     writeField(source, rs, "FailSafeQuestion", [&] { return db::Value(security.FailSafeQuestion()); });
     writeField(source, rs, "FailSafeUse", [&] { return db::Value(security.FailSafeUse()); });
-    writeField(source, rs, "Password", [&] { return db::Value(security.Password()); });
     writeField(source, rs, "PasswordsRequired", [&] { return db::Value(security.PasswordsRequired()); });
     step(source, [&] { rowOf(rs).Update(); });
 

@@ -65,6 +65,18 @@ void logged(const char* source, const std::function<void()>& statement) { ErrorS
 // Runs one statement whose errors are ignored.
 void quietly(const std::function<void()>& statement) { ErrorSteps::Quietly(statement); }
 
+// The account's password as stored now: another running copy of the
+// program may have changed it since this one logged in. The options follow
+// the stored form; without the database they are what is known.
+QString currentPassword()
+{
+    const qint64 userID = gUserOptions->UserID();
+    const db::Value stored = ConnectedDatabase().scalar(QStringLiteral("SELECT Password FROM USERS WHERE UserID = ?"),
+                                                        {userID});
+    if (!stored.isNull()) gSecurityOptions->Password(stored.asText());
+    return gSecurityOptions->Password();
+}
+
 } // namespace
 
 frmHidden::frmHidden() : ui::Form(QStringLiteral("frmHidden"))
@@ -180,7 +192,10 @@ void frmHidden::RestoreApp()
     });
 
     bool right = false;
-    logged(source, [&] { right = typed && AccountSecret::Verify(gSecurityOptions->Password(), *typed); });
+    QString stored;
+    logged(source, [&] { stored = gSecurityOptions->Password(); });
+    logged(source, [&] { stored = currentPassword(); });
+    logged(source, [&] { right = typed && AccountSecret::Verify(stored, *typed); });
     // The lock wiped the safe's key: the password opens it again.
     if (right)
         logged(source, [&] {
@@ -225,11 +240,14 @@ void frmHidden::Restore()
     // The minimized state reported late for the locked window must not
     // lock it again.
     logged(source, [] { Latchkeep().Lifted(); });
-    logged(source, [&] {
-        if (main) main->show();
-    });
+    // The window was hidden while minimized. It gets its state back while
+    // still hidden, so that it is shown in that state: shown first, it
+    // would be mapped as an icon, and the window manager keeps it one.
     logged(source, [&] {
         if (main) main->SetWindowState(ParentLastWindowState);
+    });
+    logged(source, [&] {
+        if (main) main->show();
     });
     logged(source, [&] {
         if (main) {

@@ -69,17 +69,6 @@ const std::vector<SharedKey>& sharedKeys()
     return keys;
 }
 
-// Creates the file when it is not there and lets only its owner read and
-// write it, before anything is written into it.
-void makeOwnerOnly(const QString& path)
-{
-    QFile file(path);
-    if (!file.exists() && !file.open(QIODevice::WriteOnly)) throw std::runtime_error("The file could not be created.");
-    file.close();
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        throw std::runtime_error("The file could not be made private.");
-}
-
 } // namespace
 
 void ListPanel::ToolClick(const QString& name)
@@ -248,7 +237,9 @@ void ListPanel::DoSaveAs()
         modDeclarations::StepProgress();
         ErrorSteps::Logged(Source("DoSaveAs"), [&] {
             const std::optional<QStringList> texts = GetSelectedItemsArray();
-            if (desc_.privateSaveAs) makeOwnerOnly(path);
+            // A private file is made owner-only while it is still the
+            // scratch file beside its target: the target is replaced only
+            // when complete and is never touched when the write fails.
             clsIO io;
             io.SetOwnerOnly(desc_.privateSaveAs);
             // The write logs its failure without a word: the user must not
@@ -257,7 +248,6 @@ void ListPanel::DoSaveAs()
                 failed != 0 && gErrors)
                 gErrors->ErrorRaise(NumberedError(failed, QStringLiteral("\"%1\" could not be saved.").arg(path)),
                                     Source("DoSaveAs"), QString(), false);
-            if (desc_.privateSaveAs) makeOwnerOnly(path);
         });
         modDeclarations::StepProgress();
         modDeclarations::CloseProgress();

@@ -84,11 +84,16 @@ void clsContacts::DoNew()
     frmContact& editor = ui::defaultInstance<frmContact>();
     Told(kAddFailed, [&] {
         editor.SetMode(kNewContacts);
+        // Each contact is stored as soon as OK accepts it: closing the
+        // editor afterwards, in whatever way, loses none.
+        editor.StoreAcceptedWith([this](const clsContact& contact) { Told(kAddFailed, [&] { AddRecord(contact); }); });
         editor.Show(ui::vbModal);
     });
+    Told(kAddFailed, [&] { editor.StoreAcceptedWith({}); });
     Told(kAddFailed, [] { modGen::ResetBarHooks(); });
     Told(kAddFailed, [&] {
-        // The editor hands back every contact the user entered before closing it.
+        // Whatever the editor still holds (nothing, once each contact was
+        // stored at its OK).
         if (clsContactsCollection* results = editor.ResultsCollectionGet(); results && results->Count() > 0)
             for (const clsContactsCollection::ContactPtr& contact : *results) AddRecord(*contact);
     });

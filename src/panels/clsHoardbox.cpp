@@ -92,7 +92,10 @@ ListPanelDescription clsHoardbox::ListDescription()
         static const QString kBreak = QStringLiteral("\r\n");
         QString text = QStringLiteral("Name: ") + r.Fields(QStringLiteral("Caption")).asText() + kBreak +
                        QStringLiteral("Details: ");
-        if (const std::optional<QString> details = readableDetails(r)) text += *details;
+        if (std::optional<QString> details = readableDetails(r)) {
+            text += *details;
+            SafeKey::WipeText(*details);
+        }
         return text + kBreak + kBreak;
     };
     d.printHeadings = {QStringLiteral("Caption"), QStringLiteral("Date Created"), QStringLiteral("Date Updated"),

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -29,8 +30,12 @@ class TabStrip;
 // edit, shows it modally and then takes the results collection and stores
 // the contacts itself.
 //
-// Use for new contacts:  SetMode(1); Show(vbModal); ResultsCollectionGet();
-//                        store each contact; ResultsClear().
+// Use for new contacts:  SetMode(1); StoreAcceptedWith(store);
+//                        Show(vbModal); ResultsCollectionGet(); store each
+//                        contact; ResultsClear(); StoreAcceptedWith({}).
+//                        With a store set, each contact OK accepts is
+//                        handed to it at once, so no way of closing the
+//                        dialog afterwards can lose it.
 // Use for an edit:       SetMode(2); CurrentContactObject(contact);
 //                        Show(vbModal); ResultsCollectionGet(): item 1 is
 //                        the edited contact (IsDirty set); ResultsClear().
@@ -61,6 +66,11 @@ public:
     // Releases the results and clears the change mark; the caller calls it
     // after taking the results of a use.
     void ResultsClear();
+
+    // What stores a new contact the moment OK accepts it (mode 1); the
+    // accepted contact then leaves the results collection. None: accepted
+    // contacts wait in the results collection.
+    void StoreAcceptedWith(std::function<void(const clsContact&)> store) { storeAccepted_ = std::move(store); }
 
     // True when the user changed the contact on screen since it was shown.
     bool IsChanged() const { return changed_; }
@@ -108,6 +118,8 @@ private:
     void ConnectCustom();
     void LayOutPages();
     void ResetControlsForNew();
+    // Hands the contacts accepted so far to the store, when one is set.
+    void StoreAccepted();
     bool SaveToCollection();
     void UpdateEdit();
     void cmdAction_Click(int index);
@@ -144,6 +156,7 @@ private:
     // The custom item clicked since the last mouse press, -1 when none.
     int clickedCustom_ = -1;
     std::unique_ptr<clsContactsCollection> results_;
+    std::function<void(const clsContact&)> storeAccepted_;
     std::unique_ptr<clsEditBot> editBot_;
     std::unique_ptr<ui::ImageList> imglstBig_;
     std::unique_ptr<ui::ImageList> imglstSmall_;

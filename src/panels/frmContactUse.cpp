@@ -276,6 +276,14 @@ void frmContact::ResultsClear()
     changed_ = false;
 }
 
+void frmContact::StoreAccepted()
+{
+    if (!storeAccepted_ || !results_) return;
+    const std::unique_ptr<clsContactsCollection> accepted = std::move(results_);
+    results_ = std::make_unique<clsContactsCollection>();
+    for (const clsContactsCollection::ContactPtr& contact : *accepted) storeAccepted_(*contact);
+}
+
 void frmContact::cmdAction_Click(int index)
 {
     const auto step = [](const std::function<void()>& statement) {
@@ -290,6 +298,7 @@ void frmContact::cmdAction_Click(int index)
         step([this] { Hide(); });
     } else if (mode_ == 1) {
         step([&] { accepted = SaveToCollection(); });
+        if (accepted) step([this] { StoreAccepted(); });
         if (accepted && chkMultiple->isChecked()) {
             step([this] { ResetControlsForNew(); });
         } else if (accepted) {

@@ -1,3 +1,4 @@
+#include "accounts/AccountSecret.h"
 #include "accounts/clsLatchkeep.h"
 #include "accounts/frmHidden.h"
 #include "accounts/frmPassword.h"
@@ -10,6 +11,7 @@
 #include "diary/clsEdit.h"
 #include "mainwindow/clsConductor.h"
 #include "mainwindow/frmContainer.h"
+#include "platform/db/Database.h"
 #include "platform/os/Clock.h"
 #include "platform/os/DateText.h"
 #include "platform/ui/RichTextBox.h"
@@ -271,6 +273,28 @@ TEST_F(IdleLockTest, TheRightPasswordRestoresAndAWrongOneOrNoneStaysLocked)
     EXPECT_EQ(ui::loadedInstance<frmPassword>(), nullptr);
     ASSERT_TRUE(hidden);
     EXPECT_FALSE(hidden->Tray->IsAdded());
+}
+
+// Another running copy of the program changed the password while this one
+// was locked: the new password unlocks, the old one is wrong.
+TEST_F(IdleLockTest, APasswordChangedByAnotherCopyIsTheOneThatUnlocks)
+{
+    main_->SetWindowState(ui::vbMaximized);
+    main_->LockNow();
+    ASSERT_TRUE(locked());
+    clsDBC otherCopy;
+    otherCopy.Connect();
+    otherCopy.Database()->execute(QStringLiteral("UPDATE USERS SET Password = ? WHERE UserID = ?"),
+                      {AccountSecret::Hash(QStringLiteral("changed elsewhere")), id_});
+
+    willType({{QStringLiteral("open sesame"), {}}});
+    tray()->mnuPopupItem_Click(0);
+    EXPECT_TRUE(locked());
+    EXPECT_EQ(tray()->FailedAttempts().size(), 1u);
+
+    willType({{QStringLiteral("changed elsewhere"), {}}});
+    tray()->mnuPopupItem_Click(0);
+    expectRestored(ui::vbMaximized);
 }
 
 TEST_F(IdleLockTest, WrongPasswordsBlinkAndTheAlertAfterUnlockGivesOnlyTheirTimes)

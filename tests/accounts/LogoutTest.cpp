@@ -120,24 +120,24 @@ TEST_F(LogoutTest, OptionsRowGetsEveryOptionOfTheSession)
     EXPECT_EQ(gDBC->Database()->scalar(QStringLiteral("SELECT COUNT(*) FROM OPTIONS")).toLong(), 1);
 }
 
-TEST_F(LogoutTest, UsersRowGetsTheSecuritySettingsInTheirStoredForm)
+TEST_F(LogoutTest, UsersRowGetsTheSecuritySettingsButNeverThePasswordOrAnswer)
 {
-    const QString newPassword = AccountSecret::Hash(QStringLiteral("new secret"));
-    const QString newAnswer = AccountSecret::Hash(QStringLiteral("Max"));
+    const QString storedPassword = stored("USERS", "Password").asText();
+    const QString storedAnswer = stored("USERS", "FailSafeAnswer").asText();
+    // What this session read at log-in; the row may have changed since (a
+    // password change stores itself at once).
     clsSecurityOptions& security = *gSecurityOptions;
-    security.Password(newPassword);
-    security.FailSafeAnswer(newAnswer);
+    security.Password(AccountSecret::Hash(QStringLiteral("stale secret")));
+    security.FailSafeAnswer(AccountSecret::Hash(QStringLiteral("Max")));
     security.FailSafeQuestion(QStringLiteral("Dog?"));
     security.FailSafeUse(false);
     security.PasswordsRequired(true);
 
     clsLogout().DoLogout();
 
-    const QString password = stored("USERS", "Password").asText();
-    EXPECT_EQ(password, newPassword);
-    EXPECT_TRUE(AccountSecret::Verify(password, QStringLiteral("new secret")));
-    EXPECT_FALSE(password.contains(QStringLiteral("new secret")));
-    EXPECT_EQ(stored("USERS", "FailSafeAnswer").asText(), newAnswer);
+    EXPECT_EQ(stored("USERS", "Password").asText(), storedPassword);
+    EXPECT_TRUE(AccountSecret::Verify(stored("USERS", "Password").asText(), QStringLiteral("old secret")));
+    EXPECT_EQ(stored("USERS", "FailSafeAnswer").asText(), storedAnswer);
     EXPECT_EQ(stored("USERS", "FailSafeQuestion").asText(), "Dog?");
     EXPECT_EQ(stored("USERS", "FailSafeUse").toLong(), 0);
     EXPECT_EQ(stored("USERS", "PasswordsRequired").toLong(), 1);

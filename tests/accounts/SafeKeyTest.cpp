@@ -238,6 +238,76 @@ TEST_F(SafeKeyTest, AKeyThatDoesNotOpenIsNeverReplaced)
     }
 }
 
+TEST_F(SafeKeyTest, ALogInWithoutItsCopyLeavesTheKeyAndTheOtherCopyAlone)
+{
+    // The account holds no safe details yet: only the key itself is at stake.
+    const auto logInWith = [this](Secret kind) {
+        return kind == Secret::Password ? login(QStringLiteral("ann"), QStringLiteral("Secret1"))
+                                        : loginByAnswer(QStringLiteral("ann"), QStringLiteral("Rex"));
+    };
+    const struct {
+        Secret missing, present;
+    } cases[] = {{Secret::Answer, Secret::Password}, {Secret::Password, Secret::Answer}};
+    for (const auto& c : cases) {
+        const int kind = static_cast<int>(c.missing);
+        SafeKey::Create(database(), ann, QStringLiteral("Secret1"), QStringLiteral("Rex"));
+        const db::Value probe = SafeKey::Seal(ann, QStringLiteral("4711"));
+        SafeKey::Wipe();
+        database().execute(QStringLiteral("DELETE FROM SAFE_KEYS WHERE UserID = ? AND Kind = ?"), {ann, kind});
+        const QString keys = keyRows(ann);
+
+        ASSERT_TRUE(logInWith(c.missing)) << kind;
+        EXPECT_FALSE(SafeKey::IsOpen(ann)) << kind;
+        EXPECT_EQ(keyRows(ann), keys) << kind;
+        SafeKey::Wipe();
+
+        ASSERT_TRUE(logInWith(c.present)) << kind;
+        EXPECT_EQ(SafeKey::Read(ann, probe).text, QStringLiteral("4711")) << kind;
+        SafeKey::Wipe();
+    }
+}
+
+TEST_F(SafeKeyTest, AnOlderFilesKeyMadeAtAFailsafeLogInSurvivesAndTakesANewPassword)
+{
+    // A file from before the keys table: the first log-in is by the answer.
+    database().execute(QStringLiteral("DROP TABLE IF EXISTS SAFE_KEYS"));
+    ASSERT_TRUE(loginByAnswer(QStringLiteral("ann"), QStringLiteral("Rex")));
+    ASSERT_TRUE(SafeKey::IsOpen(ann));
+    const db::Value probe = SafeKey::Seal(ann, QStringLiteral("4711"));
+    SafeKey::Wipe();
+
+    // The password has no copy yet: its log-in leaves the answer's alone.
+    ASSERT_TRUE(login(QStringLiteral("ann"), QStringLiteral("Secret1")));
+    SafeKey::Wipe();
+    ASSERT_TRUE(loginByAnswer(QStringLiteral("ann"), QStringLiteral("Rex")));
+    ASSERT_EQ(SafeKey::Read(ann, probe).text, QStringLiteral("4711"));
+
+    // With an entry stored, the password changed after the failsafe log-in
+    // gives the key its password copy.
+    const qint64 entry = addEntry(ann, probe);
+    ASSERT_TRUE(SafeKey::ChangeSecret(database(), ann, Secret::Password, QStringLiteral("Secret2")));
+    SafeKey::Wipe();
+    ASSERT_TRUE(login(QStringLiteral("ann"), QStringLiteral("Secret2")));
+    EXPECT_EQ(SafeKey::Read(ann, storedInfo(entry)).text, QStringLiteral("4711"));
+    SafeKey::Wipe();
+    ASSERT_TRUE(loginByAnswer(QStringLiteral("ann"), QStringLiteral("Rex")));
+    EXPECT_EQ(SafeKey::Read(ann, storedInfo(entry)).text, QStringLiteral("4711"));
+}
+
+TEST_F(SafeKeyTest, APasswordChangeAfterAFailsafeLogInKeepsTheEntries)
+{
+    SafeKey::Create(database(), ann, QStringLiteral("Secret1"), QStringLiteral("Rex"));
+    const qint64 entry = addEntry(ann, SafeKey::Seal(ann, QStringLiteral("4711")));
+    SafeKey::Wipe();
+
+    ASSERT_TRUE(loginByAnswer(QStringLiteral("ann"), QStringLiteral("Rex")));
+    ASSERT_TRUE(SafeKey::ChangeSecret(database(), ann, Secret::Password, QStringLiteral("Secret2")));
+    SafeKey::Wipe();
+    EXPECT_FALSE(login(QStringLiteral("ann"), QStringLiteral("Secret1")));
+    ASSERT_TRUE(login(QStringLiteral("ann"), QStringLiteral("Secret2")));
+    EXPECT_EQ(SafeKey::Read(ann, storedInfo(entry)).text, QStringLiteral("4711"));
+}
+
 TEST_F(SafeKeyTest, APasswordChangeRewrapsTheKeyAndLeavesEntriesAsTheyAre)
 {
     ASSERT_TRUE(login(QStringLiteral("bob"), QStringLiteral("bobs pw")));

@@ -17,6 +17,7 @@
 #include "support/MainWindowFixture.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -384,6 +385,51 @@ TEST_F(ContactsPanelTest, NewAddsTheEnteredContacts)
     EXPECT_FALSE(field(key, "PendingDelete").toBool());
     EXPECT_EQ(list()->ListItems().Count(), 2);
     EXPECT_NE(itemOf(key), nullptr);
+}
+
+// With "Add Multiple Contacts", each contact OK accepts is stored at once:
+// closing the editor afterwards, by its close box or Cancel, drops only the
+// contact on screen.
+TEST_F(ContactsPanelTest, ContactsAcceptedOneAfterAnotherStayWhateverClosesTheEditor)
+{
+    show();
+    const struct {
+        const char* closedBy;
+        const char* first;
+        const char* second;
+    } cases[] = {{"close box", "Amy One", "Amy Two"}, {"Cancel", "Ben One", "Ben Two"}};
+    qint64 stored = count(user);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.closedBy);
+        onEditor([&](frmContact& e) {
+            QTest::mouseClick(e.chkMultiple, Qt::LeftButton, {}, QPoint(5, e.chkMultiple->height() / 2));
+            ASSERT_TRUE(e.chkMultiple->isChecked());
+            for (const char* name : {c.first, c.second}) {
+                retype(e.txtContact[0], QString::fromLatin1(name));
+                QTest::mouseClick(e.cmdAction[0], Qt::LeftButton);
+                ASSERT_TRUE(e.isVisible());
+            }
+            retype(e.txtContact[0], QStringLiteral("Typed, never accepted"));
+            if (QLatin1String(c.closedBy) == QLatin1String("Cancel"))
+                QTest::mouseClick(e.cmdAction[1], Qt::LeftButton);
+            else
+                e.close();
+            EXPECT_FALSE(e.isVisible());
+        });
+        clickTool("mnuNew");
+        stored += 2;
+        EXPECT_EQ(count(user), stored);
+        for (const char* name : {c.first, c.second})
+            EXPECT_EQ(count(user, QStringLiteral("FullName = '%1'").arg(QString::fromLatin1(name)).toLatin1().constData()),
+                      1)
+                << name;
+        EXPECT_EQ(count(user, "FullName LIKE 'Typed%'"), 0);
+        EXPECT_EQ(list()->ListItems().Count(), stored);
+    }
+    // A later use hands nothing of these back again.
+    onEditor([](frmContact& e) { QTest::mouseClick(e.cmdAction[1], Qt::LeftButton); });
+    clickTool("mnuNew");
+    EXPECT_EQ(count(user), stored);
 }
 
 // A double click on a contact opens it; a changed contact is written into

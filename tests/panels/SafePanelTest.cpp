@@ -23,7 +23,11 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QDir>
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <sys/resource.h>
 #include <functional>
 
 namespace {
@@ -453,6 +457,78 @@ TEST_F(SafePanelTest, SaveAsWritesAnOwnerOnlyFile)
     EXPECT_TRUE(readFile(QStringLiteral("safe.txt")).contains("Details: 10-20-30"));
     EXPECT_EQ(QFile::permissions(target) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// A Save As that cannot be written (files may not grow, the folder takes no
+// new file) says so and leaves the folder as it was: no new file, and an
+// existing one with its old bytes and permissions.
+TEST_F(SafePanelTest, AFailedSaveAsLeavesNothingBehind)
+{
+    add(QStringLiteral("Safe"), QStringLiteral("10-20-30"));
+    show();
+    const QString folder = temp_.path() + QStringLiteral("/out");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/safe.txt");
+    const auto openMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                          QFileDevice::ReadOther;
+    const auto filesThere = [&] { return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System); };
+
+    enum class Fault { FileSizeLimit, FolderTakesNoFile };
+    const struct {
+        const char* name;
+        Fault fault;
+        bool existing;
+    } cases[] = {
+        {"file-size limit, new file", Fault::FileSizeLimit, false},
+        {"file-size limit, existing file", Fault::FileSizeLimit, true},
+        {"unwritable folder, new file", Fault::FolderTakesNoFile, false},
+        {"unwritable folder, existing file", Fault::FolderTakesNoFile, true},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(target);
+        if (c.existing) {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly)) << c.name;
+            old.write("old");
+            old.close();
+            ASSERT_TRUE(old.setPermissions(openMode)) << c.name;
+        }
+        hook_.messages.clear();
+        click(lastEntry());
+        hook_.fileAnswers = {ui::FileDialogAnswer{target, 1}};
+
+        // As root, permissions do not stop a write: the folder is made
+        // immutable instead.
+        const auto chattr = [&](const char* flag) {
+            return std::system(("chattr " + QByteArray(flag) + " '" + QFile::encodeName(folder) + "'").constData());
+        };
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (c.fault == Fault::FolderTakesNoFile) {
+            ASSERT_EQ(chattr("+i"), 0) << c.name;
+        } else {
+            rlimit small = saved;
+            small.rlim_cur = 8;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        clickTool("mnuSaveAs");
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+        if (c.fault == Fault::FolderTakesNoFile)
+            ASSERT_EQ(chattr("-i"), 0) << c.name;
+
+        EXPECT_TRUE(messages().contains(QStringLiteral("could not be saved"))) << c.name << messages().toStdString();
+        if (c.existing) {
+            EXPECT_EQ(filesThere(), QStringList{QStringLiteral("safe.txt")}) << c.name;
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::ReadOnly)) << c.name;
+            EXPECT_EQ(old.readAll(), QByteArray("old")) << c.name;
+            EXPECT_EQ(QFile::permissions(target) & 0x7077, openMode & 0x7077) << c.name;
+        } else {
+            EXPECT_TRUE(filesThere().isEmpty()) << c.name << filesThere().join(QLatin1Char(' ')).toStdString();
+        }
+    }
 }
 
 // Pasted text makes one entry of its first 25 and 255 characters; pasting
