@@ -34,7 +34,8 @@ QString clsCDLG::OpenFilter()
 
 QString clsCDLG::PictureFilter()
 {
-    return QStringLiteral("Bitmap (*.bmp)|*.bmp|GIF (*.gif)|*.gif|JPEG (*.jpg)|*.jpg|All Files (*.*)|*.*|");
+    return QStringLiteral("Pictures (*.bmp, *.gif, *.jpg, *.png)|*.bmp;*.gif;*.jpg;*.jpeg;*.png|Bitmap (*.bmp)|*.bmp|GIF "
+                          "(*.gif)|*.gif|JPEG (*.jpg)|*.jpg;*.jpeg|PNG (*.png)|*.png|All Files (*.*)|*.*|");
 }
 
 long clsCDLG::FileTypeOf(const QString& fileName, long asked)
@@ -70,15 +71,17 @@ QString clsCDLG::ShowSaveAs(long asked)
     try {
         ui::FileDialogRequest request;
         request.kind = ui::FileDialogRequest::Kind::Save;
-        request.initDir = gUserOptions ? gUserOptions->LastPathSave() : QString();
+        request.initDir = ui::startFolder(gUserOptions ? gUserOptions->LastPathSave() : QString());
         request.flags = kHideReadOnly;
         request.filter = SaveFilter(asked);
         request.filterIndex = 1;
         const auto answer = ui::hook().fileDialog(request);
         if (!answer || answer->fileName.isEmpty()) return QString();
-        if (gUserOptions) gUserOptions->LastPathSave(folderOf(answer->fileName));
-        SetFileType(answer->fileName);
-        return answer->fileName;
+        // A name typed without an ending takes the one of the type chosen.
+        const QString fileName = ui::withFilterExtension(answer->fileName, request.filter, answer->filterIndex);
+        if (gUserOptions) gUserOptions->LastPathSave(folderOf(fileName));
+        SetFileType(fileName);
+        return fileName;
     } catch (const std::exception& e) {
         if (gErrors) gErrors->ErrorRaise(e, QStringLiteral("clsCDLG.ShowSaveAs"), QString(), true);
     }
@@ -90,7 +93,7 @@ QString clsCDLG::ShowFileOpen()
     try {
         ui::FileDialogRequest request;
         request.kind = ui::FileDialogRequest::Kind::Open;
-        request.initDir = gUserOptions ? gUserOptions->LastPathOpen() : QString();
+        request.initDir = ui::startFolder(gUserOptions ? gUserOptions->LastPathOpen() : QString());
         request.flags = kHideReadOnly;
         request.filter = OpenFilter();
         request.filterIndex = 3;
@@ -109,7 +112,8 @@ QString clsCDLG::ShowPictureOpen()
     try {
         ui::FileDialogRequest request;
         request.kind = ui::FileDialogRequest::Kind::Open;
-        request.initDir = gUserOptions ? gUserOptions->LastPathOpen() : QString();
+        request.initDir =
+            ui::startFolder(gUserOptions ? gUserOptions->LastPathOpen() : QString(), {ui::picturesFolder()});
         request.filter = PictureFilter();
         request.filterIndex = 1;
         const auto answer = ui::hook().fileDialog(request);

@@ -170,7 +170,8 @@ void frmOE::ShowGraphics()
     mbGraphics = true;
     FillTypes({QStringLiteral("All Files *.*"), QStringLiteral("Bitmaps Images *.bmp"),
                QStringLiteral("Gif Images *.gif"), QStringLiteral("Jpeg Images *.jpg"),
-               QStringLiteral("Mpeg Movies *.mpg"), QStringLiteral("Quicktime Videos *.avi")});
+               QStringLiteral("Mpeg Movies *.mpg"), QStringLiteral("Quicktime Videos *.avi"),
+               QStringLiteral("Pictures *.bmp;*.gif;*.jpg;*.jpeg;*.png")});
     cmdPlay->hide();
     Show(ui::vbModal);
 }
@@ -200,7 +201,9 @@ void frmOE::cboType_Click()
         source,
         [this] {
             const QString item = cboType->currentText();
-            SetPattern(item.startsWith(QLatin1String("All")) ? QStringLiteral("*.*") : item.right(5));
+            // The pattern ends the type's text.
+            SetPattern(item.startsWith(QLatin1String("All")) ? QStringLiteral("*.*")
+                                                             : item.mid(item.lastIndexOf(QLatin1Char(' ')) + 1));
         },
         999);
     ui::setScreenPointer(ui::Pointer::Default);

@@ -12,6 +12,7 @@
 #include "platform/ui/Twips.h"
 
 #include <QComboBox>
+#include <QFontInfo>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -170,7 +171,10 @@ void frmSymbols::LayOut()
 
 int frmSymbols::SelectCurrentFont()
 {
-    const int index = cboFonts->findText(currentFontName_, Qt::MatchFixedString);
+    int index = cboFonts->findText(currentFontName_, Qt::MatchFixedString);
+    // A font this desktop lacks (or none, for a selection of several) shows
+    // as the font the desktop draws in its place.
+    if (index < 0) index = cboFonts->findText(QFontInfo(QFont(currentFontName_)).family(), Qt::MatchFixedString);
     cboFonts->setCurrentIndex(index);
     return index;
 }
@@ -183,7 +187,14 @@ void frmSymbols::showEvent(QShowEvent* event)
     quietly([] { ui::setScreenPointer(ui::Pointer::Default); });
     HidePreview();
     quietly([this] {
-        if (SelectCurrentFont() >= 0) cboFonts_Click();
+        const bool listed = cboFonts->findText(currentFontName_, Qt::MatchFixedString) >= 0;
+        if (SelectCurrentFont() < 0) return;
+        // The font standing in is only shown: the caller's font is not
+        // changed unless the user chooses another.
+        if (listed)
+            cboFonts_Click();
+        else
+            grdTest->SetFontName(cboFonts->currentText());
     });
 }
 

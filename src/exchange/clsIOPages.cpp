@@ -31,6 +31,7 @@ void clsIO::SaveToHTML(const QString& fileName, const IOData& data)
     // markup of the page.
     const QString page =
         QStringLiteral("<HTML>") + kCrLf + QStringLiteral("<HEAD>") + kCrLf +
+        QStringLiteral("<meta charset=\"utf-8\">") + kCrLf +
         QStringLiteral("<meta name=\"GENERATOR\" content=\"Quillory by Fenmark Software Company\">") + kCrLf +
         QStringLiteral("<TITLE>") + os::shortDate(os::Clock::now().date()) +
         QStringLiteral(" - Saved from Quillory</TITLE>") + kCrLf + QStringLiteral("</HEAD>") + kCrLf +

@@ -9,7 +9,6 @@
 #include "core/clsErrors.h"
 #include "core/modDeclarationsAccounts.h"
 #include "platform/db/Error.h"
-#include "platform/os/AnsiText.h"
 
 #include <functional>
 
@@ -45,25 +44,8 @@ void clsIO::SaveRowsToDelimitted(const QString& fileName, IORows& rows)
     clsIOText::TargetFile file(fileName);
     if (ownerOnly_) file.OwnerOnly();
     modDeclarations::StepProgress();
-    // Windows-1252 while every character fits; at the first that does not,
-    // the file starts again from the first row in UTF-8.
-    bool ansi = true;
-    for (bool again = true; again;) {
-        again = false;
-        for (; !rows.IsEOF(); rows.MoveNext()) {
-            const QString line = clsIORecords::DelimitedLine(rows) + kCrLf;
-            if (ansi && !clsIOText::FitsAnsi(line)) {
-                ansi = false;
-                again = true;
-                file.Restart();
-                file.Write(QByteArray("\xEF\xBB\xBF"));
-                rows.Requery();
-                break;
-            }
-            file.Write(ansi ? os::toAnsi(line) : line.toUtf8());
-        }
-    }
-    file.Write(kCrLf.toLatin1());
+    for (; !rows.IsEOF(); rows.MoveNext()) file.Write(clsIOText::TextFileBytes(clsIORecords::DelimitedLine(rows) + kCrLf));
+    file.Write(clsIOText::TextFileBytes(kCrLf));
     file.Commit();
     modDeclarations::StepProgress();
 }

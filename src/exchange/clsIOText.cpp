@@ -2,30 +2,13 @@
 
 #include "core/ErrorInfo.h"
 #include "core/modDeclarationsText.h"
-#include "platform/os/AnsiText.h"
+#include "platform/os/UserText.h"
 
 #include <QFileDevice>
 
 namespace clsIOText {
 
-bool FitsAnsi(const QString& text)
-{
-    bool ascii = true;
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    // Characters the code page lacks come back as '?'.
-    return ascii || os::fromAnsi(os::toAnsi(text)) == text;
-}
-
-QByteArray TextFileBytes(const QString& text)
-{
-    if (FitsAnsi(text)) return os::toAnsi(text);
-    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-}
+QByteArray TextFileBytes(const QString& text) { return os::userTextBytes(text); }
 
 QString Escaped(const QString& text)
 {

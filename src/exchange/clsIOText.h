@@ -14,11 +14,8 @@ inline const QString kCrLf = QStringLiteral("\r\n");
 constexpr long kPathFileAccessError = 75;
 constexpr long kDeviceIOError = 57;
 
-// True when every character of the text has a place in the Windows code
-// page.
-bool FitsAnsi(const QString& text);
-// A text file's bytes: Windows-1252 when every character fits, else UTF-8
-// after a byte order mark.
+// A text file's bytes, as other programs on this desktop read them: UTF-8
+// without a byte order mark, LF line ends.
 QByteArray TextFileBytes(const QString& text);
 
 // "&", "<" and ">" as character references.

@@ -14,6 +14,8 @@
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/Twips.h"
 
+#include <QStyle>
+#include <QScreen>
 #include <QEvent>
 #include <QMouseEvent>
 #include <algorithm>
@@ -152,11 +154,27 @@ void frmPrintPreview::WatchEngineEnd(print::PrintEngine* engine)
 
 void frmPrintPreview::Form_Load()
 {
+    ErrorSteps::Quietly([this] { FitHalfAPage(); });
     ErrorSteps::Quietly([this] { modDeclarations::CenterForm(this); });
     ErrorSteps::Quietly([this] { FillZoomCombo(); });
     ErrorSteps::Quietly([this] {
         if (print::PrintEngine* engine = Printer()) engine->SetZoom(85);
     });
+}
+
+void frmPrintPreview::FitHalfAPage()
+{
+    const print::PrintEngine* engine = Printer();
+    if (!engine) return;
+    // The page area keeps 120 twips on each side; a scroll bar may stand
+    // beside and below the page.
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int pageWidth = ui::twips(engine->PageWidth() / 2 + 240) + scrollBar;
+    const int pageHeight = ui::twipsY(engine->PageHeight() / 2 + 240) + scrollBar +
+                           abPrintPreview->sizeHint().height() + stbPrintPreview->sizeHint().height();
+    QSize size(std::max(width(), pageWidth), std::max(height(), pageHeight));
+    if (const QScreen* shown = screen()) size = size.boundedTo(shown->availableGeometry().size());
+    resize(size);
 }
 
 void frmPrintPreview::Form_Activate()

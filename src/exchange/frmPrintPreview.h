@@ -58,6 +58,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    // Grows the window, within the screen, to show a page at half its size.
+    void FitHalfAPage();
     void BuildBar();
     void ConnectEngine();
     void DisconnectEngine();

@@ -136,6 +136,8 @@ void clsFreeForm::MyInitialize()
     ForgetOpenEntry();
     AllowForEdit(false);
     TreeTool("mnuDelete", false);
+    // The tree shows its root selected: new folders and items go under it.
+    NewToolsFollowSelection();
     ErrorSteps::Logged("clsFreeForm.MyInitialize", [] { ui::setScreenPointer(ui::Pointer::Default); });
 }
 
@@ -147,6 +149,7 @@ void clsFreeForm::ReOpenTree()
     });
     AllowForEdit(false);
     TreeTool("mnuDelete", false);
+    NewToolsFollowSelection();
     ErrorSteps::Logged("clsFreeForm.ReopenTree", [this] {
         if (ui::RichTextBox* box = rtfEdit()) box->SetText(QString());
     });

@@ -99,6 +99,8 @@ private:
     bool SaveEntry();
     // Sets a tool of the tree bar on or off; a missing tool is passed over.
     void TreeTool(const char* key, bool enabled);
+    // New Folder and New Item are on while a folder is selected.
+    void NewToolsFollowSelection();
     // The diary's table, quoted for SQL; empty when the diary has none.
     QString QuotedTable() const;
     void ConnectEvents();

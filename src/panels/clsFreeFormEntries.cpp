@@ -72,9 +72,19 @@ void clsFreeForm::tvwFreeForm_NodeClick(ui::TreeNode* node)
     } else {
         OpenFolder(node, node->Key() == kRootKey || !node->Parent());
     }
-    TreeTool("mnuNewItem", !item);
-    TreeTool("mnuNewFolder", !item);
+    NewToolsFollowSelection();
     ErrorSteps::Logged("clsFreeForm.NodeClick", [this] { modDeclarations::EnableEditTools(entryOpen_); });
+}
+
+void clsFreeForm::NewToolsFollowSelection()
+{
+    bool folder = false;
+    ErrorSteps::Logged("clsFreeForm.NewToolsFollowSelection", [&] {
+        const ui::TreeNode* selected = tvwFreeForm ? tvwFreeForm->SelectedItem() : nullptr;
+        folder = selected && !isItem(selected);
+    });
+    TreeTool("mnuNewItem", folder);
+    TreeTool("mnuNewFolder", folder);
 }
 
 bool clsFreeForm::OpenItem(ui::TreeNode* node)

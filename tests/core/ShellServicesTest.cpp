@@ -73,31 +73,97 @@ TEST_F(ShellServicesTest, FileTypesFollowTheChosenEnding)
     EXPECT_FALSE(clsCDLG::SaveFilter(2).contains(QStringLiteral("qlt")));
 }
 
+TEST_F(ShellServicesTest, SaveAsGivesANameWithoutEndingTheChosenTypesEnding)
+{
+    struct Case {
+        const char* typed;
+        int filterIndex;
+        long asked;
+        const char* saved;
+        long type;
+    };
+    const Case cases[] = {
+        {"/out/day", 3, 0, "/out/day.rtf", 2},         {"/out/day", 2, 0, "/out/day.txt", 1},
+        {"/out/day", 4, 0, "/out/day.htm", 5},         {"/out/day", 6, 0, "/out/day.doc", 4},
+        {"/out/day", 7, 0, "/out/day.csv", 9},         {"/out/day", 8, 10, "/out/day.qlt", 10},
+        {"/out/day", 1, 0, "/out/day", 1},             {"/out/day.txt", 3, 0, "/out/day.txt", 1},
+        {"/out/my.notes/day", 3, 0, "/out/my.notes/day.rtf", 2}, {"/out/Day.RTF", 2, 0, "/out/Day.RTF", 2},
+    };
+    for (const Case& c : cases) {
+        hook_.fileAnswers = {ui::FileDialogAnswer{QString::fromLatin1(c.typed), c.filterIndex}};
+        clsCDLG dialog;
+        EXPECT_EQ(dialog.ShowSaveAs(c.asked), QString::fromLatin1(c.saved)) << c.typed << " " << c.filterIndex;
+        EXPECT_EQ(dialog.FileType(), c.type) << c.typed << " " << c.filterIndex;
+    }
+}
+
 TEST_F(ShellServicesTest, DialogsRememberTheLastFolders)
 {
-    hook_.fileAnswers = {ui::FileDialogAnswer{QStringLiteral("/work/out/day.rtf"), 3}, std::nullopt,
-                         std::nullopt, ui::FileDialogAnswer{QStringLiteral("/pics/sun.jpg"), 3}};
+    const QString out = path(QStringLiteral("out")) + QLatin1Char('/');
+    const QString pics = path(QStringLiteral("pics")) + QLatin1Char('/');
+    QDir().mkpath(out);
+    QDir().mkpath(pics);
+    hook_.fileAnswers = {ui::FileDialogAnswer{out + QStringLiteral("day.rtf"), 3}, std::nullopt, std::nullopt,
+                         ui::FileDialogAnswer{pics + QStringLiteral("sun.jpg"), 3}};
     clsCDLG dialog;
-    EXPECT_EQ(dialog.ShowSaveAs(1), "/work/out/day.rtf");
+    EXPECT_EQ(dialog.ShowSaveAs(1), out + QStringLiteral("day.rtf"));
     EXPECT_EQ(dialog.FileType(), 2);
-    EXPECT_EQ(gUserOptions->LastPathSave(), "/work/out/");
+    EXPECT_EQ(gUserOptions->LastPathSave(), out);
     EXPECT_EQ(dialog.ShowSaveAs(1), "");  // cancelled
     ASSERT_EQ(hook_.fileRequests.size(), 2u);
-    EXPECT_EQ(hook_.fileRequests[1].initDir, "/work/out/");
+    EXPECT_EQ(hook_.fileRequests[1].initDir, out);
     EXPECT_EQ(hook_.fileRequests[1].flags, 4);
 
-    gUserOptions->LastPathOpen(QStringLiteral("/before/"));
+    const QString before = path(QStringLiteral("before")) + QLatin1Char('/');
+    QDir().mkpath(before);
+    gUserOptions->LastPathOpen(before);
     EXPECT_EQ(dialog.ShowFileOpen(), "");
-    EXPECT_EQ(gUserOptions->LastPathOpen(), "/before/");
+    EXPECT_EQ(gUserOptions->LastPathOpen(), before);
+    EXPECT_EQ(hook_.fileRequests[2].initDir, before);
     EXPECT_EQ(hook_.fileRequests[2].filterIndex, 3);
-    EXPECT_EQ(dialog.ShowPictureOpen(), "/pics/sun.jpg");
-    EXPECT_EQ(gUserOptions->LastPathOpen(), "/pics/");
+    EXPECT_EQ(dialog.ShowPictureOpen(), pics + QStringLiteral("sun.jpg"));
+    EXPECT_EQ(gUserOptions->LastPathOpen(), pics);
     EXPECT_EQ(hook_.fileRequests[3].flags, 0);
     EXPECT_EQ(hook_.fileRequests[3].filter, clsCDLG::PictureFilter());
 
     hook_.colorAnswers = {255, std::nullopt};
     EXPECT_EQ(dialog.ShowColor(), 255);
     EXPECT_EQ(dialog.ShowColor(), -1);
+}
+
+// A remembered folder that is gone (or none at all) does not send the user
+// to the root of the disk: the dialogs start in the home folder, a picture
+// chooser in the pictures folder. The picture chooser offers all the picture
+// types at once first.
+TEST_F(ShellServicesTest, DialogsStartInTheUsersFoldersWhenTheLastIsGone)
+{
+    const QString home = path(QStringLiteral("home"));
+    QDir().mkpath(home);
+    qputenv("HOME", home.toLocal8Bit());
+    qunsetenv("XDG_CONFIG_HOME");
+    const struct {
+        const char* remembered;
+        bool picturesFolder;
+        const char* start;
+    } cases[] = {{"", false, "home"}, {"/no/such/folder/", false, "home"},
+                 {"/no/such/folder/", true, "home/Pictures"}};
+    for (const auto& c : cases) {
+        if (c.picturesFolder) QDir().mkpath(home + QStringLiteral("/Pictures"));
+        gUserOptions->LastPathOpen(QString::fromLatin1(c.remembered));
+        gUserOptions->LastPathSave(QString::fromLatin1(c.remembered));
+        hook_.fileRequests.clear();
+        clsCDLG dialog;
+        dialog.ShowSaveAs(0);
+        dialog.ShowFileOpen();
+        dialog.ShowPictureOpen();
+        ASSERT_EQ(hook_.fileRequests.size(), 3u);
+        EXPECT_EQ(hook_.fileRequests[0].initDir, home) << c.remembered;
+        EXPECT_EQ(hook_.fileRequests[1].initDir, home) << c.remembered;
+        EXPECT_EQ(hook_.fileRequests[2].initDir, path(QString::fromLatin1(c.start))) << c.remembered;
+        EXPECT_EQ(hook_.fileRequests[2].filterIndex, 1);
+    }
+    EXPECT_EQ(ui::dialogFilters(clsCDLG::PictureFilter()).value(0),
+              QStringLiteral("Pictures (*.bmp *.gif *.jpg *.jpeg *.png)"));
 }
 
 TEST_F(ShellServicesTest, InternetShortcutsAreWrittenInsideTheWebFolder)

@@ -197,6 +197,29 @@ TEST_F(NewDiaryDialogTest, CancelAfterARefusalCreatesNothing)
     EXPECT_FALSE(diaryNamed(QStringLiteral("Later")).has_value());
 }
 
+// Escape is Cancel, from the name box and from the template combo alike.
+TEST_F(NewDiaryDialogTest, EscapeCancelsAndCreatesNothing)
+{
+    const long before = diaryCount();
+    const std::function<QWidget*(frmNewDiary&)> focusIn[] = {
+        [](frmNewDiary& d) -> QWidget* { return d.txtDiaryName; },
+        [](frmNewDiary& d) -> QWidget* { return d.cboTemplates; },
+    };
+    for (const auto& focused : focusIn) {
+        bool shownAfterEscape = true;
+        runCommand("mnuNewWizFreeForm", [&](frmNewDiary& dialog) {
+            typeName(dialog, QStringLiteral("Escaped"));
+            QWidget* box = focused(dialog);
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Escape);
+            shownAfterEscape = dialog.IsModalShown();
+        });
+        EXPECT_FALSE(shownAfterEscape);
+    }
+    EXPECT_EQ(diaryCount(), before);
+    EXPECT_FALSE(diaryNamed(QStringLiteral("Escaped")).has_value());
+}
+
 TEST_F(NewDiaryDialogTest, TheTemplateComboOffersTheAccountsTemplatesAndStoresTheChosenID)
 {
     // "Work" is the start of "Workout", which comes first; a caption may

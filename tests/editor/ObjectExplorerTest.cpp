@@ -28,7 +28,8 @@ namespace {
 const QString kNoPreview = QStringLiteral("No Preview Available");
 const QStringList kPictureTypes = {QStringLiteral("All Files *.*"),     QStringLiteral("Bitmaps Images *.bmp"),
                                    QStringLiteral("Gif Images *.gif"),  QStringLiteral("Jpeg Images *.jpg"),
-                                   QStringLiteral("Mpeg Movies *.mpg"), QStringLiteral("Quicktime Videos *.avi")};
+                                   QStringLiteral("Mpeg Movies *.mpg"), QStringLiteral("Quicktime Videos *.avi"),
+                                   QStringLiteral("Pictures *.bmp;*.gif;*.jpg;*.jpeg;*.png")};
 const QStringList kSoundTypes = {QStringLiteral("All Files *.*"), QStringLiteral("Wave Sounds *.wav"),
                                  QStringLiteral("Midi Sounds *.mid"), QStringLiteral("MP3 Sounds *.mp3")};
 
@@ -213,6 +214,9 @@ TEST_F(ObjectExplorerTest, TypesFilterTheFileList)
         EXPECT_EQ(files(d), QStringList{"clip.mpg"});
         chooseType(d, QStringLiteral("Quicktime Videos *.avi"));
         EXPECT_TRUE(files(d).isEmpty());
+        chooseType(d, QStringLiteral("Pictures *.bmp;*.gif;*.jpg;*.jpeg;*.png"));
+        EXPECT_EQ(files(d), (QStringList{"a.bmp", "b.BMP", "broken.gif", "photo.jpeg", "shot.png", "SHOT2.PNG"}))
+            << "every picture the program reads";
         typePattern(d, QStringLiteral("*.png"));
         EXPECT_EQ(files(d), (QStringList{"shot.png", "SHOT2.PNG"}));
         EXPECT_EQ(d.cboType->count(), kPictureTypes.size()) << "a typed pattern is no new type";

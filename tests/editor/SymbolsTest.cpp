@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QFontInfo>
 #include <QTest>
 #include <QTextCursor>
 #include <functional>
@@ -253,13 +254,20 @@ TEST_F(SymbolsTest, EveryShowStartsWithoutAPreview)
         EXPECT_EQ(dialog().Results(), QString());
         EXPECT_EQ(dialog().CurrentFontName(), QString::fromLatin1(font));
     }
-    // A font that is not in the list selects nothing and leaves the grid alone.
-    showWith(QStringLiteral("Symbol"), [](frmSymbols& d) { clickButton(d, 0); });
-    showWith(QStringLiteral("No Such Font"), [](frmSymbols& d) {
-        EXPECT_EQ(d.cboFonts->currentIndex(), -1);
-        EXPECT_EQ(d.grdTest->FontName(), QStringLiteral("Symbol"));
-        clickButton(d, 1);
-    });
+    // A font that is not in the list, or none, shows as the font the desktop
+    // draws in its place, in the list and in the grid; the caller's font
+    // stays as it was until the user chooses one.
+    for (const char* font : {"No Such Font", ""}) {
+        showWith(QStringLiteral("Symbol"), [](frmSymbols& d) { clickButton(d, 0); });
+        const QString standIn = QFontInfo(QFont(QString::fromLatin1(font))).family();
+        showWith(QString::fromLatin1(font), [&](frmSymbols& d) {
+            EXPECT_GE(d.cboFonts->currentIndex(), 0) << font;
+            EXPECT_EQ(d.cboFonts->currentText(), standIn) << font;
+            EXPECT_EQ(d.grdTest->FontName(), standIn) << font;
+            clickButton(d, 0);
+        });
+        EXPECT_EQ(dialog().CurrentFontName(), QString::fromLatin1(font));
+    }
     EXPECT_FALSE(errorLogged());
 }
 

@@ -372,6 +372,22 @@ TEST_F(ExportDialogTest, RefusalsWriteNothing)
     EXPECT_EQ(message(QStringLiteral("Success!")), nullptr);
 }
 
+// Escape is Cancel: the dialog goes and nothing is written.
+TEST_F(ExportDialogTest, EscapeClosesTheDialog)
+{
+    bool shownAfterEscape = true;
+    runDialog([&](frmImportExport& d) {
+        chooseType(d, QStringLiteral("Sticky Notes"));
+        click(d.cmdMove[0]);
+        d.cboDataType->setFocus();
+        QTest::keyClick(d.cboDataType, Qt::Key_Escape);
+        shownAfterEscape = d.IsModalShown();
+    });
+    EXPECT_FALSE(shownAfterEscape);
+    EXPECT_TRUE(hook_.fileRequests.empty());
+    EXPECT_TRUE(filesInOut().isEmpty());
+}
+
 // Notes in the recycle bin go out too; the safe's details go out opened,
 // those that cannot be opened are left out and counted, and the file is
 // its owner's alone.

@@ -127,23 +127,19 @@ TEST_F(ExportRowsTest, CsvQuotesEveryValueDoublesInnerQuotesAndEndsWithAnEmptyLi
     EXPECT_EQ(bytesOf(file), QByteArray("\"42\"\r\n\"NULL\"\r\n\r\n"));
 }
 
-// The CSV file is Windows-1252 while every value fits; a value beyond it
-// makes the whole file UTF-8 with a byte order mark. XML and QLX are UTF-8.
-TEST_F(ExportRowsTest, CsvTurnsUtf8WholeWhenAValueDoesNotFitTheCodePage)
+// The CSV file is UTF-8 without a byte order mark, LF line ends, whatever
+// its values hold. XML and QLX are UTF-8.
+TEST_F(ExportRowsTest, CsvIsUtf8WithLfLineEnds)
 {
     add(QStringLiteral("Caf\u00e9 \u20ac"), QStringLiteral("x"));
-    const QString file = target(QStringLiteral("things.csv"));
-    auto fits = rows(QStringLiteral("Caption"));
-    EXPECT_EQ(clsIO().SaveFileFromRS(clsIO::ioCommaSeparated, file, *fits, QString()), 0);
-    EXPECT_EQ(bytesOf(file), QByteArray("\"Caf\xe9 \x80\"\r\n\r\n"));
-
     add(QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442"), QStringLiteral("y"));
     add(QStringLiteral("last"), QStringLiteral("z"));
+    const QString file = target(QStringLiteral("things.csv"));
     auto beyond = rows(QStringLiteral("Caption"));
     EXPECT_EQ(clsIO().SaveFileFromRS(clsIO::ioCommaSeparated, file, *beyond, QString()), 0);
-    EXPECT_EQ(bytesOf(file), "\xEF\xBB\xBF\"Caf\xC3\xA9 \xE2\x82\xAC\"\r\n\"" +
+    EXPECT_EQ(bytesOf(file), "\"Caf\xC3\xA9 \xE2\x82\xAC\"\n\"" +
                                  QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442").toUtf8() +
-                                 "\"\r\n\"last\"\r\n\r\n");
+                                 "\"\n\"last\"\n\n");
 
     auto xml = rows(QStringLiteral("Caption"));
     EXPECT_EQ(clsIO().SaveFileFromRS(clsIO::ioQlx, target(QStringLiteral("t.qlx")), *xml, QStringLiteral("Things")), 0);

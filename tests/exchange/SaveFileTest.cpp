@@ -293,32 +293,35 @@ TEST_F(SaveFileTest, WordDocumentIsTheRichTextDocument)
     EXPECT_TRUE(hook_.messages.empty());
 }
 
-// Text files are Windows-1252 while every character fits, else UTF-8 after
-// a byte order mark, whatever the format.
-TEST_F(SaveFileTest, TextFilesAreWindows1252OrElseUtf8WithAMark)
+// Text files are UTF-8 without a byte order mark and with LF line ends,
+// whatever the characters and the format: "§" and "€" read back as such
+// in the desktop's own tools.
+TEST_F(SaveFileTest, TextFilesAreUtf8WithLfAndNoMark)
 {
-    const QString fits = QStringLiteral("Caf\u00e9 \u20ac5 \u201cquoted\u201d");
+    const QString fits = QStringLiteral("Caf\u00e9 \u00a7 \u20ac5\r\n\u201cquoted\u201d");
     const QString beyond = QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442 \u00e9 \u6f22");
     const struct {
         long code;
         QString text;
         QByteArray expected;
     } cases[] = {
-        {clsIO::ioPlainText, fits, "Caf\xe9 \x80" "5 \x93quoted\x94\r\n"},
-        {clsIO::ioPlainText, beyond, "\xEF\xBB\xBF" + beyond.toUtf8() + "\r\n"},
-        {clsIO::ioCommaSeparated, beyond, "\xEF\xBB\xBF" + beyond.toUtf8() + "\r\n"},
-        {clsIO::ioRichText, beyond, "\xEF\xBB\xBF" + beyond.toUtf8() + "\r\n"},
+        {clsIO::ioPlainText, fits, "Caf\xC3\xA9 \xC2\xA7 \xE2\x82\xAC" "5\n\xE2\x80\x9Cquoted\xE2\x80\x9D\n"},
+        {clsIO::ioPlainText, beyond, beyond.toUtf8() + "\n"},
+        {clsIO::ioCommaSeparated, beyond, beyond.toUtf8() + "\n"},
+        {clsIO::ioRichText, beyond, beyond.toUtf8() + "\n"},
     };
     for (const auto& c : cases) {
         const QString file = target(QStringLiteral("text.out"));
         EXPECT_EQ(clsIO().SaveFile(c.code, file, c.text, false), 0) << c.code;
         EXPECT_EQ(bytesOf(file), c.expected) << c.code;
     }
-    // A page with such text says so the same way.
+    // A page says it is UTF-8.
     const QString page = target(QStringLiteral("page.htm"));
-    EXPECT_EQ(clsIO().SaveFile(clsIO::ioHtml, page, beyond, true), 0);
-    EXPECT_TRUE(bytesOf(page).startsWith("\xEF\xBB\xBF<HTML>\r\n"));
-    EXPECT_TRUE(bytesOf(page).contains(beyond.toUtf8()));
+    EXPECT_EQ(clsIO().SaveFile(clsIO::ioHtml, page, fits, true), 0);
+    const QByteArray bytes = bytesOf(page);
+    EXPECT_TRUE(bytes.startsWith("<HTML>\n<HEAD>\n<meta charset=\"utf-8\">\n")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains("Caf\xC3\xA9 \xC2\xA7 \xE2\x82\xAC" "5\n")) << bytes.constData();
+    EXPECT_FALSE(bytes.contains('\r'));
 }
 
 // Saving over a file keeps its permissions; a target the new file cannot

@@ -244,6 +244,20 @@ TEST_F(FreeFormTreeEditTest, ClickingAnotherNodeEndsANewNodesEditThereAndOpensIt
     EXPECT_TRUE(main->KeyPreview());
 }
 
+// The tree opens with its root selected: New Folder and New Item work at
+// once, without a click on the root first.
+TEST_F(FreeFormTreeEditTest, TheNewToolsWorkAsSoonAsTheTreeShows)
+{
+    ASSERT_EQ(selectedKey(), "R1");
+    EXPECT_TRUE(toolEnabled("mnuNewFolder"));
+    EXPECT_TRUE(toolEnabled("mnuNewItem"));
+    clickTool("mnuNewFolder");
+    ASSERT_TRUE(tree->IsEditingLabel());
+    typeLabel(QStringLiteral("Recipes"));
+    EXPECT_TRUE(shape().contains(QRegularExpression(QStringLiteral("^\\.Recipes\\|.*\\|CLOSED$"))))
+        << shape().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(FreeFormTreeEditTest, NothingIsAddedUnderAnItem)
 {
     click("Ch6");

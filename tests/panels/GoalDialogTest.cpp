@@ -209,6 +209,33 @@ TEST_F(GoalDialogTest, ANewGoalIsWrittenAsEntered)
     EXPECT_EQ(goals.added.size(), 1u) << "Close writes nothing";
 }
 
+// The due date typed with the keyboard in the short form, a two-digit year
+// too, is the goal's date: OK right after it, or after Enter in the combo.
+TEST_F(GoalDialogTest, ATypedDueDateIsWritten)
+{
+    const struct {
+        const char* keys;
+        bool enter;
+        QDate due;
+    } cases[] = {{"2/14/27", false, {2027, 2, 14}}, {"11/5/2028", true, {2028, 11, 5}}};
+    for (const auto& c : cases) {
+        newGoal([&](frmNewGoal& d) {
+            fill(d, QStringLiteral("Run"), QStringLiteral("A marathon"));
+            d.cboDate->setFocus();
+            d.cboDate->findChild<QLineEdit*>()->selectAll();
+            QTest::keyClicks(d.cboDate, QString::fromLatin1(c.keys));
+            if (c.enter) {
+                QTest::keyClick(d.cboDate, Qt::Key_Return);
+                EXPECT_EQ(d.cboDate->Date(), c.due) << c.keys;
+            }
+            click(d.cmdOK);
+        });
+        ASSERT_FALSE(goals.added.empty()) << c.keys;
+        EXPECT_EQ(goals.added.back().GoalDueDate, c.due) << c.keys;
+    }
+    EXPECT_EQ(goals.added.size(), 2u);
+}
+
 // With "Add Multiple Goals" each OK writes one goal and clears the dialog
 // for the next; Close ends the series.
 TEST_F(GoalDialogTest, AddMultipleGoalsKeepsTheDialogForTheNext)

@@ -257,6 +257,28 @@ TEST_F(SafePanelTest, TheDialogAddsSeveralEntriesAndRefusesEmptyBoxes)
     EXPECT_EQ(ui::loadedInstance<frmNewSafe>()->txtData->Text(), QString());
 }
 
+// Escape is Cancel in the entry dialog, whichever box has the focus: the
+// typed entry is not added.
+TEST_F(SafePanelTest, EscapeCancelsTheEntryDialog)
+{
+    show();
+    for (int box = 0; box < 2; ++box) {
+        bool visibleAfterEscape = true;
+        onDialog([&](frmNewSafe& d) {
+            type(kindBox(d), QStringLiteral("Escaped"));
+            type(d.txtData, QStringLiteral("secret"));
+            QWidget* focused = box == 0 ? kindBox(d) : static_cast<QWidget*>(d.txtData);
+            focused->setFocus();
+            QTest::keyClick(focused, Qt::Key_Escape);
+            visibleAfterEscape = d.isVisible();
+        });
+        clickTool("mnuNew");
+        EXPECT_FALSE(visibleAfterEscape) << box;
+    }
+    EXPECT_EQ(dialogsShown(), 2);
+    EXPECT_TRUE(captions().isEmpty());
+}
+
 // Edit mode shows the stored texts with their line breaks, writes nothing
 // without a change and writes the entry it was opened on once changed,
 // whatever is selected by then, and nothing when that entry is gone.

@@ -9,6 +9,7 @@
 #include "support/BarButtons.h"
 #include "support/EventSenders.h"
 
+#include <QScreen>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
@@ -292,8 +293,15 @@ TEST_F(PrintPreviewTest, ThePageAreaFollowsTheWindowsSize)
 {
     frmPrintPreview& preview = previewOf(2);
     preview.show();
-    EXPECT_EQ(preview.width(), ui::twips(8685));
-    EXPECT_EQ(preview.height(), ui::twipsY(6090));
+    // It opens at its own size or more: the page shows at half its size at
+    // least, within the screen.
+    EXPECT_GE(preview.width(), ui::twips(8685));
+    EXPECT_GE(preview.height(), ui::twipsY(6090));
+    const QSize screen = preview.screen()->availableGeometry().size();
+    EXPECT_GE(preview.vsPreview->width(),
+              std::min(ui::twips(preview.Printer()->PageWidth() / 2), screen.width() - ui::twips(240)));
+    EXPECT_GE(preview.vsPreview->height(), std::min(ui::twipsY(preview.Printer()->PageHeight() / 2),
+                                                    screen.height() - ui::twipsY(240) - 80));
     const QSize sizes[] = {{ui::twips(8685), ui::twipsY(6090)}, {900, 700}, {420, 360}, {1280, 500}};
     for (const QSize& size : sizes) {
         SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));

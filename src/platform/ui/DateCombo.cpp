@@ -5,6 +5,8 @@
 
 #include <QCalendarWidget>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 
 namespace ui {
@@ -70,15 +72,69 @@ void DateCombo::mousePressEvent(QMouseEvent* event)
 
 void DateCombo::keyPressEvent(QKeyEvent* event)
 {
-    // Typing into an empty combo starts from today's date, its first part
-    // selected, so that the typed date replaces it part by part.
-    if (IsEmpty() && !event->text().isEmpty() && event->text().at(0).isPrint() &&
-        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        SetDate(os::Clock::now().date());
-        setSelectedSection(sectionAt(0));
+    const QString typed = event->text();
+    const bool printable = !typed.isEmpty() && typed.at(0).isPrint() &&
+                           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) takeTypedText();
+    if (printable) {
+        // Typing into an empty combo starts from today's date, and typing
+        // over the whole text from the first part: the typed date replaces
+        // the shown one part by part.
+        if (IsEmpty()) {
+            SetDate(os::Clock::now().date());
+            setSelectedSection(sectionAt(0));
+        } else if (lineEdit()->hasSelectedText() && lineEdit()->selectedText() == lineEdit()->text()) {
+            setSelectedSection(sectionAt(0));
+        }
+        if (movedOnByTyping_ && !typed.at(0).isLetterOrNumber()) {
+            movedOnByTyping_ = false;
+            event->accept();
+            return;
+        }
     }
+    const int section = currentSectionIndex();
     QDateEdit::keyPressEvent(event);
+    movedOnByTyping_ = printable && typed.at(0).isDigit() && currentSectionIndex() != section;
     showTodayInEmptyPopup();
+}
+
+void DateCombo::focusOutEvent(QFocusEvent* event)
+{
+    takeTypedText();
+    movedOnByTyping_ = false;
+    QDateEdit::focusOutEvent(event);
+}
+
+void DateCombo::takeTypedText()
+{
+    QString text = lineEdit()->text();
+    int position = lineEdit()->cursorPosition();
+    if (validate(text, position) == QValidator::Acceptable) return;
+    if (const QDate typed = TypedDate(text); typed.isValid()) SetDate(typed);
+}
+
+QDate DateCombo::TypedDate(const QString& text) const
+{
+    static const QRegularExpression notDigits(QStringLiteral("\\D+"));
+    const QStringList parts = text.split(notDigits, Qt::SkipEmptyParts);
+    if (parts.size() != sectionCount()) return QDate();
+    int day = 0;
+    int month = 0;
+    int year = -1;
+    for (int i = 0; i < parts.size(); ++i) {
+        const int number = parts.at(i).toInt();
+        switch (sectionAt(i)) {
+        case QDateTimeEdit::DaySection: day = number; break;
+        case QDateTimeEdit::MonthSection: month = number; break;
+        case QDateTimeEdit::YearSection:
+            year = number;
+            if (parts.at(i).size() <= 2) year += year < 30 ? 2000 : 1900;
+            break;
+        default: return QDate();
+        }
+    }
+    const QDate date(year, month, day);
+    return date.isValid() && date > kEmpty ? date : QDate();
 }
 
 void DateCombo::showTodayInEmptyPopup()

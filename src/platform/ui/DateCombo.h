@@ -38,13 +38,26 @@ signals:
     // The date changed (emptied too), by the user or by code.
     void Change();
 
+    // The date a text typed in the short date form names, its parts in the
+    // form's order and split by anything but digits; a year of one or two
+    // digits is 2000–2029 or 1930–1999. Invalid when it names none.
+    QDate TypedDate(const QString& text) const;
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // An empty combo's calendar opens on today.
     void showTodayInEmptyPopup();
+    // Takes the date typed so far when the combo cannot read it part by
+    // part (a short year); Enter and leaving the combo end the typing.
+    void takeTypedText();
+
+    // The last digit typed completed its part and the typing moved on to the
+    // next: a separator typed now is the one already passed.
+    bool movedOnByTyping_ = false;
 };
 
 } // namespace ui

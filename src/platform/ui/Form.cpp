@@ -1,6 +1,7 @@
 #include "platform/ui/Form.h"
 
 #include "platform/ui/Interaction.h"
+#include "platform/ui/TextFit.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbInput.h"
 
@@ -8,6 +9,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QShowEvent>
 #include <algorithm>
 
 namespace ui {
@@ -116,6 +118,12 @@ void Form::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
+void Form::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) fitTexts(this);
+}
+
 void Form::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -129,11 +137,23 @@ void Form::keyPressEvent(QKeyEvent* event)
         defaultButton_->click();
         return;
     }
-    if (event->key() == Qt::Key_Escape && cancelButton_ && cancelButton_->isEnabled()) {
-        cancelButton_->click();
-        return;
+    if (event->key() == Qt::Key_Escape) {
+        if (QAbstractButton* cancel = CancelButton(); cancel && cancel->isEnabled()) {
+            cancel->click();
+            return;
+        }
     }
     QWidget::keyPressEvent(event);
+}
+
+QAbstractButton* Form::CancelButton() const
+{
+    if (cancelButton_) return cancelButton_;
+    for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+        if (button->window() != this || !button->isVisibleTo(this)) continue;
+        if (QString(button->text()).remove(QLatin1Char('&')).trimmed() == QLatin1String("Cancel")) return button;
+    }
+    return nullptr;
 }
 
 bool Form::event(QEvent* event)

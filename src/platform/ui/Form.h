@@ -66,9 +66,11 @@ public:
     bool KeyPreview() const { return keyPreview_; }
 
     // The button Enter presses and the one Esc presses, for keys the
-    // focused control leaves alone.
+    // focused control leaves alone. A window that names no cancel button
+    // gives Esc to its shown "Cancel" button, where it has one.
     void SetDefaultButton(QAbstractButton* button) { defaultButton_ = button; }
     void SetCancelButton(QAbstractButton* button) { cancelButton_ = button; }
+    QAbstractButton* CancelButton() const;
 
     // Marks this as the window's one program-wide instance (see defaultInstance).
     void MarkDefaultInstance() { defaultInstance_ = true; }
@@ -87,6 +89,9 @@ protected:
     virtual void Form_KeyDown(int& keyCode, int shift) {}
 
     void closeEvent(QCloseEvent* event) override;
+    // Each show lets every text that is wider than its place at the
+    // desktop's font grow its place (see TextFit).
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;

@@ -8,6 +8,10 @@
 #include <QColorDialog>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QRegularExpression>
 #include <QInputDialog>
 #include <QPointer>
 #include <cstdio>
@@ -148,7 +152,8 @@ void DesktopHook::beep() { QApplication::beep(); }
 
 std::optional<FileDialogAnswer> DesktopHook::fileDialog(const FileDialogRequest& request)
 {
-    QPointer<QFileDialog> dialog = new QFileDialog(QApplication::activeWindow(), request.title, request.initDir);
+    QPointer<QFileDialog> dialog =
+        new QFileDialog(QApplication::activeWindow(), request.title, startFolder(request.initDir));
     // File names match the patterns without regard to case.
     const QStringList filters = caseFreeFilters(dialogFilters(request.filter));
     if (!filters.isEmpty()) {
@@ -329,6 +334,34 @@ QStringList dialogFilters(const QString& filter)
         filters << QStringLiteral("%1 (%2)").arg(description, patterns.join(QLatin1Char(' ')));
     }
     return filters;
+}
+
+QString filterExtension(const QString& filter, int filterIndex)
+{
+    QStringList parts = filter.split(QLatin1Char('|'));
+    const int at = 2 * (filterIndex - 1) + 1;
+    if (filterIndex < 1 || at >= parts.size()) return QString();
+    QString pattern = parts.at(at).split(QLatin1Char(';')).value(0).trimmed();
+    if (!pattern.startsWith(QLatin1String("*."))) return QString();
+    pattern = pattern.mid(1);
+    while (pattern.endsWith(QLatin1Char('*'))) pattern.chop(1);
+    static const QRegularExpression plain(QStringLiteral("^\\.[A-Za-z0-9_]+$"));
+    return plain.match(pattern).hasMatch() ? pattern : QString();
+}
+
+QString startFolder(const QString& folder, const QStringList& usual)
+{
+    for (const QString& candidate : QStringList{folder} + usual)
+        if (!candidate.isEmpty() && QFileInfo(candidate).isDir()) return candidate;
+    return QDir::homePath();
+}
+
+QString picturesFolder() { return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation); }
+
+QString withFilterExtension(const QString& fileName, const QString& filter, int filterIndex)
+{
+    if (fileName.isEmpty() || !QFileInfo(fileName).suffix().isEmpty()) return fileName;
+    return fileName + filterExtension(filter, filterIndex);
 }
 
 QStringList caseFreeFilters(const QStringList& filters)

@@ -200,5 +200,17 @@ QStringList dialogFilters(const QString& filter);
 // patterns with every letter in either case ("*.QLX" also finds "a.qlx"),
 // which the dialog uses while it shows the filter as written.
 QStringList caseFreeFilters(const QStringList& filters);
+// The ending the 1-based filter of such a filter string gives a file: its
+// first pattern's (".rtf" for "*.rtf", ".htm" for "*.htm*"); "" where that
+// pattern names no single ending ("*.*") or there is no such filter.
+QString filterExtension(const QString& filter, int filterIndex);
+// Where a file dialog starts: the folder when it exists, else the first of
+// `usual` (the user's own folders, in order) that exists, else the home
+// folder. Never the root of the disk because a folder went missing.
+QString startFolder(const QString& folder, const QStringList& usual = {});
+// The user's pictures folder, where the desktop has one.
+QString picturesFolder();
+// The file name with the chosen filter's ending added when it has none.
+QString withFilterExtension(const QString& fileName, const QString& filter, int filterIndex);
 
 } // namespace ui

@@ -2,6 +2,7 @@
 #include "platform/os/DateText.h"
 #include "platform/ui/DateCombo.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -126,6 +127,37 @@ TEST_F(DateComboTest, TypedDateIsTaken)
     combo.setSelectedSection(combo.sectionAt(0));
     QTest::keyClicks(&combo, keysFor(QDate(2027, 11, 25)));
     EXPECT_EQ(combo.Date(), QDate(2027, 11, 25));
+}
+
+// A date typed in the short form as a user writes it: parts with or without
+// leading zeros, separators typed, a year of two digits; taken on Enter or
+// when the focus leaves. The table is in the pinned locale's order (M/d/y).
+TEST_F(DateComboTest, DatesTypedInTheShortFormAreTaken)
+{
+    ASSERT_EQ(combo.Format(), QStringLiteral("M/d/yyyy"));
+    QApplication::setActiveWindow(&combo);
+    const struct {
+        const char* keys;
+        bool overADate;
+        bool byEnter;
+        QDate date;
+    } cases[] = {
+        {"12/25/2026", false, true, {2026, 12, 25}}, {"3/4/2026", false, true, {2026, 3, 4}},
+        {"03/04/2026", true, true, {2026, 3, 4}},    {"3/4/26", false, true, {2026, 3, 4}},
+        {"11/30/99", true, false, {1999, 11, 30}},   {"1/9/2031", true, false, {2031, 1, 9}},
+        {"10/31/2026", false, false, {2026, 10, 31}},
+    };
+    for (const auto& c : cases) {
+        combo.SetDate(c.overADate ? QDate(2001, 6, 15) : QDate());
+        combo.setFocus(Qt::TabFocusReason);
+        combo.findChild<QLineEdit*>()->selectAll();
+        QTest::keyClicks(&combo, QString::fromLatin1(c.keys));
+        if (c.byEnter)
+            QTest::keyClick(&combo, Qt::Key_Return);
+        else
+            combo.clearFocus();
+        EXPECT_EQ(combo.Date(), c.date) << c.keys << " shows " << shown().toStdString();
+    }
 }
 
 // The arrow opens the calendar; an empty combo's calendar shows today but

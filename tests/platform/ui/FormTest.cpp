@@ -180,3 +180,62 @@ TEST_F(FormTest, KeyPreviewSeesKeysOfItsControlsFirst)
     QTest::keyClick(form.text, Qt::Key_B);
     EXPECT_EQ(form.keysSeen, 2);
 }
+
+namespace {
+
+// A window with a text box and, unless told otherwise, a "&Cancel" button
+// it does not name as its cancel button.
+class CancelForm : public ui::Form {
+public:
+    explicit CancelForm(const QString& caption) : ui::Form(QStringLiteral("CancelForm"))
+    {
+        text = new QLineEdit(this);
+        other = new QPushButton(QStringLiteral("&OK"), this);
+        cancel = new QPushButton(caption, this);
+        other->move(0, 30);
+        cancel->move(0, 60);
+        QObject::connect(cancel, &QPushButton::clicked, [this] { ++cancels; });
+        QObject::connect(other, &QPushButton::clicked, [this] { ++others; });
+    }
+    QLineEdit* text;
+    QPushButton* other;
+    QPushButton* cancel;
+    int cancels = 0;
+    int others = 0;
+};
+
+} // namespace
+
+// Escape presses the button a window names as its cancel button, else its
+// shown "Cancel" button; a key the focused box leaves alone reaches it.
+TEST_F(FormTest, EscapePressesTheCancelButton)
+{
+    const struct {
+        const char* caption;
+        bool hidden;
+        bool named;
+        int cancels;
+        int others;
+    } cases[] = {
+        {"&Cancel", false, false, 1, 0},
+        {"Cancel", false, false, 1, 0},
+        {"&Cancel", true, false, 0, 0},
+        {"&Close", false, false, 0, 0},
+        {"&Cancel", false, true, 0, 1},
+    };
+    for (const auto& c : cases) {
+        auto* shown = new CancelForm(QString::fromLatin1(c.caption));
+        CancelForm& form = *shown;
+        if (c.named) form.SetCancelButton(form.other);
+        form.Show();
+        form.cancel->setVisible(!c.hidden);
+        form.text->setFocus();
+        QTest::keyClicks(form.text, QStringLiteral("x"));
+        QTest::keyClick(form.text, Qt::Key_Escape);
+        EXPECT_EQ(form.cancels, c.cancels) << c.caption << c.hidden << c.named;
+        EXPECT_EQ(form.others, c.others) << c.caption << c.hidden << c.named;
+        EXPECT_EQ(form.text->text(), QStringLiteral("x"));
+        form.Unload();
+        flushDeletes();
+    }
+}

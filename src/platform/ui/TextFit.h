@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+class QWidget;
+
+// Whether the texts of a window fit their places at the font in use:
+// labels, buttons, check and option boxes, tabs and column captions. Forms
+// are laid out in twips for a smaller font than this desktop's; what does
+// not fit is found here, and the places grow.
+namespace ui {
+
+struct ClippedText {
+    QWidget* widget = nullptr;
+    QString text;
+    int needed = 0;     // pixels the text needs, with the control's own margins
+    int available = 0;  // pixels it has
+};
+
+// The texts of the shown controls under `root` (itself included) that are
+// wider than their place.
+std::vector<ClippedText> clippedTexts(QWidget* root);
+// One line per clipped text: the window, the control, the text and both widths.
+QString describe(const ClippedText& clipped);
+
+// Grows the place of every clipped text under `root` that the window places
+// itself (not a layout): a control grows to the right (a label aligned to the
+// right grows to the left), a tab bar shows its tabs whole or scrolls, a
+// column grows to its caption. A control that then passes its parent's
+// right edge widens the parent, up to the window.
+void fitTexts(QWidget* root);
+
+} // namespace ui
