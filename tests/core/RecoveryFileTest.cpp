@@ -10,7 +10,15 @@
 
 namespace {
 
-using RecoveryFileTest = ProgramFolderTest;
+// A program folder that exists.
+class RecoveryFileTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        QDir().mkpath(folder_);
+    }
+};
 
 const QDateTime kWhen(QDate(2026, 12, 13), QTime(8, 5, 9));
 
