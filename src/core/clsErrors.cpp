@@ -1,5 +1,6 @@
 #include "core/clsErrors.h"
 
+#include "core/ErrorMessagesHeld.h"
 #include "core/ProgramFolder.h"
 #include "core/clsProgramInfo.h"
 #include "platform/os/AnsiText.h"
@@ -94,6 +95,10 @@ void clsErrors::ErrorRaise(long plErrorNumber, const QString& psSource, const QS
     QFile log(folder_ + QStringLiteral("/error.log"));
     if (log.open(QIODevice::WriteOnly | QIODevice::Append)) log.write(os::toAnsi(entry));
 
+    if (ErrorMessagesHeld* held = ErrorMessagesHeld::Current()) {
+        held->Add(userMessage, current.description, !pbSilentError);
+        return;
+    }
     if (!pbSilentError) {
         const QString text = QStringLiteral("An error has occurred in the application: ") + userMessage + kCrLf +
                              psAdditionalMessage + kCrLf + kCrLf + supportSentence();

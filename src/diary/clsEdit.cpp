@@ -47,8 +47,7 @@ clsEdit::~clsEdit()
     // one with what the box holds; empty days leave no row.
     if (mode_ == DailyDiary && days_ && days_->Count() > 0) {
         try {
-            if (shownDate_.isValid() && OpenEntryIs()) SaveToDayObject(shownDate_);
-            days_->SaveEveryDiaryAndRemove();
+            SaveEveryOpenDay();
         } catch (const std::exception& e) {
             if (gErrors) gErrors->ErrorRaise(e, QStringLiteral("clsEdit.Class_Terminate"), QString(), true);
         }
@@ -190,19 +189,26 @@ bool clsEdit::OpenEntryIs() const
 
 QString clsEdit::OutputText() const { return rtf_ ? rtf_->TextRTF() : QString(); }
 
-void clsEdit::SaveData(bool allDays, bool closeDays)
+bool clsEdit::SaveData(bool allDays, bool closeDays)
 {
-    if (mode_ == Biography || mode_ == Scrapbook) {
-        SavePage();
-        return;
-    }
+    if (mode_ == Biography || mode_ == Scrapbook) return SavePage();
     // A day that could not be written still counts as changed.
-    if (SaveOpenEntries(allDays, closeDays, false)) EditBot->IsDirty(false);
+    if (!SaveOpenEntries(allDays, closeDays, false)) return false;
+    EditBot->IsDirty(false);
+    return true;
 }
 
-void clsEdit::SavePage()
+bool clsEdit::SaveEveryOpenDay()
 {
-    if (!rtf_) return;
+    if (mode_ != DailyDiary || !days_ || days_->Count() == 0) return true;
+    if (shownDate_.isValid() && OpenEntryIs()) SaveToDayObject(shownDate_);
+    days_->SaveEveryDiaryAndRemove();
+    return days_->Count() == 0;
+}
+
+bool clsEdit::SavePage()
+{
+    if (!rtf_) return true;
     try {
         if (!loaded_)
             throw NumberedError(kReadFailed, QStringLiteral("The page was never read; the stored page is kept."));
@@ -225,12 +231,14 @@ void clsEdit::SavePage()
                              {owner, rtf, plain, back, today});
         save.commit();
         EditBot->IsDirty(false);
+        return true;
     } catch (const std::exception& e) {
         // Nothing was written: the text stays in the box and still counts as changed.
         if (gErrors) {
             gErrors->ErrorRaise(kUpdateFailed, QStringLiteral("clsEdit.SaveData"), QString(), false,
                                 ErrorInfo::from(e));
         }
+        return false;
     }
 }
 

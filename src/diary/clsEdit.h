@@ -67,8 +67,13 @@ public:
     QString OutputText() const;
     // Saves by mode: the daily diary its open days (all of them with a
     // progress window when `allDays`), the biography and scrapbook their row;
-    // then the editor is clean.
-    void SaveData(bool allDays, bool closeDays);
+    // then the editor is clean. False when something could not be written:
+    // the user was told and the editor still counts as changed.
+    bool SaveData(bool allDays, bool closeDays);
+    // The daily diary's last save: every open day of every diary, the shown
+    // one with what the box holds, each leaving the store (empty days leave
+    // no row). True when no day is left unsaved in the store.
+    bool SaveEveryOpenDay();
     // Closes the selected day without saving.
     void CloseEntryNoSave();
     // False while the day (a date, or a date's text) is open in a tab.
@@ -165,7 +170,7 @@ private:
     void OpenPage(const QString& source, bool silentFailure);
     // Writes the page in one transaction; on failure the page stays dirty and
     // the user is told.
-    void SavePage();
+    bool SavePage();
 
     // The controls belong to the main window, which may go first.
     QPointer<ui::RichTextBox> rtf_;

@@ -91,6 +91,11 @@ public:
     // the job; they outlive the windows that show or edit them.
     print::PrintEngine& Engine() const { return *engine_; }
     print::PrintEngine& SetupEngine() const { return *setupEngine_; }
+    // When the document engine's last print did not go out (the print
+    // system refused or failed it, or its file could not be written), tells
+    // the user why, under `source`; a print that went out or was cancelled
+    // is not reported.
+    void TellPrintFailure(const QString& source) const;
 
     // Puts the job's settings on an engine: copies, collate, pen style,
     // quality, orientation, page borders, header and footer texts, header

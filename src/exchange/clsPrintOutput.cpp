@@ -1,7 +1,9 @@
 #include "exchange/clsPrint.h"
 
+#include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
+#include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
 #include "core/modGen.h"
 #include "diary/clsEdit.h"
@@ -27,6 +29,9 @@ void step(const std::function<void()>& statement) { ErrorSteps::Logged(kOutputSo
 QString aliasName() { return gUserOptions ? gUserOptions->AliasName() : QString(); }
 
 enum FunctionCode : long { kWelcome = 0, kPublic = 2, kSafe = 3, kBiography = 5, kScrapbook = 6 };
+
+// The number under which a print that did not go out is reported.
+constexpr long kPrinterError = 482;
 
 } // namespace
 
@@ -76,12 +81,14 @@ void clsPrint::PrintOutput(bool preview, bool showSetup, const QString& text)
     if (!text.isEmpty()) {
         step([&] { engine.AddText(text); });
         step([&] { engine.EndDoc(); });
+        TellPrintFailure(kOutputSource);
         ui::setScreenPointer(ui::Pointer::Default);
         return;
     }
 
     step([&] { AddPanelContent(function); });
     step([&] { engine.EndDoc(); });
+    TellPrintFailure(kOutputSource);
 
     if (!preview || showSetup) {
         step([] { ui::defaultInstance<frmPrintPreview>().InitializePreview(); });
@@ -95,6 +102,13 @@ void clsPrint::PrintOutput(bool preview, bool showSetup, const QString& text)
         if (frmPrintPreview* window = ui::loadedInstance<frmPrintPreview>()) window->Unload();
     });
     ui::setScreenPointer(ui::Pointer::Default);
+}
+
+void clsPrint::TellPrintFailure(const QString& source) const
+{
+    const QString why = engine_->PrintError();
+    if (why.isEmpty() || !gErrors) return;
+    gErrors->ErrorRaise(kPrinterError, source, QString(), false, ErrorInfo{kPrinterError, why});
 }
 
 void clsPrint::AddPanelContent(long functionCode)

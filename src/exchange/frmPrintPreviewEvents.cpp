@@ -145,8 +145,12 @@ void frmPrintPreview::abPrintPreview_Click(ui::CommandBarTool* tool)
             if (gPrint) gPrint->PrintOutput(true, true, QString());
         });
     } else if (name == QLatin1String("mnuPrint")) {
-        logged(source, [] { Engine().PrintDoc(); });
-        logged(source, [this] { Unload(); });
+        // A print that did not go out is told, and the preview stays for
+        // another try.
+        bool printed = false;
+        logged(source, [&] { printed = Engine().PrintDoc(); });
+        if (gPrint) gPrint->TellPrintFailure(QString::fromLatin1(source));
+        if (printed || Engine().PrintError().isEmpty()) logged(source, [this] { Unload(); });
     }
     ui::setScreenPointer(ui::Pointer::Default);
 }

@@ -82,27 +82,24 @@ void clsConductor::BumpHistoryStack(long functionCode, long diaryID)
     Step(QStringLiteral("clsConductor.BumpHistoryStack"), [] { SetToolEnabled("mnuForward", false); });
 }
 
-void clsConductor::SaveForced()
+bool clsConductor::SaveForced() { return SaveEditor(currentFunction_); }
+
+bool clsConductor::SaveEditor(long functionCode)
 {
-    switch (currentFunction_) {
+    switch (functionCode) {
     case 1:
         // The daily diary saves its open days whether or not they changed.
-        if (gEditDiary) gEditDiary->SaveData(true, false);
-        break;
+        return !gEditDiary || gEditDiary->SaveData(true, false);
     case 5:
-        if (gEditBio && gEditBio->IsDirty()) gEditBio->SaveData(false, false);
-        break;
+        return !(gEditBio && gEditBio->IsDirty()) || gEditBio->SaveData(false, false);
     case 6:
-        if (gEditScrapbook && gEditScrapbook->IsDirty()) gEditScrapbook->SaveData(false, false);
-        break;
+        return !(gEditScrapbook && gEditScrapbook->IsDirty()) || gEditScrapbook->SaveData(false, false);
     case 7:
-        if (gLists && gLists->IsDirty()) gLists->SaveData();
-        break;
+        return !(gLists && gLists->IsDirty()) || gLists->SaveData();
     case 8:
-        if (gFreeForm && gFreeForm->IsDirty()) gFreeForm->SaveData();
-        break;
+        return !(gFreeForm && gFreeForm->IsDirty()) || gFreeForm->SaveData();
     default:
-        break;
+        return true;
     }
 }
 

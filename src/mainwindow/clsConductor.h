@@ -30,8 +30,11 @@ public:
     // (and the diary, when given) current and, unless Back or Forward is
     // moving, appends it to the history.
     void RecordHistory(long functionCode, std::optional<long> diaryID = std::nullopt);
-    // Saves the editor of the current function.
-    void SaveForced();
+    // Saves the editor of the current function; false when it could not
+    // write everything (it told the user and still holds the change).
+    bool SaveForced();
+    // Saves the editor of a function as the forced save does.
+    static bool SaveEditor(long functionCode);
     void GoBack();
     void GoForward();
 

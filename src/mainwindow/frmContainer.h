@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ErrorMessagesHeld.h"
 #include "platform/ui/Form.h"
 #include "platform/spell/Speller.h"
 #include "platform/spell/Thesaurus.h"
@@ -8,6 +9,9 @@
 #include <QTimer>
 #include <array>
 #include <memory>
+#include <optional>
+
+
 
 class QLabel;
 class QPushButton;
@@ -213,7 +217,17 @@ private:
     void LayOutDiaryBottom();
     void splMain_ResizeCell(int cell);
 
+    // Saves the editor in front before the lock hides anything. False when
+    // its text could be neither saved nor kept: the lock must not engage.
+    // When the user chose to lock anyway, `told` holds the messages of the
+    // saves that follow, which meet the failure already told.
+    bool SaveForLock(std::optional<ErrorMessagesHeld>& told);
+
     std::vector<PanelArea> areas_;
     bool dragOk_ = false;
     int lastRestoredState_ = 0;
+    // From the start of a close that goes on to its end: the messages of its
+    // steps, told once; none when the user was told of a failure already.
+    std::unique_ptr<ErrorMessagesHeld> closingMessages_;
+    bool closingFailureTold_ = false;
 };

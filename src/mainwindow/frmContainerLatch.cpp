@@ -2,8 +2,10 @@
 // timer's tick and the lock itself.
 #include "accounts/SafeKey.h"
 #include "accounts/clsLatchkeep.h"
+#include "core/ErrorMessagesHeld.h"
 #include "core/Globals.h"
 #include "core/clsSecurityOptions.h"
+#include "mainwindow/SaveBeforeRelease.h"
 #include "mainwindow/clsClipboard.h"
 #include "mainwindow/frmContainer.h"
 #include "platform/ui/Interaction.h"
@@ -37,8 +39,19 @@ void frmContainer::tmrLatchkeep_Timer()
     }
 }
 
+bool frmContainer::SaveForLock(std::optional<ErrorMessagesHeld>& told)
+{
+    const SaveBeforeRelease::Outcome outcome = SaveBeforeRelease::Run(SaveBeforeRelease::Sequence::Lock);
+    if (outcome == SaveBeforeRelease::Outcome::Stopped) return false;
+    if (outcome == SaveBeforeRelease::Outcome::Recovered) told.emplace();
+    return true;
+}
+
 void frmContainer::LockNow()
 {
+    // The text on the screen is saved, or kept, before the lock hides it.
+    std::optional<ErrorMessagesHeld> told;
+    if (!SaveForLock(told)) return;
     Locking = true;
     // Saves the open editor, then closes every window but this one and the
     // tray window, open dialogs included.

@@ -5,6 +5,7 @@
 #include "accounts/clsLogout.h"
 #include "accounts/frmHidden.h"
 #include "accounts/frmSplash.h"
+#include "core/ErrorMessagesHeld.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
 #include "core/ProgramFlags.h"
@@ -22,6 +23,7 @@
 #include "editor/clsFillDropDowns.h"
 #include "editor/clsSpellbot.h"
 #include "mainwindow/clsConductor.h"
+#include "mainwindow/SaveBeforeRelease.h"
 #include "mainwindow/clsPanels.h"
 #include "panels/clsFreeForm.h"
 #include "panels/clsRecycleBin.h"
@@ -193,6 +195,12 @@ void frmContainer::Form_Resize()
         // Right after an unlock this is the window system's late report of
         // the locked window's state, not the user minimizing.
         if (!Locking && Latchkeep().JustLifted()) return;
+        // A lock started by the minimize saves first, as the timer's does.
+        std::optional<ErrorMessagesHeld> told;
+        if (!Locking && !SaveForLock(told)) {
+            SetWindowState(lastRestoredState_);
+            return;
+        }
         UnloadOtherForms();
         frmHidden& tray = ui::defaultInstance<frmHidden>();
         tray.ParentLastWindowState = lastRestoredState_;
@@ -206,14 +214,26 @@ void frmContainer::changeEvent(QEvent* event)
     if (event->type() == QEvent::WindowStateChange && IsLoaded()) Form_Resize();
 }
 
-void frmContainer::Form_QueryUnload(bool&, ui::UnloadMode)
+void frmContainer::Form_QueryUnload(bool& cancel, ui::UnloadMode)
 {
     gFlags.Closing = true;
+    // Nothing is let go before every editor's text is saved or kept.
+    const SaveBeforeRelease::Outcome outcome = SaveBeforeRelease::Run(SaveBeforeRelease::Sequence::Close);
+    if (outcome == SaveBeforeRelease::Outcome::Stopped) {
+        cancel = true;
+        gFlags.Closing = false;
+        return;
+    }
+    // The steps below save again, each on its own: what they meet is told
+    // once at the end, and not at all when the user was told already.
+    closingMessages_ = std::make_unique<ErrorMessagesHeld>();
+    closingFailureTold_ = outcome == SaveBeforeRelease::Outcome::Recovered;
     for (int cell : {1, 2, 3, 4}) quietly([&] { splMain->DetachCell(cell); });
 }
 
 void frmContainer::Form_Unload(bool&)
 {
+    const std::unique_ptr<ErrorMessagesHeld> held = std::move(closingMessages_);
     bool autoBackup = false;
     quietly([&] { autoBackup = gUserOptions->AutoBackup(); });
     quietly([] {
@@ -233,6 +253,14 @@ void frmContainer::Form_Unload(bool&)
     quietly([&] { Panels.reset(); });
     quietly([&] { UnloadAllForms(); });
     quietly([] { modGen::ReleaseGlobals(); });
+    if (held && !held->Empty() && !closingFailureTold_) {
+        QStringList told;
+        for (const ErrorMessagesHeld::Message& m : held->Messages())
+            if (!told.contains(m.userMessage)) told << m.userMessage;
+        ui::MsgBox(QStringLiteral("An error has occurred while closing: ") + told.join(QLatin1Char(' ')) +
+                       QStringLiteral("\n\n") + held->EngineMessages().join(QLatin1Char('\n')),
+                   ui::vbCritical | ui::vbOKOnly, QStringLiteral("An error has occcured..."));
+    }
 
     quietly([&] {
         clsInternet internet;

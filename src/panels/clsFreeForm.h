@@ -52,8 +52,9 @@ public:
     // True when the entry's text changed since it was loaded or saved, or
     // the tree changed.
     bool IsDirty() const;
-    // Writes the open entry and the tree when they changed.
-    void SaveData();
+    // Writes the open entry and the tree when they changed; false when one
+    // of them could not be written (the user was told, the change is kept).
+    bool SaveData();
     // Empties the tree control and sets its look.
     void SetupDiary();
     // First set-up of the panel for the current diary.

@@ -199,21 +199,22 @@ bool clsFreeForm::AddEntry(const QString& nodeKey, const QString& nodeText)
 
 // ---- saving -------------------------------------------------------------------------
 
-void clsFreeForm::SaveData()
+bool clsFreeForm::SaveData()
 {
-    if (editor_ && editor_->IsDirty()) SaveEntry();
-    if (!treeChanged_ || !tree_) return;
+    const bool entrySaved = !(editor_ && editor_->IsDirty()) || SaveEntry();
+    if (!treeChanged_ || !tree_) return entrySaved;
     if (tree_->SaveTree()) {
         treeChanged_ = false;
-        return;
+        return entrySaved;
     }
     // A tree that never loaded is not written over the stored one; there is
     // nothing more to try. A failed write keeps the change for the next save.
     if (!tree_->Loaded() || !tvwFreeForm || tvwFreeForm->Nodes().Count() == 0) {
         treeChanged_ = false;
-        return;
+        return entrySaved;
     }
     tell(kUpdateFailed, "clsFreeForm.SaveData", NumberedError(3020, QStringLiteral("The tree was not written.")));
+    return false;
 }
 
 bool clsFreeForm::SaveEntry()

@@ -229,7 +229,7 @@ bool clsLists::KeepTyping()
     return true;
 }
 
-void clsLists::SaveData() { Save(); }
+bool clsLists::SaveData() { return Save(); }
 
 bool clsLists::Save()
 {

@@ -54,8 +54,8 @@ public:
     // the flag was last reset (never while no list is shown).
     bool IsDirty() const;
     // Writes the editor into the shown list's row; a failure is shown and
-    // the row keeps what it held.
-    void SaveData();
+    // the row keeps what it held, and the result is false.
+    bool SaveData();
 
     // Every list outside the bin, or the list the editor shows with the
     // editor's text, saved or not: caption, date created, date updated and

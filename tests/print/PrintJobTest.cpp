@@ -214,3 +214,50 @@ TEST_F(PrintJobTest, TheSafesPrintoutIsReadableByItsOwnerOnly)
         EXPECT_TRUE(QFile::permissions(file) & QFile::ReadOwner);
     }
 }
+
+// A print the system refuses is told once, in the print job's message box,
+// and nothing claims it went out: a print from the main bar, and from the
+// preview, whose window then stays for another try. Qt's PDF output into a
+// folder that does not exist stands in for a refusing queue.
+TEST_F(PrintJobTest, APrintTheSystemRefusesIsToldAndThePreviewStays)
+{
+    for (int i = 1; i <= 3; ++i) addNote(QStringLiteral("Note number %1").arg(i));
+    showFunction(10);
+    modDeclarations::EnableEditTools(true);
+    const QString refused = temp_.path() + QStringLiteral("/no such folder/out.pdf");
+    const struct {
+        const char* from;
+        bool preview;
+    } cases[] = {{"main bar", false}, {"preview", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        hook_.messages.clear();
+        hook_.fileAnswers.push_back(ui::FileDialogAnswer{refused, 1});
+        bool stayedAfterFailure = false;
+        std::size_t messagesWhilePreviewOpen = 0;
+        hook_.modalScripts[QStringLiteral("frmPrintPreview")] = [&](ui::Form& form) {
+            auto& preview = static_cast<frmPrintPreview&>(form);
+            click(barButton(preview.abPrintPreview, QStringLiteral("mnuPrint")));
+            messagesWhilePreviewOpen = hook_.messages.size();
+            stayedAfterFailure = preview.IsLoaded();
+        };
+        ASSERT_TRUE(clickBarTool(main->abMainCoolbar, QString::fromLatin1(c.preview ? "mnuPrintPreview" : "mnuPrint")));
+        ASSERT_EQ(hook_.messages.size(), 1u);
+        const QString message = hook_.messages[0].prompt;
+        EXPECT_TRUE(hook_.messages[0].style & ui::vbCritical);
+        EXPECT_TRUE(message.contains(QStringLiteral("could not be written"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("out.pdf"))) << message.toStdString();
+        EXPECT_FALSE(QFile::exists(refused));
+        if (c.preview) {
+            EXPECT_EQ(messagesWhilePreviewOpen, 1u);
+            EXPECT_TRUE(stayedAfterFailure);
+        }
+        EXPECT_TRUE(readFile(QStringLiteral("error.log")).contains(QStringLiteral("out.pdf")));
+    }
+    // A print that goes out is told nothing.
+    hook_.messages.clear();
+    const QString file = printed(QStringLiteral("fine.pdf"),
+                                 [this] { ASSERT_TRUE(clickBarTool(main->abMainCoolbar, QStringLiteral("mnuPrint"))); });
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(hook_.messages.empty());
+}

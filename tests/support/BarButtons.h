@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/CommandBar.h"
+#include "platform/ui/CommandBarBand.h"
 #include "platform/ui/CommandBarCombo.h"
 
 #include <QAbstractItemView>
@@ -35,6 +36,26 @@ inline bool clickPopupItem(QMenu* menu, const QString& name)
         return true;
     }
     menu->hide();
+    return false;
+}
+
+// Clicks a bar's tool with the mouse: its button on a tool bar, or its item
+// in the popup band that lists it (a menu). False when no place shows it.
+inline bool clickBarTool(ui::CommandBar* bar, const QString& name)
+{
+    if (QToolButton* shown = barButton(bar, name)) {
+        QTest::mouseClick(shown, Qt::LeftButton);
+        return true;
+    }
+    for (int i = 1; i <= bar->BandCount(); ++i) {
+        ui::CommandBarBand* band = bar->Band(i);
+        if (band->BandKind() != ui::CommandBarBand::Kind::Popup) continue;
+        bool lists = false;
+        for (const auto& place : band->Places()) lists = lists || place.tool == name;
+        if (!lists) continue;
+        band->PopupMenu(-1, -1);
+        if (clickPopupItem(bar->ActivePopup(), name)) return true;
+    }
     return false;
 }
 

@@ -133,22 +133,7 @@ protected:
     // bar, or its item in the popup band that lists it.
     void clickTool(const QString& name)
     {
-        if (QToolButton* shown = barButton(main->abEdit, name)) {
-            QTest::mouseClick(shown, Qt::LeftButton);
-            return;
-        }
-        for (int i = 1; i <= main->abEdit->BandCount(); ++i) {
-            ui::CommandBarBand* band = main->abEdit->Band(i);
-            if (band->BandKind() != ui::CommandBarBand::Kind::Popup) continue;
-            bool lists = false;
-            for (const auto& place : band->Places()) lists = lists || place.tool == name;
-            if (!lists) continue;
-            band->PopupMenu(-1, -1);
-            QMenu* menu = main->abEdit->ActivePopup();
-            ASSERT_NE(menu, nullptr);
-            if (clickPopupItem(menu, name)) return;
-        }
-        ADD_FAILURE() << "no place of the editing bar shows " << name.toStdString();
+        EXPECT_TRUE(clickBarTool(main->abEdit, name)) << "no place of the editing bar shows " << name.toStdString();
     }
 
     // Every row of the diary's day table, the recycle bin's too:

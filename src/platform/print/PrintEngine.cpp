@@ -110,6 +110,7 @@ void PrintEngine::StartDoc()
 void PrintEngine::EndDoc()
 {
     if (!builder_->open) return;
+    printError_.clear();
     FinishPage();
     builder_->open = false;
     settings_->previewPage = pages_->pages.empty() ? 0 : 1;

@@ -73,11 +73,18 @@ public:
     // and quality apply. On kPdfPrinter, or when no printer is installed, the
     // file is OutputFile, or when that is empty a file name is asked through
     // the Save dialog of the interaction hook (cancelled: nothing is written).
-    // Returns true when the document went out.
+    // Returns true when the document went out. When it did not, PrintError
+    // says why: the print system refused or failed the job, or the file
+    // could not be written; it is empty when the user cancelled the file
+    // name.
     bool PrintDoc();
+    // Why the last PrintDoc (or the EndDoc that printed) did not print; ""
+    // after a print that went out or a cancelled one.
+    QString PrintError() const { return printError_; }
     // Draws the finished pages on any paged device (a QPrinter, a QPdfWriter):
-    // page i of the document becomes page i of the device.
-    void Render(QPagedPaintDevice& device) const;
+    // page i of the document becomes page i of the device. False when the
+    // device would not start or finish the drawing.
+    bool Render(QPagedPaintDevice& device) const;
 
     // ---- Content --------------------------------------------------------
     // Content added while no document is open starts one (as StartDoc).
@@ -328,6 +335,7 @@ private:
     std::unique_ptr<Builder> builder_;
     std::shared_ptr<PageList> pages_;
     QPointer<PreviewSurface> surface_;
+    QString printError_;
 };
 
 } // namespace print

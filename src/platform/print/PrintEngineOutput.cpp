@@ -2,6 +2,7 @@
 
 #include "platform/print/PreviewSurface.h"
 #include "platform/print/PrintEngineState.h"
+#include "platform/print/PrintQueue.h"
 #include "platform/print/PrinterDialogForm.h"
 #include "platform/ui/Interaction.h"
 
@@ -43,28 +44,30 @@ QPageLayout::Orientation pageOrientation(int orientation)
 
 } // namespace
 
-void PrintEngine::Render(QPagedPaintDevice& device) const
+bool PrintEngine::Render(QPagedPaintDevice& device) const
 {
     const std::shared_ptr<PageList> pages = pages_;
-    if (pages->pages.empty()) return;
+    if (pages->pages.empty()) return true;
     QPainter painter;
-    if (!painter.begin(&device)) return;
+    if (!painter.begin(&device)) return false;
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     const double sx = device.logicalDpiX() / kTwipsPerInch;
     const double sy = device.logicalDpiY() / kTwipsPerInch;
-    for (int i = 0; i < static_cast<int>(pages->pages.size()); ++i) {
-        if (i > 0) device.newPage();
+    bool drawn = true;
+    for (int i = 0; i < static_cast<int>(pages->pages.size()) && drawn; ++i) {
+        if (i > 0) drawn = device.newPage();
         painter.save();
         painter.scale(sx, sy);
         pages->draw(painter, i);
         painter.restore();
     }
-    painter.end();
+    return painter.end() && drawn;
 }
 
 bool PrintEngine::PrintDoc()
 {
+    printError_.clear();
     if (builder_->open || pages_->pages.empty()) return false;
     const QString device = Device();
     const QPageLayout layout(pages_->pageSize, pageOrientation(pages_->orientation), QMarginsF(0, 0, 0, 0));
@@ -84,24 +87,40 @@ bool PrintEngine::PrintDoc()
             if (QFileInfo(fileName).suffix().isEmpty()) fileName += QLatin1String(".pdf");
         }
         QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly)) return false;
-        if (settings_->ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-            file.cancelWriting();
+        const auto failed = [&](const QString& reason) {
+            printError_ = QStringLiteral("The file \"%1\" could not be written: %2").arg(fileName, reason);
             return false;
+        };
+        if (!file.open(QIODevice::WriteOnly)) return failed(file.errorString());
+        if (settings_->ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            const QString reason = file.errorString();
+            file.cancelWriting();
+            return failed(reason);
         }
+        bool drawn = false;
         {
             QPdfWriter writer(&file);
             const int dpi = qualityResolution(settings_->quality);
             writer.setResolution(dpi > 0 ? dpi : 1200);
             writer.setPageLayout(layout);
             writer.setCreator(QCoreApplication::applicationName());
-            Render(writer);
+            drawn = Render(writer);
         }
-        if (!file.commit()) return false;
+        if (!drawn) {
+            file.cancelWriting();
+            return failed(QStringLiteral("the document could not be drawn"));
+        }
+        if (!file.commit()) return failed(file.errorString());
         if (settings_->ownerOnly) QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         return true;
     }
 
+    // A queue that refuses jobs would take the document without a word and
+    // print nothing.
+    if (const QString refusal = QueueRefusal(device); !refusal.isEmpty()) {
+        printError_ = refusal;
+        return false;
+    }
     QPrinter printer(QPrinterInfo::printerInfo(device), QPrinter::HighResolution);
     SetUpPrinter(printer);
     printer.setPageLayout(layout);
@@ -109,8 +128,13 @@ bool PrintEngine::PrintDoc()
     const int dpi = qualityResolution(settings_->quality);
     if (dpi > 0) printer.setResolution(dpi);
     printer.setDocName(QCoreApplication::applicationName());
-    Render(printer);
-    return printer.printerState() != QPrinter::Error;
+    const bool drawn = Render(printer);
+    const QPrinter::PrinterState state = printer.printerState();
+    if (drawn && state != QPrinter::Error && state != QPrinter::Aborted) return true;
+    printError_ = state == QPrinter::Aborted
+                      ? QStringLiteral("The print job for \"%1\" was aborted.").arg(device)
+                      : QStringLiteral("The print system failed the job for \"%1\".").arg(device);
+    return false;
 }
 
 // ---- Printers -------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include "platform/print/PrintQueue.h"
 #include "platform/ui/Form.h"
 
 namespace {
@@ -188,4 +189,39 @@ TEST_F(PrinterTest, PrinterDialogAnswersBecomeTheSettings)
         EXPECT_EQ(engine_.Collate(), c.collate);
         EXPECT_EQ(engine_.Device(), print::PrintEngine::kPdfPrinter);
     }
+}
+
+// A document that does not go out says why; one that does, or a cancelled
+// file name, says nothing. A queue the print system does not know is
+// refused before anything is sent.
+TEST_F(PrinterTest, APrintThatDoesNotGoOutSaysWhy)
+{
+    struct Case {
+        QString output;        // the file named, "" to ask
+        bool cancelled;        // the Save dialog is cancelled
+        bool printed;
+        QString error;         // part of the reason, "" for none
+    };
+    const QString missing = dir_.path() + QStringLiteral("/missing/out.pdf");
+    const Case cases[] = {
+        {missing, false, false, QStringLiteral("out.pdf")},
+        {file(QStringLiteral("fine.pdf")), false, true, QString()},
+        {QString(), true, false, QString()},
+    };
+    engine_.SetDevice(print::PrintEngine::kPdfPrinter);
+    engine_.SetPreview(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output.toStdString());
+        engine_.SetOutputFile(c.output);
+        if (c.cancelled) hook_.fileAnswers.push_back(std::nullopt);
+        engine_.StartDoc();
+        engine_.AddText(QStringLiteral("a page"));
+        engine_.EndDoc();
+        EXPECT_EQ(engine_.PrintError().isEmpty(), c.error.isEmpty()) << engine_.PrintError().toStdString();
+        if (!c.error.isEmpty()) EXPECT_TRUE(engine_.PrintError().contains(c.error));
+        EXPECT_EQ(engine_.PrintDoc(), c.printed);
+        EXPECT_EQ(engine_.PrintError().isEmpty(), c.error.isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_FALSE(print::QueueRefusal(QStringLiteral("no-such-queue-here")).isEmpty());
 }

@@ -1,0 +1,148 @@
+#include "mainwindow/SaveBeforeRelease.h"
+
+#include "core/ErrorInfo.h"
+#include "core/ErrorMessagesHeld.h"
+#include "core/Globals.h"
+#include "core/ProgramFolder.h"
+#include "diary/DayDates.h"
+#include "diary/clsDays.h"
+#include "diary/clsDiaryMgr.h"
+#include "diary/clsEdit.h"
+#include "mainwindow/clsConductor.h"
+#include "mainwindow/frmContainer.h"
+#include "panels/clsFreeForm.h"
+#include "panels/clsLists.h"
+#include "platform/os/Clock.h"
+#include "platform/ui/Interaction.h"
+#include "platform/ui/RichTextBox.h"
+
+#include <functional>
+
+namespace {
+
+constexpr long kDailyDiary = 1;
+constexpr long kBiography = 5;
+constexpr long kScrapbook = 6;
+constexpr long kLists = 7;
+constexpr long kFreeForm = 8;
+
+const QString kTitle = QStringLiteral("Your text was not saved");
+
+std::vector<UnsavedText> boxText(const QString& panel, ui::RichTextBox* frmContainer::*box)
+{
+    frmContainer* main = ui::loadedInstance<frmContainer>();
+    if (!main || !(main->*box)) return {};
+    return {{panel, QString(), (main->*box)->TextRTF()}};
+}
+
+std::vector<UnsavedText> openDays()
+{
+    std::vector<UnsavedText> texts;
+    const clsDays* days = gEditDiary ? gEditDiary->OpenDays() : nullptr;
+    if (!days) return texts;
+    for (const clsDays::DayPtr& day : *days) {
+        QString diary;
+        try {
+            if (gDiaryMgr) diary = gDiaryMgr->TranslateDiaryFriendlyName(day->DiaryID());
+        } catch (...) {
+        }
+        const QDate date = DayDates::dateOf(day->JournalDate());
+        QString heading = date.toString(QStringLiteral("dddd, d MMMM yyyy"));
+        if (!diary.isEmpty()) heading = diary + QStringLiteral(": ") + heading;
+        texts.push_back({QStringLiteral("Daily Diary"), heading, day->DiaryEntry()});
+        if (!day->Notes().trimmed().isEmpty())
+            texts.push_back({QStringLiteral("Daily Diary"), heading + QStringLiteral(" (notes)"), day->Notes()});
+    }
+    return texts;
+}
+
+QString sentenceOf(const QStringList& reasons)
+{
+    QString text = reasons.isEmpty() ? QStringLiteral("the database did not accept the change") : reasons.join(QStringLiteral("; "));
+    if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
+    return text;
+}
+
+QStringList panelsOf(const std::vector<UnsavedText>& texts)
+{
+    QStringList panels;
+    for (const UnsavedText& t : texts)
+        if (!panels.contains(t.panel)) panels << t.panel;
+    return panels;
+}
+
+QString promptOf(SaveBeforeRelease::Sequence sequence, const SaveBeforeRelease::Pass& pass, const QStringList& files)
+{
+    const bool closing = sequence == SaveBeforeRelease::Sequence::Close;
+    QString text = QStringLiteral("Your text could not be saved: ") + sentenceOf(pass.reasons);
+    if (!pass.unsaved.empty())
+        text += QStringLiteral("\n\nNot saved: ") + panelsOf(pass.unsaved).join(QStringLiteral(", ")) +
+                QStringLiteral(". It is still on the screen.");
+    text += closing ? QStringLiteral("\n\nChoose Retry to try to save again, or Cancel to close anyway.")
+                    : QStringLiteral("\n\nChoose Retry to try to save again, or Cancel to lock anyway.");
+    if (!files.isEmpty())
+        text += (closing ? QStringLiteral(" Closing anyway") : QStringLiteral(" Locking anyway")) +
+                QStringLiteral(" first writes your unsaved text to:\n") + files.join(QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace
+
+std::vector<UnsavedText> SaveBeforeRelease::TextsOf(long functionCode)
+{
+    switch (functionCode) {
+    case kDailyDiary: return openDays();
+    case kBiography: return boxText(QStringLiteral("Biography"), &frmContainer::rtfBio);
+    case kScrapbook: return boxText(QStringLiteral("Scrapbook"), &frmContainer::rtfScrapbook);
+    case kLists: return boxText(QStringLiteral("Lists"), &frmContainer::rtfLists);
+    case kFreeForm: return boxText(QStringLiteral("Free-Form Diary"), &frmContainer::rtfFreeForm);
+    default: return {};
+    }
+}
+
+SaveBeforeRelease::Pass SaveBeforeRelease::SaveOnce(Sequence sequence)
+{
+    Pass pass;
+    // Every step that meets the failure would tell the user on its own: the
+    // messages are kept and told once, together.
+    ErrorMessagesHeld held;
+    const auto attempt = [&](long functionCode, const std::function<bool()>& save) {
+        bool saved = false;
+        try {
+            saved = save();
+        } catch (const std::exception& e) {
+            pass.reasons << ErrorInfo::from(e).description;
+        }
+        if (saved) return;
+        pass.failed = true;
+        for (UnsavedText& text : TextsOf(functionCode)) pass.unsaved.push_back(std::move(text));
+    };
+    if (sequence == Sequence::Lock) {
+        const long current = gConductor ? gConductor->CurrentFunction() : 0;
+        attempt(current, [] { return !gConductor || gConductor->SaveForced(); });
+    } else {
+        for (long code : {kFreeForm, kLists, kBiography, kScrapbook})
+            attempt(code, [code] { return clsConductor::SaveEditor(code); });
+        attempt(kDailyDiary, [] { return !gEditDiary || gEditDiary->SaveEveryOpenDay(); });
+    }
+    for (const QString& reason : held.EngineMessages())
+        if (!pass.reasons.contains(reason)) pass.reasons << reason;
+    return pass;
+}
+
+SaveBeforeRelease::Outcome SaveBeforeRelease::Run(Sequence sequence)
+{
+    for (;;) {
+        const Pass pass = SaveOnce(sequence);
+        if (!pass.failed) return Outcome::Saved;
+        RecoveryFile recovery(pass.unsaved, os::Clock::now(), programFolder());
+        const QString prompt = promptOf(sequence, pass, recovery.Paths());
+        if (ui::MsgBox(prompt, ui::vbRetryCancel | ui::vbCritical | ui::vbDefaultButton2, kTitle) == ui::vbRetry) continue;
+        QString failure;
+        if (recovery.Write(&failure)) return Outcome::Recovered;
+        ui::MsgBox(QStringLiteral("Your unsaved text could not be written to a recovery file either: ") + failure +
+                       QStringLiteral("\n\nNothing was closed: your text is still on the screen."),
+                   ui::vbCritical | ui::vbOKOnly, kTitle);
+        return Outcome::Stopped;
+    }
+}

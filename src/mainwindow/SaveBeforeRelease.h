@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/RecoveryFile.h"
+
+#include <QStringList>
+#include <vector>
+
+// Saves what the editors hold before the closing sequence or the lock lets
+// anything go. When a save fails the sequence waits there: the main window
+// and the text on it stay, and the user is told once, in words and with the
+// failure's own message, and chooses to try again or to go on anyway. Going
+// on first writes every unsaved text to recovery files in the program folder
+// (named in the message); when even that fails the user is told and the
+// sequence stops.
+class SaveBeforeRelease {
+public:
+    enum class Sequence {
+        Close, // every editor, the daily diary's open days of every diary
+        Lock   // the editor in front, as the forced save does
+    };
+    enum class Outcome {
+        Saved,      // nothing is left unsaved
+        Recovered,  // the user went on; the recovery files hold the texts
+        Stopped     // nothing could keep the texts: the sequence must stop
+    };
+
+    static Outcome Run(Sequence sequence);
+
+    // What one pass of saves leaves: the texts not written and the reasons.
+    struct Pass {
+        bool failed = false;
+        std::vector<UnsavedText> unsaved;
+        QStringList reasons;
+    };
+    static Pass SaveOnce(Sequence sequence);
+    // The unsaved texts of the editor of a function (codes as the conductor's).
+    static std::vector<UnsavedText> TextsOf(long functionCode);
+};

@@ -1,0 +1,84 @@
+#include "core/RecoveryFile.h"
+
+#include "platform/rtf/Reader.h"
+#include "support/TestProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+
+namespace {
+
+// A program folder that exists.
+class RecoveryFileTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        QDir().mkpath(folder_);
+    }
+};
+
+const QDateTime kWhen(QDate(2026, 12, 13), QTime(8, 5, 9));
+
+QString rtfOf(const QString& text) { return QStringLiteral("{\\rtf1\\ansi %1\\par}").arg(text); }
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// One file per panel, named with the date and the panel, private to the
+// user; a panel's several texts go into its one file under their headings,
+// and a lone text is kept exactly as its editor held it.
+TEST_F(RecoveryFileTest, OneFilePerPanelNamedWithTheDateAndThePanel)
+{
+    RecoveryFile recovery({{QStringLiteral("Daily Diary"), QStringLiteral("Journal: Monday"), rtfOf("Rain")},
+                           {QStringLiteral("Biography"), QString(), rtfOf("Born")},
+                           {QStringLiteral("Daily Diary"), QStringLiteral("Journal: Tuesday"), rtfOf("Sun")}},
+                          kWhen, folder_);
+    const QStringList paths = recovery.Paths();
+    ASSERT_EQ(paths, (QStringList{path(QStringLiteral("recovered-2026-12-13-080509-daily-diary.rtf")),
+                                  path(QStringLiteral("recovered-2026-12-13-080509-biography.rtf"))}));
+    for (const QString& p : paths) EXPECT_FALSE(QFile::exists(p)) << "nothing is written before Write";
+
+    QString failure;
+    ASSERT_TRUE(recovery.Write(&failure)) << failure.toStdString();
+    for (const QString& p : paths) {
+        struct stat mode {};
+        ASSERT_EQ(::stat(QFile::encodeName(p).constData(), &mode), 0);
+        EXPECT_EQ(mode.st_mode & 07777, 0600u) << p.toStdString();
+    }
+    const QString days = rtf::plainText(contentOf(paths[0]));
+    EXPECT_LT(days.indexOf(QStringLiteral("Journal: Monday")), days.indexOf(QStringLiteral("Rain")));
+    EXPECT_LT(days.indexOf(QStringLiteral("Rain")), days.indexOf(QStringLiteral("Journal: Tuesday")));
+    EXPECT_LT(days.indexOf(QStringLiteral("Journal: Tuesday")), days.indexOf(QStringLiteral("Sun")));
+    EXPECT_EQ(contentOf(paths[1]), rtfOf("Born").toLatin1());
+}
+
+// An earlier recovery of the same moment is never written over, and a
+// panel's name cannot lead the file out of the program folder.
+TEST_F(RecoveryFileTest, NeverWritesOverAFileAndStaysInTheFolder)
+{
+    RecoveryFile first({{QStringLiteral("Lists"), QString(), rtfOf("Eggs")}}, kWhen, folder_);
+    ASSERT_TRUE(first.Write(nullptr));
+    RecoveryFile second({{QStringLiteral("Lists"), QString(), rtfOf("Ham")},
+                         {QStringLiteral("../../etc/x"), QString(), rtfOf("Odd")}},
+                        kWhen, folder_);
+    ASSERT_EQ(second.Paths().size(), 2);
+    EXPECT_EQ(second.Paths()[0], path(QStringLiteral("recovered-2026-12-13-080509-lists-2.rtf")));
+    EXPECT_EQ(QFileInfo(second.Paths()[1]).absolutePath(), QDir(folder_).absolutePath());
+    ASSERT_TRUE(second.Write(nullptr));
+    EXPECT_TRUE(rtf::plainText(contentOf(first.Paths()[0])).contains(QStringLiteral("Eggs")));
+    EXPECT_TRUE(rtf::plainText(contentOf(second.Paths()[0])).contains(QStringLiteral("Ham")));
+
+    // A folder that cannot take the file says so.
+    RecoveryFile nowhere({{QStringLiteral("Lists"), QString(), rtfOf("Eggs")}}, kWhen, path(QStringLiteral("gone")));
+    QString failure;
+    EXPECT_FALSE(nowhere.Write(&failure));
+    EXPECT_TRUE(failure.contains(QStringLiteral("recovered-2026-12-13-080509-lists.rtf"))) << failure.toStdString();
+}

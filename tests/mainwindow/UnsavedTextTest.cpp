@@ -1,0 +1,324 @@
+// A write that fails while the program closes, logs out or locks never
+// costs the user the text they typed.
+#include "accounts/clsLatchkeep.h"
+#include "accounts/frmHidden.h"
+#include "core/clsErrors.h"
+#include "core/clsSecurityOptions.h"
+#include "editor/clsTextStyles.h"
+#include "platform/rtf/Reader.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/TreeView.h"
+#include "support/DiaryEditorFixture.h"
+
+#include <QAbstractItemView>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTreeWidget>
+#include <sys/stat.h>
+
+namespace {
+
+enum class Editor { DailyDiary, FreeForm, Lists, Biography };
+enum class Sequence { Exit, Lock, LogOut };
+enum class Answer { TryAgain, CloseAnyway };
+
+struct Case {
+    Editor editor;
+    Sequence sequence;
+    Answer answer;
+};
+
+const char* nameOf(Editor e)
+{
+    switch (e) {
+    case Editor::DailyDiary: return "DailyDiaryWithTwoOpenDays";
+    case Editor::FreeForm: return "FreeFormItem";
+    case Editor::Lists: return "List";
+    case Editor::Biography: return "Biography";
+    }
+    return "";
+}
+const char* nameOf(Sequence s)
+{
+    switch (s) {
+    case Sequence::Exit: return "FileExit";
+    case Sequence::Lock: return "IdleLock";
+    case Sequence::LogOut: return "LogOutFromTheLock";
+    }
+    return "";
+}
+
+std::string caseName(const testing::TestParamInfo<Case>& info)
+{
+    return std::string(nameOf(info.param.editor)) + "_" + nameOf(info.param.sequence) + "_" +
+           (info.param.answer == Answer::TryAgain ? "TryAgain" : "CloseAnyway");
+}
+
+const QString kTree = QStringLiteral(",Garden|R1\r\nR1,Roses%|Ch1\r\n");
+
+class UnsavedTextTest : public DiaryEditorFixture, public testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override
+    {
+        DiaryEditorFixture::SetUp();
+        gDateOptions->AutoOpenTodayForEdit(false);
+        gTextStyles = std::make_shared<clsTextStyles>();
+        gTextStyles->Add(false, 0, false, false, false, false, 0, 12, QStringLiteral("Arial"), 1,
+                         QStringLiteral("Normal"), 0, false, QStringLiteral("Normal"));
+        gSecurityOptions->LatchEnabled(true);
+        gSecurityOptions->LatchTimeout(10);
+        gSecurityOptions->LatchPassbackRequired(false);
+        Latchkeep().Reset();
+        main->resize(1000, 700);
+        main->show();
+    }
+
+    void TearDown() override
+    {
+        if (gDBC && gDBC->Database()) unblock();
+        for (ui::Form* form : ui::LoadedForms())
+            if (form != main) form->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DiaryEditorFixture::TearDown();
+        gTextStyles.reset();
+    }
+
+    // The editor in front with text typed into it that is not saved yet; the
+    // texts that must not be lost.
+    QStringList typeInto(Editor editor)
+    {
+        switch (editor) {
+        case Editor::DailyDiary: {
+            addDay(daily, QDate(2026, 12, 1), QStringLiteral("First day"));
+            addDay(daily, QDate(2026, 12, 2), QStringLiteral("Second day"));
+            change(2, daily);
+            open(QDate(2026, 12, 1));
+            open(QDate(2026, 12, 2));
+            append(QStringLiteral(" and the rain"));
+            clickTab(tabCaptions().indexOf(shortDate(QDate(2026, 12, 1))) + 1);
+            append(QStringLiteral(" and the sun"));
+            return {QStringLiteral("First day and the sun"), QStringLiteral("Second day and the rain")};
+        }
+        case Editor::FreeForm: {
+            database().execute(QStringLiteral("INSERT INTO DIARY_MANAGER (UserID, DiaryName, TableName, DailyDiary, "
+                                              "DeletedIs) VALUES (?, 'Garden', 'ffGarden', 0, 0)"),
+                               {user});
+            const long garden = static_cast<long>(database().lastInsertId());
+            database().copyTableStructure(QStringLiteral("Diary_Template_FreeForm"), QStringLiteral("ffGarden"));
+            database().execute(QStringLiteral("INSERT INTO DIARY_TREE_STRUCTURE (DiaryID, TreeData) VALUES (?, ?)"),
+                               {static_cast<qint64>(garden), kTree});
+            database().execute(QStringLiteral("INSERT INTO ffGarden (NodeKey, DiaryEntry, CleanText) "
+                                              "VALUES ('Ch1', ?, 'Roses')"),
+                               {richText(QStringLiteral("Roses"))});
+            gDiaryMgr->EnumerateDiaries(true);
+            gConductor->CurrentDiaryID(garden);
+            change(8, garden);
+            QTreeWidget* tree = main->tvwFreeForm->Widget();
+            const QList<QTreeWidgetItem*> roses = tree->findItems(QStringLiteral("Roses"), Qt::MatchRecursive, 0);
+            if (roses.isEmpty()) return {};
+            tree->scrollToItem(roses.first());
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(roses.first()).center());
+            typeAtEnd(main->rtfFreeForm, QStringLiteral(" need pruning"));
+            return {QStringLiteral("Roses need pruning")};
+        }
+        case Editor::Lists: {
+            database().execute(QStringLiteral("INSERT INTO LISTS (UserID, Caption, Entry, CleanText, BackColor, "
+                                              "PendingDelete) VALUES (?, 'Shopping', ?, 'Eggs', 16777215, 0)"),
+                               {user, richText(QStringLiteral("Eggs"))});
+            change(7);
+            QAbstractItemView* pane = main->lvwLists->ActivePane();
+            QTest::mouseClick(pane->viewport(), Qt::LeftButton, {},
+                              pane->visualRect(pane->model()->index(0, 0)).center());
+            typeAtEnd(main->rtfLists, QStringLiteral(" and ham"));
+            return {QStringLiteral("Eggs and ham")};
+        }
+        case Editor::Biography:
+            database().execute(QStringLiteral("INSERT INTO BIOGRAPHY (UserID, Entry, CleanText) VALUES (?, ?, 'Born')"),
+                               {user, richText(QStringLiteral("Born"))});
+            change(6);
+            typeAtEnd(main->rtfBio, QStringLiteral(" on a Tuesday"));
+            return {QStringLiteral("Born on a Tuesday")};
+        }
+        return {};
+    }
+
+    static void typeAtEnd(ui::RichTextBox* box, const QString& text)
+    {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(box, text);
+    }
+
+    // The tables the editor writes, and what they hold as plain text.
+    static QStringList tablesOf(Editor editor)
+    {
+        switch (editor) {
+        case Editor::DailyDiary: return {QStringLiteral("ddJournal")};
+        case Editor::FreeForm: return {QStringLiteral("ffGarden")};
+        case Editor::Lists: return {QStringLiteral("LISTS")};
+        case Editor::Biography: return {QStringLiteral("BIOGRAPHY")};
+        }
+        return {};
+    }
+    QString stored(Editor editor)
+    {
+        QStringList texts;
+        auto rows = database().openRecordset(QStringLiteral("SELECT CleanText FROM %1").arg(tablesOf(editor).first()),
+                                             db::RecordsetKind::Snapshot);
+        for (; !rows->IsEOF(); rows->MoveNext()) texts << rows->Fields(QStringLiteral("CleanText")).asText().trimmed();
+        return texts.join(QLatin1Char('\n'));
+    }
+    ui::RichTextBox* boxOf(Editor editor) const
+    {
+        switch (editor) {
+        case Editor::DailyDiary: return main->txtDiary;
+        case Editor::FreeForm: return main->rtfFreeForm;
+        case Editor::Lists: return main->rtfLists;
+        case Editor::Biography: return main->rtfBio;
+        }
+        return nullptr;
+    }
+
+    // The disk is full from now on: every write of the editor's table fails.
+    void block(Editor editor)
+    {
+        for (const QString& table : tablesOf(editor)) {
+            for (const char* when : {"UPDATE", "INSERT"})
+                database().execute(QStringLiteral("CREATE TRIGGER full_%1_%2 BEFORE %2 ON %1 BEGIN "
+                                                  "SELECT RAISE(ABORT, 'database or disk is full'); END")
+                                       .arg(table, QString::fromLatin1(when)));
+        }
+    }
+    void unblock()
+    {
+        for (Editor e : {Editor::DailyDiary, Editor::FreeForm, Editor::Lists, Editor::Biography})
+            for (const QString& table : tablesOf(e))
+                for (const char* when : {"UPDATE", "INSERT"})
+                    database().execute(
+                        QStringLiteral("DROP TRIGGER IF EXISTS full_%1_%2").arg(table, QString::fromLatin1(when)));
+    }
+
+    void lock()
+    {
+        main->LatchFreshen();
+        os::Clock::set(os::Clock::now().addSecs(11 * 60));
+        main->tmrLatchkeep_Timer();
+    }
+
+    // After the main window has closed, the database is opened again to see
+    // what reached it.
+    void reconnect()
+    {
+        if (gDBC) return;
+        gErrors = std::make_unique<clsErrors>();
+        gDBC = std::make_unique<clsDBC>();
+        gDBC->Connect();
+    }
+
+    QStringList recoveryFiles() const
+    {
+        QStringList found;
+        for (const QFileInfo& f : QDir(folder_).entryInfoList({QStringLiteral("recovered-*.rtf")}, QDir::Files))
+            found << f.absoluteFilePath();
+        return found;
+    }
+};
+
+TEST_P(UnsavedTextTest, AFailedWriteKeepsTheWindowAndTheTextUntilTheUserChoosesThenNothingIsLost)
+{
+    const Case c = GetParam();
+    const QStringList typed = typeInto(c.editor);
+    ASSERT_FALSE(typed.isEmpty());
+    const QString before = stored(c.editor);
+    for (const QString& text : typed) ASSERT_FALSE(before.contains(text));
+    block(c.editor);
+    hook_.messages.clear();
+
+    if (c.sequence == Sequence::LogOut) {
+        // The lock could not save either; the user locked anyway.
+        hook_.answers.push_back(ui::vbCancel);
+        hook_.whileDialogOpen.push_back([] {});
+        lock();
+        ASSERT_TRUE(clsLatchkeep::IsLocked());
+        ASSERT_EQ(hook_.messages.size(), 1u);
+        for (const QString& file : recoveryFiles()) QFile::remove(file);
+        hook_.messages.clear();
+    }
+
+    // What the user sees while the one message is open.
+    bool windowStayed = false;
+    QString onScreen;
+    QString storedMeanwhile;
+    hook_.whileDialogOpen.push_back([&] {
+        windowStayed = ui::loadedInstance<frmContainer>() == main && main->IsLoaded();
+        onScreen = boxOf(c.editor)->Text();
+        storedMeanwhile = stored(c.editor);
+        if (c.answer == Answer::TryAgain) unblock();
+    });
+    hook_.answers.push_back(c.answer == Answer::TryAgain ? ui::vbRetry : ui::vbCancel);
+
+    QPointer<frmContainer> window = main;
+    switch (c.sequence) {
+    case Sequence::Exit: ASSERT_TRUE(clickBarTool(main->abMainCoolbar, QStringLiteral("mnuExit"))); break;
+    case Sequence::Lock: lock(); break;
+    case Sequence::LogOut: {
+        // The tray's menu, or the tray window itself where there is no
+        // notification area: Exit.
+        QPushButton* exit = ui::loadedInstance<frmHidden>()->cmdExit;
+        if (exit->isVisible())
+            QTest::mouseClick(exit, Qt::LeftButton);
+        else
+            ui::loadedInstance<frmHidden>()->mnuPopupItem_Click(2);
+        break;
+    }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ASSERT_EQ(hook_.messages.size(), 1u) << "one message for the failure";
+    const QString message = hook_.messages[0].prompt;
+    EXPECT_TRUE(message.contains(QStringLiteral("could not be saved"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("database or disk is full"))) << message.toStdString();
+    EXPECT_EQ(hook_.messages[0].style & 0xF, ui::vbRetryCancel);
+    EXPECT_TRUE(windowStayed);
+    EXPECT_TRUE(onScreen.contains(typed.first())) << onScreen.toStdString();
+    for (const QString& text : typed) EXPECT_FALSE(storedMeanwhile.contains(text));
+
+    // The sequence went on to its end: the program closed, or it is locked.
+    if (c.sequence == Sequence::Lock)
+        EXPECT_TRUE(clsLatchkeep::IsLocked());
+    else
+        EXPECT_FALSE(window);
+    reconnect();
+
+    const QStringList files = recoveryFiles();
+    if (c.answer == Answer::TryAgain) {
+        for (const QString& text : typed) EXPECT_TRUE(stored(c.editor).contains(text)) << text.toStdString();
+        EXPECT_TRUE(files.isEmpty());
+        return;
+    }
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(files.first()))) << message.toStdString();
+    struct stat mode {};
+    ASSERT_EQ(::stat(QFile::encodeName(files.first()).constData(), &mode), 0);
+    EXPECT_EQ(mode.st_mode & 07777, 0600u);
+    QFile file(files.first());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    EXPECT_TRUE(rtf::isRtf(content));
+    const QString kept = rtf::plainText(content);
+    for (const QString& text : typed) EXPECT_TRUE(kept.contains(text)) << kept.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryEditorAndSequence, UnsavedTextTest,
+    testing::ValuesIn([] {
+        std::vector<Case> cases;
+        for (Editor e : {Editor::DailyDiary, Editor::FreeForm, Editor::Lists, Editor::Biography})
+            for (Sequence s : {Sequence::Exit, Sequence::Lock, Sequence::LogOut})
+                for (Answer a : {Answer::TryAgain, Answer::CloseAnyway}) cases.push_back({e, s, a});
+        return cases;
+    }()),
+    caseName);
+
+} // namespace
