@@ -9,7 +9,6 @@
 #include "platform/ui/ScreenPointer.h"
 #include "platform/ui/Twips.h"
 
-#include <QCoreApplication>
 
 namespace {
 
@@ -83,13 +82,14 @@ void frmAni::Mode(long mode)
 
 void frmAni::KillForm()
 {
-    // The message loop keeps running while we wait.
+    // The message loop keeps running while we wait (but for the user's
+    // input, which waits for the handler to return).
     while (!canClose_) {
         if (showTimePassed()) {
             tmrAni_Timer();
             break;
         }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ui::WaitForEvents();
     }
     tmrAni->stop();
     aniCCRP->Stop();

@@ -10,7 +10,6 @@
 #include "platform/ui/ScreenPointer.h"
 #include "platform/ui/Twips.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <limits>
 
@@ -80,14 +79,15 @@ void frmProgress::KillForm()
 {
     try {
         if (pbProgress->Value() < pbProgress->Max()) pbProgress->SetValue(pbProgress->Max());
-        // The message loop keeps running while we wait: the window repaints,
-        // the user may go on clicking, and closing the program ends the wait.
+        // The message loop keeps running while we wait: the window repaints
+        // and closing the program ends the wait; the user's keys and clicks
+        // wait for the handler to return.
         while (!canClose_ && !gFlags.Closing) {
             if (minimumTimePassed()) {
                 tmrCanUnload_Timer();
                 break;
             }
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            ui::WaitForEvents();
         }
     } catch (const std::exception& e) {
         reportSilently(QStringLiteral("frmProgress.KillForm"), e);

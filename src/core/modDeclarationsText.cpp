@@ -156,8 +156,12 @@ QString LineBreaksToBlanks(const QString& text)
 {
     QString out;
     out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == kCr)
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        // A line feed alone is a line break too (the edit boxes end lines
+        // with it); after a carriage return it adds nothing.
+        const bool lineFeedAlone = c == kLf && (i == 0 || text.at(i - 1) != kCr);
+        if (c == kCr || lineFeedAlone)
             out.append(QLatin1Char(' '));
         else if (c != kLf && c != kTab)
             out.append(c);

@@ -54,7 +54,8 @@ QString CleanUnwantedChars(const QString& text);
 // One-line previews: a line break becomes "|" (CR LF counts once; a break
 // at the very end leaves at most one "|").
 QString LineBreaksToBars(const QString& text);
-// A CR becomes a blank; line feeds and tabs disappear.
+// A CR, or a line feed not after a CR, becomes a blank; the line feed of
+// CR LF and tabs disappear.
 QString LineBreaksToBlanks(const QString& text);
 
 } // namespace modDeclarations

@@ -46,12 +46,19 @@ void clsAutoCorrect::LoadWordList()
     // Whatever happens, the list holds at least its one blank entry and
     // typing goes on uncorrected.
     words_ = WordTable{QStringList{QString()}, QStringList{QString()}};
+    unreadFile_ = false;
     try {
         QFile file(FilePath());
         if (!file.exists()) throw NumberedError(53, QStringLiteral("File not found: ") + file.fileName());
+        // From here on a failure leaves the user's file unread: it must not
+        // be replaced by the blank list at log-out.
+        unreadFile_ = true;
         if (!file.open(QIODevice::ReadOnly))
             throw NumberedError(75, QStringLiteral("Path/File access error: ") + file.errorString());
         const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw NumberedError(75, QStringLiteral("Path/File access error: ") + file.errorString());
+        unreadFile_ = false;
         QStringList problems;
         words_ = ParseWordList(bytes, &problems);
         for (const QString& problem : problems) logFailure(source, 5, problem);
@@ -65,6 +72,9 @@ void clsAutoCorrect::SaveWordList()
 {
     const char* source = "clsAutoCorrect.SaveWordList";
     try {
+        if (unreadFile_)
+            throw NumberedError(75, QStringLiteral("The word list could not be read when it was loaded; "
+                                                   "it is left as it is: ") + FilePath());
         // The new list goes to a temporary file beside the old one and
         // replaces it only once written whole.
         QSaveFile file(FilePath());

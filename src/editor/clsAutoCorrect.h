@@ -34,7 +34,8 @@ public:
     // A copy of the list; it always has at least one entry.
     WordTable WordList() const;
     // Rewrites auto.dat from the list, through a temporary file: a failed
-    // write leaves the file as it was.
+    // write leaves the file as it was. A file that was there but could not
+    // be read is never overwritten.
     void SaveWordList();
     // Entry `index` ← (word, replacement); an index outside the list
     // changes nothing.
@@ -68,5 +69,7 @@ private:
     void Reindex();
 
     WordTable words_;
+    // auto.dat exists but could not be read: the list does not hold it.
+    bool unreadFile_ = false;
     QStringList upperTyped_;
 };

@@ -136,7 +136,9 @@ TEST_P(LineBreaksToBlanksTest, MakesOneLinePreviews)
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineBreaksToBlanksTest,
     ::testing::Values(TextCase{QStringLiteral("a") + CR + LF + TAB + QStringLiteral("b"), QStringLiteral("a b")},
-                      TextCase{QStringLiteral("a") + LF + QStringLiteral("b"), QStringLiteral("ab")},
+                      TextCase{QStringLiteral("a") + LF + QStringLiteral("b"), QStringLiteral("a b")},
+                      TextCase{QStringLiteral("a") + LF + LF + QStringLiteral("b") + CR + LF + LF, QStringLiteral("a  b  ")},
+                      TextCase{LF + QStringLiteral("a") + LF + CR + QStringLiteral("b"), QStringLiteral(" a  b")},
                       TextCase{QStringLiteral("x") + CR + CR + QStringLiteral("y"), QStringLiteral("x  y")},
                       TextCase{QStringLiteral("one two"), QStringLiteral("one two")}));
 

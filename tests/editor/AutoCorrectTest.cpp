@@ -14,7 +14,10 @@
 #include <csignal>
 #include <functional>
 #include <iostream>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +55,31 @@ protected:
 };
 
 WordTable table(const QStringList& typed, const QStringList& replacements) { return WordTable{typed, replacements}; }
+
+// The super-user's right to read and search any file, taken from this
+// thread's effective set while it lives (permissions then bind as for any
+// user) and given back after.
+class WithoutReadingAnyFile {
+public:
+    WithoutReadingAnyFile()
+    {
+        if (syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        dropped_ = syscall(SYS_capset, &header_, reduced) == 0;
+    }
+    ~WithoutReadingAnyFile()
+    {
+        if (dropped_) syscall(SYS_capset, &header_, saved_);
+    }
+    WithoutReadingAnyFile(const WithoutReadingAnyFile&) = delete;
+    WithoutReadingAnyFile& operator=(const WithoutReadingAnyFile&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool dropped_ = false;
+};
 
 } // namespace
 
@@ -210,6 +238,31 @@ TEST_F(AutoCorrectTest, FailedSaveKeepsTheOldFile)
     list.SaveWordList();
     EXPECT_TRUE(errorLog().contains(QStringLiteral("Source: clsAutoCorrect.SaveWordList")));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("Bin/7"))));
+}
+
+// A word list that is there but cannot be read (here: write-only, and the
+// super-user's right to read any file dropped) is logged at creation and
+// never replaced by the blank list the editor then holds; once readable it
+// gives the user's words again.
+TEST_F(AutoCorrectTest, AnUnreadableListIsNotOverwritten)
+{
+    const QByteArray old = "teh;the\r\nadn;and\r\n";
+    writeList(old);
+    const QString file = path(QStringLiteral("Bin/7/auto.dat"));
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::WriteOwner));
+    {
+        const WithoutReadingAnyFile unprivileged;
+        clsAutoCorrect list;
+        EXPECT_EQ(list.WordList(), table({""}, {""}));
+        EXPECT_TRUE(errorLog().contains(QStringLiteral("Source: clsAutoCorrect.LoadWordList")));
+        list.AddWords(table({"recieve"}, {"receive"}));
+        list.SaveWordList();
+        EXPECT_TRUE(errorLog().contains(QStringLiteral("Source: clsAutoCorrect.SaveWordList")));
+    }
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(listBytes(), old);
+    EXPECT_EQ(clsAutoCorrect().WordList(), table({"teh", "adn"}, {"the", "and"}));
+    EXPECT_TRUE(hook_.messages.empty());
 }
 
 // The members the editor uses: entries are blanked in place, changed by

@@ -79,6 +79,17 @@ protected:
         QTest::keyClicks(edit, text.right(1));
     }
 
+    // Types into a combo key by key, as the user does: Ctrl+A selects what
+    // it shows, then each letter is typed.
+    void typeKeys(const char* name, const QString& text)
+    {
+        QLineEdit* edit = combo(name)->lineEdit();
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+    }
+
     std::optional<double> sizeOfWord() const
     {
         box->SetSelStart(0);
@@ -269,25 +280,29 @@ TEST_F(EditBotCombosTest, TypedSizesFrom1To72ApplyAndOthersBeep)
 TEST_F(EditBotCombosTest, TypingTheBeginningOfAFontNameCompletesAndAppliesIt)
 {
     struct Case {
-        QString typed;
-        QString shown;  // the combo's text afterwards
-        QString font;   // the word's font afterwards
+        QString typed;     // every letter typed with a key
+        QString shown;     // the combo's text afterwards
+        QString selected;  // the completed part, selected for the next letter
+        QString font;      // the word's font afterwards
     };
     const Case cases[] = {
-        {QStringLiteral("t"), QStringLiteral("Times New Roman"), QStringLiteral("Times New Roman")},
-        {QStringLiteral("GEO"), QStringLiteral("Georgia"), QStringLiteral("Georgia")},
-        {QStringLiteral("arial b"), QStringLiteral("Arial Black"), QStringLiteral("Arial Black")},
-        {QStringLiteral("a"), QStringLiteral("Arial"), QStringLiteral("Arial")},
-        {QStringLiteral("Verdana"), QStringLiteral("Verdana"), QStringLiteral("Verdana")},
-        {QStringLiteral("Cx"), QStringLiteral("Cx"), QStringLiteral("Courier New")},
+        {QStringLiteral("t"), QStringLiteral("Times New Roman"), QStringLiteral("imes New Roman"),
+         QStringLiteral("Times New Roman")},
+        {QStringLiteral("GEO"), QStringLiteral("Georgia"), QStringLiteral("rgia"), QStringLiteral("Georgia")},
+        {QStringLiteral("arial b"), QStringLiteral("Arial Black"), QStringLiteral("lack"),
+         QStringLiteral("Arial Black")},
+        {QStringLiteral("a"), QStringLiteral("Arial"), QStringLiteral("rial"), QStringLiteral("Arial")},
+        {QStringLiteral("Verdana"), QStringLiteral("Verdana"), QString(), QStringLiteral("Verdana")},
+        {QStringLiteral("Cx"), QStringLiteral("Cx"), QString(), QStringLiteral("Courier New")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         select(0, 4);
         box->SetSelFontName(QStringLiteral("Courier New"));
-        type("cboFonts", c.typed);
+        typeKeys("cboFonts", c.typed);
         EXPECT_EQ(tool("cboFonts")->Text(), c.shown);
         EXPECT_EQ(combo("cboFonts")->currentText(), c.shown);
+        EXPECT_EQ(combo("cboFonts")->lineEdit()->selectedText(), c.selected);
         EXPECT_EQ(fontOfWord(), std::optional<QString>(c.font));
     }
     EXPECT_FALSE(bot->IsDirty());

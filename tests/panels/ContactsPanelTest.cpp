@@ -432,6 +432,25 @@ TEST_F(ContactsPanelTest, ContactsAcceptedOneAfterAnotherStayWhateverClosesTheEd
     EXPECT_EQ(count(user), stored);
 }
 
+// An address typed on two lines shows on one line in the list, the line
+// break as a blank.
+TEST_F(ContactsPanelTest, AnAddressTypedOnTwoLinesShowsTheBreakAsABlank)
+{
+    show();
+    onEditor([](frmContact& e) {
+        retype(e.txtContact[0], QStringLiteral("Dora"));
+        e.txtContact[1]->setFocus();
+        QTest::keyClicks(e.txtContact[1], QStringLiteral("12 Harbour Road"));
+        QTest::keyClick(e.txtContact[1], Qt::Key_Return);
+        QTest::keyClicks(e.txtContact[1], QStringLiteral("Portsmouth"));
+        QTest::mouseClick(e.cmdAction[0], Qt::LeftButton);
+    });
+    clickTool("mnuNew");
+    const qint64 key = gDBC->Database()->scalar(QStringLiteral("SELECT MAX(PersonalID) FROM CONTACTS")).toLong();
+    ASSERT_NE(itemOf(key), nullptr);
+    EXPECT_EQ(itemOf(key)->SubItems(1), "12 Harbour Road Portsmouth");
+}
+
 // A double click on a contact opens it; a changed contact is written into
 // its own row with today as its update, an unchanged or cancelled one writes
 // nothing, and a later New adds only what is entered in it.

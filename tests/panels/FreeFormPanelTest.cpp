@@ -5,8 +5,10 @@
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/TreeNodes.h"
 #include "platform/ui/TreeView.h"
+#include "support/AutoCorrectOn.h"
 #include "support/BarButtons.h"
 #include "support/MainWindowFixture.h"
+#include "support/QueuedTyping.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -580,3 +582,16 @@ TEST_F(FreeFormPanelTest, ADiaryAbove32767ShowsAndKeepsItsOwnTreeAndRows)
 }
 
 } // namespace
+
+// Each key is handled while the next one already waits in the queue, with
+// auto-correct on: the entry holds the text in the order it was typed.
+TEST_F(FreeFormPanelTest, KeysTypedFastAreStoredInTheirOrder)
+{
+    const AutoCorrectOn autoCorrect;
+    open();
+    click(QStringLiteral("Ch2"));
+    box->setFocus();
+    queuedTyping::type(box, queuedTyping::kParagraph);
+    click(QStringLiteral("Ch3"));
+    EXPECT_EQ(field(QStringLiteral("Ch2"), QStringLiteral("CleanText")).asText(), queuedTyping::kParagraph);
+}

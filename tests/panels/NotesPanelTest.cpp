@@ -9,8 +9,10 @@
 #include "platform/ui/ListItems.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/RichTextBox.h"
+#include "support/AutoCorrectOn.h"
 #include "support/BarButtons.h"
 #include "support/MainWindowFixture.h"
+#include "support/QueuedTyping.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
@@ -272,3 +274,14 @@ TEST_F(NotesPanelTest, TheChosenNotesGoToACalendarFile)
 }
 
 } // namespace
+
+// Each key is handled while the next one already waits in the queue, with
+// auto-correct on: the note holds the text in the order it was typed.
+TEST_F(NotesPanelTest, KeysTypedFastAreStoredInTheirOrder)
+{
+    const AutoCorrectOn autoCorrect;
+    whenNoteShown({[](frmNotes& note) { queuedTyping::type(note.rtfNotes, queuedTyping::kParagraph); }});
+    clickTool("mnuNew");
+    ASSERT_EQ(noteCount(), 1);
+    EXPECT_EQ(modDeclarations::StripRTF(field(QStringLiteral("NoteEntry")).asText()), queuedTyping::kParagraph);
+}

@@ -500,9 +500,16 @@ QByteArray Writer::run(int from, int to, bool whole)
             const QString s = frag.text();
             const QStringView part = QStringView(s).mid(start - position, end - start);
             if (info.image) {
+                // Each object mark is the picture; any other character that
+                // took the picture's format is text all the same.
                 const QTextImageFormat f = frag.charFormat().toImageFormat();
-                for (const QChar c : part)
-                    if (c == QChar::ObjectReplacementCharacter) image(f);
+                qsizetype run = 0;
+                for (qsizetype i = 0; i <= part.size(); ++i) {
+                    if (i < part.size() && part.at(i) != QChar::ObjectReplacementCharacter) continue;
+                    if (i > run) text(part.mid(run, i - run));
+                    if (i < part.size()) image(f);
+                    run = i + 1;
+                }
                 continue;
             }
             text(part);

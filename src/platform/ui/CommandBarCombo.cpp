@@ -4,6 +4,7 @@
 #include "platform/ui/Twips.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalBlocker>
 
 namespace ui {
@@ -46,7 +47,14 @@ void CommandBarComboAction::show(CommandBarComboBox* box)
             connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, box](const QString& text) {
                 tool_->storeUserText(text);
                 refresh(box);
+                // The box being typed in is left alone while the handlers
+                // run; a text they complete shows afterwards, its added
+                // tail selected so that the next letter replaces it.
+                const QPointer<CommandBarComboBox> typedIn(box);
+                typingIn_ = box;
                 emit edited(tool_);
+                typingIn_ = nullptr;
+                if (typedIn) showCompletion(box, text);
             });
         }
     }
@@ -64,10 +72,21 @@ void CommandBarComboAction::show(CommandBarComboBox* box)
     box->setToolTip(tool_->ToolTipText());
 }
 
+void CommandBarComboAction::showCompletion(CommandBarComboBox* box, const QString& typed)
+{
+    const QString full = tool_->Text();
+    QLineEdit* edit = box->lineEdit();
+    if (!edit || full == typed || !full.startsWith(typed, Qt::CaseInsensitive)) return;
+    const QSignalBlocker blocker(box);
+    box->setCurrentIndex(tool_->List().indexOf(full));
+    edit->setText(full);
+    edit->setSelection(static_cast<int>(full.size()), -static_cast<int>(full.size() - typed.size()));
+}
+
 void CommandBarComboAction::refresh(QWidget* except)
 {
     for (QWidget* widget : createdWidgets()) {
-        if (widget == except) continue;
+        if (widget == except || widget == typingIn_) continue;
         if (auto* box = qobject_cast<CommandBarComboBox*>(widget)) show(box);
     }
 }

@@ -38,7 +38,11 @@ protected:
 
 private:
     void show(CommandBarComboBox* box);
+    // Shows the tool's text in `box` when the handlers completed what the
+    // user typed there, the completed part selected.
+    void showCompletion(CommandBarComboBox* box, const QString& typed);
     CommandBarTool* tool_;
+    QWidget* typingIn_ = nullptr;
 };
 
 } // namespace ui

@@ -46,6 +46,12 @@ QByteArray rtfBytes(const QString& rtf)
     return out;
 }
 
+// The properties that make a character a picture or an embedded object.
+constexpr int kObjectProperties[] = {QTextFormat::ObjectType,  QTextFormat::ImageName,   QTextFormat::ImageTitle,
+                                     QTextFormat::ImageAltText, QTextFormat::ImageWidth, QTextFormat::ImageHeight,
+                                     QTextFormat::ImageQuality, rtf::kRawGroup,          rtf::kObjectLabel,
+                                     rtf::kObjectClass};
+
 QString normalizedLines(QString text)
 {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -439,6 +445,22 @@ bool RichTextBox::keyRefused(QKeyEvent* event)
     return p > 0 && rangeProtected(p - 1, p) && rangeProtected(p, p + 1);
 }
 
+// Text put in at the caret takes the format of the character before it,
+// but never that of a picture or an embedded object: it would be part of
+// the picture, drawn and written as the picture alone.
+void RichTextBox::plainFormatAtCaret()
+{
+    const QTextCursor c = textCursor();
+    if (c.hasSelection()) return;
+    QTextCharFormat format = c.charFormat();
+    bool object = false;
+    for (const int property : kObjectProperties) {
+        object = object || format.hasProperty(property);
+        format.clearProperty(property);
+    }
+    if (object) setCurrentCharFormat(format);
+}
+
 // ---- events ----
 
 void RichTextBox::keyPressEvent(QKeyEvent* event)
@@ -474,6 +496,7 @@ void RichTextBox::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (!event->text().isEmpty() && event->text().at(0).isPrint()) plainFormatAtCaret();
     if (!event->text().isEmpty() && !textCursor().hasSelection()
         && textCursor().charFormat().boolProperty(rtf::kProtected)) {
         // Text typed after protected text is not protected itself.
@@ -570,6 +593,21 @@ bool RichTextBox::canInsertFromMimeData(const QMimeData* source) const
 void RichTextBox::insertFromMimeData(const QMimeData* source)
 {
     if (selectionProtected() || isReadOnly()) return;
+    // The selection goes first, so that the format at the caret is the one
+    // the inserted text gets; both are one step of the edit history.
+    QTextCursor step = textCursor();
+    step.beginEditBlock();
+    if (step.hasSelection()) {
+        step.removeSelectedText();
+        setTextCursor(step);
+    }
+    plainFormatAtCaret();
+    insertMimeData(source);
+    step.endEditBlock();
+}
+
+void RichTextBox::insertMimeData(const QMimeData* source)
+{
     const QString format = source->hasFormat(kRtfMime) ? kRtfMime : kRtfMimeAlt;
     if (source->hasFormat(format)) {
         QTextCursor c = textCursor();

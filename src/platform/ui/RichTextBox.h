@@ -190,6 +190,8 @@ private:
     bool keyRefused(QKeyEvent* event);
     void notifySelection();
     void insertPictureBytes(const QByteArray& bytes, const QSize& size);
+    void plainFormatAtCaret();
+    void insertMimeData(const QMimeData* source);
 
     qint32 backColor_;
     int rightMargin_ = 0;

@@ -36,6 +36,14 @@ void setScreenPointer(Pointer pointer)
 
 Pointer screenPointer() { return gPointer; }
 
-void DoEvents() { QCoreApplication::processEvents(); }
+// Painting, timers and posted work run; keys, clicks and drops stay queued
+// until the handler that yields has returned, so that they are handled in
+// the order the user gave them.
+void DoEvents() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+void WaitForEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+}
 
 } // namespace ui

@@ -9,7 +9,11 @@ enum class Pointer { Default = 0, Arrow = 1, Hourglass = 11, ArrowHourglass = 13
 void setScreenPointer(Pointer pointer);
 Pointer screenPointer();
 
-// Lets waiting events run (window painting, input).
+// Lets waiting events run (window painting, timers), but not the user's
+// input: a key or click waits until the running handler has returned.
 void DoEvents();
+// Waits for the next event that is not the user's input and runs it, as
+// DoEvents does: for loops that wait a minimum time inside a handler.
+void WaitForEvents();
 
 } // namespace ui

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
@@ -286,3 +287,35 @@ TEST(RtfWriter, RangeWritesOnlyTheSelectedPart)
 }
 
 } // namespace
+
+// Text that took the format of a picture or a kept object beside it is
+// written as text around the picture: nothing the document shows is lost.
+TEST(RtfWriter, TextInAPicturesFormatIsWrittenAsText)
+{
+    const QByteArray object = "{\\object\\objemb{\\*\\objclass Foo.Bar}\\objw10\\objh20{\\*\\objdata 0102}{\\result x}}";
+    QTextDocument kept;
+    rtf::read("{\\rtf1 a " + object + "}", kept);
+    QTextDocument drawn;
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QTextCursor(&drawn).insertImage(image);
+    for (QTextDocument* doc : {&kept, &drawn}) {
+        QTextCharFormat picture;
+        for (auto it = doc->begin().begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat()) picture = it.fragment().charFormat();
+        ASSERT_TRUE(picture.isImageFormat());
+        QTextCursor c(doc);
+        c.movePosition(QTextCursor::End);
+        c.insertText(QStringLiteral("after"), picture);
+        c.insertBlock();
+        c.insertText(QStringLiteral("next line"), picture);
+        c.movePosition(QTextCursor::Start);
+        c.insertText(QStringLiteral("before "), picture);
+        const QString shown = doc->toPlainText().remove(QChar::ObjectReplacementCharacter);
+
+        QTextDocument back;
+        rtf::read(rtf::Writer(*doc).write(), back);
+        EXPECT_EQ(back.toPlainText().remove(QChar::ObjectReplacementCharacter), shown);
+        EXPECT_EQ(back.toPlainText().count(QChar::ObjectReplacementCharacter), 1);
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
+
+// Typing as fast as a real typist: while one key is being handled, the next
+// is already waiting in the window system's queue, as the X server delivers
+// it. Characters are taken in pairs: the second is queued first, then the
+// first is typed with QTest::keyClicks; the queued key is handled when the
+// event loop next runs - after the first key's handlers have returned, unless
+// one of them lets user input through while it yields.
+namespace queuedTyping {
+
+// A paragraph of words, capitals, digits and punctuation in which no word is
+// one auto-correct changes.
+inline const QString kParagraph = QStringLiteral("Alpha-1 bravo-2 charlie, delta; echo. Foxtrot golf? Hotel india "
+                                                 "juliet (kilo) lima mike: november oscar papa quebec 42 romeo!");
+
+// Puts a key press and release for `c` into the window system's queue of
+// the window that holds `target` (the key goes to that window's focus).
+inline void queueKey(QWidget* target, QChar c)
+{
+    QWindow* window = target->window()->windowHandle();
+    const int key = c.unicode() < 0x80 ? QTest::asciiToKey(static_cast<char>(c.unicode())) : 0;
+    const QString text(c);
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(window, QEvent::KeyPress,
+                                                                                         key, Qt::NoModifier, text);
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(window, QEvent::KeyRelease,
+                                                                                         key, Qt::NoModifier, text);
+}
+
+// Types `text` into `target` (which must have the focus in a shown window),
+// each QTest key with the next character queued behind it.
+inline void type(QWidget* target, const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); i += 2) {
+        if (i + 1 < text.size()) queueKey(target, text.at(i + 1));
+        QTest::keyClicks(target, text.mid(i, 1));
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace queuedTyping
