@@ -16,6 +16,15 @@ void Logged(const QString& source, const std::function<void()>& statement, long 
     }
 }
 
+void Shown(const QString& source, const std::function<void()>& statement)
+{
+    try {
+        statement();
+    } catch (const std::exception& e) {
+        if (gErrors) gErrors->ErrorRaise(e, source, QString(), false);
+    }
+}
+
 void Quietly(const std::function<void()>& statement)
 {
     try {

@@ -15,6 +15,10 @@ inline void Logged(const char* source, const std::function<void()>& statement, l
     Logged(QString::fromLatin1(source), statement, code);
 }
 
+// Runs `statement`; a failure is logged under `source`, with its own
+// number, and shown to the user.
+void Shown(const QString& source, const std::function<void()>& statement);
+
 // Runs `statement`; a failure is ignored.
 void Quietly(const std::function<void()>& statement);
 

@@ -5,8 +5,33 @@
 #include "diary/clsDiaryMgr.h"
 #include "diary/clsDiaryMgrSupport.h"
 #include "platform/db/Database.h"
+#include "platform/db/Identifier.h"
+#include "platform/db/Recordset.h"
 
 using namespace diarymgr;
+
+namespace {
+
+// A table name keeps only some of a name's characters ("Café" gives
+// ffCaf), so the table of a diary made under the same name is not found by
+// the wanted table name: it is found by the diary's name, on a row (of any
+// account) whose name cleans to the same text and whose table was made from
+// it. A diary renamed since keeps a table made from its old name.
+bool madeUnderTheSameName(db::Database& base, const QString& cleaned, const QString& wanted)
+{
+    const QString madeFrom = db::identifierFromText(wanted).left(48);
+    auto rows = base.openRecordset(QStringLiteral("SELECT DiaryName, TableName FROM DIARY_MANAGER"),
+                                   db::RecordsetKind::Snapshot);
+    for (; !rows->IsEOF(); rows->MoveNext()) {
+        const QString table = rows->Fields(QStringLiteral("TableName")).asText();
+        if (!table.startsWith(madeFrom, Qt::CaseInsensitive)) continue;
+        if (sameName(modDeclarations::CleanUnwantedChars(rows->Fields(QStringLiteral("DiaryName")).asText()), cleaned))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 long clsDiaryMgr::DoNewDailyDiary(const QString& name, long templateID) { return DoNewDiary(name, templateID, true); }
 
@@ -28,7 +53,8 @@ long clsDiaryMgr::DoNewDiary(const QString& name, long templateID, bool daily)
                                                      "(DiaryName = ? AND UserID = ?) LIMIT 1")
                                     : QStringLiteral("SELECT 1 FROM DIARY_MANAGER WHERE TableName = ? LIMIT 1");
         const db::Params checkParams = daily ? db::Params{wanted, cleaned, user} : db::Params{wanted};
-        if (!base.scalar(check, checkParams).isNull()) return kNameNotUnique;
+        if (!base.scalar(check, checkParams).isNull() || madeUnderTheSameName(base, cleaned, wanted))
+            return kNameNotUnique;
 
         db::Transaction transaction(base);
         const QString table = NewDiaryTableName(base, wanted);

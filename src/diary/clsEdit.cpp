@@ -13,6 +13,7 @@
 #include "platform/os/Clock.h"
 #include "platform/os/DateText.h"
 #include "platform/ui/RichTextBox.h"
+#include "platform/ui/ScreenPointer.h"
 #include "platform/ui/TabStrip.h"
 
 const QString clsEdit::kNoOpenEntries = QStringLiteral("No Open Entries");
@@ -114,7 +115,13 @@ QString clsEdit::EntryField() const
     return mode_ == Biography ? QStringLiteral("Entry") : QStringLiteral("ScrapEntry");
 }
 
-void clsEdit::MyInitialize() { OpenEdit(); }
+void clsEdit::MyInitialize()
+{
+    // Each step goes on after a failure, which is shown to the user.
+    const QString source = QStringLiteral("clsEdit.MyInitialize");
+    ErrorSteps::Shown(source, [this] { OpenEdit(); });
+    ErrorSteps::Shown(source, [] { ui::setScreenPointer(ui::Pointer::Default); });
+}
 
 void clsEdit::OpenEdit()
 {

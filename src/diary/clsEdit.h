@@ -50,7 +50,8 @@ public:
     void EditMode(int mode, bool noOpen = false);
     int EditMode() const { return mode_; }
 
-    // The biography and the scrapbook load their one row.
+    // The biography and the scrapbook load their one row; the mouse pointer
+    // is the default again afterwards.
     void MyInitialize();
     // The daily diary editor moves from one diary to another.
     void DiarySwitch(long oldDiaryID, long newDiaryID);

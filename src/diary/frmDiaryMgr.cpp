@@ -37,6 +37,8 @@
 namespace {
 
 const QString kNoTemplate = QStringLiteral("[No Template]");
+// "There was an error updating the changes to this record."
+constexpr long kSaveAsFailed = 6;
 
 // Runs one step of a procedure; a failure is logged silently under the
 // procedure's name and the next step runs.
@@ -351,7 +353,9 @@ void frmDiaryMgr::DoSaveAs()
             if (const long failed = clsIO().SaveFile(format, path, IOData(entries), true, 0); failed != 0)
                 throw NumberedError(failed, QStringLiteral("\"%1\" could not be saved.").arg(path));
         } catch (const std::exception& e) {
-            if (gErrors) gErrors->ErrorRaise(e, source, QString(), false);
+            // Told as a failed update, with what went wrong as the further text.
+            const ErrorInfo failure = ErrorInfo::from(e);
+            if (gErrors) gErrors->ErrorRaise(kSaveAsFailed, source, failure.description, false, failure);
         }
         modDeclarations::StepProgress();
         modDeclarations::CloseProgress();

@@ -1,6 +1,7 @@
 #include "editor/clsEditBot.h"
 
 #include "core/ErrorInfo.h"
+#include "core/ErrorSteps.h"
 #include "core/Globals.h"
 #include "core/clsCDLG.h"
 #include "core/clsDBC.h"
@@ -83,11 +84,7 @@ void clsEditBot::DoSaveAs()
     // Failures are shown; the next step still runs, so the progress window
     // always closes.
     const auto shown = [](const std::function<void()>& work) {
-        try {
-            work();
-        } catch (const std::exception& e) {
-            if (gErrors) gErrors->ErrorRaise(e, QStringLiteral("clsEditBot.DoSaveAs"), QString(), false);
-        }
+        ErrorSteps::Shown(QStringLiteral("clsEditBot.DoSaveAs"), work);
     };
 
     clsCDLG dialog;

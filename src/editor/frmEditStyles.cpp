@@ -261,13 +261,6 @@ void frmEditStyles::cmdAction_Click()
     ui::setScreenPointer(ui::Pointer::Default);
 }
 
-void frmEditStyles::Form_QueryUnload(bool&, ui::UnloadMode mode)
-{
-    if (mode != ui::UnloadMode::User) return;
-    quietly([] { latchFreshen(); });
-    if (styleChangedIs_ && !currentStyleName_.isEmpty()) quietly([this] { UpdateStyles(); });
-}
-
 bool frmEditStyles::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseMove) quietly([] { latchFreshen(); });

@@ -18,9 +18,9 @@ class RichTextBox;
 // The text style editor: a modal dialog that creates, formats and deletes
 // the account's named text styles. One style at a time is shown on a sample
 // sentence; the sample's own bar formats it, and the shown style is written
-// back (row and collection entry) when the user leaves it, presses OK or
-// closes the window, once anything was changed. Each opening builds a fresh
-// dialog through the default instance.
+// back (row and collection entry) when the user leaves it or presses OK,
+// once anything was changed; the close box writes nothing. Each opening
+// builds a fresh dialog through the default instance.
 class frmEditStyles : public ui::Form {
     Q_OBJECT
 public:
@@ -29,8 +29,8 @@ public:
     // Sets the bar's tools from the working sample and copies it to the
     // visible one.
     void UpdateTools();
-    // True once any command ran; from then on leaving a style, OK and the
-    // close box write the shown style back.
+    // True once any command ran; from then on leaving a style and OK write
+    // the shown style back.
     bool StyleChangedIs() const { return styleChangedIs_; }
     void StyleChangedIs(bool changed) { styleChangedIs_ = changed; }
 
@@ -49,8 +49,6 @@ public:
 
 protected:
     void Form_Load() override;
-    // The close box writes the shown style like OK.
-    void Form_QueryUnload(bool& cancel, ui::UnloadMode mode) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -113,7 +113,7 @@ void wipe(QString& text)
 
 QString clsFind::SearchPattern(const QString& psSearchText)
 {
-    return QLatin1Char('*') + psSearchText + QLatin1Char('*');
+    return QLatin1Char('*') + modDeclarations::StripQuotes(psSearchText) + QLatin1Char('*');
 }
 
 Result clsFind::SearchNotes(const QString& psSearchText, const FindClause& pvDateCreateClause,
@@ -278,7 +278,7 @@ Result clsFind::SearchTallyforge(const QString& psSearchText, const FindClause& 
     return guarded("clsFind.SearchTallyforge", [&]() -> Result {
         Query query;
         query << QStringLiteral("SELECT Caption, CleanText, EntryID, DateCreated, DateUpdated FROM LISTS WHERE "
-                                "UserID = ? AND JETLIKE(CleanText, ?) AND PendingDelete = 0");
+                                "UserID = ? AND JETLIKE(CleanText, ?)");
         query.bind(db::Value(userID())).bind(db::Value(SearchPattern(psSearchText)));
         query.clause(pvDateCreateClause).clause(pvDateUpdatedClause);
         return run(query, true);

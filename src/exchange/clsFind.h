@@ -21,9 +21,10 @@ using FindClause = std::optional<FindDateClause>;
 
 // One search per source of the logged-in account's data. Each member finds
 // the rows whose searched fields hold the text anywhere (case ignored; "*",
-// "?", "#" and "[…]" in it keep their wildcard meaning; quotes are kept; an
-// empty text finds every row whose searched field holds a value), leaves out
-// rows in the recycle bin and other accounts' rows, adds the date (and
+// "?", "#" and "[…]" in it keep their wildcard meaning; its single and double
+// quotes are dropped; an empty text finds every row whose searched field holds
+// a value), leaves out rows in the recycle bin (but for list items, which are
+// found there too) and other accounts' rows, adds the date (and
 // status, author) conditions given, and returns the rows' fields in the
 // order below. The text and every value reach the database bound, never in
 // the statement. A failed search is logged silently (without the text) and
@@ -68,12 +69,13 @@ public:
     // plain text is searched. Read-only.
     Result SearchPublic(const QString& psSearchText, long piUserID = -1, const FindClause& psDateCreateClause = {});
     // Caption, CleanText, EntryID, DateCreated, DateUpdated; the plain text
-    // is searched. Read-only.
+    // is searched; items in the recycle bin are found too. Read-only.
     Result SearchTallyforge(const QString& psSearchText, const FindClause& pvDateCreateClause = {},
                             const FindClause& pvDateUpdatedClause = {});
     // CleanText, DateUpdated; the plain text is searched. Read-only.
     Result SearchBio(const QString& psSearchText, const FindClause& pvDateUpdatedClause = {});
 
-    // The pattern a search text is matched with: the text anywhere.
+    // The pattern a search text is matched with: the text, without its
+    // quotes, anywhere.
     static QString SearchPattern(const QString& psSearchText);
 };

@@ -398,10 +398,15 @@ void ListPanel::NavigateTo(long key)
             if (item->Tag() == QString::number(key)) found = item;
         }
         // Only an item whose row is there opens.
-        if (!found || !FindRow(*found)) return;
-        modDeclarations::ClearSelection(list_);
-        list_->SetSelectedItem(found);
-        clickedIndex_ = found->Index();
-        ShowFound(*found);
+        const bool opens = found && FindRow(*found);
+        if (NavigateSelects()) {
+            // The selection is cleared even when the key names no item.
+            modDeclarations::ClearSelection(list_);
+            if (opens) {
+                list_->SetSelectedItem(found);
+                clickedIndex_ = found->Index();
+            }
+        }
+        if (opens) ShowFound(*found);
     });
 }

@@ -109,6 +109,9 @@ struct ListPanelDescription {
     bool widthOfWelcomeText = false;
     // The recycle bin hears of each row moved into it (else once per delete).
     bool binNoticePerRow = false;
+    // A row moved into the recycle bin is dated with the day of the delete
+    // (else with its time).
+    bool deletedOnTheDay = false;
     // Above 0: a failing step of a delete tells the user the description of
     // this code (critical icon) instead of the log, and the delete goes on.
     long deleteFailureCode = 0;
@@ -156,8 +159,8 @@ public:
     bool RecycleBinActivity() const { return reload_; }
     void RecycleBinActivity(bool value);
 
-    // Selects the item of that key and opens its properties; nothing happens
-    // when no item has the key.
+    // Selects the item of that key and opens its properties; when no item
+    // has the key, the selection is cleared and nothing opens.
     void NavigateTo(long key);
 
     // The texts of the selected items whose rows are found, in list order;
@@ -245,7 +248,10 @@ protected:
     virtual std::unique_ptr<db::Recordset> OpenRows();
     // After GetData found no row (the list is emptied).
     virtual void AfterEmpty() {}
-    // What NavigateTo does with the item it selected: its properties.
+    // Whether NavigateTo clears the list's selection and selects the item it
+    // opens; a panel that says no leaves the selection as it is.
+    virtual bool NavigateSelects() const { return true; }
+    // What NavigateTo does with the item it found: its properties.
     virtual void ShowFound(ui::ListItem& item)
     {
         Q_UNUSED(item);

@@ -123,7 +123,9 @@ void ListPanel::MoveSelectedToBin()
     };
     step([] { ui::defaultInstance<frmAni>().Mode(kAniMoveToBin); });
     const int count = list_->ListItems().Count();
-    const QString deletedOn = modDeclarations::FormatGeneralDate(db::Value(os::Clock::now().date()));
+    const QDateTime now = os::Clock::now();
+    const QString deletedOn = modDeclarations::FormatGeneralDate(
+        desc_.deletedOnTheDay ? db::Value(now.date()) : db::Value(now));
     for (int i = 1; i <= count; ++i) {
         bool moved = false;
         step([&] {

@@ -133,6 +133,7 @@ ListPanelDescription clsContacts::ListDescription()
     d.upperCaseDispatch = false;
     d.widthOfWelcomeText = true;
     d.binNoticePerRow = true;
+    d.deletedOnTheDay = true;
     d.deleteFailureCode = 7;
     d.readFailureCode = 3;
     d.procedureNames = {{QStringLiteral("ItemClick"), QStringLiteral("lvwContacts_ItemClick")},

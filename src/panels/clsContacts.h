@@ -58,6 +58,9 @@ protected:
     // The selected contact in the contact editor.
     void DoProps() override;
     bool OwnTool(const QString& key) override;
+    // Every delete ends with the main window's edit tools following whether
+    // the list holds contacts, also after No or with nothing selected.
+    void AfterDelete() override;
 
 private:
     // Puts the current row into the contact as the editor shows it.

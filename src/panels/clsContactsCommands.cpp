@@ -27,6 +27,7 @@
 namespace {
 
 constexpr long kAddFailed = 4;
+constexpr long kDeleteFailed = 7;
 constexpr long kUpdateFailed = 5;
 constexpr long kObjectNotSet = 91;
 constexpr int kNewContacts = 1;
@@ -68,6 +69,11 @@ bool clsContacts::OwnTool(const QString& key)
     else
         return false;
     return true;
+}
+
+void clsContacts::AfterDelete()
+{
+    Told(kDeleteFailed, [this] { modDeclarations::EnableEditTools(DataPresent()); });
 }
 
 void clsContacts::CanEdit(bool enabled)

@@ -12,6 +12,7 @@
 #include "platform/ui/ColumnHeader.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/CommandBarTool.h"
+#include "platform/ui/Interaction.h"
 #include "platform/ui/ListItem.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/RichTextBox.h"
@@ -172,20 +173,25 @@ void clsGoals::ClearStatusChecks()
         if (ui::CommandBarTool* tool = Bar()->FindTool(QString::fromLatin1(state.tool))) tool->SetChecked(false);
 }
 
-void clsGoals::CheckStatusTool(const QString& imageKey)
+bool clsGoals::CheckStatusTool(const QString& imageKey)
 {
-    if (!Bar()) return;
     for (const State& state : kStates) {
         if (imageKey != QLatin1String(state.imageKey)) continue;
-        if (ui::CommandBarTool* tool = Bar()->FindTool(QString::fromLatin1(state.tool))) tool->SetChecked(true);
+        if (ui::CommandBarTool* tool = Bar() ? Bar()->FindTool(QString::fromLatin1(state.tool)) : nullptr)
+            tool->SetChecked(true);
+        return true;
     }
+    return false;
 }
 
 void clsGoals::AfterFill()
 {
-    // The goal selected by the fill shows its state on the bar.
+    // The goal selected by the fill shows its state on the bar; a state the
+    // panel does not know is told.
     ClearStatusChecks();
-    if (ui::ListItem* first = List() ? List()->SelectedItem() : nullptr) CheckStatusTool(first->Icon());
+    ui::ListItem* first = List() ? List()->SelectedItem() : nullptr;
+    if (first && !CheckStatusTool(first->Icon()))
+        ui::MsgBox(QStringLiteral("Case Else in clsGoals.CreateIcons: ") + first->Icon());
 }
 
 void clsGoals::ItemClicked(ui::ListItem* item)

@@ -72,8 +72,9 @@ private:
     // The state a state tool sets (1 to 4); 0 for any other tool.
     static long StateOfTool(const QString& toolName);
     void ClearStatusChecks();
-    // Checks the state tool of that image key, if any.
-    void CheckStatusTool(const QString& imageKey);
+    // Checks the state tool of that image key; false when the key is none
+    // of the four states'.
+    bool CheckStatusTool(const QString& imageKey);
     // UpdateGoal without its log: throws when the goal could not be written.
     void WriteGoal(long entryID, std::optional<long> stateCode, const std::optional<QString>& description,
                    const std::optional<QDate>& dueDate, const std::optional<QString>& goalName,

@@ -112,6 +112,7 @@ ListPanelDescription clsHoardbox::ListDescription()
     d.upperCaseDispatch = false;
     d.privateSaveAs = true;
     d.binNoticePerRow = true;
+    d.deletedOnTheDay = true;
     d.deleteFailureCode = 7;
     d.readFailureCode = 3;
     return d;

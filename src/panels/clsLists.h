@@ -70,6 +70,9 @@ protected:
     void ItemClicked(ui::ListItem* item) override;
     void BeforeReload() override;
     void ShowFound(ui::ListItem& item) override;
+    // A list opened from the search window is shown in the editor only: no
+    // item of the list view is selected for it.
+    bool NavigateSelects() const override { return false; }
     // The list has no key commands.
     void DeleteKey() override {}
     bool BeforeDelete() override;

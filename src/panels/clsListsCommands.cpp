@@ -84,9 +84,9 @@ void clsLists::AddList(const QString& caption)
         item->SetSubItems(2, created);
         item->EnsureVisible();
     });
-    // A new list shows on its own white, even after a locked editor's grey.
+    // The editor keeps the background it has (a locked editor's grey, or the
+    // colour of the list shown before); the first save stores it.
     rtfEdit->SetText(entry);
-    rtfEdit->SetBackColor(kNewListColor);
     AllowForEdit(true);
     rtfEdit->SetSelStart(static_cast<int>(rtfEdit->Text().size()) + 1);
     ShowEntry(key);

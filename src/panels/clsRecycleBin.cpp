@@ -164,10 +164,7 @@ bool clsRecycleBin::OwnTool(const QString& key)
     if (key == QLatin1String("mnuRestore")) {
         RestoreItems();
     } else if (key == QLatin1String("mnuEmptyBin")) {
-        // Destroyed items are gone for good: the user says so first.
-        if (modDeclarations::ConfirmDelete(QStringLiteral("Are you sure you want to destroy the checked item(s)? "
-                                                          "They cannot be restored afterwards.")) == ui::vbYes)
-            DestroyItems();
+        DestroyItems();
     } else if (key == QLatin1String("mnuSelectAll")) {
         CheckAllItems(true);
     } else if (key == QLatin1String("mnuDeselectAll")) {

@@ -90,9 +90,10 @@ private:
     // Refused: a restore that would give a diary a second entry for a date
     // or the account a second style of a name.
     Outcome Undelete(const QString& key, const QString& itemType, bool destroy, Kind& kind);
-    // The restored kinds' panels reload their rows; a restored text style
-    // is offered again.
-    static void TellPanels(const std::set<Kind>& restored);
+    // The owning panels of the kinds restored or destroyed are told (a
+    // restore makes them reload their rows); a restored text style is
+    // offered again.
+    static void TellPanels(const std::set<Kind>& kinds, bool destroyed);
     // The name of the account's daily diary whose table is `table`, when
     // that table exists; else none.
     static std::optional<QString> DiaryOfTable(db::Database& database, const QString& table);

@@ -134,20 +134,32 @@ clsRecycleBin::Outcome clsRecycleBin::Undelete(const QString& key, const QString
     return database.changes() > 0 ? Outcome::Done : Outcome::Gone;
 }
 
-void clsRecycleBin::TellPanels(const std::set<Kind>& restored)
+void clsRecycleBin::TellPanels(const std::set<Kind>& kinds, bool destroyed)
 {
     const QString source = QStringLiteral("clsRecycleBin.UndeleteItem");
-    for (Kind kind : restored) {
-        ErrorSteps::Logged(source, [kind] {
-            switch (kind) {
-            case StickyNote: made(gNotes).RecycleBinActivity(true); break;
-            case ListItem: made(gLists).RecycleBinActivity(true); break;
-            case Contact: made(gContacts).RecycleBinActivity(true); break;
-            case Goal: made(gGoals).RecycleBinActivity(true); break;
-            case SafeEntry: made(gHoardbox).RecycleBinActivity(true); break;
-            case TextStyle: clsFillDropDowns().GetTextStyles(); break;
-            default: break;
+    for (Kind kind : kinds) {
+        ErrorSteps::Logged(source, [kind, destroyed] {
+            if (kind == TextStyle) {
+                // A destroyed style was not offered anyway.
+                if (!destroyed) clsFillDropDowns().GetTextStyles();
+                return;
             }
+            ListPanel* owner = nullptr;
+            switch (kind) {
+            case StickyNote: owner = &made(gNotes); break;
+            case ListItem: owner = &made(gLists); break;
+            case Contact: owner = &made(gContacts); break;
+            case Goal: owner = &made(gGoals); break;
+            case SafeEntry: owner = &made(gHoardbox); break;
+            default: return;
+            }
+            // A destroy is told as well, but a reload that an earlier
+            // restore left owed stays owed: clearing it would hide the
+            // restored rows from a panel shown since.
+            if (!destroyed)
+                owner->RecycleBinActivity(true);
+            else if (!owner->RecycleBinActivity())
+                owner->RecycleBinActivity(false);
         });
     }
 }
@@ -159,7 +171,7 @@ void clsRecycleBin::UndeleteItem(const QString& key, const QString& itemType, bo
         Kind kind = KindCount;
         const Outcome outcome = Undelete(key, itemType, destroy, kind);
         if (outcome == Outcome::Gone) logGone(source);
-        if (outcome == Outcome::Done && !destroy) TellPanels({kind});
+        if (outcome == Outcome::Done) TellPanels({kind}, destroy);
     });
 }
 
@@ -184,7 +196,7 @@ void clsRecycleBin::Run(bool destroy)
             if (item->Checked()) checked.push_back({item->Tag(), item->SubItems(1), item->Text()});
         }
     });
-    std::set<Kind> restored;
+    std::set<Kind> changed;
     QStringList refused;
     std::optional<ErrorInfo> failure;
     if (!checked.empty()) {
@@ -197,17 +209,17 @@ void clsRecycleBin::Run(bool destroy)
                     logGone(QStringLiteral("clsRecycleBin.UndeleteItem"));
                 else if (outcome == Outcome::Refused)
                     refused << item.text;
-                else if (!destroy)
-                    restored.insert(kind);
+                else
+                    changed.insert(kind);
             }
             transaction.commit();
         } catch (const std::exception& e) {
             failure = ErrorInfo::from(e);
-            restored.clear();
+            changed.clear();
             refused.clear();
         }
     }
-    TellPanels(restored);
+    TellPanels(changed, destroy);
     DisplayItems(false);
     Logged(procedure, [] {
         if (frmAni* ani = ui::loadedInstance<frmAni>()) ani->KillForm();

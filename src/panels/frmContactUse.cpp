@@ -153,8 +153,7 @@ void frmContact::ResetControlsForNew()
     step([this] { SetBoxText(0, kPlaceholder); });
     for (int i = 1; i <= 10; ++i) step([this, i] { SetBoxText(i, QString()); });
     for (int i = 0; i < 4; ++i) step([this, i] { UpdateLinkButton(i + 6); });
-    // A new contact has no birthday or anniversary until the user picks one.
-    for (ui::DateCombo* picker : dtContact) step([picker] { picker->Clear(); });
+    for (ui::DateCombo* picker : dtContact) step([picker] { picker->SetDate(os::Clock::now().date()); });
     step([this] { rtfEdit->SetSelProtected(false); });
     step([this] { rtfEdit->SetTextRTF(QString()); });
     step([this] {

@@ -2,12 +2,15 @@
 
 #include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
+#include "core/Globals.h"
 #include "core/modDeclarationsForms.h"
+#include "editor/clsAutoCorrect.h"
 #include "mainwindow/frmContainer.h"
 #include "panels/clsHoardbox.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/ScreenPointer.h"
+#include "platform/ui/VbInput.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -120,7 +123,10 @@ frmNewSafe::frmNewSafe() : PanelDialog(QStringLiteral("frmNewSafe"))
         UserChanged();
     });
     connect(txtData, &ui::RichTextBox::KeyDown, this, [this](int&, int) { UserChanged(); });
-    connect(txtData, &ui::RichTextBox::KeyUp, this, [](int&, int) { LatchFreshen(); });
+    connect(txtData, &ui::RichTextBox::KeyUp, this, [this](int& keyCode, int shift) {
+        LatchFreshen();
+        if (keyCode == ui::vbKeySpace && gAutoCorrect) gAutoCorrect->DoKeyUp(txtData, keyCode, shift);
+    });
     connect(txtData, &ui::RichTextBox::GotFocus, this,
             [this] { ErrorSteps::Quietly([this] { modDeclarations::SelectAllText(txtData); }); });
     connect(chkMultiple, &QCheckBox::clicked, this, [] { LatchFreshen(); });

@@ -196,6 +196,40 @@ TEST_F(DiaryCreateTest, TheTableNameKeepsOnlySafeCharactersAndIsMadeUnique)
     EXPECT_EQ(made, longName.left(48) + QStringLiteral("_2"));
 }
 
+// A name whose table keeps only some of its characters is refused a second
+// time as any other name is: the table made from it is found by the name.
+TEST_F(DiaryCreateTest, ANameWithCharactersNoTableHoldsIsStillUnique)
+{
+    const struct {
+        const char* typed;
+        bool daily;
+        long result;
+    } cases[] = {
+        {"Café", false, clsDiaryMgr::kCreated},
+        {"Café", false, clsDiaryMgr::kNameNotUnique},
+        {"Cafè", false, clsDiaryMgr::kCreated},  // another name
+        {"My Café!", true, clsDiaryMgr::kCreated},
+        {"My Café!", true, clsDiaryMgr::kNameNotUnique},
+        {"My-Café", true, clsDiaryMgr::kNameNotUnique},  // the same cleaned name
+        {"My Café!", false, clsDiaryMgr::kCreated},      // the other kind
+        {"My Café!", false, clsDiaryMgr::kNameNotUnique},
+    };
+    for (const auto& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        SCOPED_TRACE((typed + (c.daily ? QStringLiteral(" (daily)") : QStringLiteral(" (free-form)"))).toStdString());
+        EXPECT_EQ(c.daily ? manager().DoNewDailyDiary(typed, 0) : manager().DoNewFFDiary(typed, 0), c.result);
+    }
+    // One free-form "Café"; a daily and a free-form "My Café!".
+    const std::pair<const char*, long> named[] = {{"Café", 1}, {"My Café!", 2}};
+    for (const auto& [name, diaries] : named)
+        EXPECT_EQ(database()
+                      .scalar(QStringLiteral("SELECT COUNT(*) FROM DIARY_MANAGER WHERE DiaryName = ?"),
+                              {QString::fromUtf8(name)})
+                      .toLong(),
+                  diaries)
+            << name;
+}
+
 TEST_F(DiaryCreateTest, AFailedCreationLeavesNothingBehind)
 {
     const QStringList before = database().tableNames();

@@ -378,8 +378,12 @@ TEST_F(DiaryManagerTest, AFailedExportIsReported)
         QTest::mouseClick(barButton(m.abDiaryMgr, QStringLiteral("mnuSaveAs")), Qt::LeftButton);
     });
     ASSERT_FALSE(hook_.messages.empty());
-    EXPECT_TRUE(hook_.messages.back().prompt.contains(QStringLiteral("could not be saved")))
-        << hook_.messages.back().prompt.toStdString();
+    // The update failure's own message, with what went wrong after it.
+    const QString prompt = hook_.messages.back().prompt;
+    EXPECT_TRUE(prompt.startsWith(QStringLiteral("An error has occurred in the application: There was an error "
+                                                 "updating the changes to this record.")))
+        << prompt.toStdString();
+    EXPECT_TRUE(prompt.contains(QStringLiteral("could not be saved"))) << prompt.toStdString();
 }
 
 TEST_F(DiaryManagerTest, TheTemplateComboShowsAndStoresTheDiarysDefaultTemplate)

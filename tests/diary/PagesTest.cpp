@@ -6,6 +6,7 @@
 #include "platform/os/Clock.h"
 #include "platform/os/DateText.h"
 #include "platform/ui/RichTextBox.h"
+#include "platform/ui/ScreenPointer.h"
 #include "support/MainWindowFixture.h"
 
 #include <QTest>
@@ -138,6 +139,21 @@ TEST_F(PagesTest, APageLoadsItsRowAndASaveWritesThatRowOnly)
         // The day of the save, without its time.
         EXPECT_EQ(columns[3], kToday);
         EXPECT_EQ(rows(page, other), othersBefore);
+        EXPECT_TRUE(hook_.messages.empty());
+    }
+}
+
+// The first showing of a page loads it and ends with the default pointer,
+// whatever pointer it began with.
+TEST_F(PagesTest, TheFirstShowingLoadsThePageAndRestoresThePointer)
+{
+    for (const Page& page : kPages) {
+        SCOPED_TRACE(page.table);
+        addRow(page, user, QStringLiteral("Old page"), 0x445566);
+        ui::setScreenPointer(ui::Pointer::Hourglass);
+        change(page.panel);
+        EXPECT_EQ(ui::screenPointer(), ui::Pointer::Default);
+        EXPECT_EQ((main->*(page.box))->Text().trimmed(), QStringLiteral("Old page"));
         EXPECT_TRUE(hook_.messages.empty());
     }
 }

@@ -284,21 +284,23 @@ TEST_F(EditStylesTest, NewWritesTheChangedStyleFirst)
     EXPECT_EQ(collection().mid(8), (QStringList{"First", "Second"}));
 }
 
-// The close box writes the shown style like OK; styles written earlier keep
-// their changes.
-TEST_F(EditStylesTest, TheCloseBoxWritesLikeOK)
+// The close box writes nothing: the shown style's changes are dropped,
+// while a style written when it was left keeps its changes.
+TEST_F(EditStylesTest, TheCloseBoxWritesNothing)
 {
+    ASSERT_EQ(field("Quote", "FontBold"), "0");
     open([&](frmEditStyles& d) {
         select(d, "Title");
         clickTool(d, "mnuUnderline");
         select(d, "Quote");
         clickTool(d, "mnuBold");
+        ASSERT_TRUE(d.rtfEdit->SelBold().value_or(false));
         d.close();
     });
     EXPECT_EQ(ui::loadedInstance<frmEditStyles>(), nullptr);
     EXPECT_EQ(field("Title", "FontUnderline"), "1");
-    EXPECT_EQ(field("Quote", "FontBold"), "1");
-    EXPECT_TRUE(gTextStyles->Item("Quote")->FontBold);
+    EXPECT_EQ(field("Quote", "FontBold"), "0");
+    EXPECT_FALSE(gTextStyles->Item("Quote")->FontBold);
 }
 
 TEST_F(EditStylesTest, ADeletedStyleGoesToTheRecycleBinAndIsNotWrittenBack)

@@ -182,8 +182,8 @@ TEST_F(ContactEditorTest, AddsSeveralContactsInOneUseInEntryOrder)
             ASSERT_TRUE(e.isVisible());
             EXPECT_EQ(e.BoxText(0), kPlaceholder);
             for (int box = 1; box <= 10; ++box) EXPECT_EQ(e.BoxText(box), QString()) << box;
-            EXPECT_TRUE(e.dtContact[0]->IsEmpty());
-            EXPECT_TRUE(e.dtContact[1]->IsEmpty());
+            EXPECT_EQ(e.dtContact[0]->Date(), kToday);
+            EXPECT_EQ(e.dtContact[1]->Date(), kToday);
             EXPECT_EQ(e.lvwCustom->ListItems().Count(), 0);
             EXPECT_FALSE(e.cmdGo[0]->isEnabled());
         }
@@ -197,9 +197,9 @@ TEST_F(ContactEditorTest, AddsSeveralContactsInOneUseInEntryOrder)
         const auto contact = results->Item(i + 1);
         EXPECT_EQ(contact->FullName(), names[i]);
         EXPECT_EQ(contact->Email1(), i < 3 ? names[i].toLower() + QStringLiteral("@example.org") : QString());
-        // Untouched pickers store no date.
-        EXPECT_TRUE(clsContact::IsNull(contact->Birthday()));
-        EXPECT_TRUE(clsContact::IsNull(contact->Anniversary()));
+        // Untouched pickers store the date they start at: today.
+        EXPECT_EQ(contact->Birthday().toDate(), kToday);
+        EXPECT_EQ(contact->Anniversary().toDate(), kToday);
     }
     editor().ResultsClear();
     EXPECT_EQ(editor().ResultsCollectionGet(), nullptr);
@@ -229,7 +229,7 @@ TEST_F(ContactEditorTest, NewContactKeepsTypedFieldsDatesAndNotes)
     EXPECT_EQ(c->Address(), QStringLiteral("1 Navy Way\nArlington"));
     EXPECT_EQ(c->NickName(), QStringLiteral("Amazing Grace"));
     EXPECT_EQ(c->Birthday().toDate(), QDate(1906, 12, 9));
-    EXPECT_TRUE(clsContact::IsNull(c->Anniversary()));
+    EXPECT_EQ(c->Anniversary().toDate(), kToday);
     EXPECT_EQ(c->CleanText(), QStringLiteral("Compiler pioneer"));
     EXPECT_TRUE(c->Description().contains(QStringLiteral("Compiler pioneer")));
 }

@@ -380,8 +380,9 @@ TEST_F(ContactsPanelTest, NewAddsTheEnteredContacts)
     EXPECT_EQ(field(key, "UserID").toLong(), user);
     EXPECT_EQ(field(key, "DateCreated").toDateTime(), QDateTime(kToday, QTime(0, 0)));
     EXPECT_EQ(field(key, "DateUpdated").toDateTime(), QDateTime(kToday, QTime(0, 0)));
-    EXPECT_TRUE(field(key, "BirthDay").isNull());
-    EXPECT_TRUE(field(key, "Anniversary").isNull());
+    // The date boxes start at today and were left so.
+    EXPECT_EQ(field(key, "BirthDay").toDateTime().date(), kToday);
+    EXPECT_EQ(field(key, "Anniversary").toDateTime().date(), kToday);
     EXPECT_FALSE(field(key, "PendingDelete").toBool());
     EXPECT_EQ(list()->ListItems().Count(), 2);
     EXPECT_NE(itemOf(key), nullptr);
@@ -529,7 +530,7 @@ TEST_F(ContactsPanelTest, EditWritesNothingWhenItsRowIsGoneOrNothingIsSelected)
 }
 
 // NavigateTo selects exactly the contact of that key and opens it; an
-// unknown key changes nothing.
+// unknown key clears the selection and opens nothing.
 TEST_F(ContactsPanelTest, NavigateToOpensOnlyAListedContact)
 {
     const qint64 ann = add(QStringLiteral("Ann"));
@@ -552,7 +553,7 @@ TEST_F(ContactsPanelTest, NavigateToOpensOnlyAListedContact)
         selectOnly(*list(), {ann});
         gContacts->NavigateTo(static_cast<long>(unknown));
         EXPECT_EQ(editorsShown(), 0) << unknown;
-        EXPECT_EQ(selectedTags(), QStringList{QString::number(ann)}) << unknown;
+        EXPECT_EQ(selectedTags(), QStringList{}) << unknown;
     }
 }
 
@@ -608,6 +609,33 @@ TEST_F(ContactsPanelTest, DeleteMovesTheSelectedContactsToTheBin)
     selectOnly(*list(), {keys[2]});
     QTest::keyClick(list()->ActivePane(), Qt::Key_Backspace);
     EXPECT_FALSE(field(keys[2], "PendingDelete").toBool());
+}
+
+// Every delete ends with the main window's edit tools following whether the
+// list holds contacts: after No, and with nothing selected, too.
+TEST_F(ContactsPanelTest, EveryDeleteRefreshesTheEditTools)
+{
+    const qint64 ann = add(QStringLiteral("Ann"));
+    show();
+    const auto editToolsOn = [this] { return main->abMainCoolbar->Tool(QStringLiteral("mnuCut"))->Enabled(); };
+
+    click(ann);
+    modDeclarations::EnableEditTools(false);
+    hook_.answers = {ui::vbNo};
+    QTest::keyClick(list()->ActivePane(), Qt::Key_Delete);
+    EXPECT_EQ(hook_.messages.size(), 1u);
+    EXPECT_FALSE(field(ann, "PendingDelete").toBool());
+    EXPECT_TRUE(editToolsOn());
+
+    // An empty list: the cut command deletes nothing and turns the tools off.
+    gDBC->Database()->execute(QStringLiteral("DELETE FROM CONTACTS"));
+    gContacts->GetData();
+    ASSERT_EQ(list()->ListItems().Count(), 0);
+    modDeclarations::EnableEditTools(true);
+    QToolButton* cut = barButton(main->abMainCoolbar, QStringLiteral("mnuCut"));
+    ASSERT_NE(cut, nullptr);
+    QTest::mouseClick(cut, Qt::LeftButton);
+    EXPECT_FALSE(editToolsOn());
 }
 
 // A paste duplicates only the account's own rows, with their dates, custom

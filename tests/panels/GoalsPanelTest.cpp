@@ -156,6 +156,34 @@ protected:
     long other = 0;
 };
 
+// A fill whose first goal has a state the panel does not know says so; one
+// whose first goal's state is known says nothing.
+TEST_F(GoalsPanelTest, AFirstGoalOfAnUnknownStateIsTold)
+{
+    const struct {
+        const char* trace;
+        long firstState;
+        QStringList messages;
+    } cases[] = {
+        {"unknown", 7, {QStringLiteral("Case Else in clsGoals.CreateIcons: ")}},
+        {"known", 2, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trace);
+        gDBC->Database()->execute(QStringLiteral("DELETE FROM GOAL_MANAGER"));
+        add({"Alpha", "x", db::Value(), c.firstState});
+        add({"Bravo", "y", db::Value(), 9});
+        hook_.messages.clear();
+        show();
+        gGoals->GetData();
+        ASSERT_EQ(list()->SelectedItem()->Text(), "Alpha");
+        QStringList prompts;
+        for (const auto& m : hook_.messages) prompts << m.prompt;
+        prompts.removeDuplicates();
+        EXPECT_EQ(prompts, c.messages);
+    }
+}
+
 // Each goal shows its name and description on one line, its due date, the
 // days left whatever the times of day, its state's text and image, and its
 // dates; item 1 is selected with its state tool checked.

@@ -307,11 +307,11 @@ TEST_F(ListPanelTest, TheDeleteKeyMovesTheSelectedRowsToTheBin)
         ASSERT_EQ(hook_.messages.size(), 1u);
         EXPECT_EQ(hook_.messages[0].prompt, "Are you sure you want to delete the selected item(s)?");
         EXPECT_EQ(hook_.messages[0].title, "Confirm Deletion");
-        // The day of the delete, without its time.
-        const QString today = QStringLiteral("2026-05-06 00:00:00");
+        // The time of the delete.
+        const QString now = QStringLiteral("2026-05-06 14:30:00");
         for (qint64 key : {keys[1], keys[2]}) {
             EXPECT_EQ(rowValue(kind, QStringLiteral("PendingDelete"), key), "1");
-            EXPECT_EQ(rowValue(kind, QStringLiteral("DateDelete"), key), today);
+            EXPECT_EQ(rowValue(kind, QStringLiteral("DateDelete"), key), now);
         }
         EXPECT_EQ(rowValue(kind, QStringLiteral("PendingDelete"), keys[0]), "0");
         EXPECT_EQ(rowValue(kind, QStringLiteral("DateDelete"), keys[0]), "");
@@ -490,7 +490,7 @@ TEST_F(ListPanelTest, SaveAsWritesTheSelectedTextsOrNothingWhenCancelled)
     EXPECT_FALSE(saved.contains("Charlie")) << saved.toStdString();
 }
 
-TEST_F(ListPanelTest, NavigateToSelectsTheItemOfTheKeyAndOpensIt)
+TEST_F(ListPanelTest, NavigateToSelectsTheItemOfTheKeyAndOpensItOrClearsTheSelection)
 {
     for (const PanelKind& kind : panelKinds()) {
         SCOPED_TRACE(kind.name);
@@ -503,9 +503,10 @@ TEST_F(ListPanelTest, NavigateToSelectsTheItemOfTheKeyAndOpensIt)
         EXPECT_EQ(panel->GetSelectedItemsArray()->size(), 1);
         EXPECT_EQ(list->SelectedItem()->Text(), "Charlie");
 
+        // A key that no item has clears the selection and opens nothing.
         panel->NavigateTo(987654);
         EXPECT_EQ(panel->propsOpened.size(), 1);
-        EXPECT_EQ(list->SelectedItem()->Text(), "Charlie");
+        EXPECT_FALSE(modDeclarations::AnyItemSelected(*list));
     }
 }
 

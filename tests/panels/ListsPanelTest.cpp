@@ -409,16 +409,18 @@ TEST_F(ListsPanelTest, NewListsComeFromTheAddDialog)
         EXPECT_FALSE(item->SubItems(1).isEmpty());
         rows->MoveNext();
     }
-    expectShown(QStringLiteral("Bread") + kGap, clsLists::kNewListColor);
+    // The editor keeps its background: the locked editor's grey.
+    expectShown(QStringLiteral("Bread") + kGap, ui::kSystemButtonFace);
 
-    // Its first save keeps the white; the same caption again is a second list.
+    // Its first save stores that background; the same caption again is a
+    // second list.
     type(QStringLiteral("Rye"));
     whenAddShown({[](frmAddRTF& d) { enter(d, {QStringLiteral("Milk")}); }});
     clickTool(main->abListsTree, "mnuNewItem");
     const qint64 bread =
         gDBC->Database()->scalar(QStringLiteral("SELECT EntryID FROM LISTS WHERE Caption = 'Bread'")).toLong();
     EXPECT_EQ(field(bread, QStringLiteral("CleanText")).asText(), "Bread...\r\n\r\nRye");
-    EXPECT_EQ(field(bread, QStringLiteral("BackColor")).toLong(), clsLists::kNewListColor);
+    EXPECT_EQ(field(bread, QStringLiteral("BackColor")).toLong(), ui::kSystemButtonFace);
     EXPECT_EQ(captions(), (QStringList{"Shopping", "Milk", "Bread", "Milk"}));
     EXPECT_EQ(list->ListItems().Count(), 4);
     EXPECT_EQ(box->Text(), "Milk" + kGap);
@@ -431,6 +433,12 @@ TEST_F(ListsPanelTest, NewListsComeFromTheAddDialog)
     click(japanese);
     EXPECT_EQ(box->Text(), japanese + kGap);
     EXPECT_EQ(box->BackColor(), clsLists::kNewListColor);
+
+    // A list added while another is shown takes that list's background.
+    click(QStringLiteral("Shopping"));
+    whenAddShown({[](frmAddRTF& d) { enter(d, {QStringLiteral("Tea")}); }});
+    clickTool(main->abListsTree, "mnuNewItem");
+    expectShown(QStringLiteral("Tea") + kGap, ui::kSystemWindow);
     EXPECT_TRUE(hook_.messages.empty());
 }
 
@@ -472,7 +480,8 @@ TEST_F(ListsPanelTest, DeleteEndsWithTheEditorLockedAndNeverWritesItEmpty)
     EXPECT_EQ(hook_.messages.size(), 1u);
     for (qint64 key : {todo, books}) {
         EXPECT_EQ(field(key, QStringLiteral("PendingDelete")).toLong(), 1);
-        EXPECT_FALSE(field(key, QStringLiteral("DateDelete")).isNull());
+        // The time of the delete.
+        EXPECT_EQ(field(key, QStringLiteral("DateDelete")).asText(), "2026-06-07 09:15:00");
     }
     EXPECT_EQ(field(todo, QStringLiteral("CleanText")).asText(), "To Do...\r\n\r\nCall Ann soon");
     EXPECT_EQ(main->lstOutlookBar->ItemIcon(QStringLiteral("BIN")), "BIN_FULL");
@@ -493,12 +502,20 @@ TEST_F(ListsPanelTest, NavigateToOpensTheFoundListOnly)
     const qint64 todo = addList(QStringLiteral("To Do"));
     show();
 
+    // The found list is shown; no item is selected for it, and a selection
+    // made before stays as it was.
     gLists->NavigateTo(static_cast<long>(shopping));
     expectShown(QStringLiteral("Eggs"), 0x00C0FFFF);
+    EXPECT_EQ(selectedTexts(), QStringList{});
+    modDeclarations::ClearSelection(list);
+    list->ListItems().Item(2)->SetSelected(true);
+    const QStringList before = selectedTexts();
+    ASSERT_EQ(before.size(), 1);
 
     // No such list: nothing changes.
     gLists->NavigateTo(987654);
     EXPECT_EQ(box->Text(), "Eggs");
+    EXPECT_EQ(selectedTexts(), before);
 
     // A Null entry shows its own caption, never the list shown before, and
     // the next save goes to the found list.

@@ -313,7 +313,8 @@ TEST_F(PublicPanelTest, TheRightButtonOpensThePublicDiaryMenuOnThePress)
     EXPECT_NE(itemOfTag(anns), nullptr);
 }
 
-TEST_F(PublicPanelTest, NavigateToShowsTheEntryOfAnIdAndIgnoresAnUnknownOne)
+// An unknown ID clears the selection and leaves the shown text as it was.
+TEST_F(PublicPanelTest, NavigateToShowsTheEntryOfAnIdAndAnUnknownOneSelectsNone)
 {
     addEntry(user, QStringLiteral("Ann's day"));
     const qint64 bobs = addEntry(other, QStringLiteral("Bob's day"));
@@ -323,7 +324,7 @@ TEST_F(PublicPanelTest, NavigateToShowsTheEntryOfAnIdAndIgnoresAnUnknownOne)
     EXPECT_EQ(box->Text(), "Bob's day");
 
     gPublic->NavigateTo(static_cast<long>(bobs + 1000));
-    EXPECT_EQ(selectedTag(), QString::number(bobs));
+    EXPECT_EQ(selectedTag(), QString());
     EXPECT_EQ(box->Text(), "Bob's day");
     EXPECT_TRUE(hook_.messages.empty());
 }

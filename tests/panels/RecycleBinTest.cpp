@@ -295,9 +295,10 @@ TEST_F(RecycleBinTest, TheLogInCheckStopsAtTheFirstRowFound)
 
 // Restoring or destroying the checked item of each kind changes that row
 // alone: the account's other binned row, its live row and the other
-// account's row stay as they were. A restore tells the owning panel (made
-// when it was not there yet) and offers a restored style again; a destroy
-// leaves a panel's pending reload as it was.
+// account's row stay as they were. Both tell the owning panel (made when it
+// was not there yet): a restore that it reloads, a destroy that it need not;
+// a restored style is offered again. A destroy leaves a reload that an
+// earlier restore left owed as it was.
 TEST_F(RecycleBinTest, EachKindsCheckedRowAloneIsRestoredOrDestroyed)
 {
     for (const bool destroy : {false, true}) {
@@ -336,7 +337,6 @@ TEST_F(RecycleBinTest, EachKindsCheckedRowAloneIsRestoredOrDestroyed)
         for (const Rows& r : rows) toggleCheck(r.kind, r.take);
         ASSERT_EQ(checkedCount(), static_cast<int>(rows.size()));
         if (destroy) {
-            hook_.answers = {ui::vbYes};
             clickTool("mnuEmptyBin");
         } else {
             clickTool("mnuRestore");
@@ -354,12 +354,12 @@ TEST_F(RecycleBinTest, EachKindsCheckedRowAloneIsRestoredOrDestroyed)
             EXPECT_EQ(itemOf(r.kind, r.take), nullptr);
         }
         EXPECT_TRUE(gNotes->RecycleBinActivity());
+        ASSERT_TRUE(gLists && gContacts && gGoals && gHoardbox);
+        EXPECT_EQ(gLists->RecycleBinActivity(), !destroy);
+        EXPECT_EQ(gContacts->RecycleBinActivity(), !destroy);
+        EXPECT_EQ(gGoals->RecycleBinActivity(), !destroy);
+        EXPECT_EQ(gHoardbox->RecycleBinActivity(), !destroy);
         if (!destroy) {
-            ASSERT_TRUE(gLists && gContacts && gGoals && gHoardbox);
-            EXPECT_TRUE(gLists->RecycleBinActivity());
-            EXPECT_TRUE(gContacts->RecycleBinActivity());
-            EXPECT_TRUE(gGoals->RecycleBinActivity());
-            EXPECT_TRUE(gHoardbox->RecycleBinActivity());
             ASSERT_TRUE(gTextStyles);
             EXPECT_NO_THROW(gTextStyles->Item("BackTake"));
         } else {
@@ -410,36 +410,20 @@ TEST_F(RecycleBinTest, RestoringEverythingEmptiesTheBinAndItsTools)
     EXPECT_TRUE(toolEnabled("mnuRestore"));
 }
 
-// "Empty Checked Items" asks first when the account wants deletes
-// confirmed: No destroys nothing, Yes destroys the checked items; without
-// the option it destroys at once.
-TEST_F(RecycleBinTest, EmptyingTheBinAsksFirst)
+// "Empty Checked Items" destroys the checked items at once, whether or not
+// the account wants deletes confirmed: the bin asks nothing.
+TEST_F(RecycleBinTest, EmptyingTheBinAsksNothing)
 {
-    const struct {
-        const char* trace;
-        bool confirm;
-        int answer;
-        bool destroyed;
-    } cases[] = {
-        {"answered no", true, ui::vbNo, false},
-        {"answered yes", true, ui::vbYes, true},
-        {"not asked", false, 0, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.trace);
+    for (const bool confirm : {true, false}) {
+        SCOPED_TRACE(confirm ? "confirming account" : "account that does not confirm");
         const qint64 goal = add(clsRecycleBin::Goal, user, "Goal", true);
-        gUserOptions->ConfirmDeletes(c.confirm);
+        gUserOptions->ConfirmDeletes(confirm);
         hook_.messages.clear();
-        hook_.answers.clear();
-        if (c.confirm) hook_.answers = {c.answer};
+        hook_.answers = {ui::vbNo};
         show();
         clickTool("mnuEmptyBin");
-        EXPECT_EQ(hook_.messages.size(), c.confirm ? 1u : 0u);
-        if (c.confirm && !hook_.messages.empty()) {
-            EXPECT_TRUE(hook_.messages[0].prompt.contains(QStringLiteral("destroy")));
-            EXPECT_TRUE(hook_.messages[0].style & ui::vbYesNo);
-        }
-        EXPECT_EQ(state(clsRecycleBin::Goal, goal), c.destroyed ? QStringLiteral("gone") : binned());
+        EXPECT_TRUE(hook_.messages.empty());
+        EXPECT_EQ(state(clsRecycleBin::Goal, goal), QStringLiteral("gone"));
         db().execute(QStringLiteral("DELETE FROM GOAL_MANAGER"));
     }
 }

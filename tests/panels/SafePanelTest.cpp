@@ -188,7 +188,8 @@ TEST_F(SafePanelTest, TheListMasksDetailsAndTheTableHoldsNoSecret)
 // empties the boxes; Cancel then closes and the entries stay.
 TEST_F(SafePanelTest, TheDialogAddsSeveralEntriesAndRefusesEmptyBoxes)
 {
-    // The user's auto-correct list would turn "teh" into "the" elsewhere.
+    // The user's auto-correct list turns "teh" into "the" in the details box
+    // as in every other editor.
     gUserOptions->AutoCorrectText(true);
     writeFile(QStringLiteral("Bin/") + QString::number(user) + QStringLiteral("/auto.dat"), "teh;the\r\n");
     gAutoCorrect = std::make_unique<clsAutoCorrect>();
@@ -233,8 +234,7 @@ TEST_F(SafePanelTest, TheDialogAddsSeveralEntriesAndRefusesEmptyBoxes)
     EXPECT_TRUE(frmNewSafe::SafePresetKinds().contains(chosen)) << chosen.toStdString();
     ASSERT_EQ(captions(), (QStringList{QStringLiteral("  Gate  "), chosen}));
     const qint64 second = lastEntry();
-    // Typed as it stands: no word is corrected behind the user's back.
-    EXPECT_EQ(details(second).remove(QLatin1Char('\r')), QStringLiteral("teh code\nline two "));
+    EXPECT_EQ(details(second).remove(QLatin1Char('\r')), QStringLiteral("the code\nline two "));
     EXPECT_EQ(details(second - 1), QStringLiteral("12 34"));
     EXPECT_EQ(field(second, "DateCreated").toDateTime(), QDateTime(kNow.date(), QTime()));
     EXPECT_EQ(list()->ListItems().Count(), 2);
@@ -353,7 +353,13 @@ TEST_F(SafePanelTest, NavigateToOpensOnlyAListedEntry)
         shown = d.cboWhat->currentText() + QLatin1Char('=') + d.txtData->Text();
         QTest::mouseClick(d.cmdCancel, Qt::LeftButton);
     });
-    for (qint64 key : {binned, foreign}) gHoardbox->NavigateTo(static_cast<long>(key));
+    // A key not in the list opens nothing and leaves nothing selected.
+    for (qint64 key : {binned, foreign}) {
+        click(wanted);
+        ASSERT_NE(list()->SelectedItem(), nullptr);
+        gHoardbox->NavigateTo(static_cast<long>(key));
+        EXPECT_EQ(list()->SelectedItem(), nullptr) << key;
+    }
     EXPECT_EQ(dialogsShown(), 0);
     gHoardbox->NavigateTo(static_cast<long>(wanted));
     EXPECT_EQ(dialogsShown(), 1);

@@ -13,8 +13,8 @@ QString general(const QString& stored) { return modDeclarations::FormatGeneralDa
 using FindersTest = SearchFixture;
 
 // Each finder finds the account's own live rows: not another account's, not
-// rows in the recycle bin (lists included).
-TEST_F(FindersTest, EachFinderKeepsToTheAccountAndLeavesTheBinOut)
+// rows in the recycle bin, but for list items, which are found there too.
+TEST_F(FindersTest, EachFinderKeepsToTheAccountAndLeavesTheBinOutButForLists)
 {
     const qint64 note = addNote(user, QStringLiteral("n"), QStringLiteral("a walk"));
     addNote(user, QStringLiteral("n"), QStringLiteral("binned walk"), true);
@@ -26,7 +26,7 @@ TEST_F(FindersTest, EachFinderKeepsToTheAccountAndLeavesTheBinOut)
     addGoal(user, QStringLiteral("g"), QStringLiteral("walk daily"), 1, db::Value(), true);
     addGoal(other, QStringLiteral("g"), QStringLiteral("walk daily"), 1);
     const qint64 list = addList(user, QStringLiteral("l"), QStringLiteral("walk"));
-    addList(user, QStringLiteral("l"), QStringLiteral("walk"), true);
+    const qint64 binnedList = addList(user, QStringLiteral("l"), QStringLiteral("walk"), true);
     addList(other, QStringLiteral("l"), QStringLiteral("walk"));
     const qint64 safe = addSafe(user, QStringLiteral("walk club"), QStringLiteral("x"));
     addSafe(user, QStringLiteral("walk club"), QStringLiteral("x"), true);
@@ -56,7 +56,7 @@ TEST_F(FindersTest, EachFinderKeepsToTheAccountAndLeavesTheBinOut)
         {"Sticky Notes", {"Sticky Note " + QString::number(note)}},
         {"Contacts", {"Contact " + QString::number(contact)}},
         {"Goals", {"Goal " + QString::number(goal)}},
-        {"Tallyforge", {"Tallyforge " + QString::number(list)}},
+        {"Tallyforge", {"Tallyforge " + QString::number(list), "Tallyforge " + QString::number(binnedList)}},
         {"Hoardbox", {"Hoardbox " + QString::number(safe)}},
         {"Journal", {"Daily Diary " + dayTag}},
         {"Notebook", {"Free-Form Diary " + itemTag}},
@@ -312,7 +312,7 @@ TEST_F(FindersTest, PreviewsAreTwentyFiveCharactersFromTheFirstOccurrence)
     }
 }
 
-TEST_F(FindersTest, PatternsKeepTheirMeaningAndQuotesStay)
+TEST_F(FindersTest, PatternsKeepTheirMeaningAndQuotesAreDropped)
 {
     const qint64 its = addList(user, QStringLiteral("a"), QStringLiteral("it's late"));
     const qint64 its2 = addList(user, QStringLiteral("b"), QStringLiteral("its own"));
@@ -330,8 +330,11 @@ TEST_F(FindersTest, PatternsKeepTheirMeaningAndQuotesStay)
         QStringList expected;
     };
     const Case cases[] = {
-        {QStringLiteral("it's"), lists({its})},
+        {QStringLiteral("it's"), lists({its2})},
         {QStringLiteral("its"), lists({its2})},
+        {QStringLiteral("\"its\" own"), lists({its2})},
+        {QStringLiteral("'r'oom"), lists({room})},
+        {QStringLiteral("it*'late"), lists({its})},
         {QStringLiteral("room ##"), lists({room})},
         {QStringLiteral("café"), lists({room})},
         {QStringLiteral("r?om"), lists({room})},
