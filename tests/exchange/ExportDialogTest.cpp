@@ -247,7 +247,7 @@ TEST_F(ExportDialogTest, FilterGivesTheFormatAndTheEnding)
                                          QStringLiteral("contacts.qlx"), QStringLiteral("contacts.xml")}));
     EXPECT_TRUE(bytesOf(target(QStringLiteral("contacts.qlx"))).contains("<Contacts><record><FullName>\r\nAnn Lee</FullName>"));
     EXPECT_TRUE(bytesOf(target(QStringLiteral("contacts.xml"))).contains("<datafile><record><Field1>\r\nAnn Lee</Field1>"));
-    EXPECT_EQ(bytesOf(target(QStringLiteral("contacts.csv"))), QByteArray("\"Ann Lee\"\r\n\r\n"));
+    EXPECT_EQ(bytesOf(target(QStringLiteral("contacts.csv"))), QByteArray("\"Ann Lee\"\n\n"));
     EXPECT_EQ(mdbExport(target(QStringLiteral("contacts.mdb")), QStringLiteral("QuilloryExport")),
               QStringLiteral("Field1\n\"\"\"Ann Lee\"\"\"\n"));
 }
@@ -278,7 +278,7 @@ TEST_F(ExportDialogTest, ExportsTheAccountsRowsInTheChosenOrderAndComesBack)
     });
     EXPECT_EQ(ui::loadedInstance<frmImportExport>(), nullptr) << "Cancel unloads the dialog";
     const QByteArray expected = "\"" + os::generalDate(QDateTime(QDate(1990, 5, 6), QTime())).toUtf8() +
-                                "\",\"1 Road\",\"Ann Lee\"\r\n\"NULL\",\"NULL\",\"Cy \"\"C\"\" Doe\"\r\n\r\n";
+                                "\",\"1 Road\",\"Ann Lee\"\n\"NULL\",\"NULL\",\"Cy \"\"C\"\" Doe\"\n\n";
     EXPECT_EQ(bytesOf(target(QStringLiteral("first.csv"))), expected);
     EXPECT_EQ(bytesOf(target(QStringLiteral("second.csv"))), expected);
     EXPECT_EQ(hook_.modalForms.size(), 3u) << "shown again after each export";
@@ -413,7 +413,7 @@ TEST_F(ExportDialogTest, NotesGoOutWithTheBinAndTheSafesDetailsOpened)
     const QByteArray notes = bytesOf(target(QStringLiteral("notes.xml")));
     EXPECT_TRUE(notes.contains("<Field1>\r\nkept</Field1>") && notes.contains("<Field1>\r\nbinned</Field1>"));
     EXPECT_EQ(bytesOf(target(QStringLiteral("safe.csv"))),
-              QByteArray("\"Bank\",\"PIN 1234\"\r\n\"Old\",\"NULL\"\r\n\"Empty\",\"NULL\"\r\n\r\n"));
+              QByteArray("\"Bank\",\"PIN 1234\"\n\"Old\",\"NULL\"\n\"Empty\",\"NULL\"\n\n"));
     EXPECT_EQ(QFile::permissions(target(QStringLiteral("safe.csv"))) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const auto* leftOut = message(QStringLiteral("Export"));
     ASSERT_NE(leftOut, nullptr);

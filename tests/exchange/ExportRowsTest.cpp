@@ -116,15 +116,15 @@ TEST_F(ExportRowsTest, CsvQuotesEveryValueDoublesInnerQuotesAndEndsWithAnEmptyLi
     const QString file = target(QStringLiteral("things.csv"));
     auto source = rows();
     EXPECT_EQ(clsIO().SaveFileFromRS(clsIO::ioCommaSeparated, file, *source, QStringLiteral("Things")), 0);
-    EXPECT_EQ(bytesOf(file), "\"a<b & \"\"c\"\" >\",\"one\r\ntwo\",\"" +
-                                 date(QDateTime(QDate(2026, 3, 4), QTime())) + "\",\"True\",\"42\"\r\n" +
+    EXPECT_EQ(bytesOf(file), "\"a<b & \"\"c\"\" >\",\"one\ntwo\",\"" +
+                                 date(QDateTime(QDate(2026, 3, 4), QTime())) + "\",\"True\",\"42\"\n" +
                                  "\"NULL\",\"NULL\",\"" + date(QDateTime(QDate(2026, 3, 5), QTime(14, 30, 5))) +
-                                 "\",\"False\",\"NULL\"\r\n\r\n");
+                                 "\",\"False\",\"NULL\"\n\n");
 
     // One row, one field: one record line.
     auto one = rows(QStringLiteral("Amount"));
     EXPECT_EQ(clsIO().SaveFileFromRS(clsIO::ioCommaSeparated, file, *one, QString()), 0);
-    EXPECT_EQ(bytesOf(file), QByteArray("\"42\"\r\n\"NULL\"\r\n\r\n"));
+    EXPECT_EQ(bytesOf(file), QByteArray("\"42\"\n\"NULL\"\n\n"));
 }
 
 // The CSV file is UTF-8 without a byte order mark, LF line ends, whatever

@@ -56,19 +56,19 @@ protected:
     QString out;
 };
 
-TEST_F(SaveFileTest, PlainTextIsTheEntriesTextInTheWindowsCodePageWithCrLf)
+TEST_F(SaveFileTest, PlainTextIsTheEntriesTextInUtf8WithLf)
 {
     const struct {
         const char* name;
         IOData data;
         QByteArray expected;
     } cases[] = {
-        {"one rich text", kEntry, "Caf\xe9 ma\xf1" "ana\r\nsecond line\r\n"},
+        {"one rich text", kEntry, "Caf\xC3\xA9 ma\xC3\xB1" "ana\nsecond line\n"},
         {"a list: each item then a blank line",
          QStringList{QStringLiteral("{\\rtf1\\ansi one}"), QStringLiteral("two"),
                      QStringLiteral("{\\rtf1\\ansi three}")},
-         "one\r\n\r\ntwo\r\n\r\nthree\r\n\r\n\r\n"},
-        {"an empty text", QString(), "\r\n"},
+         "one\n\ntwo\n\nthree\n\n\n"},
+        {"an empty text", QString(), "\n"},
     };
     for (const auto& c : cases) {
         const QString file = target(QStringLiteral("plain.txt"));
@@ -91,11 +91,11 @@ TEST_F(SaveFileTest, CommaSeparatedIsOneLineOfTheEntriesPlainTexts)
     } cases[] = {
         {"a list", QStringList{QStringLiteral("{\\rtf1\\ansi one}"), QStringLiteral("two, \"2\""),
                                QStringLiteral("three\r\nlines")},
-         "one,\"two, \"\"2\"\"\",\"three\r\nlines\"\r\n"},
-        {"three letters", QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, "a,b,c\r\n"},
-        {"a quote alone", QStringList{QStringLiteral("say \"hi\""), QStringLiteral("x")}, "\"say \"\"hi\"\"\",x\r\n"},
-        {"one entry", kEntry, "\"Caf\xe9 ma\xf1" "ana\r\nsecond line\"\r\n"},
-        {"one empty item", QStringList{QString()}, "\r\n"},
+         "one,\"two, \"\"2\"\"\",\"three\nlines\"\n"},
+        {"three letters", QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, "a,b,c\n"},
+        {"a quote alone", QStringList{QStringLiteral("say \"hi\""), QStringLiteral("x")}, "\"say \"\"hi\"\"\",x\n"},
+        {"one entry", kEntry, "\"Caf\xC3\xA9 ma\xC3\xB1" "ana\nsecond line\"\n"},
+        {"one empty item", QStringList{QString()}, "\n"},
     };
     for (const long code : {3L, 9L}) {
         for (const auto& c : cases) {
@@ -116,15 +116,16 @@ TEST_F(SaveFileTest, RichTextIsWrittenAsGivenOrNormalisedWhenAsked)
 {
     const QString asGiven = target(QStringLiteral("given.rtf"));
     EXPECT_EQ(clsIO().SaveFile(clsIO::ioRichText, asGiven, kEntry, false), 0);
-    EXPECT_EQ(bytesOf(asGiven), kEntry.toLatin1() + "\r\n");
+    EXPECT_EQ(bytesOf(asGiven), kEntry.toLatin1() + "\n");
 
     // Normalised: the box's own RTF document of the same text and formatting.
     const QString normalised = target(QStringLiteral("normalised.rtf"));
     EXPECT_EQ(clsIO().SaveFile(clsIO::ioRichText, normalised, kEntry, true), 0);
     const QByteArray written = bytesOf(normalised);
     EXPECT_TRUE(written.startsWith("{\\rtf1")) << written.constData();
-    EXPECT_TRUE(written.endsWith("}\r\n\r\n") || written.endsWith("}\n\r\n")) << written.constData();
-    EXPECT_NE(written, kEntry.toLatin1() + "\r\n");
+    EXPECT_TRUE(written.endsWith("}\n\n")) << written.constData();
+    EXPECT_FALSE(written.contains('\r')) << written.constData();
+    EXPECT_NE(written, kEntry.toLatin1() + "\n");
     EXPECT_TRUE(written.contains("Caf\\'e9 \\b ma\\'f1ana")) << written.constData();
     EXPECT_TRUE(written.contains("second line")) << written.constData();
 
@@ -133,14 +134,14 @@ TEST_F(SaveFileTest, RichTextIsWrittenAsGivenOrNormalisedWhenAsked)
     const QStringList items{QStringLiteral("{\\rtf1\\ansi \\b first\\b0}"), QStringLiteral("second")};
     EXPECT_EQ(clsIO().SaveFile(clsIO::ioRichText, list, items, true), 0);
     const QByteArray listed = bytesOf(list);
-    ASSERT_TRUE(listed.startsWith("{\\rtf1") && listed.endsWith("\r\n")) << listed.constData();
+    ASSERT_TRUE(listed.startsWith("{\\rtf1") && listed.endsWith("\n")) << listed.constData();
     EXPECT_TRUE(listed.contains("\\b first")) << listed.constData();
-    EXPECT_EQ(modDeclarations::StripRTF(QString::fromLatin1(listed.chopped(2))),
+    EXPECT_EQ(modDeclarations::StripRTF(QString::fromLatin1(listed.chopped(1))),
               QStringLiteral("first\r\n\r\nsecond\r\n\r\n"));
     // Without normalising, a list is its items' texts one per line.
     const QString raw = target(QStringLiteral("raw.rtf"));
     clsIO().SaveFile(clsIO::ioRichText, raw, QStringList{QStringLiteral("a"), QStringLiteral("b")}, false);
-    EXPECT_EQ(bytesOf(raw), QByteArray("a\r\nb\r\n\r\n"));
+    EXPECT_EQ(bytesOf(raw), QByteArray("a\nb\n\n"));
 }
 
 TEST_F(SaveFileTest, SavingOverAFileReplacesItAndLeavesNoScratchFile)
@@ -148,7 +149,7 @@ TEST_F(SaveFileTest, SavingOverAFileReplacesItAndLeavesNoScratchFile)
     const QString file = target(QStringLiteral("entry.txt"));
     write(file, "old contents\r\n");
     EXPECT_EQ(clsIO().SaveFile(clsIO::ioPlainText, file, QStringLiteral("new"), true), 0);
-    EXPECT_EQ(bytesOf(file), QByteArray("new\r\n"));
+    EXPECT_EQ(bytesOf(file), QByteArray("new\n"));
     EXPECT_EQ(filesInOut(), QStringList{QStringLiteral("entry.txt")});
 }
 
@@ -230,25 +231,25 @@ TEST_F(SaveFileTest, FormatsWithoutAWriterTellTheUserAndTouchNothing)
     EXPECT_EQ(templateRows(), 0);
 }
 
-// The page is eight fixed lines around the entries' plain text, in which
+// The page is nine fixed lines around the entries' plain text, in which
 // nothing can become markup.
 TEST_F(SaveFileTest, HtmlIsTheFixedPageAroundTheEscapedPlainText)
 {
     os::Clock::set(QDateTime(QDate(2026, 3, 4), QTime(10, 0)));
-    const QByteArray head = "<HTML>\r\n<HEAD>\r\n<meta name=\"GENERATOR\" content=\"Quillory by Fenmark Software "
-                            "Company\">\r\n<TITLE>" +
+    const QByteArray head = "<HTML>\n<HEAD>\n<meta charset=\"utf-8\">\n<meta name=\"GENERATOR\" content=\"Quillory by Fenmark Software "
+                            "Company\">\n<TITLE>" +
                             os::shortDate(QDate(2026, 3, 4)).toLatin1() +
-                            " - Saved from Quillory</TITLE>\r\n</HEAD>\r\n<BODY BGCOLOR=\"WHITE\">\r\n<PRE>";
-    const QByteArray tail = "</PRE>\r\n</BODY></HTML>\r\n";
+                            " - Saved from Quillory</TITLE>\n</HEAD>\n<BODY BGCOLOR=\"WHITE\">\n<PRE>";
+    const QByteArray tail = "</PRE>\n</BODY></HTML>\n";
     const struct {
         const char* name;
         IOData data;
         QByteArray body;
     } cases[] = {
-        {"one rich text", kEntry, "Caf\xe9 ma\xf1" "ana\r\nsecond line"},
+        {"one rich text", kEntry, "Caf\xC3\xA9 ma\xC3\xB1" "ana\nsecond line"},
         {"a list: each item then a blank line",
          QStringList{QStringLiteral("{\\rtf1\\ansi one}"), QStringLiteral("<script>a & b</script>")},
-         "one\r\n\r\n&lt;script&gt;a &amp; b&lt;/script&gt;\r\n\r\n"},
+         "one\n\n&lt;script&gt;a &amp; b&lt;/script&gt;\n\n"},
         {"an empty text", QString(), ""},
     };
     for (const auto& c : cases) {

@@ -34,14 +34,14 @@ public:
     // The calendar drop-down is open.
     bool IsPopupShown() const;
 
-signals:
-    // The date changed (emptied too), by the user or by code.
-    void Change();
-
     // The date a text typed in the short date form names, its parts in the
     // form's order and split by anything but digits; a year of one or two
     // digits is 2000–2029 or 1930–1999. Invalid when it names none.
     QDate TypedDate(const QString& text) const;
+
+signals:
+    // The date changed (emptied too), by the user or by code.
+    void Change();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
