@@ -12,7 +12,9 @@
 #include "mainwindow/frmContainer.h"
 #include "panels/clsFreeForm.h"
 #include "panels/clsLists.h"
+#include "platform/os/AnsiText.h"
 #include "platform/os/Clock.h"
+#include "platform/rtf/Reader.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/RichTextBox.h"
 
@@ -50,7 +52,7 @@ std::vector<UnsavedText> openDays()
         QString heading = date.toString(QStringLiteral("dddd, d MMMM yyyy"));
         if (!diary.isEmpty()) heading = diary + QStringLiteral(": ") + heading;
         texts.push_back({QStringLiteral("Daily Diary"), heading, day->DiaryEntry()});
-        if (!day->Notes().trimmed().isEmpty())
+        if (!rtf::plainText(os::toAnsi(day->Notes())).trimmed().isEmpty())
             texts.push_back({QStringLiteral("Daily Diary"), heading + QStringLiteral(" (notes)"), day->Notes()});
     }
     return texts;
