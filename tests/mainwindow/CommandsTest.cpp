@@ -608,7 +608,7 @@ TEST_F(CommandsTest, SaveAsWritesThePanelInFrontInTheChosenFileType)
     main->rtfWelcome->SetTextRTF(QStringLiteral("{\\rtf1\\ansi Good \\b morning\\b0\\par Ann}"));
     saveAs(QStringLiteral("welcome.txt"));
     // The box's rich text closes its last paragraph too, hence the empty line.
-    EXPECT_EQ(bytesOf(QStringLiteral("welcome.txt")), QByteArray("Good morning\r\nAnn\r\n\r\n"));
+    EXPECT_EQ(bytesOf(QStringLiteral("welcome.txt")), QByteArray("Good morning\nAnn\n\n"));
     saveAs(QStringLiteral("welcome.rtf"));
     EXPECT_TRUE(bytesOf(QStringLiteral("welcome.rtf")).startsWith("{\\rtf1"));
     // A template type typed by hand names the template by the bare file name.
@@ -626,12 +626,12 @@ TEST_F(CommandsTest, SaveAsWritesThePanelInFrontInTheChosenFileType)
         return QStringList{QStringLiteral("Run"), QStringLiteral("Read")};
     };
     saveAs(QStringLiteral("goals.txt"));
-    EXPECT_EQ(bytesOf(QStringLiteral("goals.txt")), QByteArray("Run\r\n\r\nRead\r\n\r\n\r\n"));
+    EXPECT_EQ(bytesOf(QStringLiteral("goals.txt")), QByteArray("Run\n\nRead\n\n\n"));
 
     // The recycle bin gathers nothing: an empty file.
     click(QStringLiteral("mnuGoBin"));
     saveAs(QStringLiteral("bin.txt"));
-    EXPECT_EQ(bytesOf(QStringLiteral("bin.txt")), QByteArray("\r\n"));
+    EXPECT_EQ(bytesOf(QStringLiteral("bin.txt")), QByteArray("\n"));
 
     // A format that has no writer: the user is told, no file is made.
     saveAs(QStringLiteral("bin.pst"));

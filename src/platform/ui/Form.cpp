@@ -158,7 +158,11 @@ QAbstractButton* Form::CancelButton() const
 
 bool Form::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate && loaded_) Form_Activate();
+    if (event->type() == QEvent::WindowActivate && loaded_) {
+        Form_Activate();
+        // What the window showed on activating fits too.
+        fitTexts(this);
+    }
     return QWidget::event(event);
 }
 

@@ -71,6 +71,8 @@ int buttonNeeds(const QPushButton* button)
 
 void checkControl(QWidget* widget, std::vector<ClippedText>& found)
 {
+    // A control given no room at all is not shown.
+    if (widget->width() <= 0 || widget->height() <= 0) return;
     const auto add = [&](const QString& text, int needed, int available) {
         if (needed > available) found.push_back({widget, text, needed, available});
     };
@@ -172,7 +174,9 @@ void grow(const ClippedText& clipped, QWidget* root)
     else
         place.setWidth(clipped.needed);
     if (widget->maximumWidth() < place.width()) widget->setMaximumWidth(place.width());
-    if (widget->minimumWidth() > 0 && widget->minimumWidth() == widget->maximumWidth()) widget->setFixedWidth(place.width());
+    // The window's own resize rules place it again later: they cannot make
+    // it narrower than its text.
+    widget->setMinimumWidth(clipped.needed);
     widget->setGeometry(place);
     makeRoom(widget, root);
 }
