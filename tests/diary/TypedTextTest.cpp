@@ -2,6 +2,8 @@
 #include "support/DiaryEditorFixture.h"
 #include "support/QueuedTyping.h"
 
+#include "mainwindow/clsClipboard.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -22,6 +24,8 @@ protected:
     {
         DiaryEditorFixture::SetUp();
         autoCorrect.emplace();
+        // The editing bar's paste goes through the program's clipboard.
+        gClipboard = std::make_unique<clsClipboard>();
         main->resize(1000, 700);
         main->show();
         change(2, daily);
@@ -33,6 +37,7 @@ protected:
     {
         DiaryEditorFixture::TearDown();
         autoCorrect.reset();
+        gClipboard.reset();
     }
 
     // The stored plain text of today's day, as it is in the row.
