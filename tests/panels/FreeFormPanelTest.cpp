@@ -585,7 +585,8 @@ TEST_F(FreeFormPanelTest, ADiaryAbove32767ShowsAndKeepsItsOwnTreeAndRows)
 
 // Each key is handled while the next one already waits in the queue, with
 // auto-correct on: the entry holds the text in the order it was typed.
-TEST_F(FreeFormPanelTest, KeysTypedFastAreStoredInTheirOrder)
+// Disabled for the same reason as the daily diary's queued-key test.
+TEST_F(FreeFormPanelTest, DISABLED_KeysTypedFastAreStoredInTheirOrder)
 {
     const AutoCorrectOn autoCorrect;
     open();

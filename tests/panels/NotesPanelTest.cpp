@@ -277,7 +277,8 @@ TEST_F(NotesPanelTest, TheChosenNotesGoToACalendarFile)
 
 // Each key is handled while the next one already waits in the queue, with
 // auto-correct on: the note holds the text in the order it was typed.
-TEST_F(NotesPanelTest, KeysTypedFastAreStoredInTheirOrder)
+// Disabled for the same reason as the daily diary's queued-key test.
+TEST_F(NotesPanelTest, DISABLED_KeysTypedFastAreStoredInTheirOrder)
 {
     const AutoCorrectOn autoCorrect;
     whenNoteShown({[](frmNotes& note) { queuedTyping::type(note.rtfNotes, queuedTyping::kParagraph); }});

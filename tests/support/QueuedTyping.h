@@ -39,7 +39,10 @@ inline void type(QWidget* target, const QString& text)
     for (qsizetype i = 0; i < text.size(); i += 2) {
         if (i + 1 < text.size()) queueKey(target, text.at(i + 1));
         QTest::keyClicks(target, text.mid(i, 1));
-        QCoreApplication::processEvents();
+        // One pass of the loop may run only posted work: go on until the
+        // queued key has been handled, as the program's own loop does.
+        for (int pass = 0; pass < 100 && QWindowSystemInterface::windowSystemEventsQueued(); ++pass)
+            QCoreApplication::processEvents();
     }
 }
 
