@@ -182,7 +182,7 @@ void Parser::parse(const QByteArray& input)
         } else {
             ++pos_;
             const auto byte = static_cast<unsigned char>(c);
-            if (byte < 0x80 && pendingLead_ < 0 && codePage().keepsAscii()) character(byte);
+            if (byte < 0x80 && pendingLead_ < 0 && (!symbolFonts_ || codePage().keepsAscii())) character(byte);
             else codeByte(byte, false);
         }
     }
@@ -517,6 +517,7 @@ void Parser::setTableCodePage()
     tableCodePage_ = tableCpg_ != 0 ? tableCpg_ : tableCharsetPage_;
     if (tableFont_ >= 0 && tableCodePage_ != 0) fontCodePages_.insert(tableFont_, tableCodePage_);
     else if (tableFont_ >= 0) fontCodePages_.remove(tableFont_);
+    if (tableCodePage_ == kSymbolFontCodePage || tableCodePage_ == kSymbolCodePage) symbolFonts_ = true;
     codePageDirty_ = true;
 }
 
@@ -678,6 +679,7 @@ void Parser::tableText(char16_t c)
         if (tableFont_ >= 0 || !name.isEmpty()) fonts_.insert(tableFont_, name);
         if (const int symbol = symbolCodePageOf(name); symbol != 0 && tableFont_ >= 0) {
             fontCodePages_.insert(tableFont_, symbol);
+            symbolFonts_ = true;
             codePageDirty_ = true;
         }
         tableName_.clear();

@@ -93,6 +93,7 @@ private:
 
     QHash<int, QString> fonts_;
     QHash<int, int> fontCodePages_;   // fonts whose character set has its own code page
+    bool symbolFonts_ = false;        // whether any of them is a symbol font, whose bytes are not ASCII
     int documentCodePage_ = 1252;
     int defaultFont_ = -1;
     int tableCodePage_ = 0;           // of the font being read in the font table; 0: the document's

@@ -127,21 +127,24 @@ void Writer::collect(int from, int to)
     QHash<int, int> fontOfFormat;
     for (QTextBlock b = doc_.findBlock(from); b.isValid() && b.position() <= to; b = b.next()) {
         if (b.textList() && b.textList()->format().style() == QTextListFormat::ListDisc) symbolFont_ = 0;
+        const QString blockText = b.text();
+        const int blockStart = b.position();
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             const int position = frag.position();
             if (position + frag.length() <= from || position >= to) continue;
+            const QStringView text = QStringView(blockText).mid(position - blockStart, frag.length());
             const int index = frag.charFormatIndex();
             const auto known = fontOfFormat.constFind(index);
             if (known != fontOfFormat.constEnd()) {
-                countScripts(known.value(), frag.text());
+                countScripts(known.value(), text);
                 continue;
             }
             const QTextCharFormat f = frag.charFormat();
             const QString family = familyOf(f);
             const int font = family.isEmpty() ? -1 : fontIndex(family);
             fontOfFormat.insert(index, font);
-            countScripts(font, frag.text());
+            countScripts(font, text);
             if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
                 addColor(f.foreground().color());
             if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
@@ -482,6 +485,8 @@ QByteArray Writer::run(int from, int to, bool whole)
 
     for (QTextBlock b = doc_.findBlock(from); b.isValid() && b.position() <= to; b = b.next()) {
         paragraphStart(b);
+        const QString blockText = b.text();
+        const int blockStart = b.position();
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             const int position = frag.position();
@@ -497,8 +502,7 @@ QByteArray Writer::run(int from, int to, bool whole)
             const FormatInfo info = cached.value();
             setLink(info.href);
             setProps(info.props);
-            const QString s = frag.text();
-            const QStringView part = QStringView(s).mid(start - position, end - start);
+            const QStringView part = QStringView(blockText).mid(start - blockStart, end - start);
             if (info.image) {
                 // Each object mark is the picture; any other character that
                 // took the picture's format is text all the same.
