@@ -56,10 +56,7 @@ protected:
 
 // Each key is handled while the next one already waits in the queue: the
 // day holds the text in the order it was typed.
-// Disabled: the first letter after a space still changes places with the
-// next one under this queued-key driver; not yet found whether the driver or
-// a handler delivers the queued key early. Enable once found.
-TEST_F(TypedTextTest, DISABLED_KeysTypedFastAreStoredInTheirOrder)
+TEST_F(TypedTextTest, KeysTypedFastAreStoredInTheirOrder)
 {
     ASSERT_EQ(gAutoCorrect->CheckThisWord(QStringLiteral("teh")), QStringLiteral("the"));
     queuedTyping::type(main->txtDiary, kParagraph);

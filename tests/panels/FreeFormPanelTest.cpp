@@ -585,8 +585,7 @@ TEST_F(FreeFormPanelTest, ADiaryAbove32767ShowsAndKeepsItsOwnTreeAndRows)
 
 // Each key is handled while the next one already waits in the queue, with
 // auto-correct on: the entry holds the text in the order it was typed.
-// Disabled for the same reason as the daily diary's queued-key test.
-TEST_F(FreeFormPanelTest, DISABLED_KeysTypedFastAreStoredInTheirOrder)
+TEST_F(FreeFormPanelTest, KeysTypedFastAreStoredInTheirOrder)
 {
     const AutoCorrectOn autoCorrect;
     open();

@@ -277,8 +277,7 @@ TEST_F(NotesPanelTest, TheChosenNotesGoToACalendarFile)
 
 // Each key is handled while the next one already waits in the queue, with
 // auto-correct on: the note holds the text in the order it was typed.
-// Disabled for the same reason as the daily diary's queued-key test.
-TEST_F(NotesPanelTest, DISABLED_KeysTypedFastAreStoredInTheirOrder)
+TEST_F(NotesPanelTest, KeysTypedFastAreStoredInTheirOrder)
 {
     const AutoCorrectOn autoCorrect;
     whenNoteShown({[](frmNotes& note) { queuedTyping::type(note.rtfNotes, queuedTyping::kParagraph); }});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QTest>
 #include <QWidget>
@@ -10,8 +11,9 @@
 // is already waiting in the window system's queue, as the X server delivers
 // it. Characters are taken in pairs: the second is queued first, then the
 // first is typed with QTest::keyClicks; the queued key is handled when the
-// event loop next runs - after the first key's handlers have returned, unless
-// one of them lets user input through while it yields.
+// event loop next runs with user input allowed - after the first key's
+// handlers have returned, unless one of them lets user input through while it
+// yields.
 namespace queuedTyping {
 
 // A paragraph of words, capitals, digits and punctuation in which no word is
@@ -32,6 +34,24 @@ inline void queueKey(QWidget* target, QChar c)
                                                                                          key, Qt::NoModifier, text);
 }
 
+// The event loop's next pass after a key's handlers have returned: what waits
+// in the window system's queue is handled now, in its order.
+// A yield that holds user input back (processEvents with
+// ExcludeUserInputEvents) still uses up the loop's wake-up, and the glib
+// dispatcher looks at the window system's queue only after a wake-up, so a
+// held-back key waits for the next one. Under X that is the next event from
+// the server (the key's release, the next key) or posted work, and every key
+// comes through the same queue, so none overtakes it. A QTest key is sent
+// straight to the widget and would: the loop is woken here as the server's
+// next event would wake it, before the next key is typed.
+inline void runLoopWithInput()
+{
+    for (int pass = 0; pass < 100 && QWindowSystemInterface::windowSystemEventsQueued(); ++pass) {
+        QCoreApplication::eventDispatcher()->wakeUp();
+        QCoreApplication::processEvents();
+    }
+}
+
 // Types `text` into `target` (which must have the focus in a shown window),
 // each QTest key with the next character queued behind it.
 inline void type(QWidget* target, const QString& text)
@@ -39,10 +59,7 @@ inline void type(QWidget* target, const QString& text)
     for (qsizetype i = 0; i < text.size(); i += 2) {
         if (i + 1 < text.size()) queueKey(target, text.at(i + 1));
         QTest::keyClicks(target, text.mid(i, 1));
-        // One pass of the loop may run only posted work: go on until the
-        // queued key has been handled, as the program's own loop does.
-        for (int pass = 0; pass < 100 && QWindowSystemInterface::windowSystemEventsQueued(); ++pass)
-            QCoreApplication::processEvents();
+        runLoopWithInput();
     }
 }
 
