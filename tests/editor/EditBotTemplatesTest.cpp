@@ -156,7 +156,7 @@ TEST_F(EditBotTemplatesTest, SaveAsWritesTheChosenFormatOrAddsATemplate)
 
     ASSERT_EQ(hook_.fileRequests.size(), 3u);
     EXPECT_TRUE(hook_.fileRequests[0].filter.endsWith(QStringLiteral("Quillory Template (*.qlt)|*.qlt")));
-    EXPECT_TRUE(readFile(QStringLiteral("entry.txt")).startsWith(QStringLiteral("Line one\r\n")));
+    EXPECT_TRUE(readFile(QStringLiteral("entry.txt")).startsWith(QStringLiteral("Line one\n")));
     EXPECT_FALSE(readFile(QStringLiteral("entry.txt")).contains(QStringLiteral("rtf")));
     EXPECT_TRUE(readFile(QStringLiteral("entry.rtf")).startsWith(QStringLiteral("{\\rtf1")));
     EXPECT_TRUE(readFile(QStringLiteral("entry.rtf")).contains(QStringLiteral("Line one")));

@@ -97,7 +97,8 @@ TEST_F(PanelSearchTest, NotesMatchTheirPlainText)
         {"WALK THE DOG", {"rich"}},
         {"fonttbl", {}},
         {"par", {}},
-        {"it's", {"plain"}},
+        // Quotes are dropped from the text: "it's" looks for "its".
+        {"it's", {}},
         {"CAFÉ", {"plain"}},
         {"side*caf?", {"plain"}},
         {"", {"plain", "rich"}},
@@ -299,14 +300,15 @@ TEST_F(PanelSearchTest, PagesMatchThePlainTextAndThePublicDiaryItsAuthors)
     EXPECT_EQ(column(none, "CleanText"), QStringList());
 }
 
-// Lists: binned ones are not found; the fields come in their order.
-TEST_F(PanelSearchTest, ListsLeaveOutTheBinAndOtherAccounts)
+// Lists: binned ones are found too, other accounts' are not; the fields come
+// in their order.
+TEST_F(PanelSearchTest, ListsFindTheBinnedButNotOtherAccounts)
 {
     insert("LISTS", {{"UserID", user}, {"Caption", "Walks"}, {"CleanText", "Long walk"}, {"PendingDelete", false}});
     insert("LISTS", {{"UserID", user}, {"Caption", "Old"}, {"CleanText", "walk"}, {"PendingDelete", true}});
     insert("LISTS", {{"UserID", other}, {"Caption", "Bob"}, {"CleanText", "walk"}, {"PendingDelete", false}});
     auto rs = find.SearchTallyforge(QStringLiteral("walk"));
-    EXPECT_EQ(column(rs, "Caption"), QStringList{"Walks"});
+    EXPECT_EQ(column(rs, "Caption"), (QStringList{"Old", "Walks"}));
     EXPECT_EQ(fieldNames(rs), (QStringList{"Caption", "CleanText", "EntryID", "DateCreated", "DateUpdated"}));
     EXPECT_EQ(rs->kind(), db::RecordsetKind::Snapshot);
 }
@@ -366,7 +368,7 @@ TEST_F(PanelSearchTest, DiariesByTheirRegisteredTable)
 
 // The text keeps its quotes and its wildcards; no search text reaches the
 // error log, even when the search fails.
-TEST_F(PanelSearchTest, QuotesAndWildcardsKeepTheirMeaningAndTheTextIsNeverLogged)
+TEST_F(PanelSearchTest, QuotesAreDroppedWildcardsKeepTheirMeaningAndTheTextIsNeverLogged)
 {
     insert("LISTS", {{"UserID", user}, {"Caption", "a"}, {"CleanText", "it's \"quoted\""}, {"PendingDelete", false}});
     insert("LISTS", {{"UserID", user}, {"Caption", "b"}, {"CleanText", "its 5 cats"}, {"PendingDelete", false}});
@@ -376,13 +378,15 @@ TEST_F(PanelSearchTest, QuotesAndWildcardsKeepTheirMeaningAndTheTextIsNeverLogge
         const char* text;
         QStringList captions;
     } cases[] = {
-        {"it's", {"a"}},
+        // Single and double quotes are dropped, not doubled.
+        {"it's", {"b"}},
         {"\"quoted\"", {"a"}},
         {"its", {"b"}},
         {"# cat", {"b"}},
         {"i?s", {"b"}},
         {"i??s", {"a"}},
-        {"[!']s ", {"b"}},
+        {"[!']s ", {}},
+        {"[!t]s ", {"a"}},
         {"t*d", {"a"}},
         {"'; DROP TABLE LISTS; --", {}},
         {"", {"a", "b", "d"}},

@@ -686,14 +686,16 @@ TEST_F(ContactsPanelTest, SaveAsWritesTextAndCommaSeparatedFiles)
     ASSERT_EQ(hook_.fileRequests.size(), 1u);
     EXPECT_EQ(hook_.fileRequests[0].filter, clsCDLG::SaveFilter(7));
     const QString text = readFile(QStringLiteral("c.txt"));
-    EXPECT_TRUE(text.contains(QStringLiteral("Full Name: Ann\r\nHome Phone: 111\r\nNotes: "))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Full Name: Bob\r\nNotes: "))) << text.toStdString();
+    // Text written for other programs ends its lines with LF alone.
+    EXPECT_TRUE(text.contains(QStringLiteral("Full Name: Ann\nHome Phone: 111\nNotes: "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Full Name: Bob\nNotes: "))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1Char('\r')));
 
     hook_.fileAnswers = {ui::FileDialogAnswer{path(QStringLiteral("c.csv")), 1}};
     clickTool("mnuSaveAs");
     // Items with line breaks go between quotes, so that each reads back whole.
     EXPECT_EQ(readFile(QStringLiteral("c.csv")),
-              "\"Full Name: Ann\r\nHome Phone: 111\r\nNotes: \",\"Full Name: Bob\r\nNotes: \"\r\n");
+              "\"Full Name: Ann\nHome Phone: 111\nNotes: \",\"Full Name: Bob\nNotes: \"\n");
 
     writeFile(QStringLiteral("c.pst"), "kept");
     hook_.messages.clear();

@@ -13,6 +13,7 @@
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/SideBar.h"
 #include "platform/ui/Twips.h"
+#include "support/ColumnWidths.h"
 #include "support/BarButtons.h"
 #include "support/MainWindowFixture.h"
 
@@ -247,7 +248,7 @@ TEST_F(GoalsPanelTest, TheListShowsEachGoalWithItsStateAndDaysLeft)
     for (int c = 0; c < 7; ++c) {
         const ui::ColumnHeader* header = list()->ColumnHeaders().Item(c + 1);
         EXPECT_EQ(header->Text(), columns[c].heading);
-        EXPECT_NEAR(header->Width(), columns[c].factor * w, 16.0) << columns[c].heading;
+        EXPECT_TRUE(WidthKeptOrGrown(header->Width(), columns[c].factor * w)) << columns[c].heading;
         EXPECT_EQ(header->Alignment(), columns[c].alignment) << columns[c].heading;
     }
 

@@ -76,7 +76,12 @@ void CommandBarComboAction::showCompletion(CommandBarComboBox* box, const QStrin
 {
     const QString full = tool_->Text();
     QLineEdit* edit = box->lineEdit();
-    if (!edit || full == typed || !full.startsWith(typed, Qt::CaseInsensitive)) return;
+    if (!edit || full == typed) return;
+    if (!full.startsWith(typed, Qt::CaseInsensitive)) {
+        // The handlers put another text in place of the typed one.
+        show(box);
+        return;
+    }
     const QSignalBlocker blocker(box);
     box->setCurrentIndex(tool_->List().indexOf(full));
     edit->setText(full);

@@ -39,7 +39,8 @@ protected:
 private:
     void show(CommandBarComboBox* box);
     // Shows the tool's text in `box` when the handlers completed what the
-    // user typed there, the completed part selected.
+    // user typed there, the completed part selected, or put another text in
+    // its place.
     void showCompletion(CommandBarComboBox* box, const QString& typed);
     CommandBarTool* tool_;
     QWidget* typingIn_ = nullptr;
