@@ -685,6 +685,9 @@ void Parser::tableText(char16_t c)
         tableName_.clear();
         return;
     }
+    // A control character is no part of a name, and the writer could not
+    // write it back: "\x03Symbol" is the Symbol font on both sides.
+    if (c < 0x20) return;
     if (tableName_.size() < 256) tableName_.append(QChar(c));
 }
 

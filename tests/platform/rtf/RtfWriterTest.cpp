@@ -124,6 +124,8 @@ TEST(RtfWriter, EveryReaderCaseSurvivesARoundTrip)
         R"({\rtf1 x{\pict\pngblip\picw2\pich2 89504e47}{\object\objemb{\*\objclass X}\objw9\objh9{\*\objdata 01}}\protect y})",
         "{\\rtf1 \\par\\par}",
         "{\\rtf1 }",
+        // A control character in a font's name, before the name of a symbol font.
+        "{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset0 \x03Symbol;}}\\f0 a{\\f1 D}t\\par}",
     };
     for (const char* s : samples) {
         QTextDocument doc;
