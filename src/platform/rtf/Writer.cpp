@@ -152,6 +152,9 @@ void Writer::collect(int from, int to)
         }
     }
     if (fonts_.isEmpty()) fontIndex(doc_.defaultFont().family());
+    // Text without a font of its own is read in the default font: never a
+    // symbol font, which would read its letters as other characters.
+    defaultFont_ = symbolCodePageOf(fonts_.constFirst()) != 0 ? fontIndex(doc_.defaultFont().family()) : 0;
     if (symbolFont_ == 0) symbolFont_ = fontIndex(QStringLiteral("Symbol"));
     chooseCharsets();
 }
@@ -456,7 +459,8 @@ QByteArray Writer::run(int from, int to, bool whole)
     out_.clear();
     collect(from, to);
     out_.reserve((to - from) * 11 / 10 + 256);
-    out_.append("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl");
+    out_.append("{\\rtf1\\ansi\\ansicpg1252\\deff").append(QByteArray::number(defaultFont_));
+    out_.append("\\deflang1033{\\fonttbl");
     for (qsizetype i = 0; i < fonts_.size(); ++i) {
         const int charset = charsets_[static_cast<std::size_t>(i)];
         out_.append("{\\f").append(QByteArray::number(i));

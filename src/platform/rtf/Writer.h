@@ -90,6 +90,7 @@ private:
     QHash<QRgb, int> colorIndex_;
     QHash<int, FormatInfo> formats_;
     int symbolFont_ = -1;
+    int defaultFont_ = 0;
     std::vector<std::array<int, 9>> scripts_;   // per font: characters counted by script
     std::vector<int> charsets_;                 // per font: its character set
     std::vector<const CodePage*> fontPages_;    // per font: its code page; null: Western

@@ -126,6 +126,8 @@ TEST(RtfWriter, EveryReaderCaseSurvivesARoundTrip)
         "{\\rtf1 }",
         // A control character in a font's name, before the name of a symbol font.
         "{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset0 \x03Symbol;}}\\f0 a{\\f1 D}t\\par}",
+        // The first font written is a symbol font; text without a font of its own follows it.
+        "{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}}{\\f0 a}b\\u-3976?\\par}",
     };
     for (const char* s : samples) {
         QTextDocument doc;
