@@ -113,6 +113,10 @@ private:
     void FormatLinkBeforeCaret(int keyCode);
     void ToggleAttribute(long Which);
     void UpdateSelFont();
+    // The name of the first text style whose character formatting (font,
+    // size, colour, bold, italic, underline, strike-through) the whole
+    // selection has; "" when none has it.
+    QString StyleOfSelection() const;
     void UndoLastChange();
     void DoSpellCheck();
 

@@ -118,10 +118,31 @@ void clsEditBot::UpdateSelFont()
     }
 
     try {
-        // The style shown no longer describes the selection.
-        if (bar_ && bar_->FindTool(QStringLiteral("cboTextStyle"))) Tool("cboTextStyle").SetText(QString());
+        // The style shown no longer describes the selection: the style
+        // whose formatting it has is shown instead, or none.
+        if (bar_ && bar_->FindTool(QStringLiteral("cboTextStyle"))) Tool("cboTextStyle").SetText(StyleOfSelection());
     } catch (...) {
     }
+}
+
+QString clsEditBot::StyleOfSelection() const
+{
+    if (!gTextStyles) return QString();
+    const ui::RichTextBox& box = Box();
+    const std::optional<QString> name = box.SelFontName();
+    const std::optional<double> size = box.SelFontSize();
+    const std::optional<qint32> color = box.SelColor();
+    const std::optional<bool> bold = box.SelBold(), italic = box.SelItalic(), underline = box.SelUnderline(),
+                              strike = box.SelStrikeThru();
+    // A selection of mixed formatting is in no one style.
+    if (!name || !size || !color || !bold || !italic || !underline || !strike) return QString();
+    for (const auto& style : *gTextStyles) {
+        if (style->FontName == *name && style->FontSize == std::lround(*size) && style->FontColor == *color
+            && style->FontBold == *bold && style->FontItalics == *italic && style->FontUnderline == *underline
+            && style->FontStrike == *strike)
+            return style->StyleName;
+    }
+    return QString();
 }
 
 void clsEditBot::SetupEditBox()

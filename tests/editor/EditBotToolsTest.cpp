@@ -1,6 +1,7 @@
 #include "EditBotFixture.h"
 
 #include <QFile>
+#include <QTextCursor>
 
 namespace {
 
@@ -91,6 +92,41 @@ TEST_F(EditBotToolsTest, FontCombosChangeOnlyWithTheFont)
     tool("cboTextStyle")->SetText(QStringLiteral("Heading"));
     select(8, 0);
     EXPECT_EQ(tool("cboTextStyle")->Text(), QStringLiteral("Heading")) << "same font: nothing rewritten";
+}
+
+// Where the caret's font or size changes, the style combo names the first
+// style whose formatting the text at the caret has (font, size, colour and
+// the attributes), and is empty for text in no style's formatting; inside
+// one font and size it keeps what it shows.
+TEST_F(EditBotToolsTest, TheStyleComboNamesTheStyleOfTheTextAtTheCaret)
+{
+    addStyle(QStringLiteral("Heading"), QStringLiteral("Georgia"), 14)->FontBold = true;
+    box->SetText(QStringLiteral("aaaa bbbb cccc dddd"));
+    const auto format = [this](int start, const char* font, int size, bool bold, qint32 color) {
+        select(start, 4);
+        box->SetSelFontName(QString::fromLatin1(font));
+        box->SetSelFontSize(size);
+        box->SetSelBold(bold);
+        box->SetSelColor(color);
+    };
+    format(0, "Georgia", 14, true, 0);     // Heading
+    format(5, "Arial", 10, false, 0);      // Normal
+    format(10, "Georgia", 14, false, 0);   // Heading's font, not bold
+    format(15, "Arial", 10, false, 0xFF);  // Normal's font, red
+    box->setFocus();
+    const struct {
+        int word;
+        const char* style;
+    } clicks[] = {{0, "Heading"}, {1, "Normal"}, {2, ""}, {0, ""}, {3, ""}, {0, "Heading"}, {1, "Normal"}};
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.word);
+        // A click into the word, after its second letter.
+        QTextCursor at(box->document());
+        at.setPosition(click.word * 5 + 2);
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->cursorRect(at).center());
+        ASSERT_EQ(box->SelStart(), click.word * 5 + 2);
+        EXPECT_EQ(tool("cboTextStyle")->Text(), QString::fromLatin1(click.style));
+    }
 }
 
 TEST_F(EditBotToolsTest, ASelectionOfTwoFontsAndSizesLeavesTheCombos)
