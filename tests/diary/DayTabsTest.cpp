@@ -3,6 +3,13 @@
 #include "core/clsErrors.h"
 #include "editor/clsTextStyles.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+
 namespace {
 
 class DayTabsTest : public DiaryEditorFixture {};
@@ -297,6 +304,91 @@ TEST_F(DayOpeningTest, TheNotesBoxIsSetUpInTheNormalStyle)
     typeInto(main->rtfDiaryBottom, "kept");
     EXPECT_EQ(main->rtfDiaryBottom->SelFontName().value_or(QString()), QStringLiteral("Courier New"));
     EXPECT_EQ(qRound(main->rtfDiaryBottom->SelFontSize().value_or(0)), 17);
+}
+
+// The style combo names the style whose formatting the text at the caret
+// has, also for a stored day and after a tab switch; text in no style's
+// formatting leaves it empty.
+TEST_F(DayOpeningTest, TheStyleComboFollowsTheDayShownAfterATabSwitch)
+{
+    gDateOptions->AutoOpenTodayForEdit(false);
+    const QDate calm(2026, 12, 1), windy(2026, 12, 5);
+    addDay(daily, calm, QStringLiteral("{\\fonttbl{\\f0 Courier New;}}\\f0\\fs34 Calm"));
+    addDay(daily, windy, QStringLiteral("{\\fonttbl{\\f0 Arial;}}\\f0\\fs40 Windy"));
+    change(2, daily);
+    // The first day opened loads the bar's layout: its tools are read anew.
+    const auto style = [this] { return main->abEdit->Tool(QStringLiteral("cboTextStyle"))->Text(); };
+    const auto shown = [this] {
+        auto* combo = main->abEdit->toolBar(QStringLiteral("tbFormat"))->findChild<QComboBox*>(QStringLiteral("cboTextStyle"));
+        return combo ? combo->currentText() : QStringLiteral("(no combo)");
+    };
+
+    open(calm);
+    EXPECT_EQ(style(), QStringLiteral("Normal")) << "a stored day in the style's formatting";
+    clickTool(QStringLiteral("mnuNextCalendarDay"));
+    type("Rain");
+    open(windy);
+    EXPECT_EQ(tabCaptions(), (QStringList{shortDate(calm), shortDate(calm.addDays(1)), shortDate(windy)}));
+    const struct {
+        int tab;
+        const char* text;
+        const char* style;
+    } clicks[] = {{1, "Calm", "Normal"}, {3, "Windy", ""}, {2, "Rain", "Normal"}, {1, "Calm", "Normal"}, {3, "Windy", ""}};
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.tab);
+        clickTab(c.tab);
+        EXPECT_EQ(shownText(), QString::fromLatin1(c.text));
+        EXPECT_EQ(style(), QString::fromLatin1(c.style));
+        EXPECT_EQ(shown(), QString::fromLatin1(c.style));
+    }
+    EXPECT_TRUE(hook_.messages.empty());
+}
+
+// A colour chosen from the text-colour popup with the mouse, which then
+// rests on the text: the popup's tool no longer looks pressed, neither then
+// nor once another day is open; its description leaves the status bar.
+TEST_F(DayTabsTest, TheColourToolIsNotLeftPressedWhenAnotherDayOpens)
+{
+    change(2, daily);
+    type("Snow");
+    QTest::keyClick(main->txtDiary, Qt::Key_A, Qt::ControlModifier);
+    QPointer<QToolButton> colours = barButton(main->abEdit, QStringLiteral("mnuTextColors"));
+    ASSERT_TRUE(colours);
+    // A window wide enough for the whole format bar.
+    main->resize(1600, 900);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    QTest::mouseMove(colours);
+    ASSERT_TRUE(colours->underMouse());
+    bool chosen = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction* red = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->data().toString() == QLatin1String("mnuRedText")) red = action;
+        ASSERT_NE(red, nullptr);
+        // The mouse moves down onto the text while the popup holds it. An X11
+        // desktop's pointer grab tells the tool nothing of it: the tool still
+        // counts as under the mouse when the popup closes.
+        QCursor::setPos(main->txtDiary->mapToGlobal(main->txtDiary->rect().center()));
+        QCoreApplication::processEvents();
+        colours->setAttribute(Qt::WA_UnderMouse);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(red).center());
+        chosen = true;
+    });
+    QTest::mouseClick(colours, Qt::LeftButton);
+    ASSERT_TRUE(chosen);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main->txtDiary->SelColor().value_or(0), 0x0000FF) << "the text is red";
+    EXPECT_FALSE(colours->underMouse());
+    EXPECT_FALSE(colours->isDown());
+
+    clickTool(QStringLiteral("mnuNextCalendarDay"));
+    EXPECT_EQ(selectedCaption(), shortDate(kToday.addDays(1)));
+    ASSERT_TRUE(colours);
+    EXPECT_FALSE(colours->underMouse());
+    EXPECT_FALSE(colours->isDown());
 }
 
 // One call turns the day and formatting tools of the bar off and on.

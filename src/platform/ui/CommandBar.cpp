@@ -8,6 +8,7 @@
 #include "platform/ui/VbInput.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QFile>
@@ -231,7 +232,10 @@ QMenu* CommandBar::menuForBand(const QString& bandName)
         if (CommandBarBand* band = FindBand(key)) fillMenu(menu, *band);
     });
     connect(menu, &QMenu::hovered, this, [this](QAction* action) { hoverMenuTool(action->data().toString()); });
-    connect(menu, &QMenu::aboutToHide, this, [this] { hoverMenuTool(QString()); });
+    connect(menu, &QMenu::aboutToHide, this, [this] {
+        hoverMenuTool(QString());
+        QMetaObject::invokeMethod(this, &CommandBar::leaveButtonsNotUnderMouse, Qt::QueuedConnection);
+    });
     menus_.insert(key, menu);
     return menu;
 }
@@ -263,6 +267,21 @@ void CommandBar::hoverMenuTool(const QString& name)
     hoveredMenuTool_ = name;
     if (!name.isEmpty()) {
         if (CommandBarTool* now = FindTool(name)) emit MenuItemEnter(now);
+    }
+}
+
+void CommandBar::leaveButtonsNotUnderMouse()
+{
+    const QPoint cursor = QCursor::pos();
+    for (QToolBar* bar : std::as_const(toolBars_)) {
+        for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+            if (!button->testAttribute(Qt::WA_UnderMouse) || button->rect().contains(button->mapFromGlobal(cursor)))
+                continue;
+            button->setAttribute(Qt::WA_UnderMouse, false);
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(button, &leave);
+            button->update();
+        }
     }
 }
 

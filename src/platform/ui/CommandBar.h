@@ -116,6 +116,10 @@ private:
     void forgetTool(const CommandBarTool* tool);
     QList<QAction*> allPlaceActions() const;
     void hoverMenuTool(const QString& name);
+    // A popup grabs the mouse: the tool button it was opened from is not
+    // told that the mouse left it, and would go on looking pressed. Once a
+    // popup has closed, a button the mouse is no longer over is left.
+    void leaveButtonsNotUnderMouse();
 
     std::vector<std::unique_ptr<CommandBarTool>> tools_;
     std::vector<std::unique_ptr<CommandBarBand>> bands_;
