@@ -233,27 +233,22 @@ void frmOE::FillDrives()
     std::sort(volumes.begin(), volumes.end(),
               [](const QStorageInfo& a, const QStorageInfo& b) { return a.rootPath() < b.rootPath(); });
     drvOLE->clear();
+    // The first entry is the folder the lists show; the volumes follow.
+    drvOLE->addItem(style()->standardIcon(QStyle::SP_DirOpenIcon), QString());
     for (const QStorageInfo& volume : volumes) {
         const QString root = volume.rootPath();
         const QString name = volume.name();
-        drvOLE->addItem(name.isEmpty() ? root : root + QStringLiteral(" [") + name + QLatin1Char(']'), root);
+        drvOLE->addItem(style()->standardIcon(QStyle::SP_DriveHDIcon),
+                        name.isEmpty() ? root : root + QStringLiteral(" [") + name + QLatin1Char(']'), root);
     }
 }
 
 void frmOE::SelectDriveOfPath()
 {
-    int best = -1;
-    qsizetype bestLength = -1;
-    for (int i = 0; i < drvOLE->count(); ++i) {
-        const QString root = drvOLE->itemData(i).toString();
-        const bool holds = root == QLatin1String("/") || path_ == root ||
-                           path_.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
-        if (holds && root.size() > bestLength) {
-            best = i;
-            bestLength = root.size();
-        }
-    }
-    drvOLE->setCurrentIndex(best);
+    if (drvOLE->count() == 0) return;
+    drvOLE->setItemText(0, QDir::toNativeSeparators(path_));
+    drvOLE->setItemData(0, path_);
+    drvOLE->setCurrentIndex(0);
 }
 
 void frmOE::SetPath(const QString& folder)

@@ -79,7 +79,7 @@ private:
     void SetPath(const QString& folder);
     void FillFiles();
     void FillDrives();
-    // Selects the volume that holds the shown folder.
+    // Shows the folder the lists show in the drive list, chosen.
     void SelectDriveOfPath();
     void SetPattern(const QString& pattern);
     void ShowPreview(const QString& file);

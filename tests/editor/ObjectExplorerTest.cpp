@@ -386,6 +386,7 @@ TEST_F(ObjectExplorerTest, TheNextOpeningStartsInTheLastFolder)
         "mnuInsertGraphic",
         [&](frmOE& d) {
             EXPECT_EQ(d.Path(), QDir::cleanPath(QDir::homePath()));
+            EXPECT_EQ(d.drvOLE->currentText(), d.Path()) << "the drive list shows the folder listed";
             clickButton(d, 1);
         },
         false);
@@ -399,6 +400,7 @@ TEST_F(ObjectExplorerTest, TheNextOpeningStartsInTheLastFolder)
         chooseType(d, QStringLiteral("All Files *.*"));
         EXPECT_EQ(files(d), QStringList{"inner.png"});
         EXPECT_EQ(d.dirOLE->item(0)->text(), media(QStringLiteral("sub")));
+        EXPECT_EQ(d.drvOLE->currentText(), media(QStringLiteral("sub")));
         d.Unload(ui::UnloadMode::User);  // the close box
     });
     EXPECT_EQ(LastOEPath, media(QStringLiteral("sub")));
@@ -413,6 +415,7 @@ TEST_F(ObjectExplorerTest, TheNextOpeningStartsInTheLastFolder)
             d.dirOLE->setCurrentItem(up.first());
             QTest::keyClick(d.dirOLE, Qt::Key_Return);
             EXPECT_EQ(d.Path(), media_);
+            EXPECT_EQ(d.drvOLE->currentText(), media_);
             EXPECT_EQ(files(d), QStringList{"song.wav"});
             clickFile(d, QStringLiteral("song.wav"));
             clickButton(d, 0);
@@ -450,26 +453,28 @@ TEST_F(ObjectExplorerTest, PlayOpensTheFileOnTheDesktop)
     EXPECT_TRUE(content().objects.isEmpty());
 }
 
-// The drive list holds the mounted volumes with the one of the shown folder
-// chosen; a volume that went away since is reported, and the list goes back
-// to the volume of the folder still shown.
+// The drive list shows the folder the lists show, then the mounted volumes;
+// a volume that went away since is reported, and the list goes back to the
+// folder still shown. A volume that can be opened is listed and shown.
 TEST_F(ObjectExplorerTest, AVolumeThatCannotBeOpenedIsReported)
 {
     const QString gone = path(QStringLiteral("unplugged"));
     pictures([&](frmOE& d) {
-        ASSERT_GT(d.drvOLE->count(), 0);
-        const QString root = d.drvOLE->currentData().toString();
-        EXPECT_TRUE(root == QLatin1String("/") || media_.startsWith(root + QLatin1Char('/'))) << root.toStdString();
-        bool hasRoot = false;
-        for (int i = 0; i < d.drvOLE->count(); ++i) hasRoot = hasRoot || d.drvOLE->itemData(i) == QStringLiteral("/");
-        EXPECT_TRUE(hasRoot);
-        const int shownVolume = d.drvOLE->currentIndex();
+        ASSERT_GT(d.drvOLE->count(), 1);
+        EXPECT_EQ(d.drvOLE->currentText(), media_);
+        int root = -1;
+        for (int i = 1; i < d.drvOLE->count(); ++i)
+            if (d.drvOLE->itemData(i) == QStringLiteral("/")) root = i;
+        ASSERT_GT(root, 0);
 
+        const auto choose = [&](int row) {
+            d.drvOLE->showPopup();
+            QAbstractItemView* list = d.drvOLE->view();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(list->model()->index(row, 0)).center());
+        };
         d.drvOLE->addItem(gone, gone);
-        d.drvOLE->showPopup();
-        QAbstractItemView* list = d.drvOLE->view();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualRect(list->model()->index(d.drvOLE->count() - 1, 0)).center());
+        choose(d.drvOLE->count() - 1);
         ASSERT_EQ(hook_.messages.size(), 1u);
         EXPECT_EQ(hook_.messages[0].title, QStringLiteral("Error!"));
         EXPECT_EQ(hook_.messages[0].style, ui::vbCritical | ui::vbOKOnly);
@@ -477,9 +482,14 @@ TEST_F(ObjectExplorerTest, AVolumeThatCannotBeOpenedIsReported)
             QStringLiteral("There was an error accessing this drive.\r\nDescription: Path not found")));
         EXPECT_TRUE(hook_.messages[0].prompt.endsWith(
             QStringLiteral("\r\n\r\nPlease make sure that the drive is ready and try again.")));
-        EXPECT_EQ(d.drvOLE->currentIndex(), shownVolume);
+        EXPECT_EQ(d.drvOLE->currentText(), media_);
         EXPECT_EQ(d.Path(), media_);
         EXPECT_EQ(files(d), (QStringList{"a.bmp", "b.BMP"}));
+
+        choose(root);
+        EXPECT_EQ(d.Path(), QStringLiteral("/"));
+        EXPECT_EQ(d.drvOLE->currentText(), QStringLiteral("/"));
+        EXPECT_EQ(hook_.messages.size(), 1u);
         clickButton(d, 1);
     });
 }
