@@ -291,6 +291,8 @@ void frmContainer::LayOutDiaryBottom()
         const int inset = ui::twips(15);
         cmdCloseEntry->move(tabDiary->width() - inset - cmdCloseEntry->width(), tabDiary->y() + inset);
         cmdCloseEntry->raise();
+        // The day tabs end before the button and scroll.
+        tabDiary->SetTabsRight(cmdCloseEntry->x() - tabDiary->x() - inset);
     });
     ignoringErrors([&] {
         const int width = static_cast<int>(0.96 * picDiaryBottomInsert->width());

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QPointer>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -389,6 +390,30 @@ TEST_F(DayTabsTest, TheColourToolIsNotLeftPressedWhenAnotherDayOpens)
     ASSERT_TRUE(colours);
     EXPECT_FALSE(colours->underMouse());
     EXPECT_FALSE(colours->isDown());
+}
+
+// However many days are open, the day tabs end before "Close Entry without
+// Saving Changes" and scroll; the tab of the day shown is whole in sight.
+TEST_F(DayTabsTest, TheDayTabsStopBeforeTheCloseEntryButtonAndScroll)
+{
+    main->resize(1000, 700);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    change(2, daily);
+    for (int i = 0; i < 15; ++i) clickTool(QStringLiteral("mnuNextCalendarDay"));
+    ASSERT_EQ(main->tabDiary->TabCount(), 16);
+    QTabBar* bar = main->tabDiary->tabBar();
+    QWidget* strip = main->pnlDiaryBottom;
+    for (int tab : {16, 1, 8}) {
+        SCOPED_TRACE(tab);
+        open(kToday.addDays(tab - 1));
+        ASSERT_EQ(main->tabDiary->SelectedIndex(), tab);
+        const QRect tabs(bar->mapTo(strip, QPoint(0, 0)), bar->size());
+        EXPECT_LE(tabs.right(), main->cmdCloseEntry->geometry().left()) << "the tabs run under the button";
+        const QRect shown = bar->tabRect(tab - 1);
+        EXPECT_GE(shown.left(), 0);
+        EXPECT_LE(shown.right(), bar->width()) << "the day shown has its tab in sight";
+    }
 }
 
 // One call turns the day and formatting tools of the bar off and on.

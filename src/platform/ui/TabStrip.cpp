@@ -4,6 +4,8 @@
 #include "platform/ui/VbInput.h"
 
 #include <QMouseEvent>
+#include <QResizeEvent>
+#include <algorithm>
 #include <QTabBar>
 
 namespace ui {
@@ -16,6 +18,8 @@ TabStrip::TabStrip(QWidget* parent) : QWidget(parent), bar_(new QTabBar(this))
 {
     bar_->setExpanding(false);
     bar_->setDrawBase(true);
+    bar_->setElideMode(Qt::ElideNone);
+    bar_->setUsesScrollButtons(true);
     bar_->installEventFilter(this);
     connect(bar_, &QTabBar::currentChanged, this, [this](int) {
         if (!selectingByCode_) emit Click();
@@ -33,7 +37,7 @@ int TabStrip::AddTab(const QString& caption, const QString& key, int index)
                                                                 : bar_->insertTab(index - 1, caption);
     selectingByCode_ = false;
     bar_->setTabData(position, QVariantList{key, QVariant()});
-    bar_->adjustSize();
+    layOutBar();
     return position + 1;
 }
 
@@ -43,6 +47,7 @@ void TabStrip::RemoveTab(int index)
     selectingByCode_ = true;
     bar_->removeTab(index - 1);
     selectingByCode_ = false;
+    layOutBar();
 }
 
 void TabStrip::ClearTabs()
@@ -50,6 +55,7 @@ void TabStrip::ClearTabs()
     selectingByCode_ = true;
     while (bar_->count() > 0) bar_->removeTab(0);
     selectingByCode_ = false;
+    layOutBar();
 }
 
 int TabStrip::TabCount() const { return bar_->count(); }
@@ -58,7 +64,9 @@ QString TabStrip::TabCaption(int index) const { return valid(index) ? bar_->tabT
 
 void TabStrip::SetTabCaption(int index, const QString& caption)
 {
-    if (valid(index)) bar_->setTabText(index - 1, caption);
+    if (!valid(index)) return;
+    bar_->setTabText(index - 1, caption);
+    layOutBar();
 }
 
 QString TabStrip::TabKey(int index) const
@@ -96,6 +104,26 @@ void TabStrip::SelectTab(int index)
     bar_->setCurrentIndex(index - 1);
     selectingByCode_ = false;
     emit Click();
+}
+
+void TabStrip::SetTabsRight(int x)
+{
+    tabsRight_ = x;
+    layOutBar();
+}
+
+void TabStrip::layOutBar()
+{
+    const int room = tabsRight_ < 0 ? width() : std::min(tabsRight_, width());
+    const QSize wanted = bar_->sizeHint();
+    // A narrower row scrolls; the tab bar keeps the tab shown in sight.
+    bar_->setGeometry(0, 0, std::max(0, std::min(wanted.width(), room)), wanted.height());
+}
+
+void TabStrip::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOutBar();
 }
 
 double TabStrip::ClientLeft() const { return 0; }

@@ -41,6 +41,11 @@ public:
 
     QTabBar* tabBar() const { return bar_; }
 
+    // The tabs end at `x` pixels of this control (a control placed at the
+    // right end of the tab row keeps its room); -1: at the strip's width.
+    // Tabs that do not fit are scrolled to, whole.
+    void SetTabsRight(int x);
+
 signals:
     void Click();
     void MouseDown(int button, int shift, double x, double y);
@@ -48,10 +53,14 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool valid(int index) const { return index >= 1 && index <= TabCount(); }
+    // The tab row as wide as its tabs, within the room it has.
+    void layOutBar();
     QTabBar* bar_;
+    int tabsRight_ = -1;
     bool selectingByCode_ = false;
 };
 
