@@ -114,6 +114,27 @@ TEST_F(EditBotCombosTest, TheFillListsTheStylesFontsAndSizes)
     EXPECT_EQ(combo("cboFonts")->count(), kFonts.size());
 }
 
+// The font list drops down as wide as its longest name: no name is cut.
+TEST_F(EditBotCombosTest, TheFontListShowsWholeNames)
+{
+    const QString longName = QStringLiteral("DejaVu Sans Mono Condensed Extra Wide Family");
+    modFonts::gFontList = kFonts + QStringList{longName};
+    bot->RefreshDropDowns();
+    ui::CommandBarComboBox* fonts = combo("cboFonts");
+    QTest::mouseClick(fonts, Qt::LeftButton, {}, QPoint(fonts->width() - 5, fonts->height() / 2));
+    QAbstractItemView* list = fonts->view();
+    ASSERT_TRUE(list->isVisible());
+    for (int row = 0; row < fonts->count(); ++row) {
+        SCOPED_TRACE(row);
+        const QString name = fonts->itemText(row);
+        list->scrollTo(list->model()->index(row, 0));
+        EXPECT_LT(list->fontMetrics().horizontalAdvance(name), list->visualRect(list->model()->index(row, 0)).width());
+        EXPECT_LE(list->visualRect(list->model()->index(row, 0)).right(), list->viewport()->width());
+    }
+    EXPECT_EQ(list->textElideMode(), Qt::ElideNone);
+    fonts->hidePopup();
+}
+
 // The bar is saved with its lists at logout and loaded with them at the next
 // start; the fill lists each name and size once all the same.
 TEST_F(EditBotCombosTest, ARefillOfASavedLayoutListsEachEntryOnce)

@@ -1,6 +1,7 @@
 #include "platform/ui/CommandBarCombo.h"
 
 #include "platform/ui/CommandBarTool.h"
+#include "platform/ui/TextFit.h"
 #include "platform/ui/Twips.h"
 
 #include <QLineEdit>
@@ -12,6 +13,7 @@ namespace ui {
 void CommandBarComboBox::showPopup()
 {
     emit droppedDown();
+    fitListToEntries(this);
     QComboBox::showPopup();
 }
 

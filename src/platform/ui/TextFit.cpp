@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
@@ -13,6 +14,7 @@
 #include <QTabBar>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QTreeView>
 #include <QWidget>
 #include <algorithm>
 
@@ -205,6 +207,33 @@ QString describe(const ClippedText& clipped)
 void fitTexts(QWidget* root)
 {
     for (const ClippedText& clipped : clippedTexts(root)) grow(clipped, root);
+}
+
+int widthForItems(QWidget* panel)
+{
+    int needed = 0;
+    for (QAbstractItemView* view : panel->findChildren<QAbstractItemView*>()) {
+        if (view->window() != panel->window() || !view->model() || view->model()->rowCount() == 0) continue;
+        auto* tree = qobject_cast<QTreeView*>(view);
+        const int items = tree && !tree->isHeaderHidden() ? tree->header()->length() : view->sizeHintForColumn(0);
+        if (items <= 0) continue;
+        const int frame = 2 * view->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, view);
+        const int scrollBar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+        needed = std::max(needed, view->mapTo(panel, QPoint(0, 0)).x() + items + frame + scrollBar);
+    }
+    return needed;
+}
+
+void fitListToEntries(QComboBox* combo)
+{
+    QAbstractItemView* list = combo->view();
+    list->setTextElideMode(Qt::ElideNone);
+    int widest = 0;
+    for (int row = 0; row < combo->count(); ++row)
+        widest = std::max(widest, list->sizeHintForIndex(list->model()->index(row, combo->modelColumn())).width());
+    const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    const int frame = 2 * list->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, list);
+    list->setMinimumWidth(std::max(combo->width(), widest + scrollBar + frame));
 }
 
 } // namespace ui

@@ -3,6 +3,7 @@
 #include <QString>
 #include <vector>
 
+class QComboBox;
 class QWidget;
 
 // Whether the texts of a window fit their places at the font in use:
@@ -30,5 +31,14 @@ QString describe(const ClippedText& clipped);
 // column grows to its caption. A control that then passes its parent's
 // right edge widens the parent, up to the window.
 void fitTexts(QWidget* root);
+
+// The width, in pixels, at which the item views under `panel` show their
+// items whole: a tree its names at their depth, a list with a header row its
+// columns; 0 when there is nothing to show.
+int widthForItems(QWidget* panel);
+
+// Makes a combo box's drop-down list as wide as its widest entry (at least
+// as wide as the box), its entries not shortened: run before it drops down.
+void fitListToEntries(QComboBox* combo);
 
 } // namespace ui
