@@ -26,6 +26,8 @@
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/SplitFrame.h"
 #include "platform/ui/TabStrip.h"
+#include "platform/ui/TextFit.h"
+#include "platform/ui/Twips.h"
 
 #include <QLabel>
 
@@ -299,7 +301,11 @@ void clsPanels::ChangePanel(long panelNumber, long diaryID)
             QWidget* other = Need(main.*(panel.other));
             Need(gUserOptions).SplitHoldIs(true);
             frame.SetSplitLeftRight(kPanelCell, ui::SplitFrame::Split);
-            frame.SetCellWidth(kFirstPart, static_cast<float>(gUserOptions->SplitPublicV()));
+            // Wider when the names of the left part need it, up to a third
+            // of the panel; the stored width is left as it is.
+            const double names = std::min(ui::toTwips(ui::widthForItems(left)), frame.CellWidth(kPanelCell) / 3);
+            frame.SetCellWidth(kFirstPart,
+                               static_cast<float>(std::max(static_cast<double>(gUserOptions->SplitPublicV()), names)));
             gUserOptions->SplitHoldIs(false);
             frame.AttachControl(left, kFirstPart);
             frame.AttachControl(right, kSecondPart);

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 namespace {
@@ -185,6 +186,29 @@ TEST_F(FreeFormPanelTest, ShowsTheDiarysTreeWithNothingOpen)
 }
 
 // ---- opening items ------------------------------------------------------------------------
+
+// The tree's place is wide enough for the names it shows (the stored width
+// when they fit in it).
+TEST_F(FreeFormPanelTest, TheTreeShowsItsNamesWhole)
+{
+    const long seeds = addFreeFormDiary(QStringLiteral("Seed Catalogues"), QStringLiteral("ffSeeds"),
+                                        QStringLiteral(",Seed Catalogues|R1\r\nR1,Summer Flowering Bulbs|Ch1\r\n"
+                                                       "Ch1,Lilies%|Ch2\r\n"));
+    open(seeds);
+    QTreeWidget* view = tree->Widget();
+    view->expandAll();
+    QCoreApplication::processEvents();
+    int shown = 0;
+    for (QTreeWidgetItemIterator it(view); *it; ++it) {
+        const QRect place = view->visualItemRect(*it);
+        if (place.isEmpty()) continue;
+        ++shown;
+        SCOPED_TRACE((*it)->text(0).toStdString());
+        const int textRight = place.left() + view->iconSize().width() + view->fontMetrics().horizontalAdvance((*it)->text(0));
+        EXPECT_LE(textRight, view->viewport()->width());
+    }
+    EXPECT_EQ(shown, 3);
+}
 
 TEST_F(FreeFormPanelTest, FirstOpenAddsOneRowAndItsStartReachesTheRowOnLeaving)
 {
