@@ -301,16 +301,19 @@ void clsPanels::ChangePanel(long panelNumber, long diaryID)
             QWidget* other = Need(main.*(panel.other));
             Need(gUserOptions).SplitHoldIs(true);
             frame.SetSplitLeftRight(kPanelCell, ui::SplitFrame::Split);
-            // Wider when the names of the left part need it, up to a third
-            // of the panel; the stored width is left as it is.
-            const double names = std::min(ui::toTwips(ui::widthForItems(left)), frame.CellWidth(kPanelCell) / 3);
-            frame.SetCellWidth(kFirstPart,
-                               static_cast<float>(std::max(static_cast<double>(gUserOptions->SplitPublicV()), names)));
+            frame.SetCellWidth(kFirstPart, static_cast<float>(gUserOptions->SplitPublicV()));
             gUserOptions->SplitHoldIs(false);
             frame.AttachControl(left, kFirstPart);
             frame.AttachControl(right, kSecondPart);
             Need(mainPanel)->setVisible(true);
             other->setVisible(true);
+            // Wider when the names or the column captions of the left part
+            // need it, up to a third of the panel; the stored width stays.
+            Ignoring([&] {
+                ui::fitTexts(left);
+                const double names = std::min(ui::toTwips(ui::widthForItems(left)), frame.CellWidth(kPanelCell) / 3);
+                if (names > frame.CellWidth(kFirstPart)) frame.SetCellWidth(kFirstPart, static_cast<float>(names));
+            });
             firstLayoutDone_ = true;
             placed = {left, right};
             frame.SetCellOption(kPanelCell, 1);

@@ -15,6 +15,7 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QStyle>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTreeView>
@@ -143,6 +144,35 @@ TEST_F(PublicPanelTest, ListsEveryAccountsEntriesButNeitherDefaultsNorOrphans)
                       QPoint(header->sectionViewportPosition(0) + 10, header->height() / 2));
     EXPECT_EQ(list->ListItems().Item(1)->Text(), "bob");
     EXPECT_EQ(list->ListItems().Item(3)->Text(), "ann");
+}
+
+// At a new account's splitter width the list's columns show their captions
+// and its entries' names whole, with or without entries.
+TEST_F(PublicPanelTest, TheListShowsItsCaptionsAndNamesWhole)
+{
+    gUserOptions->SplitPublicV(1800);
+    for (bool entries : {false, true}) {
+        SCOPED_TRACE(entries);
+        if (entries) {
+            addEntry(other, QStringLiteral("From bob"));
+            change(1);
+        }
+        open();
+        auto* report = qobject_cast<QTreeView*>(pane());
+        ASSERT_NE(report, nullptr);
+        QHeaderView* header = report->header();
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int column = 0; column < header->count(); ++column) {
+            const QString caption = header->model()->headerData(column, Qt::Horizontal).toString();
+            SCOPED_TRACE(caption.toStdString());
+            EXPECT_LE(header->fontMetrics().horizontalAdvance(caption) + 2 * margin, header->sectionSize(column));
+        }
+        EXPECT_LE(header->length(), report->viewport()->width()) << "every column in sight";
+        for (int row = 0; row < report->model()->rowCount(); ++row) {
+            const QModelIndex name = report->model()->index(row, 0);
+            EXPECT_LE(report->fontMetrics().horizontalAdvance(name.data().toString()), report->visualRect(name).width());
+        }
+    }
 }
 
 TEST_F(PublicPanelTest, WithNothingToListTheListAndTheBoxAreEmptyAndTheEditToolsOff)

@@ -213,9 +213,12 @@ int widthForItems(QWidget* panel)
 {
     int needed = 0;
     for (QAbstractItemView* view : panel->findChildren<QAbstractItemView*>()) {
-        if (view->window() != panel->window() || !view->model() || view->model()->rowCount() == 0) continue;
+        if (view->window() != panel->window() || !view->isVisibleTo(panel) || !view->model()) continue;
+        // A list with a header row needs its columns; other views their items.
         auto* tree = qobject_cast<QTreeView*>(view);
-        const int items = tree && !tree->isHeaderHidden() ? tree->header()->length() : view->sizeHintForColumn(0);
+        const bool columns = tree && !tree->isHeaderHidden();
+        if (!columns && view->model()->rowCount() == 0) continue;
+        const int items = columns ? tree->header()->length() : view->sizeHintForColumn(0);
         if (items <= 0) continue;
         const int frame = 2 * view->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, view);
         const int scrollBar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
