@@ -12,14 +12,18 @@
 #include "BenchProgram.h"
 #include "accounts/SafeKey.h"
 #include "core/Globals.h"
+#include "core/SearchReaders.h"
 #include "core/clsDBC.h"
+#include "core/clsProgramInfo.h"
 #include "core/clsUserOptions.h"
+#include "diary/DayTextTable.h"
 #include "diary/clsDiaryMgr.h"
 #include "exchange/clsFind.h"
 #include "exchange/frmSearch.h"
 #include "exchange/frmSearchWarmer.h"
 #include "platform/db/Database.h"
 #include "platform/db/Identifier.h"
+#include "platform/db/ReaderPool.h"
 #include "platform/os/DateText.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/ListView.h"
@@ -32,8 +36,10 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QFile>
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 #include <sqlcipher/sqlite3.h>
 
 namespace {
@@ -155,6 +161,66 @@ long rawSearch(sqlite3* handle, long user, const QString& table, const QString& 
     return rows;
 }
 
+// The engine's own scan of the diary's plain text where search reads it
+// (the side table beside the days), split into as many ranges of days as the
+// window's readers, each on a connection and thread of its own, every column
+// of every row found read; the rows found. `readers` are open already.
+long rawParallelSearch(std::vector<std::unique_ptr<db::Database>>& readers, const QString& table, const QString& word)
+{
+    const QByteArray like = (QLatin1Char('%') + word + QLatin1Char('%')).toUtf8();
+    const QByteArray sql = QStringLiteral("SELECT DayID, DateVal, CleanText, DateCreated, DateUpdated FROM %1 WHERE "
+                                          "(CleanText LIKE ?1 OR Caption LIKE ?1) AND PendingDelete = 0 AND "
+                                          "DayID >= ?2 AND DayID < ?3")
+                               .arg(db::quoteIdentifier(DayTextTable::NameFor(table)))
+                               .toUtf8();
+    const int count = static_cast<int>(readers.size());
+    std::vector<long> found(readers.size(), 0);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; ++i) {
+        threads.emplace_back([&, i] {
+            sqlite3* handle = readers[static_cast<size_t>(i)]->handle();
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(handle, sql.constData(), -1, &statement, nullptr) != SQLITE_OK) return;
+            sqlite3_bind_text(statement, 1, like.constData(), static_cast<int>(like.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(statement, 2, 1 + static_cast<qint64>(kDays) * i / count);
+            sqlite3_bind_int64(statement, 3, 1 + static_cast<qint64>(kDays) * (i + 1) / count);
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                for (int c = 0; c < sqlite3_column_count(statement); ++c) sqlite3_column_text(statement, c);
+                ++found[static_cast<size_t>(i)];
+            }
+            sqlite3_finalize(statement);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    long rows = 0;
+    for (long n : found) rows += n;
+    return rows;
+}
+
+// The readers for the engine's parallel scan: fresh connections with the
+// cache the window's readers have.
+std::vector<std::unique_ptr<db::Database>> openReaders(const QString& path)
+{
+    std::vector<std::unique_ptr<db::Database>> readers;
+    const int count = db::ReaderPool::defaultCount();
+    for (int i = 0; i < count; ++i) {
+        readers.push_back(std::make_unique<db::Database>());
+        readers.back()->open(path, db::passwordFromConnect(clsProgramInfo().DatabasePassword()));
+        readers.back()->setPageCacheBytes(SearchReaders::kCacheBytes / count);
+    }
+    return readers;
+}
+
+// The process's resident memory now, MiB.
+double residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+    return -1;
+}
+
 // A fresh connection: nothing of the file in memory.
 db::Database& reconnect()
 {
@@ -223,6 +289,17 @@ int main(int argc, char** argv)
     for (int w = 0; w < 3; ++w)
         rawBigWarm[w] = bench::medianMs(runs, [&] { rawSearch(handle, ann, table, words[w].word); });
 
+    // The engine's parallel scan of the plain text, on fresh readers (their
+    // keys derived before the clock starts), cold and warm.
+    double rawParallelCold[3];
+    double rawParallelWarm[3];
+    long rawParallelRows[3];
+    for (int w = 0; w < 3; ++w) {
+        auto readers = openReaders(gDBC->Database()->path());
+        rawParallelCold[w] = timeMs([&] { rawParallelRows[w] = rawParallelSearch(readers, table, words[w].word); });
+        rawParallelWarm[w] = bench::medianMs(runs, [&] { rawParallelSearch(readers, table, words[w].word); });
+    }
+
     // The window on a fresh connection: the first search cold, before any typing.
     reconnect();
     frmSearch& window = ui::defaultInstance<frmSearch>();
@@ -274,6 +351,7 @@ int main(int argc, char** argv)
         });
         found[w] = warmWindow.lvwSearch->ListItems().Count();
     }
+    const double rssAfterSearches = residentMiB();
     {
         // What the window's connection holds: its cache and a warm search's hits and misses.
         sqlite3* live = gDBC->Database()->handle();
@@ -321,6 +399,10 @@ int main(int argc, char** argv)
         std::printf("%-28s %10.1f %10.1f %12.1f %12.1f %14.1f   (budget warm %.0f; %d rows)\n", words[w].what, cold[w],
                     warm[w], rawCold[w], rawWarm[w], rawBigWarm[w], words[w].budget, found[w]);
     std::printf("raw, the first search filling the 256 MB cache: %.1f ms\n", rawBigFirst);
+    std::printf("engine's parallel scan of the plain text (%d readers), ms:\n", db::ReaderPool::defaultCount());
+    for (int w = 0; w < 3; ++w)
+        std::printf("%-28s %10.1f %10.1f   (%ld rows of the diary)\n", words[w].what, rawParallelCold[w],
+                    rawParallelWarm[w], rawParallelRows[w]);
     std::printf("idle warm-up: %.1f ms in %d steps, longest step %lld ms (budget %d)\n", warming, warmSteps,
                 static_cast<long long>(longestStep), SearchWarmer::kStepBudgetMs);
     for (int w = 0; w < 3; ++w)
@@ -329,6 +411,8 @@ int main(int argc, char** argv)
     check(longestStep <= SearchWarmer::kStepBudgetMs, QStringLiteral("each warm-up step within its budget"));
     ui::loadedInstance<frmSearch>()->Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::printf("resident memory: %.0f MiB after the searches with the window open, %.0f MiB after it closed\n",
+                rssAfterSearches, residentMiB());
     SafeKey::Wipe();
     gDiaryMgr.reset();
     gDBC.reset();

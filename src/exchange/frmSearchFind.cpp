@@ -9,6 +9,7 @@
 #include "core/modDeclarationsText.h"
 #include "platform/db/Recordset.h"
 #include "platform/os/DateText.h"
+#include "platform/os/FreeMemory.h"
 #include "platform/ui/BusyAnimation.h"
 #include "platform/ui/ListItem.h"
 #include "platform/ui/ListView.h"
@@ -104,6 +105,9 @@ void frmSearch::Find()
     });
     lvwSearch->setUpdatesEnabled(true);
     StopAnimation();
+    // The rows the finders read (every found day's whole text) are gone:
+    // their memory goes back rather than staying with the process.
+    os::ReturnFreeMemory();
     logged(source, [this] {
         const int count = lvwSearch->ListItems().Count();
         if (count == 1)
