@@ -386,6 +386,33 @@ int main(int argc, char** argv)
         for (const auto& [name, work] : parts) std::printf("  %s %.1f", name, bench::medianMs(runs, work));
         std::printf("\n");
     }
+    // The days found through the side table on the readers are the days,
+    // fields and order the day table itself gives, for every word.
+    for (const auto& w : words) {
+        const auto before = gDBC->ExecuteQuery(
+            QStringLiteral("SELECT DayID, DateVal, CleanText, DateCreated, DateUpdated FROM %1 WHERE "
+                           "(JETLIKE(CleanText, ?) OR JETLIKE(Caption, ?)) AND PendingDelete = 0")
+                .arg(db::quoteIdentifier(table)),
+            true, {clsFind::SearchPattern(w.word), clsFind::SearchPattern(w.word)});
+        const auto parts = clsFind().SearchDiaryInRanges(table, w.word, false);
+        long same = 0, rows = 0;
+        bool equal = before && parts.size() > 1;
+        for (const auto& part : parts) {
+            for (; equal && part && !part->IsEOF(); part->MoveNext(), before->MoveNext(), ++rows) {
+                if (before->IsEOF()) {
+                    equal = false;
+                    break;
+                }
+                for (int f = 0; f < 5; ++f)
+                    if (part->Fields(f).asText() != before->Fields(f).asText()) equal = false;
+                if (equal) ++same;
+            }
+        }
+        equal = equal && before->IsEOF();
+        check(equal, QStringLiteral("\"%1\": the side table's %2 rows are the day table's").arg(w.word).arg(rows));
+        std::printf("\"%s\": %ld rows through the side table in %zu ranges, each equal to the day table's\n",
+                    qPrintable(w.word), same, parts.size());
+    }
     check(found[0] == rareRows, QStringLiteral("the rare word is found %1 times (found %2)").arg(rareRows).arg(found[0]));
     check(found[1] == 0, QStringLiteral("the absent word is found nowhere"));
     check(found[2] >= kDays, QStringLiteral("the common word is found on every day"));

@@ -15,7 +15,7 @@ namespace SearchReaders {
 
 // The memory all readers together keep read pages in: the plain text of a
 // long diary, not the rich text beside it.
-inline constexpr qint64 kCacheBytes = 64LL * 1024 * 1024;
+inline constexpr qint64 kCacheBytes = 112LL * 1024 * 1024;
 
 // The readers of the program's open database; nullptr when none is open.
 db::ReaderPool* Get();
