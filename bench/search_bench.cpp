@@ -168,9 +168,9 @@ long rawSearch(sqlite3* handle, long user, const QString& table, const QString& 
 long rawParallelSearch(std::vector<std::unique_ptr<db::Database>>& readers, const QString& table, const QString& word)
 {
     const QByteArray like = (QLatin1Char('%') + word + QLatin1Char('%')).toUtf8();
-    const QByteArray sql = QStringLiteral("SELECT DayID, DateVal, CleanText, DateCreated, DateUpdated FROM %1 WHERE "
-                                          "(CleanText LIKE ?1 OR Caption LIKE ?1) AND PendingDelete = 0 AND "
-                                          "DayID >= ?2 AND DayID < ?3")
+    const QByteArray sql = QStringLiteral("SELECT DayID, DateVal, UNPACK_TEXT(PackedText), DateCreated, DateUpdated "
+                                          "FROM %1 WHERE (UNPACK_TEXT(PackedText) LIKE ?1 OR Caption LIKE ?1) AND "
+                                          "PendingDelete = 0 AND DayID >= ?2 AND DayID < ?3")
                                .arg(db::quoteIdentifier(DayTextTable::NameFor(table)))
                                .toUtf8();
     const int count = static_cast<int>(readers.size());
@@ -206,7 +206,7 @@ std::vector<std::unique_ptr<db::Database>> openReaders(const QString& path)
     for (int i = 0; i < count; ++i) {
         readers.push_back(std::make_unique<db::Database>());
         readers.back()->open(path, db::passwordFromConnect(clsProgramInfo().DatabasePassword()));
-        readers.back()->setPageCacheBytes(SearchReaders::kCacheBytes / count);
+        readers.back()->setPageCacheBytes(SearchReaders::kCacheBytesEach);
     }
     return readers;
 }

@@ -27,10 +27,13 @@
 -- copies of Diary_Template_Day and Diary_Template_FreeForm, indexes included.
 -- Beside each daily diary's table the program makes "DayText_" and its name:
 -- each day's DayID, PendingDelete, DateVal, DateCreated, DateUpdated, Caption
--- and CleanText (the plain text last, no rich text between the rows), which
+-- and PackedText (its CleanText last, no rich text between the rows), which
 -- triggers on the day table ("DayText_<table>_insert", "_update", "_delete")
--- keep in step in the same transaction. Search reads it instead of the day
--- table; a file from before it gets it, filled from its days, when opened.
+-- keep in step in the same transaction. The triggers copy the text as it is;
+-- the program's own connections pack it (Zstandard, read back with the
+-- program's UNPACK_TEXT), so any program can still write the days. Search
+-- reads it instead of the day table; a file from before it gets it, filled
+-- from its days, when opened.
 
 
 -- ---------------------------------------------------------------------------

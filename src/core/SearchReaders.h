@@ -8,14 +8,15 @@ class ReaderPool;
 
 // The read-only connections to the program's database that a search splits
 // its long scans over, one per core. They open in the background when first
-// asked for (the search window asks as it opens) and are kept, with the
-// pages they read, until closed: the window closes them as it closes, and
-// any new or closed connection of the program does too.
+// asked for (the search window asks as it opens) and are kept until closed:
+// the window closes them as it closes, and any new or closed connection of
+// the program does too.
 namespace SearchReaders {
 
-// The memory all readers together keep read pages in: the plain text of a
-// long diary, not the rich text beside it.
-inline constexpr qint64 kCacheBytes = 112LL * 1024 * 1024;
+// The memory each reader keeps read pages in, enough for its share of the
+// packed text of a hundred years of days (about a third of their plain
+// text), so a second search deciphers nothing.
+inline constexpr qint64 kCacheBytesEach = 6LL * 1024 * 1024;
 
 // The readers of the program's open database; nullptr when none is open.
 db::ReaderPool* Get();

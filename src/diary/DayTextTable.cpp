@@ -6,6 +6,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Identifier.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/TextPack.h"
 
 #include <utility>
 #include <vector>
@@ -14,9 +15,16 @@ namespace DayTextTable {
 
 namespace {
 
-// The side table's columns after its key, as the day table names them: the
-// small ones first, the plain text last.
-const QString kColumns = QStringLiteral("PendingDelete, DateVal, DateCreated, DateUpdated, Caption, CleanText");
+// The day table's columns the side table holds, and the side table's own
+// names for them after its key: the small ones first, the plain text last,
+// packed.
+const QString kDayColumns = QStringLiteral("PendingDelete, DateVal, DateCreated, DateUpdated, Caption, CleanText");
+const QString kSideColumns = QStringLiteral("PendingDelete, DateVal, DateCreated, DateUpdated, Caption, PackedText");
+const QString kDayValues = QStringLiteral("DayID, PendingDelete, DateVal, DateCreated, DateUpdated, Caption, %1(CleanText)")
+                               .arg(QLatin1String(db::kPackTextFunction));
+// The triggers kept in the file copy the text as it is, so that any program
+// that writes the days can still write them; this program's own connections
+// pack it as it arrives (`PackOnWrite`).
 const QString kNewValues =
     QStringLiteral("NEW.DayID, NEW.PendingDelete, NEW.DateVal, NEW.DateCreated, NEW.DateUpdated, NEW.Caption, "
                    "NEW.CleanText");
@@ -67,25 +75,37 @@ bool Attach(db::Database& database, const QString& dayTable)
                                     "    DateCreated   DATETEXT,\n"
                                     "    DateUpdated   DATETEXT,\n"
                                     "    Caption       TEXT COLLATE NOCASE,\n"
-                                    "    CleanText     TEXT COLLATE NOCASE\n"
+                                    "    PackedText    BLOB\n"
                                     ")")
                          .arg(side));
     database.execute(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN "
                                     "INSERT OR REPLACE INTO %3 (DayID, %4) VALUES (%5); END")
-                         .arg(trigger("insert"), day, side, kColumns, kNewValues));
+                         .arg(trigger("insert"), day, side, kSideColumns, kNewValues));
     // A change of anything else of the day (its rich text, colour, rating)
     // leaves the side table alone.
     database.execute(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF DayID, %2 ON %3 BEGIN "
                                     "DELETE FROM %4 WHERE DayID = OLD.DayID; "
-                                    "INSERT OR REPLACE INTO %4 (DayID, %2) VALUES (%5); END")
-                         .arg(trigger("update"), kColumns, day, side, kNewValues));
+                                    "INSERT OR REPLACE INTO %4 (DayID, %5) VALUES (%6); END")
+                         .arg(trigger("update"), kDayColumns, day, side, kSideColumns, kNewValues));
     database.execute(QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN "
                                     "DELETE FROM %3 WHERE DayID = OLD.DayID; END")
                          .arg(trigger("delete"), day, side));
     database.execute(
-        QStringLiteral("INSERT INTO %1 (DayID, %2) SELECT DayID, %2 FROM %3 ORDER BY DayID").arg(side, kColumns, day));
+        QStringLiteral("INSERT INTO %1 (DayID, %2) SELECT %3 FROM %4 ORDER BY DayID").arg(side, kSideColumns, kDayValues, day));
     transaction.commit();
+    PackOnWrite(database, dayTable);
     return true;
+}
+
+void PackOnWrite(db::Database& database, const QString& dayTable)
+{
+    if (!db::isValidIdentifier(dayTable)) return;
+    const QString side = NameFor(dayTable);
+    database.execute(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER INSERT ON main.%2 "
+                                    "WHEN typeof(NEW.PackedText) = 'text' BEGIN "
+                                    "UPDATE %2 SET PackedText = %3(NEW.PackedText) WHERE DayID = NEW.DayID; END")
+                         .arg(db::quoteIdentifier(side + QStringLiteral("_pack")), db::quoteIdentifier(side),
+                              QLatin1String(db::kPackTextFunction)));
 }
 
 void AddMissing(db::Database& database)
@@ -105,7 +125,7 @@ void AddMissing(db::Database& database)
     for (const auto& [diaryID, table] : tables) {
         // The log names the diary, not whatever text the row holds.
         try {
-            if (database.tableExists(table)) Attach(database, table);
+            if (database.tableExists(table) && !Attach(database, table)) PackOnWrite(database, table);
         } catch (const std::exception& e) {
             logSilently(e, QStringLiteral("Diary_ID ") + QString::number(diaryID));
         }

@@ -7,10 +7,11 @@ class Database;
 }
 
 // Each daily diary's table has beside it a table of what a search reads of
-// each day: its plain text, keywords, date, dates of creation and change and
-// whether it is in the recycle bin, with no rich text between the rows. A
-// scan of it decrypts only the text it matches. Triggers on the day table
-// keep it in step in the same transaction, whatever code writes the days.
+// each day: its plain text (packed), keywords, date, dates of creation and
+// change and whether it is in the recycle bin, with no rich text between the
+// rows. A scan of it decrypts only the text it matches, a third of its size.
+// Triggers on the day table keep it in step in the same transaction,
+// whatever code writes the days; read the text as UNPACK_TEXT(PackedText).
 namespace DayTextTable {
 
 // The side table of the day table `dayTable` ("DayText_" and its name; day
@@ -21,6 +22,11 @@ QString NameFor(const QString& dayTable);
 // holds, when it lacks them or any of them. Runs in one transaction (inside
 // the caller's when there is one). True when it built anything.
 bool Attach(db::Database& database, const QString& dayTable);
+
+// This connection packs the text of the days written to `dayTable`'s side
+// table from now on (the triggers in the file copy it as it is). Attach
+// does it for the table it attaches; it lasts as long as the connection.
+void PackOnWrite(db::Database& database, const QString& dayTable);
 
 // True when `dayTable` has its side table and every trigger keeping it in step.
 bool IsAttached(db::Database& database, const QString& dayTable);

@@ -11,6 +11,8 @@
 #include "platform/db/ReaderPool.h"
 #include "platform/db/Identifier.h"
 #include "platform/db/LikeMatch.h"
+#include "platform/db/TextFrom.h"
+#include "platform/db/TextPack.h"
 
 #include <algorithm>
 #include <exception>
@@ -85,8 +87,11 @@ struct DiaryQuery {
     QString rangeTable;
 };
 
+// `textAround` >= 0: a found row's CleanText is only the part of it a
+// preview of that many characters shows (rich text stays whole, to be read
+// as rich text).
 DiaryQuery diaryQuery(const QString& tableName, const QString& searchText, bool freeForm, const FindClause& created,
-                      const FindClause& updated)
+                      const FindClause& updated, int textAround = -1)
 {
     db::Database& database = ConnectedDatabase();
     // Only a table the diary register gives the account is searched.
@@ -98,21 +103,28 @@ DiaryQuery diaryQuery(const QString& tableName, const QString& searchText, bool 
     const db::Value pattern(clsFind::SearchPattern(searchText));
     DiaryQuery diary;
     Query& query = diary.query;
+    // The days' plain text is read from the side table, where no rich text
+    // lies between the rows, when the diary has it.
+    const bool side = !freeForm && DayTextTable::IsAttached(database, table.asText());
+    const QString source = side ? QStringLiteral("%1(PackedText)").arg(QLatin1String(db::kUnpackTextFunction))
+                                : QStringLiteral("CleanText");
+    QString text = source + QStringLiteral(" AS CleanText");
+    if (textAround >= 0) {
+        text = QStringLiteral("%1(%2, ?, ?) AS CleanText").arg(QLatin1String(db::kTextFromFunction), source);
+        query.bind(db::Value(searchText)).bind(db::Value(static_cast<qint64>(textAround)));
+    }
     if (freeForm) {
-        query << QStringLiteral("SELECT EntryID, NodeKey, CleanText, DateCreated, DateUpdated, NodeText FROM %1 "
+        query << QStringLiteral("SELECT EntryID, NodeKey, %1, DateCreated, DateUpdated, NodeText FROM %2 "
                                 "WHERE (JETLIKE(CleanText, ?))")
-                     .arg(db::quoteIdentifier(table.asText()));
+                     .arg(text, db::quoteIdentifier(table.asText()));
         query.bind(pattern);
         query.clause(created).clause(updated);
         return diary;
     }
-    // The days' plain text is read from the side table, where no rich text
-    // lies between the rows, when the diary has it.
-    const bool side = DayTextTable::IsAttached(database, table.asText());
     const QString from = side ? DayTextTable::NameFor(table.asText()) : table.asText();
-    query << QStringLiteral("SELECT DayID, DateVal, CleanText, DateCreated, DateUpdated FROM %1 WHERE "
-                            "(JETLIKE(CleanText, ?) OR JETLIKE(Caption, ?)) AND PendingDelete = 0")
-                 .arg(db::quoteIdentifier(from));
+    query << QStringLiteral("SELECT DayID, DateVal, %1, DateCreated, DateUpdated FROM %2 WHERE "
+                            "(JETLIKE(%3, ?) OR JETLIKE(Caption, ?)) AND PendingDelete = 0")
+                 .arg(text, db::quoteIdentifier(from), source);
     query.bind(pattern).bind(pattern);
     query.clause(created).clause(updated);
     if (side) {
@@ -297,13 +309,13 @@ Result clsFind::SearchDiary(const QString& psTableName, const QString& psSearchT
 
 std::vector<Result> clsFind::SearchDiaryInRanges(const QString& psTableName, const QString& psSearchText,
                                                  bool pbFreeForm, const FindClause& psDateCreatedClause,
-                                                 const FindClause& psDateUpdatedClause)
+                                                 const FindClause& psDateUpdatedClause, int piTextAround)
 {
     std::vector<Result> parts;
     Result whole = guarded("clsFind.SearchDiary", [&]() -> Result {
         if (!gDBC || !gDBC->Database()) return nullptr;
-        DiaryQuery diary =
-            diaryQuery(psTableName, psSearchText, pbFreeForm, psDateCreatedClause, psDateUpdatedClause);
+        DiaryQuery diary = diaryQuery(psTableName, psSearchText, pbFreeForm, psDateCreatedClause,
+                                      psDateUpdatedClause, piTextAround);
         db::ReaderPool* readers = diary.rangeTable.isEmpty() ? nullptr : SearchReaders::Get();
         if (!readers || !readers->ready()) return wholeDiary(std::move(diary));
         const auto bounds = gDBC->Database()->openRecordset(

@@ -67,10 +67,13 @@ public:
                        const FindClause& psDateCreatedClause = {}, const FindClause& psDateUpdatedClause = {});
     // The same rows in parts, one after the other: a daily diary's text is
     // read in ranges of days on the search's readers, all at once. One part
-    // (SearchDiary's) for a free-form diary, or when there are no readers.
+    // for a free-form diary, or when there are no readers. With
+    // `piTextAround` >= 0 each CleanText is only the part a preview of that
+    // many characters shows: from the search text's first place in it (its
+    // beginning when it is not there); rich text stays whole.
     std::vector<Result> SearchDiaryInRanges(const QString& psTableName, const QString& psSearchText, bool pbFreeForm,
                                             const FindClause& psDateCreatedClause = {},
-                                            const FindClause& psDateUpdatedClause = {});
+                                            const FindClause& psDateUpdatedClause = {}, int piTextAround = -1);
     // CleanText, DateCreated, EntryID, UserID of every account's public
     // diary entries, or of the author `piUserID` (-1: every author); the
     // plain text is searched. Read-only.

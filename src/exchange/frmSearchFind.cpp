@@ -9,7 +9,6 @@
 #include "core/modDeclarationsText.h"
 #include "platform/db/Recordset.h"
 #include "platform/os/DateText.h"
-#include "platform/os/FreeMemory.h"
 #include "platform/ui/BusyAnimation.h"
 #include "platform/ui/ListItem.h"
 #include "platform/ui/ListView.h"
@@ -22,7 +21,6 @@
 namespace {
 
 constexpr int kSearchClip = 151;
-constexpr int kPreviewLength = 25;
 
 void logged(const char* source, const std::function<void()>& statement) { ErrorSteps::Logged(source, statement, 999); }
 
@@ -105,9 +103,6 @@ void frmSearch::Find()
     });
     lvwSearch->setUpdatesEnabled(true);
     StopAnimation();
-    // The rows the finders read (every found day's whole text) are gone:
-    // their memory goes back rather than staying with the process.
-    os::ReturnFreeMemory();
     logged(source, [this] {
         const int count = lvwSearch->ListItems().Count();
         if (count == 1)

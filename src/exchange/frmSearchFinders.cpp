@@ -252,8 +252,10 @@ void frmSearch::FindDiary(const QString& diaryName, long diaryID)
             const bool freeForm = !gDiaryMgr->IsDaily(id);
             clsFind find;
             // The parts are ranges of days, in order.
-            const auto parts =
-                find.SearchDiaryInRanges(table, txtContaining->text(), freeForm, DateCreateClause(), DateUpdatedClause());
+            // A found day's text is read only as far as its preview shows it.
+            const auto parts = find.SearchDiaryInRanges(table, txtContaining->text(), freeForm, DateCreateClause(),
+                                                        DateUpdatedClause(),
+                                                        chkPreviewResults->isChecked() ? kPreviewLength : 0);
             for (const auto& rows : parts) EachRow(rows.get(), [&](db::Recordset& row) {
                 if (freeForm) {
                     AddResult(field(row, "NodeText") + QStringLiteral(" from ") + name, QStringLiteral("ff"),

@@ -1,14 +1,18 @@
 #include "accounts/clsNewAccount.h"
 #include "core/Globals.h"
 #include "core/clsDBC.h"
+#include "core/clsProgramInfo.h"
 #include "diary/DayTextTable.h"
 #include "diary/clsDiaryMgr.h"
+#include "exchange/clsFind.h"
 #include "platform/db/Database.h"
+#include "platform/db/Identifier.h"
 #include "platform/db/Recordset.h"
 #include "support/TwoAccountsFixture.h"
 
 #include <QStringList>
 #include <functional>
+#include <sqlcipher/sqlite3.h>
 
 namespace {
 
@@ -40,16 +44,19 @@ protected:
         }
         return all;
     }
-    static QString searched(const QString& table)
+    static QString searched(const QString& table, const QString& text = QStringLiteral("CleanText"))
     {
-        return QStringLiteral("SELECT DayID, PendingDelete, DateVal, DateCreated, DateUpdated, Caption, CleanText "
+        return QStringLiteral("SELECT DayID, PendingDelete, DateVal, DateCreated, DateUpdated, Caption, %2 "
                               "FROM \"%1\" ORDER BY DayID")
-            .arg(table);
+            .arg(table, text);
     }
     // What search reads of the days, as the day table holds it.
     QStringList days(const QString& table) { return rows(searched(table)); }
     // ... and as the side table holds it.
-    QStringList side(const QString& table) { return rows(searched(DayTextTable::NameFor(table))); }
+    QStringList side(const QString& table)
+    {
+        return rows(searched(DayTextTable::NameFor(table), QStringLiteral("UNPACK_TEXT(PackedText)")));
+    }
 
     void addDay(const QString& table, const QString& date, const QString& text, const QString& keywords = {})
     {
@@ -134,6 +141,51 @@ TEST_F(DayTextTableTest, EveryWayADailyDiaryIsMadeGivesItsTableTheSideTable)
     EXPECT_EQ(side(fromImport), days(fromImport));
     EXPECT_EQ(side(fromImport).size(), 1);
     EXPECT_EQ(errorLog(), QString());
+}
+
+TEST_F(DayTextTableTest, TheProgramPacksTheTextAndAnyOtherWriterOfTheDaysStillCan)
+{
+    ASSERT_EQ(gDiaryMgr->DoNewDailyDiary(QStringLiteral("Travel"), 0), clsDiaryMgr::kCreated);
+    const QString t = QStringLiteral("ddTravel");
+    const auto stored = [&](int day) {
+        return base()
+            .scalar(QStringLiteral("SELECT typeof(PackedText) FROM \"%1\" WHERE DayID = ?").arg(DayTextTable::NameFor(t)),
+                    {qint64(day)})
+            .asText();
+    };
+    addDay(t, QStringLiteral("2026-03-01 00:00:00"), QStringLiteral("By the river"));
+    EXPECT_EQ(stored(1), QStringLiteral("blob"));
+    // A later connection of the program packs too.
+    restart();
+    addDay(t, QStringLiteral("2026-03-02 00:00:00"), QStringLiteral("Rain"));
+    base().execute(QStringLiteral("UPDATE ddTravel SET CleanText = 'Snow by the river' WHERE DayID = 1"));
+    EXPECT_EQ(stored(1), QStringLiteral("blob"));
+    EXPECT_EQ(stored(2), QStringLiteral("blob"));
+
+    // A program that knows nothing of packing writes days as before.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(base().path().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const QByteArray key = db::passwordFromConnect(clsProgramInfo().DatabasePassword()).toUtf8();
+    ASSERT_EQ(sqlite3_key(other, key.constData(), static_cast<int>(key.size())), SQLITE_OK);
+    char* failure = nullptr;
+    const int rc = sqlite3_exec(other,
+                                "INSERT INTO ddTravel (DateVal, DiaryEntry, CleanText, Caption, DateCreated, "
+                                "DateUpdated, PendingDelete) VALUES ('2026-03-03 00:00:00', '{\\rtf1 Fog}', "
+                                "'Fog on the river', 'weather', '2026-03-03 00:00:00', '2026-03-03 00:00:00', 0); "
+                                "UPDATE ddTravel SET CleanText = 'Rain, then sun' WHERE DayID = 2;",
+                                nullptr, nullptr, &failure);
+    EXPECT_EQ(rc, SQLITE_OK) << (failure ? failure : "");
+    sqlite3_free(failure);
+    sqlite3_close(other);
+    EXPECT_EQ(stored(2), QStringLiteral("text"));
+    EXPECT_EQ(stored(3), QStringLiteral("text"));
+    EXPECT_EQ(side(t), days(t));
+    // Packed or not, the search finds what the days say.
+    auto found = clsFind().SearchDiary(t, QStringLiteral("river"), false);
+    ASSERT_TRUE(found);
+    QStringList keys;
+    for (; !found->IsEOF(); found->MoveNext()) keys << found->Fields(QStringLiteral("DayID")).asText();
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
 }
 
 TEST_F(DayTextTableTest, AnOlderFileGetsItOnOpeningFilledWithTheDaysItHolds)

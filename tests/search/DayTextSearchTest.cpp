@@ -144,9 +144,39 @@ TEST_F(DayTextSearchTest, EveryScopeAndConditionFindsTheSameWhenTheSideTableIsRe
     ASSERT_NE(SearchReaders::Get(), nullptr);
     EXPECT_GT(SearchReaders::Get()->size(), 1);
     EXPECT_GT(clsFind().SearchDiaryInRanges(kTable, QStringLiteral("river"), false).size(), 1u);
-    db().execute(QStringLiteral("UPDATE DayText_ddJournal SET CleanText = 'only beside' WHERE DayID = 9"));
+    db().execute(QStringLiteral("UPDATE DayText_ddJournal SET PackedText = 'only beside' WHERE DayID = 9"));
     search(QStringLiteral("only beside"), QStringLiteral("Journal"));
     EXPECT_EQ(count(), 1);
+}
+
+TEST_F(DayTextSearchTest, APreviewOfALongDayStartsWhereTheTextIsFoundAsBefore)
+{
+    // A long day with the word far in, in another case and after a line
+    // break; a day kept as rich text; a day found by its keywords only.
+    const QString filler = QStringLiteral("We walked along the quiet morning. ").repeated(60);
+    const struct {
+        QString text;
+        QString keywords;
+        QString preview;
+    } days[] = {
+        {filler + QStringLiteral("Then the\r\nOBSERVATORY came in sight, white on the hill."), QString(),
+         QStringLiteral("OBSERVATORY came in sight")},
+        {QStringLiteral("{\\rtf1\\ansi Before the observatory\\par}"), QString(),
+         QStringLiteral("observatory")},
+        {filler, QStringLiteral("observatory visit"), QStringLiteral("We walked along the quiet")},
+    };
+    for (int i = 0; i < 3; ++i)
+        addDay(kTable, QDate(2030, 1, 1 + i).toString(QStringLiteral("yyyy-MM-dd 00:00:00")), days[i].text,
+               days[i].keywords);
+    ASSERT_TRUE(DayTextTable::Attach(db(), kTable));
+    frmSearch& w = open();
+    click(w.chkPreviewResults);
+    search(QStringLiteral("observatory"), QStringLiteral("Journal"));
+    ASSERT_EQ(count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(results().ListItems().Item(i + 1)->SubItems(2), days[i].preview);
+    }
 }
 
 TEST_F(DayTextSearchTest, ClosingTheWindowGivesBackTheSearchsMemory)
