@@ -267,8 +267,13 @@ int main(int argc, char** argv)
         const char* what;
         QString word;
         double budget;
-    } words[] = {{"a word on 1 % of the days", kRare, 300}, {"a word on none", kNone, 300},
-                 {"a word on every day", kEvery, 600}};
+    } words[] = {{"a word on 1 % of the days", kRare, 100}, {"a word on none", kNone, 100},
+                 {"a word on every day", kEvery, 250}};
+    // The first search of a session, on a fresh connection, for a word that
+    // is rare or nowhere; the memory the process keeps after the searches.
+    constexpr double kColdBudgetMs = 500;
+    constexpr double kColdToEngine = 1.5;
+    constexpr double kResidentBudgetMiB = 150;
     // The rows expected: 1 % of 36,500 days, and of each 1,000 notes,
     // contacts (their text), goals, lists and safe entries (their secret).
     const int rareRows = kDays / 100 + 5 * (kEach / 100);
@@ -436,6 +441,16 @@ int main(int argc, char** argv)
         if (warm[w] > words[w].budget)
             check(false, QStringLiteral("%1 warm within %2 ms").arg(QString::fromLatin1(words[w].what)).arg(words[w].budget));
     check(longestStep <= SearchWarmer::kStepBudgetMs, QStringLiteral("each warm-up step within its budget"));
+    for (int w = 0; w < 2; ++w) {
+        check(cold[w] <= kColdBudgetMs,
+              QStringLiteral("%1 cold within %2 ms").arg(QString::fromLatin1(words[w].what)).arg(kColdBudgetMs));
+        check(cold[w] <= kColdToEngine * rawParallelCold[w],
+              QStringLiteral("%1 cold within %2 times the engine's parallel scan")
+                  .arg(QString::fromLatin1(words[w].what))
+                  .arg(kColdToEngine));
+    }
+    check(rssAfterSearches <= kResidentBudgetMiB,
+          QStringLiteral("resident memory after the searches within %1 MiB").arg(kResidentBudgetMiB));
     ui::loadedInstance<frmSearch>()->Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     std::printf("resident memory: %.0f MiB after the searches with the window open, %.0f MiB after it closed\n",
