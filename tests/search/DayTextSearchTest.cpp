@@ -149,6 +149,50 @@ TEST_F(DayTextSearchTest, EveryScopeAndConditionFindsTheSameWhenTheSideTableIsRe
     EXPECT_EQ(count(), 1);
 }
 
+TEST_F(DayTextSearchTest, AHundredYearsOfDaysAreFoundAlikeInEveryScope)
+{
+    // 36,500 days after the fixture's: a rare word, an accented one in
+    // another case, keywords now and then, days in the bin, and deleted days
+    // leaving gaps in the keys the ranges are split on.
+    {
+        db::Transaction transaction(db());
+        const QDate first(1930, 1, 1);
+        for (int i = 0; i < 36500; ++i) {
+            QString text = QStringLiteral("Day %1 of the years, by the water.").arg(i);
+            if (i % 997 == 0) text += QStringLiteral(" A zeppelin passed.");
+            if (i % 131 == 0) text += QStringLiteral(" Caf\u00e9 at noon.");
+            addDay(kTable, first.addDays(i).toString(QStringLiteral("yyyy-MM-dd 00:00:00")), text,
+                   i % 1009 == 0 ? QStringLiteral("zeppelin") : QString(), i % 601 == 0,
+                   first.addDays(i).toString(QStringLiteral("yyyy-MM-dd 09:00:00")));
+        }
+        db().execute(QStringLiteral("DELETE FROM ddJournal WHERE DayID % 1000 BETWEEN 500 AND 520"));
+        transaction.commit();
+    }
+    const QStringList texts = {QStringLiteral("zeppelin"), QStringLiteral("CAF\u00c9"), QStringLiteral("quagmire"),
+                               QStringLiteral("day 3#9*")};
+    open();
+    click(win().chkPreviewResults);
+    const auto everyScope = [&] {
+        std::vector<QStringList> found;
+        for (const QString& scope : {frmSearch::kAllData, frmSearch::kAllDiaries, QStringLiteral("Journal")})
+            for (const QString& text : texts) {
+                search(text, scope);
+                found.push_back(shown());
+                found.back().prepend(scope + QLatin1Char(':') + text + QLatin1Char(':') + status());
+            }
+        return found;
+    };
+    const std::vector<QStringList> before = everyScope();
+    ASSERT_TRUE(DayTextTable::Attach(db(), kTable));
+    const std::vector<QStringList> after = everyScope();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i], before[i]);
+    // Each search found days, and the last one read them in ranges.
+    EXPECT_GT(before[0].size(), 40);
+    EXPECT_GT(before[3].size(), 100);
+    EXPECT_GT(clsFind().SearchDiaryInRanges(kTable, QStringLiteral("zeppelin"), false).size(), 1u);
+}
+
 TEST_F(DayTextSearchTest, APreviewOfALongDayStartsWhereTheTextIsFoundAsBefore)
 {
     // A long day with the word far in, in another case and after a line
