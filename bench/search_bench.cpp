@@ -25,6 +25,7 @@
 #include "platform/db/Identifier.h"
 #include "platform/db/ReaderPool.h"
 #include "platform/os/DateText.h"
+#include "platform/os/FreeMemory.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/StatusBar.h"
@@ -306,7 +307,10 @@ int main(int argc, char** argv)
     }
 
     // The window on a fresh connection: the first search cold, before any typing.
+    // The engine's runs above leave their freed pages with the allocator;
+    // they go back first, so the memory measured is the window's.
     reconnect();
+    os::ReturnFreeMemory();
     frmSearch& window = ui::defaultInstance<frmSearch>();
     window.resize(1000, 700);
     window.Show(ui::vbModeless);
