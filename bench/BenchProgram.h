@@ -39,6 +39,12 @@ class ProgramFolder {
 public:
     ProgramFolder()
     {
+        // QUILLORY_BENCH_KEEP set: the folder stays, to be opened by the
+        // program afterwards (QUILLORY_HOME=<the folder named>/home).
+        if (qEnvironmentVariableIsSet("QUILLORY_BENCH_KEEP")) {
+            home_.setAutoRemove(false);
+            std::fprintf(stderr, "the program folder stays in %s\n", qPrintable(home_.path()));
+        }
         // As the program does at start-up.
         os::PinLocalTimeZone();
         qputenv("QUILLORY_HOME", (home_.path() + QStringLiteral("/home")).toUtf8());

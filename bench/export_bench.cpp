@@ -85,6 +85,32 @@ qint64 rawStep(sqlite3* handle, const QString& sql)
     return bytes;
 }
 
+// The same SELECT stepped by the engine with each row written as it is read
+// to a buffered file, its two values and a line break, with no conversion:
+// the least any export of these rows can do.
+double rawStepAndWrite(sqlite3* handle, const QString& sql, const QString& file)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::FILE* out = std::fopen(QFile::encodeName(file).constData(), "wb");
+    if (!out) return -1;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK) {
+        std::fclose(out);
+        return -1;
+    }
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+            const unsigned char* text = sqlite3_column_text(statement, c);
+            std::fwrite(text, 1, static_cast<size_t>(sqlite3_column_bytes(statement, c)), out);
+            std::fputc(c == 0 ? ',' : '\n', out);
+        }
+    }
+    sqlite3_finalize(statement);
+    std::fclose(out);
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
 struct Figures {
     double ms = 0;
     long growthKb = 0;
@@ -149,7 +175,7 @@ int main(int argc, char** argv)
     std::printf("export of %d days (date and entry), median of %d runs; budget 10 s each, memory flat\n", kDays, runs);
     std::printf("peak RSS before the exports: %ld KB\n", peakKb());
     for (const auto& f : formats) {
-        std::vector<double> raw, times;
+        std::vector<double> raw, rawWrite, times;
         long growth = 0;
         qint64 rawBytes = 0, fileBytes = 0;
         for (int r = 0; r < runs; ++r) {
@@ -157,6 +183,7 @@ int main(int argc, char** argv)
             timer.start();
             rawBytes = rawStep(database.handle(), sql);
             raw.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+            rawWrite.push_back(rawStepAndWrite(database.handle(), sql, out.filePath(QStringLiteral("raw.txt"))));
             const Figures figures = exportOnce(database, f.format, table, out.filePath(QString::fromLatin1(f.file)));
             times.push_back(figures.ms);
             growth = std::max(growth, figures.growthKb);
@@ -166,6 +193,8 @@ int main(int argc, char** argv)
         std::printf("%-7s export %8.0f ms   raw SQLCipher step %6.0f ms (%lld bytes read)   file %lld bytes   "
                     "memory growth during export %ld KB\n",
                     f.name, ms, median(raw), static_cast<long long>(rawBytes), static_cast<long long>(fileBytes), growth);
+        std::printf("%-7s raw SQLCipher step and plain buffered write %6.0f ms; export / that %.2f\n", f.name,
+                    median(rawWrite), ms / median(rawWrite));
         bench::check(ms <= 10000, QStringLiteral("%1 export over 10 s").arg(QString::fromLatin1(f.name)));
         // Flat: the rows do not pile up (36,500 entries are over 100 MB as text).
         bench::check(growth < 32 * 1024, QStringLiteral("%1 export memory grew by %2 KB").arg(QString::fromLatin1(f.name)).arg(growth));

@@ -12,15 +12,20 @@
 #include "BenchProgram.h"
 #include "accounts/SafeKey.h"
 #include "core/Globals.h"
+#include "core/SearchReaders.h"
 #include "core/clsDBC.h"
+#include "core/clsProgramInfo.h"
 #include "core/clsUserOptions.h"
+#include "diary/DayTextTable.h"
 #include "diary/clsDiaryMgr.h"
 #include "exchange/clsFind.h"
 #include "exchange/frmSearch.h"
 #include "exchange/frmSearchWarmer.h"
 #include "platform/db/Database.h"
 #include "platform/db/Identifier.h"
+#include "platform/db/ReaderPool.h"
 #include "platform/os/DateText.h"
+#include "platform/os/FreeMemory.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/StatusBar.h"
@@ -32,8 +37,10 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QFile>
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 #include <sqlcipher/sqlite3.h>
 
 namespace {
@@ -155,6 +162,66 @@ long rawSearch(sqlite3* handle, long user, const QString& table, const QString& 
     return rows;
 }
 
+// The engine's own scan of the diary's plain text where search reads it
+// (the side table beside the days), split into as many ranges of days as the
+// window's readers, each on a connection and thread of its own, every column
+// of every row found read; the rows found. `readers` are open already.
+long rawParallelSearch(std::vector<std::unique_ptr<db::Database>>& readers, const QString& table, const QString& word)
+{
+    const QByteArray like = (QLatin1Char('%') + word + QLatin1Char('%')).toUtf8();
+    const QByteArray sql = QStringLiteral("SELECT DayID, DateVal, UNPACK_TEXT(PackedText), DateCreated, DateUpdated "
+                                          "FROM %1 WHERE (UNPACK_TEXT(PackedText) LIKE ?1 OR Caption LIKE ?1) AND "
+                                          "PendingDelete = 0 AND DayID >= ?2 AND DayID < ?3")
+                               .arg(db::quoteIdentifier(DayTextTable::NameFor(table)))
+                               .toUtf8();
+    const int count = static_cast<int>(readers.size());
+    std::vector<long> found(readers.size(), 0);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; ++i) {
+        threads.emplace_back([&, i] {
+            sqlite3* handle = readers[static_cast<size_t>(i)]->handle();
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(handle, sql.constData(), -1, &statement, nullptr) != SQLITE_OK) return;
+            sqlite3_bind_text(statement, 1, like.constData(), static_cast<int>(like.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(statement, 2, 1 + static_cast<qint64>(kDays) * i / count);
+            sqlite3_bind_int64(statement, 3, 1 + static_cast<qint64>(kDays) * (i + 1) / count);
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                for (int c = 0; c < sqlite3_column_count(statement); ++c) sqlite3_column_text(statement, c);
+                ++found[static_cast<size_t>(i)];
+            }
+            sqlite3_finalize(statement);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    long rows = 0;
+    for (long n : found) rows += n;
+    return rows;
+}
+
+// The readers for the engine's parallel scan: fresh connections with the
+// cache the window's readers have.
+std::vector<std::unique_ptr<db::Database>> openReaders(const QString& path)
+{
+    std::vector<std::unique_ptr<db::Database>> readers;
+    const int count = db::ReaderPool::defaultCount();
+    for (int i = 0; i < count; ++i) {
+        readers.push_back(std::make_unique<db::Database>());
+        readers.back()->open(path, db::passwordFromConnect(clsProgramInfo().DatabasePassword()));
+        readers.back()->setPageCacheBytes(SearchReaders::kCacheBytesEach);
+    }
+    return readers;
+}
+
+// The process's resident memory now, MiB.
+double residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+    return -1;
+}
+
 // A fresh connection: nothing of the file in memory.
 db::Database& reconnect()
 {
@@ -201,8 +268,13 @@ int main(int argc, char** argv)
         const char* what;
         QString word;
         double budget;
-    } words[] = {{"a word on 1 % of the days", kRare, 300}, {"a word on none", kNone, 300},
-                 {"a word on every day", kEvery, 600}};
+    } words[] = {{"a word on 1 % of the days", kRare, 100}, {"a word on none", kNone, 100},
+                 {"a word on every day", kEvery, 250}};
+    // The first search of a session, on a fresh connection, for a word that
+    // is rare or nowhere; the memory the process keeps after the searches.
+    constexpr double kColdBudgetMs = 500;
+    constexpr double kColdToEngine = 1.5;
+    constexpr double kResidentBudgetMiB = 150;
     // The rows expected: 1 % of 36,500 days, and of each 1,000 notes,
     // contacts (their text), goals, lists and safe entries (their secret).
     const int rareRows = kDays / 100 + 5 * (kEach / 100);
@@ -223,8 +295,22 @@ int main(int argc, char** argv)
     for (int w = 0; w < 3; ++w)
         rawBigWarm[w] = bench::medianMs(runs, [&] { rawSearch(handle, ann, table, words[w].word); });
 
+    // The engine's parallel scan of the plain text, on fresh readers (their
+    // keys derived before the clock starts), cold and warm.
+    double rawParallelCold[3];
+    double rawParallelWarm[3];
+    long rawParallelRows[3];
+    for (int w = 0; w < 3; ++w) {
+        auto readers = openReaders(gDBC->Database()->path());
+        rawParallelCold[w] = timeMs([&] { rawParallelRows[w] = rawParallelSearch(readers, table, words[w].word); });
+        rawParallelWarm[w] = bench::medianMs(runs, [&] { rawParallelSearch(readers, table, words[w].word); });
+    }
+
     // The window on a fresh connection: the first search cold, before any typing.
+    // The engine's runs above leave their freed pages with the allocator;
+    // they go back first, so the memory measured is the window's.
     reconnect();
+    os::ReturnFreeMemory();
     frmSearch& window = ui::defaultInstance<frmSearch>();
     window.resize(1000, 700);
     window.Show(ui::vbModeless);
@@ -274,6 +360,7 @@ int main(int argc, char** argv)
         });
         found[w] = warmWindow.lvwSearch->ListItems().Count();
     }
+    const double rssAfterSearches = residentMiB();
     {
         // What the window's connection holds: its cache and a warm search's hits and misses.
         sqlite3* live = gDBC->Database()->handle();
@@ -308,6 +395,33 @@ int main(int argc, char** argv)
         for (const auto& [name, work] : parts) std::printf("  %s %.1f", name, bench::medianMs(runs, work));
         std::printf("\n");
     }
+    // The days found through the side table on the readers are the days,
+    // fields and order the day table itself gives, for every word.
+    for (const auto& w : words) {
+        const auto before = gDBC->ExecuteQuery(
+            QStringLiteral("SELECT DayID, DateVal, CleanText, DateCreated, DateUpdated FROM %1 WHERE "
+                           "(JETLIKE(CleanText, ?) OR JETLIKE(Caption, ?)) AND PendingDelete = 0")
+                .arg(db::quoteIdentifier(table)),
+            true, {clsFind::SearchPattern(w.word), clsFind::SearchPattern(w.word)});
+        const auto parts = clsFind().SearchDiaryInRanges(table, w.word, false);
+        long same = 0, rows = 0;
+        bool equal = before && parts.size() > 1;
+        for (const auto& part : parts) {
+            for (; equal && part && !part->IsEOF(); part->MoveNext(), before->MoveNext(), ++rows) {
+                if (before->IsEOF()) {
+                    equal = false;
+                    break;
+                }
+                for (int f = 0; f < 5; ++f)
+                    if (part->Fields(f).asText() != before->Fields(f).asText()) equal = false;
+                if (equal) ++same;
+            }
+        }
+        equal = equal && before->IsEOF();
+        check(equal, QStringLiteral("\"%1\": the side table's %2 rows are the day table's").arg(w.word).arg(rows));
+        std::printf("\"%s\": %ld rows through the side table in %zu ranges, each equal to the day table's\n",
+                    qPrintable(w.word), same, parts.size());
+    }
     check(found[0] == rareRows, QStringLiteral("the rare word is found %1 times (found %2)").arg(rareRows).arg(found[0]));
     check(found[1] == 0, QStringLiteral("the absent word is found nowhere"));
     check(found[2] >= kDays, QStringLiteral("the common word is found on every day"));
@@ -321,14 +435,30 @@ int main(int argc, char** argv)
         std::printf("%-28s %10.1f %10.1f %12.1f %12.1f %14.1f   (budget warm %.0f; %d rows)\n", words[w].what, cold[w],
                     warm[w], rawCold[w], rawWarm[w], rawBigWarm[w], words[w].budget, found[w]);
     std::printf("raw, the first search filling the 256 MB cache: %.1f ms\n", rawBigFirst);
+    std::printf("engine's parallel scan of the plain text (%d readers), ms:\n", db::ReaderPool::defaultCount());
+    for (int w = 0; w < 3; ++w)
+        std::printf("%-28s %10.1f %10.1f   (%ld rows of the diary)\n", words[w].what, rawParallelCold[w],
+                    rawParallelWarm[w], rawParallelRows[w]);
     std::printf("idle warm-up: %.1f ms in %d steps, longest step %lld ms (budget %d)\n", warming, warmSteps,
                 static_cast<long long>(longestStep), SearchWarmer::kStepBudgetMs);
     for (int w = 0; w < 3; ++w)
         if (warm[w] > words[w].budget)
             check(false, QStringLiteral("%1 warm within %2 ms").arg(QString::fromLatin1(words[w].what)).arg(words[w].budget));
     check(longestStep <= SearchWarmer::kStepBudgetMs, QStringLiteral("each warm-up step within its budget"));
+    for (int w = 0; w < 2; ++w) {
+        check(cold[w] <= kColdBudgetMs,
+              QStringLiteral("%1 cold within %2 ms").arg(QString::fromLatin1(words[w].what)).arg(kColdBudgetMs));
+        check(cold[w] <= kColdToEngine * rawParallelCold[w],
+              QStringLiteral("%1 cold within %2 times the engine's parallel scan")
+                  .arg(QString::fromLatin1(words[w].what))
+                  .arg(kColdToEngine));
+    }
+    check(rssAfterSearches <= kResidentBudgetMiB,
+          QStringLiteral("resident memory after the searches within %1 MiB").arg(kResidentBudgetMiB));
     ui::loadedInstance<frmSearch>()->Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::printf("resident memory: %.0f MiB after the searches with the window open, %.0f MiB after it closed\n",
+                rssAfterSearches, residentMiB());
     SafeKey::Wipe();
     gDiaryMgr.reset();
     gDBC.reset();

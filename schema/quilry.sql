@@ -25,6 +25,15 @@
 -- Not created here: ListViews (the program creates it when it is missing) and the
 -- tables of the single diaries ("dd..." and "ff..."), which the program makes as
 -- copies of Diary_Template_Day and Diary_Template_FreeForm, indexes included.
+-- Beside each daily diary's table the program makes "DayText_" and its name:
+-- each day's DayID, PendingDelete, DateVal, DateCreated, DateUpdated, Caption
+-- and PackedText (its CleanText last, no rich text between the rows), which
+-- triggers on the day table ("DayText_<table>_insert", "_update", "_delete")
+-- keep in step in the same transaction. The triggers copy the text as it is;
+-- the program's own connections pack it (Zstandard, read back with the
+-- program's UNPACK_TEXT), so any program can still write the days. Search
+-- reads it instead of the day table; a file from before it gets it, filled
+-- from its days, when opened.
 
 
 -- ---------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "core/clsDBC.h"
 #include "core/clsErrors.h"
 #include "core/modDeclarationsText.h"
+#include "diary/DayTextTable.h"
 #include "diary/DiaryTableName.h"
 #include "platform/os/AnsiText.h"
 #include "platform/os/Clock.h"
@@ -186,6 +187,7 @@ QString clsNewAccount::MakeDiary(const QString& templateTable, const QString& wa
     // already gets a number.
     const QString table = NewDiaryTableName(*database, wantedName);
     database->copyTableStructure(templateTable, table);
+    if (dailyDiary) DayTextTable::Attach(*database, table);
 
     db::Recordset& rs = OpenForAdding(QStringLiteral("Diary_Manager"));
     rs.AddNew();

@@ -6,7 +6,9 @@
 #include "core/clsErrors.h"
 #include "core/clsInternet.h"
 #include "core/clsProgramInfo.h"
+#include "core/SearchReaders.h"
 #include "diary/DayTableIndexes.h"
+#include "diary/DayTextTable.h"
 #include "panels/clsRecycleBin.h"
 #include "platform/db/Error.h"
 #include "platform/db/Identifier.h"
@@ -43,6 +45,8 @@ void clsDBC::Connect()
 {
     const clsProgramInfo info;
     const QString source = QStringLiteral("clsDBC.Connect");
+    // Readers of an earlier connection go with it.
+    SearchReaders::Close();
     for (int repairs = 0;; ++repairs) {
         auto database = std::make_unique<db::Database>();
         try {
@@ -50,6 +54,8 @@ void clsDBC::Connect()
             database_ = std::move(database);
             // Files from earlier versions catch up on the indexes of their day tables.
             DayTableIndexes::AddMissing(*database_);
+            // ... and on the side tables of plain text their searches read.
+            DayTextTable::AddMissing(*database_);
             // ... and on the indexes of the rows in the recycle bin.
             clsRecycleBin::AddMissingIndexes(*database_);
             // ... and on the table of the safes' keys.
@@ -115,6 +121,7 @@ std::unique_ptr<db::Recordset> clsDBC::ExecuteQuery(const QString& psSQL, bool p
 
 void clsDBC::CloseDatabase()
 {
+    SearchReaders::Close();
     if (database_) database_->close();
     database_.reset();
 }

@@ -1,6 +1,7 @@
 #include "accounts/NewAccountDefaults.h"
 #include "core/ErrorInfo.h"
 #include "core/modDeclarationsText.h"
+#include "diary/DayTextTable.h"
 #include "diary/DiaryTableName.h"
 #include "diary/clsDiaryMgr.h"
 #include "diary/clsDiaryMgrSupport.h"
@@ -61,6 +62,7 @@ long clsDiaryMgr::DoNewDiary(const QString& name, long templateID, bool daily)
         const QString templateTable =
             daily ? QStringLiteral("Diary_Template_Day") : QStringLiteral("Diary_Template_FreeForm");
         base.copyTableStructure(templateTable, table);
+        if (daily) DayTextTable::Attach(base, table);
         base.execute(QStringLiteral("INSERT INTO DIARY_MANAGER (UserID, DiaryName, TableName, DailyDiary, "
                                     "DefaultTemplateID) VALUES (?, ?, ?, ?, ?)"),
                      {user, modDeclarations::StripQuotes(name), table, daily ? 1 : 0,

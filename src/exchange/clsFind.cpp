@@ -6,11 +6,17 @@
 #include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
 #include "core/modDeclarationsText.h"
+#include "core/SearchReaders.h"
+#include "diary/DayTextTable.h"
+#include "platform/db/ReaderPool.h"
 #include "platform/db/Identifier.h"
 #include "platform/db/LikeMatch.h"
+#include "platform/db/TextFrom.h"
+#include "platform/db/TextPack.h"
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 namespace {
 
@@ -72,6 +78,71 @@ Result run(const Query& query, bool readOnly)
 {
     if (!gDBC) return nullptr;
     return gDBC->ExecuteQuery(query.sql, readOnly, query.params);
+}
+
+// A diary's search: its statement, and the side table it reads in ranges
+// of days (the statement's last two parameters) when it has one.
+struct DiaryQuery {
+    Query query;
+    QString rangeTable;
+};
+
+// `textAround` >= 0: a found row's CleanText is only the part of it a
+// preview of that many characters shows (rich text stays whole, to be read
+// as rich text).
+DiaryQuery diaryQuery(const QString& tableName, const QString& searchText, bool freeForm, const FindClause& created,
+                      const FindClause& updated, int textAround = -1)
+{
+    db::Database& database = ConnectedDatabase();
+    // Only a table the diary register gives the account is searched.
+    const db::Value table = database.scalar(
+        QStringLiteral("SELECT TableName FROM DIARY_MANAGER WHERE UserID = ? AND TableName = ?"),
+        {db::Value(userID()), db::Value(tableName)});
+    if (table.isNull() || !database.tableExists(table.asText()))
+        throw NumberedError(3265, QStringLiteral("The diary's table is not one of the account's diaries."));
+    const db::Value pattern(clsFind::SearchPattern(searchText));
+    DiaryQuery diary;
+    Query& query = diary.query;
+    // The days' plain text is read from the side table, where no rich text
+    // lies between the rows, when the diary has it.
+    const bool side = !freeForm && DayTextTable::IsAttached(database, table.asText());
+    const QString source = side ? QStringLiteral("%1(PackedText)").arg(QLatin1String(db::kUnpackTextFunction))
+                                : QStringLiteral("CleanText");
+    QString text = source + QStringLiteral(" AS CleanText");
+    if (textAround >= 0) {
+        text = QStringLiteral("%1(%2, ?, ?) AS CleanText").arg(QLatin1String(db::kTextFromFunction), source);
+        query.bind(db::Value(searchText)).bind(db::Value(static_cast<qint64>(textAround)));
+    }
+    if (freeForm) {
+        query << QStringLiteral("SELECT EntryID, NodeKey, %1, DateCreated, DateUpdated, NodeText FROM %2 "
+                                "WHERE (JETLIKE(CleanText, ?))")
+                     .arg(text, db::quoteIdentifier(table.asText()));
+        query.bind(pattern);
+        query.clause(created).clause(updated);
+        return diary;
+    }
+    const QString from = side ? DayTextTable::NameFor(table.asText()) : table.asText();
+    query << QStringLiteral("SELECT DayID, DateVal, %1, DateCreated, DateUpdated FROM %2 WHERE "
+                            "(JETLIKE(%3, ?) OR JETLIKE(Caption, ?)) AND PendingDelete = 0")
+                 .arg(text, db::quoteIdentifier(from), source);
+    query.bind(pattern).bind(pattern);
+    query.clause(created).clause(updated);
+    if (side) {
+        query << QStringLiteral(" AND DayID >= ? AND DayID < ?");
+        diary.rangeTable = from;
+    }
+    return diary;
+}
+
+// The rows of a diary's search whole, on the program's connection.
+Result wholeDiary(DiaryQuery diary)
+{
+    if (!diary.rangeTable.isEmpty()) {
+        // One range of every key there is.
+        diary.query.bind(db::Value(std::numeric_limits<qint64>::min()));
+        diary.query.bind(db::Value(std::numeric_limits<qint64>::max()));
+    }
+    return run(diary.query, true);
 }
 
 // Runs a member's work; a failure is logged silently under the member's
@@ -231,29 +302,34 @@ Result clsFind::SearchDiary(const QString& psTableName, const QString& psSearchT
 {
     return guarded("clsFind.SearchDiary", [&]() -> Result {
         if (!gDBC || !gDBC->Database()) return nullptr;
-        // Only a table the diary register gives the account is searched.
-        const db::Value table = gDBC->Database()->scalar(
-            QStringLiteral("SELECT TableName FROM DIARY_MANAGER WHERE UserID = ? AND TableName = ?"),
-            {db::Value(userID()), db::Value(psTableName)});
-        if (table.isNull() || !gDBC->Database()->tableExists(table.asText()))
-            throw NumberedError(3265, QStringLiteral("The diary's table is not one of the account's diaries."));
-        const QString from = db::quoteIdentifier(table.asText());
-        const db::Value pattern(SearchPattern(psSearchText));
-        Query query;
-        if (pbFreeForm) {
-            query << QStringLiteral("SELECT EntryID, NodeKey, CleanText, DateCreated, DateUpdated, NodeText FROM %1 "
-                                    "WHERE (JETLIKE(CleanText, ?))")
-                         .arg(from);
-            query.bind(pattern);
-        } else {
-            query << QStringLiteral("SELECT DayID, DateVal, CleanText, DateCreated, DateUpdated FROM %1 WHERE "
-                                    "(JETLIKE(CleanText, ?) OR JETLIKE(Caption, ?)) AND PendingDelete = 0")
-                         .arg(from);
-            query.bind(pattern).bind(pattern);
-        }
-        query.clause(psDateCreatedClause).clause(psDateUpdatedClause);
-        return run(query, true);
+        return wholeDiary(
+            diaryQuery(psTableName, psSearchText, pbFreeForm, psDateCreatedClause, psDateUpdatedClause));
     });
+}
+
+std::vector<Result> clsFind::SearchDiaryInRanges(const QString& psTableName, const QString& psSearchText,
+                                                 bool pbFreeForm, const FindClause& psDateCreatedClause,
+                                                 const FindClause& psDateUpdatedClause, int piTextAround)
+{
+    std::vector<Result> parts;
+    Result whole = guarded("clsFind.SearchDiary", [&]() -> Result {
+        if (!gDBC || !gDBC->Database()) return nullptr;
+        DiaryQuery diary = diaryQuery(psTableName, psSearchText, pbFreeForm, psDateCreatedClause,
+                                      psDateUpdatedClause, piTextAround);
+        db::ReaderPool* readers = diary.rangeTable.isEmpty() ? nullptr : SearchReaders::Get();
+        if (!readers || !readers->ready()) return wholeDiary(std::move(diary));
+        const auto bounds = gDBC->Database()->openRecordset(
+            QStringLiteral("SELECT min(DayID) AS First, max(DayID) AS Last FROM %1")
+                .arg(db::quoteIdentifier(diary.rangeTable)),
+            db::RecordsetKind::Snapshot);
+        const db::Value first = bounds->Fields(QStringLiteral("First"));
+        if (first.isNull()) return wholeDiary(std::move(diary));
+        parts = readers->scan(diary.query.sql, diary.query.params, first.toLong(),
+                              bounds->Fields(QStringLiteral("Last")).toLong());
+        return nullptr;
+    });
+    if (parts.empty()) parts.push_back(std::move(whole));
+    return parts;
 }
 
 Result clsFind::SearchPublic(const QString& psSearchText, long piUserID, const FindClause& psDateCreateClause)

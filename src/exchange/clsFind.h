@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // A condition on one of the dates of the rows a search finds. Dates compare
 // by day: "equal to" is the whole day, "earlier" before it, "later" after it.
@@ -64,6 +65,15 @@ public:
     // NodeText; searched: the plain text.
     Result SearchDiary(const QString& psTableName, const QString& psSearchText, bool pbFreeForm,
                        const FindClause& psDateCreatedClause = {}, const FindClause& psDateUpdatedClause = {});
+    // The same rows in parts, one after the other: a daily diary's text is
+    // read in ranges of days on the search's readers, all at once. One part
+    // for a free-form diary, or when there are no readers. With
+    // `piTextAround` >= 0 each CleanText is only the part a preview of that
+    // many characters shows: from the search text's first place in it (its
+    // beginning when it is not there); rich text stays whole.
+    std::vector<Result> SearchDiaryInRanges(const QString& psTableName, const QString& psSearchText, bool pbFreeForm,
+                                            const FindClause& psDateCreatedClause = {},
+                                            const FindClause& psDateUpdatedClause = {}, int piTextAround = -1);
     // CleanText, DateCreated, EntryID, UserID of every account's public
     // diary entries, or of the author `piUserID` (-1: every author); the
     // plain text is searched. Read-only.
@@ -78,4 +88,5 @@ public:
     // The pattern a search text is matched with: the text, without its
     // quotes, anywhere.
     static QString SearchPattern(const QString& psSearchText);
+
 };

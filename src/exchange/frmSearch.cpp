@@ -2,6 +2,7 @@
 
 #include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
+#include "core/SearchReaders.h"
 #include "core/Globals.h"
 #include "core/clsDBC.h"
 #include "core/clsUserOptions.h"
@@ -480,6 +481,8 @@ void frmSearch::Form_Resize()
 void frmSearch::Form_Unload(bool&)
 {
     ErrorSteps::Quietly([this] { warmer_->Stop(); });
+    // The pages the searches kept in memory go with the window.
+    ErrorSteps::Quietly([] { SearchReaders::ReleaseMemory(); });
 }
 
 void frmSearch::lvwSearch_MouseDown()

@@ -116,6 +116,8 @@ private:
     void FindHoardbox();
     void FindDiary(const QString& diaryName, long diaryID = 0);
     QString FindPreviewRTf(const db::Value& value) const;
+    // The characters of a found text a result's preview shows.
+    static constexpr int kPreviewLength = 25;
     // A stored date in the general date form ("" for Null).
     static QString DateText(const db::Value& value);
     // The conditions read from the window: typed, compared by day.

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int kSearchClip = 151;
-constexpr int kPreviewLength = 25;
 
 void logged(const char* source, const std::function<void()>& statement) { ErrorSteps::Logged(source, statement, 999); }
 

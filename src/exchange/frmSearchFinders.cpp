@@ -251,8 +251,12 @@ void frmSearch::FindDiary(const QString& diaryName, long diaryID)
             if (table.isEmpty()) return;
             const bool freeForm = !gDiaryMgr->IsDaily(id);
             clsFind find;
-            auto rows = find.SearchDiary(table, txtContaining->text(), freeForm, DateCreateClause(), DateUpdatedClause());
-            EachRow(rows.get(), [&](db::Recordset& row) {
+            // The parts are ranges of days, in order.
+            // A found day's text is read only as far as its preview shows it.
+            const auto parts = find.SearchDiaryInRanges(table, txtContaining->text(), freeForm, DateCreateClause(),
+                                                        DateUpdatedClause(),
+                                                        chkPreviewResults->isChecked() ? kPreviewLength : 0);
+            for (const auto& rows : parts) EachRow(rows.get(), [&](db::Recordset& row) {
                 if (freeForm) {
                     AddResult(field(row, "NodeText") + QStringLiteral(" from ") + name, QStringLiteral("ff"),
                               QStringLiteral("Free-Form Diary"), value(row, "CleanText"), value(row, "DateCreated"),

@@ -2,7 +2,9 @@
 
 #include "core/Globals.h"
 #include "core/clsDBC.h"
+#include "core/SearchReaders.h"
 #include "core/clsErrors.h"
+#include "diary/DayTextTable.h"
 #include "diary/clsDiaryMgr.h"
 #include "platform/db/Database.h"
 #include "platform/db/Identifier.h"
@@ -34,6 +36,9 @@ void SearchWarmer::Prepare()
 {
     if (db::Database* data = database(); data && data->isOpen())
         data->setPageCacheBytes(db::Database::kMaxPageCacheBytes);
+    // The readers of the daily diaries' text open (deriving their keys) in
+    // the background while the user types.
+    SearchReaders::Get();
 }
 
 void SearchWarmer::Start()
@@ -65,6 +70,8 @@ void SearchWarmer::Plan()
                 const long id = gDiaryMgr->TranslateDiaryIDFromFriendlyName(names->at(i));
                 const QString table = clsDiaryMgr::TranslateDiaryTableName(id);
                 if (table.isEmpty() || !data->tableExists(table)) continue;
+                // A daily diary's text beside its days is read by the readers.
+                if (gDiaryMgr->IsDaily(id) && DayTextTable::IsAttached(*data, table)) continue;
                 tables_.push_back({table,
                                    gDiaryMgr->IsDaily(id) ? QStringLiteral("length(CleanText) + length(Caption)")
                                                           : QStringLiteral("length(CleanText)"),

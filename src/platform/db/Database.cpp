@@ -3,6 +3,8 @@
 #include "platform/db/Error.h"
 #include "platform/db/Identifier.h"
 #include "platform/db/LikeMatch.h"
+#include "platform/db/TextFrom.h"
+#include "platform/db/TextPack.h"
 #include "platform/db/Recordset.h"
 
 #include <QRegularExpression>
@@ -111,6 +113,8 @@ void Database::open(const QString& path, const QString& password, OpenMode mode)
     // match text as `FindFirst` does says COLLATE FOLDED.
     sqlite3_create_collation_v2(handle_, kFoldedCollation, SQLITE_UTF8, nullptr, compareFolded, nullptr);
     registerLikeFunction(handle_);
+    registerTextFromFunction(handle_);
+    registerTextPackFunctions(handle_);
     try {
         if (!password.isEmpty()) {
             const QByteArray key = password.toUtf8();

@@ -45,16 +45,39 @@ std::optional<QDateTime> tryFormats(const QString& text, const QStringList& form
 
 QDate zeroDate() { return QDate(1899, 12, 30); }
 
-QString shortDateFormat()
+namespace {
+
+// The forms of the locale in use, worked out once for each locale: a list
+// of many dates shows them all in the same forms.
+struct LocaleForms {
+    QLocale locale{QLocale::C};
+    QString shortDate;
+    QString longTime;
+    bool known = false;
+};
+
+const LocaleForms& localeForms()
 {
-    QString format = locale().dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1String("yyyy"))) format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return format;
+    thread_local LocaleForms forms;
+    const QLocale current = locale();
+    if (!forms.known || !(forms.locale == current)) {
+        forms.locale = current;
+        forms.shortDate = current.dateFormat(QLocale::ShortFormat);
+        if (!forms.shortDate.contains(QLatin1String("yyyy")))
+            forms.shortDate.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+        forms.longTime = withoutToken(current.timeFormat(QLocale::LongFormat), QLatin1Char('t'));
+        forms.known = true;
+    }
+    return forms;
 }
+
+} // namespace
+
+QString shortDateFormat() { return localeForms().shortDate; }
 
 QString longDateFormat() { return locale().dateFormat(QLocale::LongFormat); }
 
-QString longTimeFormat() { return withoutToken(locale().timeFormat(QLocale::LongFormat), QLatin1Char('t')); }
+QString longTimeFormat() { return localeForms().longTime; }
 
 QString generalDate(const QDateTime& value)
 {

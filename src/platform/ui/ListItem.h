@@ -63,6 +63,7 @@ private:
     bool ghosted_ = false;
     bool checked_ = false;
     int row_ = -1; // 0-based place in the list as held
+    quint64 addedInTurn_ = 0;
 };
 
 } // namespace ui

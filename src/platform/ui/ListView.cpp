@@ -229,6 +229,7 @@ ListItem* ListView::insertItem(int index, const QString& key, const QString& tex
     renumber(row);
     if (!key.isEmpty()) keys_.insert(key, item);
     model_->endInsertItem();
+    item->addedInTurn_ = addingTurn();
     markUnsorted();
     return item;
 }
@@ -267,9 +268,27 @@ void ListView::renumber(int from)
     for (int row = std::max(0, from); row < itemCount(); ++row) items_[static_cast<size_t>(row)]->row_ = row;
 }
 
+quint64 ListView::addingTurn()
+{
+    if (!turnOpen_) {
+        turnOpen_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                ++turn_;
+                turnOpen_ = false;
+            },
+            Qt::QueuedConnection);
+    }
+    return turn_;
+}
+
 void ListView::itemChanged(ListItem* item, int column)
 {
     if (sorted_ && column == sortKey_) markUnsorted();
+    // A row added in this turn is not laid out yet: the panes read it whole
+    // when they lay it out.
+    if (turnOpen_ && item->addedInTurn_ == turn_) return;
     model_->rowChanged(item->row_);
 }
 

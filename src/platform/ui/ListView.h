@@ -180,6 +180,10 @@ private:
     ListItem* itemWithKey(const QString& key) const;
     void renumber(int from);
     void itemChanged(ListItem* item, int column);
+    // The event-loop turn items are being added in: the panes lay the rows
+    // added in a turn out after it, reading them as they are then, so a
+    // change to such a row before then need not be told to them.
+    quint64 addingTurn();
     QModelIndex indexOf(const ListItem* item, int column = 0) const;
     bool isSelected(const ListItem* item) const;
     void setSelected(ListItem* item, bool selected);
@@ -221,6 +225,8 @@ private:
     ui::ListItems listItems_;
     ui::ColumnHeaders columnHeaders_;
     std::vector<std::unique_ptr<ListItem>> items_;
+    quint64 turn_ = 1;
+    bool turnOpen_ = false;
     QHash<QString, ListItem*> keys_;
     const ImageList* icons_ = nullptr;
     const ImageList* smallIcons_ = nullptr;

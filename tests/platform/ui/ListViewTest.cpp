@@ -5,6 +5,8 @@
 #include "support/ControlErrors.h"
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QSignalSpy>
 #include <QHeaderView>
 #include <QImage>
 #include <QListView>
@@ -411,6 +413,45 @@ TEST_F(ListViewTest, GeometryIsInTwips)
     EXPECT_EQ(list->geometry(), QRect(ui::twips(1440), ui::twipsY(720), ui::twips(2880), ui::twipsY(1440)));
     EXPECT_NEAR(list->Width(), 2880, ui::twipsPerPixelX());
     EXPECT_NEAR(list->Top(), 720, ui::twipsPerPixelY());
+}
+
+} // namespace
+
+namespace {
+
+// Rows added and changed in one go (as a search fills its list) are shown as
+// they are when the view lays them out; a change to a row already laid out
+// is told to the view at once.
+TEST(ListViewRowsTest, RowsChangedAsTheyAreAddedAndLaterAreShownAsTheyAre)
+{
+    for (const int view : {ui::lvwList, ui::lvwReport}) {
+        SCOPED_TRACE(view);
+        ui::ListView list;
+        list.resize(600, 300);
+        list.SetView(view);
+        list.ColumnHeaders().Add(QStringLiteral("Name"), 4000);
+        list.ColumnHeaders().Add(QStringLiteral("Kind"), 2000);
+        list.show();
+        QAbstractItemView* pane = list.ActivePane();
+        QSignalSpy changed(pane->model(), &QAbstractItemModel::dataChanged);
+        for (int i = 0; i < 3; ++i) {
+            ui::ListItem* item = list.ListItems().Add(0, QString(), QStringLiteral("r"));
+            item->SetText(QStringLiteral("a much longer name for row %1").arg(i));
+            item->SetSubItems(1, QStringLiteral("kind %1").arg(i));
+        }
+        EXPECT_EQ(changed.count(), 0) << "nothing was laid out to be told of";
+        QCoreApplication::processEvents();
+        const QModelIndex first = pane->model()->index(0, 0);
+        EXPECT_EQ(first.data().toString(), QStringLiteral("a much longer name for row 0"));
+        EXPECT_EQ(pane->model()->index(2, 1).data().toString(), QStringLiteral("kind 2"));
+        // Laid out with the whole name, not the one it was added with.
+        EXPECT_GT(pane->visualRect(first).width(), pane->fontMetrics().horizontalAdvance(QStringLiteral("r")) * 10);
+        // Later changes reach the view as they are made.
+        list.ListItems().Item(1)->SetSubItems(1, QStringLiteral("changed"));
+        EXPECT_EQ(changed.count(), 1);
+        list.ListItems().Item(1)->SetText(QStringLiteral("short"));
+        EXPECT_EQ(changed.count(), 2);
+    }
 }
 
 } // namespace

@@ -1,0 +1,135 @@
+#include "diary/DayTextTable.h"
+
+#include "core/Globals.h"
+#include "core/clsErrors.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/db/Identifier.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/TextPack.h"
+
+#include <utility>
+#include <vector>
+
+namespace DayTextTable {
+
+namespace {
+
+// The day table's columns the side table holds, and the side table's own
+// names for them after its key: the small ones first, the plain text last,
+// packed.
+const QString kDayColumns = QStringLiteral("PendingDelete, DateVal, DateCreated, DateUpdated, Caption, CleanText");
+const QString kSideColumns = QStringLiteral("PendingDelete, DateVal, DateCreated, DateUpdated, Caption, PackedText");
+const QString kDayValues = QStringLiteral("DayID, PendingDelete, DateVal, DateCreated, DateUpdated, Caption, %1(CleanText)")
+                               .arg(QLatin1String(db::kPackTextFunction));
+// The triggers kept in the file copy the text as it is, so that any program
+// that writes the days can still write them; this program's own connections
+// pack it as it arrives (`PackOnWrite`).
+const QString kNewValues =
+    QStringLiteral("NEW.DayID, NEW.PendingDelete, NEW.DateVal, NEW.DateCreated, NEW.DateUpdated, NEW.Caption, "
+                   "NEW.CleanText");
+
+const char* const kTriggerKinds[] = {"insert", "update", "delete"};
+
+QString triggerName(const QString& dayTable, const char* kind)
+{
+    return NameFor(dayTable) + QLatin1Char('_') + QLatin1String(kind);
+}
+
+void logSilently(const std::exception& error, const QString& more)
+{
+    if (gErrors) gErrors->ErrorRaise(error, QStringLiteral("DayTextTable.AddMissing"), more, true);
+}
+
+} // namespace
+
+QString NameFor(const QString& dayTable) { return QStringLiteral("DayText_") + dayTable; }
+
+bool IsAttached(db::Database& database, const QString& dayTable)
+{
+    const db::Value found = database.scalar(
+        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE (type = 'table' AND name = ?1 COLLATE NOCASE) OR "
+                       "(type = 'trigger' AND tbl_name = ?2 COLLATE NOCASE AND name COLLATE NOCASE IN (?3, ?4, ?5))"),
+        {NameFor(dayTable), dayTable, triggerName(dayTable, kTriggerKinds[0]), triggerName(dayTable, kTriggerKinds[1]),
+         triggerName(dayTable, kTriggerKinds[2])});
+    return found.toLong() == 4;
+}
+
+bool Attach(db::Database& database, const QString& dayTable)
+{
+    if (!db::isValidIdentifier(dayTable))
+        throw db::Error(db::InvalidName, QStringLiteral("Invalid day table name."));
+    if (IsAttached(database, dayTable)) return false;
+    const QString day = db::quoteIdentifier(dayTable);
+    const QString side = db::quoteIdentifier(NameFor(dayTable));
+    const auto trigger = [&](const char* kind) { return db::quoteIdentifier(triggerName(dayTable, kind)); };
+    db::Transaction transaction(database);
+    // Whatever part of an earlier set there is goes: the set is made whole
+    // from the days as they are now.
+    for (const char* kind : kTriggerKinds) database.execute(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(trigger(kind)));
+    database.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(side));
+    database.execute(QStringLiteral("CREATE TABLE %1 (\n"
+                                    "    DayID         INTEGER PRIMARY KEY,\n"
+                                    "    PendingDelete BOOLEAN DEFAULT 0,\n"
+                                    "    DateVal       DATETEXT,\n"
+                                    "    DateCreated   DATETEXT,\n"
+                                    "    DateUpdated   DATETEXT,\n"
+                                    "    Caption       TEXT COLLATE NOCASE,\n"
+                                    "    PackedText    BLOB\n"
+                                    ")")
+                         .arg(side));
+    database.execute(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN "
+                                    "INSERT OR REPLACE INTO %3 (DayID, %4) VALUES (%5); END")
+                         .arg(trigger("insert"), day, side, kSideColumns, kNewValues));
+    // A change of anything else of the day (its rich text, colour, rating)
+    // leaves the side table alone.
+    database.execute(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF DayID, %2 ON %3 BEGIN "
+                                    "DELETE FROM %4 WHERE DayID = OLD.DayID; "
+                                    "INSERT OR REPLACE INTO %4 (DayID, %5) VALUES (%6); END")
+                         .arg(trigger("update"), kDayColumns, day, side, kSideColumns, kNewValues));
+    database.execute(QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN "
+                                    "DELETE FROM %3 WHERE DayID = OLD.DayID; END")
+                         .arg(trigger("delete"), day, side));
+    database.execute(
+        QStringLiteral("INSERT INTO %1 (DayID, %2) SELECT %3 FROM %4 ORDER BY DayID").arg(side, kSideColumns, kDayValues, day));
+    transaction.commit();
+    PackOnWrite(database, dayTable);
+    return true;
+}
+
+void PackOnWrite(db::Database& database, const QString& dayTable)
+{
+    if (!db::isValidIdentifier(dayTable)) return;
+    const QString side = NameFor(dayTable);
+    database.execute(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER INSERT ON main.%2 "
+                                    "WHEN typeof(NEW.PackedText) = 'text' BEGIN "
+                                    "UPDATE %2 SET PackedText = %3(NEW.PackedText) WHERE DayID = NEW.DayID; END")
+                         .arg(db::quoteIdentifier(side + QStringLiteral("_pack")), db::quoteIdentifier(side),
+                              QLatin1String(db::kPackTextFunction)));
+}
+
+void AddMissing(db::Database& database)
+{
+    std::vector<std::pair<qint64, QString>> tables;
+    try {
+        auto rs = database.openRecordset(QStringLiteral("SELECT DiaryID, TableName FROM DIARY_MANAGER "
+                                                        "WHERE DailyDiary <> 0 ORDER BY DiaryID"),
+                                         db::RecordsetKind::Snapshot);
+        for (; !rs->IsEOF(); rs->MoveNext())
+            tables.emplace_back(rs->Fields(QStringLiteral("DiaryID")).toLong(),
+                                rs->Fields(QStringLiteral("TableName")).asText());
+    } catch (const std::exception& e) {
+        logSilently(e, QString());
+        return;
+    }
+    for (const auto& [diaryID, table] : tables) {
+        // The log names the diary, not whatever text the row holds.
+        try {
+            if (database.tableExists(table) && !Attach(database, table)) PackOnWrite(database, table);
+        } catch (const std::exception& e) {
+            logSilently(e, QStringLiteral("Diary_ID ") + QString::number(diaryID));
+        }
+    }
+}
+
+} // namespace DayTextTable

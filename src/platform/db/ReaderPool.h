@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+
+#include <QString>
+#include <exception>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace db {
+
+// Read-only connections to one database file, beside the program's own, for
+// a long scan split into ranges of rows that are read at once, each on its own
+// core and connection (the write-ahead journal lets readers run side by side).
+// Each connection has the functions and collations every connection has and
+// a page cache of its own; closing the pool gives their memory back.
+class ReaderPool {
+public:
+    // Starts opening `count` connections to `path`, keyed with `password`, in
+    // the background; the caller goes on at once.
+    ReaderPool(const QString& path, const QString& password, int count, qint64 cacheBytesEach);
+    ~ReaderPool();
+    ReaderPool(const ReaderPool&) = delete;
+    ReaderPool& operator=(const ReaderPool&) = delete;
+
+    // Waits for the connections to open; false when any could not.
+    bool ready();
+    int size() const { return static_cast<int>(readers_.size()); }
+
+    // Runs the query `sql` once for each of `size()` ranges that split the
+    // keys `first` … `last` evenly, all at once; its last two parameters,
+    // after `params`, are a range's first key and the key after its last.
+    // Gives each range's rows in a read-only recordset of its own, the
+    // ranges in order; a failure of any range raises it.
+    std::vector<std::unique_ptr<Recordset>> scan(const QString& sql, const Params& params, qint64 first,
+                                                 qint64 last);
+
+    // The number of connections a scan is split over on this machine.
+    static int defaultCount();
+
+private:
+    void finishOpening();
+
+    std::vector<std::unique_ptr<Database>> readers_;
+    std::vector<std::exception_ptr> failures_;
+    std::vector<std::thread> opening_;
+};
+
+} // namespace db

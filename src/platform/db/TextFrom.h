@@ -1,0 +1,22 @@
+#pragma once
+
+struct sqlite3;
+
+namespace db {
+
+// The name of the SQL function every connection has that gives the part of a
+// long text a short preview of it needs:
+//     TEXT_FROM(text, wanted, count)
+// is the `count` characters of `text` from the first place `wanted` is
+// found in it, letters compared without regard to case as QString's
+// case-insensitive search does, or its first `count` characters when
+// `wanted` is nowhere in it or empty; Null for a Null text. Rich text
+// (beginning "{\rtf") is given whole: its plain text, where the preview
+// comes from, is not the text as it is stored. A query that
+// shows many long texts as a few words each reads them whole only on the
+// engine's side.
+inline constexpr const char* kTextFromFunction = "TEXT_FROM";
+
+void registerTextFromFunction(sqlite3* handle);
+
+} // namespace db

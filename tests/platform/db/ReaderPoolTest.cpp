@@ -1,0 +1,124 @@
+#include "platform/db/ReaderPool.h"
+
+#include "platform/db/Error.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A keyed file with a table of numbered rows, some numbers missing, and a
+// ready pool of readers of it.
+class ReaderPoolTest : public ::testing::Test {
+protected:
+    static inline const QString kKey = QStringLiteral("k3y");
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp_.isValid());
+        file_ = temp_.path() + QStringLiteral("/test.dat");
+        database_.open(file_, kKey, db::Database::OpenMode::CreateIfMissing);
+        database_.execute(QStringLiteral("CREATE TABLE Rows (ID INTEGER PRIMARY KEY, Word TEXT COLLATE NOCASE, "
+                                         "Day DATETEXT)"));
+        db::Transaction transaction(database_);
+        for (int id = 3; id <= 60; ++id) {
+            if (id % 7 == 0) continue;
+            database_.execute(QStringLiteral("INSERT INTO Rows (ID, Word, Day) VALUES (?, ?, ?)"),
+                              {id, id % 2 ? QStringLiteral("Odd %1").arg(id) : QStringLiteral("even %1").arg(id),
+                               QStringLiteral("2026-03-04 00:00:00")});
+        }
+        transaction.commit();
+    }
+
+    // Every row of a recordset, its fields joined.
+    static QStringList rowsOf(db::Recordset& rows)
+    {
+        QStringList all;
+        for (; !rows.IsEOF(); rows.MoveNext()) {
+            QStringList fields;
+            for (int i = 0; i < rows.FieldCount(); ++i) fields << rows.Fields(i).asText();
+            all << fields.join(QLatin1Char('|'));
+        }
+        return all;
+    }
+    // ... of every part, one after the other.
+    static QStringList rowsOf(const std::vector<std::unique_ptr<db::Recordset>>& parts)
+    {
+        QStringList all;
+        for (const auto& part : parts) all += rowsOf(*part);
+        return all;
+    }
+
+    QTemporaryDir temp_;
+    QString file_;
+    db::Database database_;
+};
+
+const QString kOdd = QStringLiteral("SELECT ID, Word, Day FROM Rows WHERE JETLIKE(Word, ?) AND ID >= ? AND ID < ?");
+
+TEST_F(ReaderPoolTest, RangesReadAtOnceGiveTheRowsOfOneScanInOrder)
+{
+    const auto whole = database_.openRecordset(kOdd, db::RecordsetKind::Snapshot, {QStringLiteral("o*"), 0, 1000});
+    const QStringList expected = rowsOf(*whole);
+    ASSERT_EQ(expected.size(), 25);
+    whole->MoveFirst();
+    const struct {
+        int readers;
+        qint64 first, last;
+    } cases[] = {
+        {1, 3, 60},
+        {4, 3, 60},
+        {8, 3, 60},
+        // More readers than rows: most ranges are empty.
+        {8, 59, 60},
+        {3, 1, 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.readers << " readers, " << c.first << "–" << c.last);
+        db::ReaderPool pool(file_, kKey, c.readers, 1 << 20);
+        ASSERT_TRUE(pool.ready());
+        EXPECT_EQ(pool.size(), c.readers);
+        const auto parts = pool.scan(kOdd, {QStringLiteral("o*")}, c.first, c.last);
+        ASSERT_EQ(parts.size(), static_cast<size_t>(c.readers)) << "one part per reader";
+        QStringList wanted;
+        for (const QString& row : expected)
+            if (row.section(QLatin1Char('|'), 0, 0).toLongLong() >= c.first) wanted << row;
+        EXPECT_EQ(rowsOf(parts), wanted);
+        for (const auto& rows : parts) {
+            ASSERT_TRUE(rows);
+            EXPECT_EQ(rows->kind(), db::RecordsetKind::Snapshot);
+            if (rows->RecordCount() == 0) continue;
+            // The dates are read as the table declares them, as on the program's connection.
+            rows->MoveFirst();
+            EXPECT_EQ(rows->Fields(QStringLiteral("Day")).kind(), whole->Fields(QStringLiteral("Day")).kind());
+            EXPECT_THROW(rows->Edit(), db::Error) << "what readers read cannot be written";
+        }
+    }
+}
+
+TEST_F(ReaderPoolTest, ReadersSeeWhatWasCommittedSinceTheLastScan)
+{
+    db::ReaderPool pool(file_, kKey, 4, 1 << 20);
+    ASSERT_EQ(rowsOf(pool.scan(kOdd, {QStringLiteral("*new*")}, 1, 100)), QStringList());
+    database_.execute(QStringLiteral("UPDATE Rows SET Word = 'new' WHERE ID IN (5, 58)"));
+    const QString words = QStringLiteral("SELECT ID, Word FROM Rows WHERE JETLIKE(Word, ?) AND ID >= ? AND ID < ?");
+    EXPECT_EQ(rowsOf(pool.scan(words, {QStringLiteral("*new*")}, 1, 100)),
+              (QStringList{QStringLiteral("5|new"), QStringLiteral("58|new")}));
+}
+
+TEST_F(ReaderPoolTest, AFailureIsRaisedAndReadersNeverWrite)
+{
+    db::ReaderPool pool(file_, kKey, 3, 1 << 20);
+    EXPECT_THROW(pool.scan(QStringLiteral("SELECT Nothing FROM Rows WHERE ID >= ? AND ID < ?"), {}, 1, 60), db::Error);
+    EXPECT_THROW(pool.scan(QStringLiteral("DELETE FROM Rows WHERE ID >= ? AND ID < ?"), {}, 1, 60), db::Error);
+    EXPECT_EQ(database_.scalar(QStringLiteral("SELECT count(*) FROM Rows")).toLong(), 50);
+}
+
+TEST_F(ReaderPoolTest, AWrongKeyLeavesThePoolUnready)
+{
+    db::ReaderPool pool(file_, QStringLiteral("wrong"), 2, 1 << 20);
+    EXPECT_FALSE(pool.ready());
+    EXPECT_THROW(pool.scan(kOdd, {QStringLiteral("*")}, 1, 60), db::Error);
+}
+
+} // namespace
