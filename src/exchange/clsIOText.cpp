@@ -5,6 +5,7 @@
 #include "platform/os/UserText.h"
 
 #include <QFileDevice>
+#include <algorithm>
 
 namespace clsIOText {
 
@@ -12,14 +13,21 @@ QByteArray TextFileBytes(const QString& text) { return os::userTextBytes(text); 
 
 QString Escaped(const QString& text)
 {
+    const auto special = [](QChar c) { return c == QLatin1Char('&') || c == QLatin1Char('<') || c == QLatin1Char('>'); };
+    const QChar* const begin = text.constData();
+    const QChar* const end = begin + text.size();
+    const QChar* from = std::find_if(begin, end, special);
+    // Most values hold none of them: the text as it is, not copied.
+    if (from == end) return text;
     QString escaped;
-    escaped.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
+    escaped.reserve(text.size() + 16);
+    escaped.append(begin, from - begin);
+    for (; from != end; ++from) {
+        switch (from->unicode()) {
         case '&': escaped += QLatin1String("&amp;"); break;
         case '<': escaped += QLatin1String("&lt;"); break;
         case '>': escaped += QLatin1String("&gt;"); break;
-        default: escaped += c;
+        default: escaped += *from;
         }
     }
     return escaped;
@@ -45,15 +53,31 @@ void TargetFile::OwnerOnly()
                             QStringLiteral("Path/File access error: %1 (%2)").arg(fileName_, file_.errorString()));
 }
 
+namespace {
+// Large enough that a system call carries many rows of an export.
+constexpr qsizetype kWriteBuffer = 1 << 20;
+} // namespace
+
 void TargetFile::Write(const QByteArray& bytes)
 {
-    if (file_.write(bytes) != bytes.size())
+    pending_.append(bytes);
+    if (pending_.size() >= kWriteBuffer) Flush();
+}
+
+void TargetFile::Flush()
+{
+    const qsizetype size = pending_.size();
+    if (size == 0) return;
+    const qint64 written = file_.write(pending_);
+    pending_.clear();
+    if (written != size)
         throw NumberedError(kDeviceIOError,
                             QStringLiteral("Device I/O error: %1 (%2)").arg(fileName_, file_.errorString()));
 }
 
 void TargetFile::Restart()
 {
+    pending_.clear();
     if (!file_.seek(0) || !file_.resize(0))
         throw NumberedError(kDeviceIOError,
                             QStringLiteral("Device I/O error: %1 (%2)").arg(fileName_, file_.errorString()));
@@ -61,6 +85,7 @@ void TargetFile::Restart()
 
 void TargetFile::Commit()
 {
+    Flush();
     if (!file_.commit())
         throw NumberedError(kDeviceIOError,
                             QStringLiteral("Device I/O error: %1 (%2)").arg(fileName_, file_.errorString()));

@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -117,6 +119,41 @@ TEST_F(ExportBytesTest, EveryFormatWritesTheKeptBytes)
                                          << written.mid(first, 80).toStdString();
     }
     EXPECT_TRUE(hook_.messages.empty());
+}
+
+// The rows go to the file in large writes: one that falls short (the file
+// may not grow past the limit) fails the export, whether it is the first
+// write or one after a write that went through, and the file that was
+// there stays. The rows twelve times over make about 1.3 MB.
+TEST_F(ExportBytesTest, AWriteThatFallsShortFailsTheExportAndKeepsTheOldFile)
+{
+    addRows();
+    const QString file = out + QStringLiteral("/days.out");
+    for (const long code : {clsIO::ioQlx, clsIO::ioXml, clsIO::ioCommaSeparated}) {
+        for (const rlim_t limit : {rlim_t(64 * 1024), rlim_t(1200 * 1024)}) {
+            {
+                QFile old(file);
+                ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+                old.write("old");
+            }
+            IORows rows(db(), QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12) "
+                                             "SELECT Caption, DiaryEntry FROM n, Days ORDER BY i, ID"));
+            rlimit saved{};
+            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+            const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = saved;
+            small.rlim_cur = limit;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+            const long result = clsIO().SaveFileFromRS(code, file, rows, QStringLiteral("Days"));
+            setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, previousHandler);
+            EXPECT_NE(result, 0) << code << " " << limit;
+            EXPECT_EQ(bytesOf(file), QByteArray("old")) << code << " " << limit;
+            EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("days.out")})
+                << code << " " << limit;
+        }
+    }
+    EXPECT_TRUE(readFile(QStringLiteral("error.log")).contains(QStringLiteral("Device I/O error")));
 }
 
 } // namespace

@@ -28,18 +28,19 @@ QString fromAnsi(const QByteArray& bytes)
 
 QByteArray toAnsi(const QString& text)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    for (QChar c : text) {
+    // Written through a pointer: this runs over every rich text read.
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* to = out.data();
+    for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            out.append(static_cast<char>(u));
+            *to++ = static_cast<char>(u);
             continue;
         }
         char mapped = '?';
         for (size_t i = 0; i < kHigh.size(); ++i)
             if (kHigh[i] == u && u != 0) mapped = static_cast<char>(0x80 + i);
-        out.append(mapped);
+        *to++ = mapped;
     }
     return out;
 }
