@@ -18,11 +18,15 @@ QString ValueText(const IORows& rows, int field)
 
 QString DelimitedLine(const IORows& rows)
 {
+    // Appended in place: the values are whole entries.
     QString line;
     for (int field = 0; field < rows.FieldCount(); ++field) {
         if (field > 0) line += QLatin1Char(',');
-        line += QLatin1Char('"') + ValueText(rows, field).replace(QLatin1String("\""), QLatin1String("\"\"")) +
-                QLatin1Char('"');
+        line += QLatin1Char('"');
+        const QString value = ValueText(rows, field);
+        if (value.contains(QLatin1Char('"'))) line += QString(value).replace(QLatin1String("\""), QLatin1String("\"\""));
+        else line += value;
+        line += QLatin1Char('"');
     }
     return line;
 }
@@ -33,11 +37,18 @@ QString XmlRecord(long format, const IORows& rows)
     for (int field = 0; field < rows.FieldCount(); ++field) {
         const QString name = format == clsIO::ioQlx ? rows.FieldName(field)
                                                     : QStringLiteral("Field") + QString::number(field + 1);
-        record += QLatin1Char('<') + name + QLatin1Char('>') + clsIOText::kCrLf +
-                  clsIOText::Escaped(ValueText(rows, field)) + QStringLiteral("</") + name + QLatin1Char('>') +
-                  clsIOText::kCrLf;
+        record += QLatin1Char('<');
+        record += name;
+        record += QLatin1Char('>');
+        record += clsIOText::kCrLf;
+        record += clsIOText::Escaped(ValueText(rows, field));
+        record += QLatin1String("</");
+        record += name;
+        record += QLatin1Char('>');
+        record += clsIOText::kCrLf;
     }
-    return record + QStringLiteral("</record>");
+    record += QLatin1String("</record>");
+    return record;
 }
 
 } // namespace clsIORecords

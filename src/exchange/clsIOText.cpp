@@ -9,6 +9,11 @@
 
 namespace clsIOText {
 
+namespace {
+// Large enough that a system call carries many rows of an export.
+constexpr size_t kWriteBuffer = 1 << 20;
+} // namespace
+
 QByteArray TextFileBytes(const QString& text) { return os::userTextBytes(text); }
 
 QString Escaped(const QString& text)
@@ -39,7 +44,7 @@ QString PlainOf(const QString& text)
     return text;
 }
 
-TargetFile::TargetFile(const QString& fileName) : file_(fileName), fileName_(fileName)
+TargetFile::TargetFile(const QString& fileName) : file_(fileName), fileName_(fileName), buffer_(kWriteBuffer)
 {
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw NumberedError(kPathFileAccessError,
@@ -53,31 +58,35 @@ void TargetFile::OwnerOnly()
                             QStringLiteral("Path/File access error: %1 (%2)").arg(fileName_, file_.errorString()));
 }
 
-namespace {
-// Large enough that a system call carries many rows of an export.
-constexpr qsizetype kWriteBuffer = 1 << 20;
-} // namespace
-
 void TargetFile::Write(const QByteArray& bytes)
 {
-    pending_.append(bytes);
-    if (pending_.size() >= kWriteBuffer) Flush();
+    const auto size = static_cast<size_t>(bytes.size());
+    if (used_ + size > buffer_.size()) Flush();
+    if (size >= buffer_.size()) {
+        WriteThrough(bytes.constData(), bytes.size());
+        return;
+    }
+    std::copy(bytes.constBegin(), bytes.constEnd(), buffer_.begin() + static_cast<std::ptrdiff_t>(used_));
+    used_ += size;
 }
 
 void TargetFile::Flush()
 {
-    const qsizetype size = pending_.size();
-    if (size == 0) return;
-    const qint64 written = file_.write(pending_);
-    pending_.clear();
-    if (written != size)
+    const size_t size = used_;
+    used_ = 0;
+    if (size > 0) WriteThrough(buffer_.data(), static_cast<qint64>(size));
+}
+
+void TargetFile::WriteThrough(const char* bytes, qint64 size)
+{
+    if (file_.write(bytes, size) != size)
         throw NumberedError(kDeviceIOError,
                             QStringLiteral("Device I/O error: %1 (%2)").arg(fileName_, file_.errorString()));
 }
 
 void TargetFile::Restart()
 {
-    pending_.clear();
+    used_ = 0;
     if (!file_.seek(0) || !file_.resize(0))
         throw NumberedError(kDeviceIOError,
                             QStringLiteral("Device I/O error: %1 (%2)").arg(fileName_, file_.errorString()));

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QSaveFile>
 #include <QString>
+#include <vector>
 
 // What the file writers share: the encoding of text files, escaping, and
 // files that replace their target only once they are complete.
@@ -42,10 +43,12 @@ public:
 
 private:
     void Flush();
+    void WriteThrough(const char* bytes, qint64 size);
 
     QSaveFile file_;
     QString fileName_;
-    QByteArray pending_;
+    std::vector<char> buffer_;
+    size_t used_ = 0;
 };
 
 } // namespace clsIOText

@@ -1,5 +1,6 @@
 #include "platform/os/AnsiText.h"
 
+#include <algorithm>
 #include <array>
 
 namespace os {
@@ -28,7 +29,10 @@ QString fromAnsi(const QByteArray& bytes)
 
 QByteArray toAnsi(const QString& text)
 {
-    // Written through a pointer: this runs over every rich text read.
+    // This runs over every rich text read. A text without the characters
+    // where the code page and Latin-1 differ is its Latin-1.
+    const auto differs = [](QChar c) { return (c.unicode() >= 0x80 && c.unicode() < 0xA0) || c.unicode() > 0xFF; };
+    if (std::none_of(text.cbegin(), text.cend(), differs)) return text.toLatin1();
     QByteArray out(text.size(), Qt::Uninitialized);
     char* to = out.data();
     for (const QChar c : text) {
