@@ -155,13 +155,15 @@ int main(int argc, char** argv)
     gDBC.reset();
     gErrors.reset();
 
-    // The floor: the rows read raw, then inserted raw in one transaction.
+    // The floor: the rows read raw, each as the import reads it and none
+    // kept (the import streams them too), then the imported rows inserted
+    // raw in one transaction.
     timer.restart();
-    std::vector<QList<QVariant>> rows;
+    qsizetype readRows = 0;
     {
         auto database = mdb::MdbDatabase::open(old);
         auto table = database->table(QStringLiteral("Bench"));
-        while (table->next()) rows.push_back(table->row());
+        while (table->next()) readRows += table->row().isEmpty() ? 0 : 1;
     }
     const double readMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     timer.restart();
@@ -208,5 +210,5 @@ int main(int argc, char** argv)
     std::printf("raw read (libmdb) %9.0f ms\n", readMs);
     std::printf("raw insert        %9.0f ms\n", insertMs);
     std::printf("import / raw      %9.2f\n", importMs / (readMs + insertMs));
-    return imported && checked && written.rows.size() == static_cast<size_t>(days) ? 0 : 1;
+    return imported && checked && written.rows.size() == static_cast<size_t>(days) && readRows == days ? 0 : 1;
 }
