@@ -4,16 +4,21 @@ namespace os {
 
 QByteArray userTextBytes(const QString& text)
 {
-    // One pass: a CR before an LF goes, any other CR becomes an LF.
-    if (!text.contains(QLatin1Char('\r'))) return text.toUtf8();
-    QString lines(text.size(), Qt::Uninitialized);
-    QChar* to = lines.data();
-    const QChar* const end = text.constData() + text.size();
-    for (const QChar* from = text.constData(); from != end; ++from) {
-        if (*from != QLatin1Char('\r')) *to++ = *from;
-        else if (from + 1 == end || from[1] != QLatin1Char('\n')) *to++ = QLatin1Char('\n');
+    // One pass over the text, a stretch between CRs at a time: a CR before
+    // an LF goes, any other CR becomes an LF.
+    const QStringView view(text);
+    qsizetype cr = view.indexOf(QLatin1Char('\r'));
+    if (cr < 0) return text.toUtf8();
+    QString lines;
+    lines.reserve(text.size());
+    qsizetype from = 0;
+    while (cr >= 0) {
+        lines.append(view.mid(from, cr - from));
+        if (cr + 1 == view.size() || view[cr + 1] != QLatin1Char('\n')) lines.append(QLatin1Char('\n'));
+        from = cr + 1;
+        cr = view.indexOf(QLatin1Char('\r'), from);
     }
-    lines.truncate(to - lines.constData());
+    lines.append(view.mid(from));
     return lines.toUtf8();
 }
 
