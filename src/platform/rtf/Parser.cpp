@@ -118,7 +118,7 @@ QString hyperlinkTarget(const QString& instruction)
 
 } // namespace
 
-Parser::Parser(Sink& sink, bool dropFinalParagraph) : sink_(sink), dropFinal_(dropFinalParagraph) {}
+Parser::Parser(Sink& sink, bool dropFinalParagraph) : sink_(sink), dropFinal_(dropFinalParagraph), styled_(sink.styled()) {}
 
 void Parser::parse(const QByteArray& input)
 {
@@ -573,10 +573,12 @@ void Parser::character(char16_t c)
     }
     if (pendingParagraph_) beginContent();
     if (styleDirty_) {
-        CharacterStyle style = resolve(g.chars);
-        if (!(style == textStyle_)) {
-            flushText();
-            textStyle_ = std::move(style);
+        if (styled_) {
+            CharacterStyle style = resolve(g.chars);
+            if (!(style == textStyle_)) {
+                flushText();
+                textStyle_ = std::move(style);
+            }
         }
         styleDirty_ = false;
     }

@@ -88,6 +88,7 @@ private:
 
     Sink& sink_;
     bool dropFinal_;
+    const bool styled_;               // whether the sink reads character styles
     const QByteArray* in_ = nullptr;
     qsizetype pos_ = 0;
     std::vector<Group> groups_;
