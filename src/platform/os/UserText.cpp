@@ -1,25 +1,34 @@
 #include "platform/os/UserText.h"
 
+#include <cstring>
+
 namespace os {
 
 QByteArray userTextBytes(const QString& text)
 {
-    // One pass over the text, a stretch between CRs at a time: a CR before
+    // CR and LF are single bytes in UTF-8: the breaks are mended in the
+    // encoded bytes, in place, a stretch between CRs at a time. A CR before
     // an LF goes, any other CR becomes an LF.
-    const QStringView view(text);
-    qsizetype cr = view.indexOf(QLatin1Char('\r'));
-    if (cr < 0) return text.toUtf8();
-    QString lines;
-    lines.reserve(text.size());
-    qsizetype from = 0;
-    while (cr >= 0) {
-        lines.append(view.mid(from, cr - from));
-        if (cr + 1 == view.size() || view[cr + 1] != QLatin1Char('\n')) lines.append(QLatin1Char('\n'));
-        from = cr + 1;
-        cr = view.indexOf(QLatin1Char('\r'), from);
+    QByteArray bytes = text.toUtf8();
+    char* const data = bytes.data();
+    const char* const end = data + bytes.size();
+    const auto nextCr = [end](const char* from) {
+        const void* found = std::memchr(from, '\r', static_cast<size_t>(end - from));
+        return found ? static_cast<const char*>(found) : end;
+    };
+    const char* from = nextCr(data);
+    char* to = const_cast<char*>(from);
+    while (from != end) {
+        // `from` is at a CR.
+        if (from + 1 == end || from[1] != '\n') *to++ = '\n';
+        ++from;
+        const char* const cr = nextCr(from);
+        std::memmove(to, from, static_cast<size_t>(cr - from));
+        to += cr - from;
+        from = cr;
     }
-    lines.append(view.mid(from));
-    return lines.toUtf8();
+    bytes.truncate(to - data);
+    return bytes;
 }
 
 } // namespace os
