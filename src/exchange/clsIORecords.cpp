@@ -4,10 +4,21 @@
 #include "exchange/clsIORows.h"
 #include "exchange/clsIOText.h"
 
+#include "core/modDeclarationsText.h"
+
+#include <algorithm>
+
 namespace clsIORecords {
 
 QString ValueText(const IORows& rows, int field)
 {
+    // A rich text stored in ASCII is its own code-page bytes: it goes to
+    // the reader as stored, without a round trip through a text.
+    const QByteArrayView stored = rows.StoredText(field);
+    if (stored.startsWith("{\\rtf") && std::none_of(stored.begin(), stored.end(), [](char c) { return c & 0x80; })) {
+        const QString plain = modDeclarations::StripAnsiRTF(QByteArray::fromRawData(stored.data(), stored.size()));
+        return plain.isEmpty() ? QStringLiteral("NULL") : plain;
+    }
     const db::Value value = rows.Fields(field);
     if (value.isNull()) return QStringLiteral("NULL");
     const QString text = value.asText();
