@@ -3,8 +3,11 @@
 // Diary - Date" and "Daily Diary - Entry" to a QLX, a CSV and an Access
 // file, as the export dialog runs it (its row count, its query stepped row
 // by row into the writer), each beside raw SQLCipher stepping the same
-// SELECT and reading every column, in the same run. Memory is sampled as
-// the rows go out: the growth over the export's start must stay flat.
+// SELECT and reading every column, and beside the same step with the
+// format's plain write of each row as it is read (the stored values framed
+// as the format frames them, unconverted), in the same run. Memory is
+// sampled as the rows go out: the growth over the export's start must stay
+// flat.
 //   bench_export [runs]
 #include "BenchDiary.h"
 #include "BenchMainWindow.h"
@@ -15,6 +18,7 @@
 #include "exchange/clsIORows.h"
 #include "platform/db/Database.h"
 #include "platform/db/Identifier.h"
+#include "platform/mdb/JetWriter.h"
 #include "platform/os/DateText.h"
 #include "platform/ui/Interaction.h"
 
@@ -85,29 +89,56 @@ qint64 rawStep(sqlite3* handle, const QString& sql)
     return bytes;
 }
 
-// The same SELECT stepped by the engine with each row written as it is read
-// to a buffered file, its two values and a line break, with no conversion:
-// the least any export of these rows can do.
-double rawStepAndWrite(sqlite3* handle, const QString& sql, const QString& file)
+// The same SELECT stepped by the engine, each row written as it is read in
+// the format's frame with its stored values as they are (no plain text, no
+// escaping, no dates as the locale writes them): QLX and CSV to a buffered
+// file, Access as the row's quoted line through the database writer. The
+// least any export of these rows in that format can do.
+double rawStepAndPlainWrite(sqlite3* handle, const QString& sql, long format, const QString& file)
 {
+    QFile::remove(file);
     QElapsedTimer timer;
     timer.start();
-    std::FILE* out = std::fopen(QFile::encodeName(file).constData(), "wb");
-    if (!out) return -1;
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(handle, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK) {
-        std::fclose(out);
-        return -1;
-    }
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-            const unsigned char* text = sqlite3_column_text(statement, c);
-            std::fwrite(text, 1, static_cast<size_t>(sqlite3_column_bytes(statement, c)), out);
-            std::fputc(c == 0 ? ',' : '\n', out);
+    if (sqlite3_prepare_v2(handle, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK) return -1;
+    const int columns = sqlite3_column_count(statement);
+    std::vector<QByteArray> names;
+    for (int c = 0; c < columns; ++c) names.emplace_back(sqlite3_column_name(statement, c));
+    const auto value = [&](int c) {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+        return QByteArray::fromRawData(text, sqlite3_column_bytes(statement, c));
+    };
+    QByteArray line;
+    if (format == clsIO::ioAccess) {
+        mdb::JetWriter writer(file);
+        writer.addTable(QStringLiteral("QuilloryExport"), {mdb::JetColumn::memo(QStringLiteral("Field1"))});
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            line.clear();
+            for (int c = 0; c < columns; ++c) line += (c ? ",\"" : "\"") + value(c) + '"';
+            writer.addRow({QString::fromUtf8(line)});
         }
+        writer.finish();
+    } else {
+        std::FILE* out = std::fopen(QFile::encodeName(file).constData(), "wb");
+        if (!out) return -1;
+        if (format == clsIO::ioQlx) std::fputs("<?xml version=\"1.0\"?>\r\n<table>", out);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            line.clear();
+            if (format == clsIO::ioQlx) {
+                line += "<record>";
+                for (int c = 0; c < columns; ++c)
+                    line += '<' + names[c] + ">\r\n" + value(c) + "</" + names[c] + ">\r\n";
+                line += "</record>\r\n";
+            } else {
+                for (int c = 0; c < columns; ++c) line += (c ? ",\"" : "\"") + value(c) + '"';
+                line += '\n';
+            }
+            std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), out);
+        }
+        std::fputs(format == clsIO::ioQlx ? "</table>\r\n" : "\n", out);
+        std::fclose(out);
     }
     sqlite3_finalize(statement);
-    std::fclose(out);
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -175,7 +206,7 @@ int main(int argc, char** argv)
     std::printf("export of %d days (date and entry), median of %d runs; budget 10 s each, memory flat\n", kDays, runs);
     std::printf("peak RSS before the exports: %ld KB\n", peakKb());
     for (const auto& f : formats) {
-        std::vector<double> raw, rawWrite, times;
+        std::vector<double> raw, plain, times;
         long growth = 0;
         qint64 rawBytes = 0, fileBytes = 0;
         for (int r = 0; r < runs; ++r) {
@@ -183,7 +214,8 @@ int main(int argc, char** argv)
             timer.start();
             rawBytes = rawStep(database.handle(), sql);
             raw.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-            rawWrite.push_back(rawStepAndWrite(database.handle(), sql, out.filePath(QStringLiteral("raw.txt"))));
+            plain.push_back(rawStepAndPlainWrite(database.handle(), sql, f.format,
+                                                 out.filePath(QStringLiteral("plain-") + QString::fromLatin1(f.file))));
             const Figures figures = exportOnce(database, f.format, table, out.filePath(QString::fromLatin1(f.file)));
             times.push_back(figures.ms);
             growth = std::max(growth, figures.growthKb);
@@ -193,8 +225,8 @@ int main(int argc, char** argv)
         std::printf("%-7s export %8.0f ms   raw SQLCipher step %6.0f ms (%lld bytes read)   file %lld bytes   "
                     "memory growth during export %ld KB\n",
                     f.name, ms, median(raw), static_cast<long long>(rawBytes), static_cast<long long>(fileBytes), growth);
-        std::printf("%-7s raw SQLCipher step and plain buffered write %6.0f ms; export / that %.2f\n", f.name,
-                    median(rawWrite), ms / median(rawWrite));
+        std::printf("%-7s raw step and the format's plain write %6.0f ms; export / that %.2f (budget 1.5)\n", f.name,
+                    median(plain), ms / median(plain));
         bench::check(ms <= 10000, QStringLiteral("%1 export over 10 s").arg(QString::fromLatin1(f.name)));
         // Flat: the rows do not pile up (36,500 entries are over 100 MB as text).
         bench::check(growth < 32 * 1024, QStringLiteral("%1 export memory grew by %2 KB").arg(QString::fromLatin1(f.name)).arg(growth));

@@ -1,7 +1,10 @@
 // Importing an edition-97 file of one user with a hundred years of days
 // (2-4 KB of rich text each, with keywords and ratings), beside the floor
-// of the same work: the old engine's rows read raw and the same number of
-// rows inserted raw into an encrypted database in one transaction. The
+// of the same work: the old engine's rows read raw, and the very rows the
+// import wrote (the same columns and bytes, plain text included, taken from
+// the imported table before the clock starts) inserted raw through one
+// prepared statement into a table of the same definition and indexes in an
+// encrypted database, in one transaction. The
 // import includes the check of the file in a process of its own; that
 // check is also timed alone, so that its share of the import shows.
 // Build in Release; run with QT_QPA_PLATFORM=offscreen.
@@ -21,7 +24,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <array>
 #include <cstdio>
+#include <sqlcipher/sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -42,6 +48,57 @@ QString entry(int day)
         ++i;
     }
     return text + QLatin1Char('}');
+}
+
+// The columns the import writes for each day, in its order.
+const char* const kDayColumns = "DiaryEntry, DateVal, Caption, DiaryID, DateCreated, DateUpdated, CleanText, "
+                                "BackColor, PendingDelete, RatingID";
+constexpr int kDayColumnCount = 10;
+
+// One stored value as the engine holds it.
+struct Cell {
+    int type = SQLITE_NULL;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArray bytes;
+};
+
+struct ImportedDays {
+    QStringList schema;  // the day table's definition, then its indexes
+    QString table;
+    std::vector<std::array<Cell, kDayColumnCount>> rows;
+};
+
+// The imported daily diary's definition and rows, read back as stored.
+ImportedDays importedDays(db::Database& database)
+{
+    ImportedDays days;
+    days.table = database.scalar(QStringLiteral("SELECT TableName FROM DIARY_MANAGER WHERE DailyDiary = 1")).asText();
+    {
+        db::Statement schema(database.handle(), QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = ? AND "
+                                                               "sql IS NOT NULL ORDER BY type = 'table' DESC"));
+        schema.bind({days.table});
+        while (schema.step()) days.schema << schema.column(0).asText();
+    }
+    sqlite3_stmt* read = nullptr;
+    const QByteArray sql = QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY DayID")
+                               .arg(QLatin1String(kDayColumns), days.table)
+                               .toUtf8();
+    sqlite3_prepare_v2(database.handle(), sql.constData(), -1, &read, nullptr);
+    while (sqlite3_step(read) == SQLITE_ROW) {
+        std::array<Cell, kDayColumnCount> row;
+        for (int c = 0; c < kDayColumnCount; ++c) {
+            Cell& cell = row[c];
+            cell.type = sqlite3_column_type(read, c);
+            if (cell.type == SQLITE_INTEGER) cell.integer = sqlite3_column_int64(read, c);
+            else if (cell.type == SQLITE_FLOAT) cell.real = sqlite3_column_double(read, c);
+            else if (cell.type != SQLITE_NULL)
+                cell.bytes = QByteArray(static_cast<const char*>(sqlite3_column_blob(read, c)), sqlite3_column_bytes(read, c));
+        }
+        days.rows.push_back(std::move(row));
+    }
+    sqlite3_finalize(read);
+    return days;
 }
 
 } // namespace
@@ -94,16 +151,19 @@ int main(int argc, char** argv)
     reader.ImportData();
     const double importMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     const bool imported = reader.Outcome() == ImportOutcome::Imported;
+    const ImportedDays written = importedDays(*gDBC->Database());
     gDBC.reset();
     gErrors.reset();
 
-    // The floor: the rows read raw, then inserted raw in one transaction.
+    // The floor: the rows read raw, each as the import reads it and none
+    // kept (the import streams them too), then the imported rows inserted
+    // raw in one transaction.
     timer.restart();
-    std::vector<QList<QVariant>> rows;
+    qsizetype readRows = 0;
     {
         auto database = mdb::MdbDatabase::open(old);
         auto table = database->table(QStringLiteral("Bench"));
-        while (table->next()) rows.push_back(table->row());
+        while (table->next()) readRows += table->row().isEmpty() ? 0 : 1;
     }
     const double readMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     timer.restart();
@@ -111,18 +171,38 @@ int main(int argc, char** argv)
         db::Database raw;
         raw.open(temp.filePath(QStringLiteral("raw.dat")), QStringLiteral("bench key"),
                  db::Database::OpenMode::CreateIfMissing);
-        raw.execute(QStringLiteral("CREATE TABLE days (DayID INTEGER PRIMARY KEY, DateVal TEXT, DiaryEntry TEXT, "
-                                   "Caption TEXT, Rating TEXT)"));
+        for (const QString& definition : written.schema) raw.execute(definition);
         db::Transaction transaction(raw);
-        for (const auto& row : rows)
-            raw.execute(QStringLiteral("INSERT INTO days (DateVal, DiaryEntry, Caption, Rating) VALUES (?, ?, ?, ?)"),
-                        {mdb::fromJetDate(row.at(0).toDouble()).date(), row.at(1).toString(), row.at(3).toString(),
-                         row.at(2).toString()});
+        sqlite3_stmt* insert = nullptr;
+        const QByteArray sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                   .arg(written.table, QLatin1String(kDayColumns))
+                                   .toUtf8();
+        sqlite3_prepare_v2(raw.handle(), sql.constData(), -1, &insert, nullptr);
+        for (const auto& row : written.rows) {
+            sqlite3_reset(insert);
+            for (int c = 0; c < kDayColumnCount; ++c) {
+                const Cell& cell = row[c];
+                switch (cell.type) {
+                case SQLITE_INTEGER: sqlite3_bind_int64(insert, c + 1, cell.integer); break;
+                case SQLITE_FLOAT: sqlite3_bind_double(insert, c + 1, cell.real); break;
+                case SQLITE_TEXT:
+                    sqlite3_bind_text(insert, c + 1, cell.bytes.constData(), static_cast<int>(cell.bytes.size()), SQLITE_STATIC);
+                    break;
+                case SQLITE_BLOB:
+                    sqlite3_bind_blob(insert, c + 1, cell.bytes.constData(), static_cast<int>(cell.bytes.size()), SQLITE_STATIC);
+                    break;
+                default: sqlite3_bind_null(insert, c + 1);
+                }
+            }
+            sqlite3_step(insert);
+        }
+        sqlite3_finalize(insert);
         transaction.commit();
     }
     const double insertMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
 
-    std::printf("days %d, checked %s, imported %s\n", days, checked ? "yes" : "NO", imported ? "yes" : "NO");
+    std::printf("days %d, checked %s, imported %s, day rows written %zu; the floor inserts the same rows and %d columns\n",
+                days, checked ? "yes" : "NO", imported ? "yes" : "NO", written.rows.size(), kDayColumnCount);
     std::printf("import            %9.0f ms (with the check)\n", importMs);
     std::printf("check alone       %9.0f ms\n", checkMs);
     std::printf("import - check    %9.0f ms\n", importMs - checkMs);
@@ -130,5 +210,5 @@ int main(int argc, char** argv)
     std::printf("raw read (libmdb) %9.0f ms\n", readMs);
     std::printf("raw insert        %9.0f ms\n", insertMs);
     std::printf("import / raw      %9.2f\n", importMs / (readMs + insertMs));
-    return imported && checked ? 0 : 1;
+    return imported && checked && written.rows.size() == static_cast<size_t>(days) && readRows == days ? 0 : 1;
 }

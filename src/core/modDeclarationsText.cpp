@@ -81,10 +81,12 @@ QString StripOffExtension(const QString& fileName)
     return fileName.left(dot);
 }
 
-QString StripRTF(const QString& richText)
+QString StripRTF(const QString& richText) { return StripAnsiRTF(os::toAnsi(richText)); }
+
+QString StripAnsiRTF(const QByteArray& richText)
 {
     try {
-        return rtf::plainText(os::toAnsi(richText));
+        return rtf::plainText(richText);
     } catch (const std::exception& e) {
         logSilently(QStringLiteral("StripRTF"), ErrorInfo::from(e));
     }

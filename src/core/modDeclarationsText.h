@@ -26,6 +26,8 @@ QString StripOffExtension(const QString& fileName);
 // The plain text of a rich text, paragraphs joined by CR LF; "" when it
 // cannot be read (logged silently).
 QString StripRTF(const QString& richText);
+// The same of a rich text given in the system's code page.
+QString StripAnsiRTF(const QByteArray& richText);
 // The rich text itself, or "" when its plain text is empty (only formatting).
 // A text of blanks counts as not empty.
 QString CheckEmptyRTF(const QString& richText);

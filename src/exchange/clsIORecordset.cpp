@@ -44,8 +44,13 @@ void clsIO::SaveRowsToDelimitted(const QString& fileName, IORows& rows)
     clsIOText::TargetFile file(fileName);
     if (ownerOnly_) file.OwnerOnly();
     modDeclarations::StepProgress();
-    for (; !rows.IsEOF(); rows.MoveNext()) file.Write(clsIOText::TextFileBytes(clsIORecords::DelimitedLine(rows) + kCrLf));
-    file.Write(clsIOText::TextFileBytes(kCrLf));
+    // A line's break is written after its bytes, not joined to its text.
+    const QByteArray lineEnd = clsIOText::TextFileBytes(kCrLf);
+    for (; !rows.IsEOF(); rows.MoveNext()) {
+        file.Write(clsIOText::TextFileBytes(clsIORecords::DelimitedLine(rows)));
+        file.Write(lineEnd);
+    }
+    file.Write(lineEnd);
     file.Commit();
     modDeclarations::StepProgress();
 }
@@ -57,7 +62,10 @@ void clsIO::DoXMLSave(long format, const QString& tableName, const QString& file
     const QString root = format == ioQlx ? tableName : QStringLiteral("datafile");
     file.Write(QStringLiteral("<?xml version=\"1.0\"?>") + kCrLf + QLatin1Char('<') + root + QLatin1Char('>'));
     modDeclarations::StepProgress();
-    for (; !rows.IsEOF(); rows.MoveNext()) file.Write(clsIORecords::XmlRecord(format, rows) + kCrLf);
+    for (; !rows.IsEOF(); rows.MoveNext()) {
+        file.Write(clsIORecords::XmlRecord(format, rows));
+        file.Write(kCrLf);
+    }
     file.Write(QStringLiteral("</") + root + QLatin1Char('>') + kCrLf);
     file.Commit();
     modDeclarations::StepProgress();

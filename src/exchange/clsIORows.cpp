@@ -4,6 +4,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 
+#include <sqlcipher/sqlite3.h>
+
 IORows::IORows(db::Database& database, const QString& sql, const db::Params& params)
     : database_(database), sql_(sql), params_(params)
 {
@@ -45,11 +47,26 @@ QString IORows::FieldName(int field) const
     return origin.isEmpty() ? statement_->columnName(field) : origin;
 }
 
-db::Value IORows::Fields(int field) const
+void IORows::requireField(int field) const
 {
     if (eof_) throw db::Error(db::NoCurrentRecord, QStringLiteral("No current record."));
     if (field < 0 || field >= FieldCount())
         throw db::Error(db::ItemNotFound, QStringLiteral("Item not found in this collection."));
+}
+
+db::Value IORows::Fields(int field) const
+{
+    requireField(field);
     const db::Value stored = statement_->column(field, types_[field]);
     return reader_ ? reader_(field, stored) : stored;
+}
+
+QByteArrayView IORows::StoredText(int field) const
+{
+    requireField(field);
+    // The engine's own text, as the statement reads it for a value.
+    sqlite3_stmt* const raw = statement_->raw();
+    if (reader_ || sqlite3_column_type(raw, field) != SQLITE_TEXT) return {};
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, field));
+    return QByteArrayView(text, sqlite3_column_bytes(raw, field));
 }

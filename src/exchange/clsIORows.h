@@ -2,6 +2,7 @@
 
 #include "platform/db/Statement.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -41,9 +42,15 @@ public:
     // The field's value in the current row: dates as dates, Booleans as
     // Booleans, as their columns are declared.
     db::Value Fields(int field) const;
+    // The field's text in the current row as stored (UTF-8), when it is
+    // stored as text and read as it is (no reader); empty otherwise. Valid
+    // until the next move.
+    QByteArrayView StoredText(int field) const;
 
 private:
     void start();
+    // Throws when there is no current row or no such field.
+    void requireField(int field) const;
 
     db::Database& database_;
     QString sql_;

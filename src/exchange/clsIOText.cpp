@@ -5,21 +5,34 @@
 #include "platform/os/UserText.h"
 
 #include <QFileDevice>
+#include <algorithm>
 
 namespace clsIOText {
+
+namespace {
+// Large enough that a system call carries many rows of an export.
+constexpr size_t kWriteBuffer = 1 << 20;
+} // namespace
 
 QByteArray TextFileBytes(const QString& text) { return os::userTextBytes(text); }
 
 QString Escaped(const QString& text)
 {
+    const auto special = [](QChar c) { return c == QLatin1Char('&') || c == QLatin1Char('<') || c == QLatin1Char('>'); };
+    const QChar* const begin = text.constData();
+    const QChar* const end = begin + text.size();
+    const QChar* from = std::find_if(begin, end, special);
+    // Most values hold none of them: the text as it is, not copied.
+    if (from == end) return text;
     QString escaped;
-    escaped.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
+    escaped.reserve(text.size() + 16);
+    escaped.append(begin, from - begin);
+    for (; from != end; ++from) {
+        switch (from->unicode()) {
         case '&': escaped += QLatin1String("&amp;"); break;
         case '<': escaped += QLatin1String("&lt;"); break;
         case '>': escaped += QLatin1String("&gt;"); break;
-        default: escaped += c;
+        default: escaped += *from;
         }
     }
     return escaped;
@@ -31,7 +44,7 @@ QString PlainOf(const QString& text)
     return text;
 }
 
-TargetFile::TargetFile(const QString& fileName) : file_(fileName), fileName_(fileName)
+TargetFile::TargetFile(const QString& fileName) : file_(fileName), fileName_(fileName), buffer_(kWriteBuffer)
 {
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw NumberedError(kPathFileAccessError,
@@ -47,13 +60,33 @@ void TargetFile::OwnerOnly()
 
 void TargetFile::Write(const QByteArray& bytes)
 {
-    if (file_.write(bytes) != bytes.size())
+    const auto size = static_cast<size_t>(bytes.size());
+    if (used_ + size > buffer_.size()) Flush();
+    if (size >= buffer_.size()) {
+        WriteThrough(bytes.constData(), bytes.size());
+        return;
+    }
+    std::copy(bytes.constBegin(), bytes.constEnd(), buffer_.begin() + static_cast<std::ptrdiff_t>(used_));
+    used_ += size;
+}
+
+void TargetFile::Flush()
+{
+    const size_t size = used_;
+    used_ = 0;
+    if (size > 0) WriteThrough(buffer_.data(), static_cast<qint64>(size));
+}
+
+void TargetFile::WriteThrough(const char* bytes, qint64 size)
+{
+    if (file_.write(bytes, size) != size)
         throw NumberedError(kDeviceIOError,
                             QStringLiteral("Device I/O error: %1 (%2)").arg(fileName_, file_.errorString()));
 }
 
 void TargetFile::Restart()
 {
+    used_ = 0;
     if (!file_.seek(0) || !file_.resize(0))
         throw NumberedError(kDeviceIOError,
                             QStringLiteral("Device I/O error: %1 (%2)").arg(fileName_, file_.errorString()));
@@ -61,6 +94,7 @@ void TargetFile::Restart()
 
 void TargetFile::Commit()
 {
+    Flush();
     if (!file_.commit())
         throw NumberedError(kDeviceIOError,
                             QStringLiteral("Device I/O error: %1 (%2)").arg(fileName_, file_.errorString()));

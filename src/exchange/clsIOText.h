@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QSaveFile>
 #include <QString>
+#include <vector>
 
 // What the file writers share: the encoding of text files, escaping, and
 // files that replace their target only once they are complete.
@@ -24,8 +25,10 @@ QString Escaped(const QString& text);
 QString PlainOf(const QString& text);
 
 // A file written beside its target and renamed over it by Commit; until
-// then, and after any failure, the target stays as it was. Unbuffered, so
-// that a short write (a full disk) shows in the count of Write.
+// then, and after any failure, the target stays as it was. Writes gather
+// in a buffer of its own that goes to the file, unbuffered, whenever it is
+// full and at Commit, so that a short write (a full disk) shows in the
+// count of that write and is thrown, by Write or by Commit.
 class TargetFile {
 public:
     explicit TargetFile(const QString& fileName);
@@ -39,8 +42,13 @@ public:
     void Commit();
 
 private:
+    void Flush();
+    void WriteThrough(const char* bytes, qint64 size);
+
     QSaveFile file_;
     QString fileName_;
+    std::vector<char> buffer_;
+    size_t used_ = 0;
 };
 
 } // namespace clsIOText

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <sqlcipher/sqlite3.h>
+#include <algorithm>
 
 qint32 CurrentUserID = 0;
 
@@ -31,6 +32,8 @@ const char* const kDefaultOldPassword = "5203_840752";
 // the characters they are whatever code page the text names.
 QByteArray rtfBytes(const QString& text)
 {
+    // Most rich text is ASCII already: its bytes as they are.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; })) return text.toLatin1();
     QByteArray out;
     out.reserve(text.size() + 16);
     for (const QChar c : text) {

@@ -1,5 +1,6 @@
 #include "platform/os/AnsiText.h"
 
+#include <algorithm>
 #include <array>
 
 namespace os {
@@ -28,18 +29,22 @@ QString fromAnsi(const QByteArray& bytes)
 
 QByteArray toAnsi(const QString& text)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    for (QChar c : text) {
+    // This runs over every rich text read. A text without the characters
+    // where the code page and Latin-1 differ is its Latin-1.
+    const auto differs = [](QChar c) { return (c.unicode() >= 0x80 && c.unicode() < 0xA0) || c.unicode() > 0xFF; };
+    if (std::none_of(text.cbegin(), text.cend(), differs)) return text.toLatin1();
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* to = out.data();
+    for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            out.append(static_cast<char>(u));
+            *to++ = static_cast<char>(u);
             continue;
         }
         char mapped = '?';
         for (size_t i = 0; i < kHigh.size(); ++i)
             if (kHigh[i] == u && u != 0) mapped = static_cast<char>(0x80 + i);
-        out.append(mapped);
+        *to++ = mapped;
     }
     return out;
 }

@@ -1,13 +1,34 @@
 #include "platform/os/UserText.h"
 
+#include <cstring>
+
 namespace os {
 
 QByteArray userTextBytes(const QString& text)
 {
-    QString lines = text;
-    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return lines.toUtf8();
+    // CR and LF are single bytes in UTF-8: the breaks are mended in the
+    // encoded bytes, in place, a stretch between CRs at a time. A CR before
+    // an LF goes, any other CR becomes an LF.
+    QByteArray bytes = text.toUtf8();
+    char* const data = bytes.data();
+    const char* const end = data + bytes.size();
+    const auto nextCr = [end](const char* from) {
+        const void* found = std::memchr(from, '\r', static_cast<size_t>(end - from));
+        return found ? static_cast<const char*>(found) : end;
+    };
+    const char* from = nextCr(data);
+    char* to = const_cast<char*>(from);
+    while (from != end) {
+        // `from` is at a CR.
+        if (from + 1 == end || from[1] != '\n') *to++ = '\n';
+        ++from;
+        const char* const cr = nextCr(from);
+        std::memmove(to, from, static_cast<size_t>(cr - from));
+        to += cr - from;
+        from = cr;
+    }
+    bytes.truncate(to - data);
+    return bytes;
 }
 
 } // namespace os

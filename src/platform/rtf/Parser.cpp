@@ -17,6 +17,12 @@ constexpr char16_t kUnreadable = 0xFFFD;
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// A byte that stands for itself in running text.
+bool isPlainAscii(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x80 && c != '{' && c != '}' && c != '\\';
+}
 
 int hexValue(char c)
 {
@@ -112,7 +118,7 @@ QString hyperlinkTarget(const QString& instruction)
 
 } // namespace
 
-Parser::Parser(Sink& sink, bool dropFinalParagraph) : sink_(sink), dropFinal_(dropFinalParagraph) {}
+Parser::Parser(Sink& sink, bool dropFinalParagraph) : sink_(sink), dropFinal_(dropFinalParagraph), styled_(sink.styled()) {}
 
 void Parser::parse(const QByteArray& input)
 {
@@ -179,6 +185,13 @@ void Parser::parse(const QByteArray& input)
             }
         } else if (c == '\r' || c == '\n') {
             ++pos_;
+        } else if (isPlainAscii(c) && takesPlainRun()) {
+            // Most of a document is a run of such bytes: taken whole, as
+            // character() would take them one by one.
+            const qsizetype start = pos_;
+            while (pos_ < n && isPlainAscii(data[pos_])) ++pos_;
+            groups_.back().fresh = false;
+            text_.append(QLatin1String(data + start, pos_ - start));
         } else {
             ++pos_;
             const auto byte = static_cast<unsigned char>(c);
@@ -521,6 +534,12 @@ void Parser::setTableCodePage()
     codePageDirty_ = true;
 }
 
+bool Parser::takesPlainRun()
+{
+    return pendingLead_ < 0 && pendingSkip_ == 0 && !pendingParagraph_ && !styleDirty_ &&
+           groups_.back().destination == Destination::Text && (!symbolFonts_ || codePage().keepsAscii());
+}
+
 void Parser::character(char16_t c)
 {
     Group& g = groups_.back();
@@ -554,10 +573,12 @@ void Parser::character(char16_t c)
     }
     if (pendingParagraph_) beginContent();
     if (styleDirty_) {
-        CharacterStyle style = resolve(g.chars);
-        if (!(style == textStyle_)) {
-            flushText();
-            textStyle_ = std::move(style);
+        if (styled_) {
+            CharacterStyle style = resolve(g.chars);
+            if (!(style == textStyle_)) {
+                flushText();
+                textStyle_ = std::move(style);
+            }
         }
         styleDirty_ = false;
     }

@@ -61,6 +61,9 @@ private:
     void controlWord(const QByteArray& word, bool hasParam, int param, qsizetype after);
     void controlSymbol(char symbol);
     void character(char16_t c);
+    // Whether plain ASCII bytes now go straight into the text, each as
+    // character() would put it there.
+    bool takesPlainRun();
     // A byte of text, written as it stands or as an escape.
     void codeByte(unsigned char byte, bool escaped);
     // A byte of a UTF-8 document.
@@ -85,6 +88,7 @@ private:
 
     Sink& sink_;
     bool dropFinal_;
+    const bool styled_;               // whether the sink reads character styles
     const QByteArray* in_ = nullptr;
     qsizetype pos_ = 0;
     std::vector<Group> groups_;

@@ -6,6 +6,7 @@ void PlainTextBuilder::text(const QString& run, const CharacterStyle&)
 {
     const qsizetype start = text_.size();
     text_.append(run);
+    if (!run.contains(QChar::LineSeparator)) return;
     for (qsizetype i = start; i < text_.size(); ++i)
         if (text_.at(i) == QChar::LineSeparator) text_[i] = QLatin1Char('\n');
 }

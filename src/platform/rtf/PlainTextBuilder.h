@@ -13,6 +13,7 @@ public:
     void embedded(const Embedded& item, const CharacterStyle& style) override;
     void paragraph(const ParagraphStyle& style) override;
     void finish(const ParagraphStyle& style) override;
+    bool styled() const override { return false; }
 
     const QString& result() const { return text_; }
 

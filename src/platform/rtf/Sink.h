@@ -63,6 +63,9 @@ public:
     virtual void paragraph(const ParagraphStyle& style) = 0;
     // The input ended; the last paragraph has `style`.
     virtual void finish(const ParagraphStyle& style) = 0;
+    // Whether the sink reads the character styles of the text. One that
+    // does not gets the text in runs that do not end where a style changes.
+    virtual bool styled() const { return true; }
 };
 
 } // namespace rtf
