@@ -1,5 +1,8 @@
 #include "accounts/KeyDrawing.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+#include <system_error>
 #include <thread>
 
 KeyDrawing::KeyDrawing(Wrap wrap, std::unique_ptr<SafeKeyCrypto::GuardedBytes> secret, std::function<void()> gate)
@@ -7,12 +10,35 @@ KeyDrawing::KeyDrawing(Wrap wrap, std::unique_ptr<SafeKeyCrypto::GuardedBytes> s
 {
 }
 
-void KeyDrawing::start(const std::shared_ptr<KeyDrawing>& drawing)
+void KeyDrawing::startSoon()
 {
-    // A thread of its own, let go: it touches nothing but the drawing it
-    // shares, so nobody has to wait for it to end (a log-out while it runs
-    // only cancels it), and a forked copy of the program starts its own.
-    std::thread([drawing] { drawing->run(); }).detach();
+    if (!QCoreApplication::instance()) {
+        start();
+        return;
+    }
+    // A drawing dropped before then never starts.
+    QTimer::singleShot(0, QCoreApplication::instance(), [weak = weak_from_this()] {
+        if (const std::shared_ptr<KeyDrawing> drawing = weak.lock()) drawing->start();
+    });
+}
+
+void KeyDrawing::start()
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (started_ || cancelled_) return;
+        started_ = true;
+    }
+    try {
+        // A thread of its own, let go: it touches nothing but the drawing
+        // it shares, so nobody has to wait for it to end (a log-out while it
+        // runs only cancels it), and a forked copy of the program starts its
+        // own.
+        std::thread([drawing = shared_from_this()] { drawing->run(); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the key stays closed.
+        end();
+    }
 }
 
 void KeyDrawing::run()
@@ -45,8 +71,16 @@ void KeyDrawing::run()
     changed_.notify_all();
 }
 
+void KeyDrawing::end()
+{
+    std::lock_guard lock(mutex_);
+    ended_ = true;
+    changed_.notify_all();
+}
+
 void KeyDrawing::wait()
 {
+    start();
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return ended_ || cancelled_; });
 }

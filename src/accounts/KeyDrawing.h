@@ -10,10 +10,12 @@
 
 // One drawing of an account's safe key from a secret's wrap of it, run on a
 // worker thread: the wrapping key drawn from the secret (the slow part),
-// then the key taken out of its wrap. Whoever needs the key waits for it;
-// once cancelled, what it draws is dropped. It owns everything it works
-// on, so it may outlive whoever started it.
-class KeyDrawing {
+// then the key taken out of its wrap. It starts when the event loop next
+// comes round (after what the log-in shows is on screen) or when someone
+// first waits for it, whichever comes first; whoever needs the key waits.
+// Once cancelled, what it draws is dropped. It owns everything it works on,
+// so it may outlive whoever started it.
+class KeyDrawing : public std::enable_shared_from_this<KeyDrawing> {
 public:
     // A wrap of the key as stored, and what it is bound to.
     struct Wrap {
@@ -27,10 +29,12 @@ public:
     KeyDrawing(const KeyDrawing&) = delete;
     KeyDrawing& operator=(const KeyDrawing&) = delete;
 
-    // Runs the drawing on a worker thread.
-    static void start(const std::shared_ptr<KeyDrawing>& drawing);
-
-    // Waits until the drawing has ended or been cancelled.
+    // Starts it when the event loop next comes round (at once where there is
+    // no event loop).
+    void startSoon();
+    // Starts it now unless it has started already.
+    void start();
+    // Starts it if need be and waits until it has ended or been cancelled.
     void wait();
     // The key drawn: null while it runs, when the secret did not open the
     // wrap, after a cancel, and once taken.
@@ -40,6 +44,8 @@ public:
 
 private:
     void run();
+    // Ends it without a key.
+    void end();
 
     Wrap wrap_;
     std::unique_ptr<SafeKeyCrypto::GuardedBytes> secret_;
@@ -47,6 +53,7 @@ private:
 
     std::mutex mutex_;
     std::condition_variable changed_;
+    bool started_ = false;
     bool ended_ = false;
     bool cancelled_ = false;
     std::unique_ptr<SafeKeyCrypto::GuardedBytes> key_;

@@ -167,10 +167,8 @@ bool BeginOpen(db::Database& database, qint32 userID, Secret kind, const QString
         State& s = state();
         std::lock_guard lock(s.mutex);
         auto opening = std::make_shared<KeyDrawing>(std::move(*wrap), SafeKeyCrypto::guardedUtf8(secret), s.gate);
-        // Held only once it runs: an opening that never ends would hold
-        // every reader.
-        KeyDrawing::start(opening);
         replaceLocked(s, userID, nullptr, opening);
+        opening->startSoon();
         return true;
     }
     // A key that does not open is never replaced, nor is the copy of the

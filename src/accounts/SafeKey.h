@@ -39,12 +39,14 @@ void Create(db::Database& database, qint32 userID, const QString& password, cons
 // stored is changed then.
 bool Open(db::Database& database, qint32 userID, Secret kind, const QString& secret);
 
-// As Open, but the key drawn from the secret's copy is drawn on a worker
-// thread and this returns at once, so a log-in does not wait for it. Every
-// reader below waits for that drawing to end (it never sees a key half
-// open); a Wipe, or another account's opening, while it runs drops what it
-// draws. A key still to be made for the account is made before this
-// returns. False when it is already certain that the key stays closed.
+// As Open, but the key is drawn from the secret's copy on a worker thread,
+// started when the event loop next comes round (so not while the log-in
+// builds the main window) or by the first use of the key, whichever comes
+// first; this returns at once. Every use below waits for that drawing to
+// end (none sees a key half open); a Wipe, or another account's opening,
+// meanwhile drops what it draws. A key still to be made for the account is
+// made before this returns. False when it is already certain that the key
+// stays closed.
 bool BeginOpen(db::Database& database, qint32 userID, Secret kind, const QString& secret);
 
 // True while the key of that account is open (waits for its opening).

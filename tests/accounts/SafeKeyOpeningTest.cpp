@@ -15,6 +15,7 @@
 #include "platform/ui/ListView.h"
 #include "support/AccountFixture.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -180,6 +181,8 @@ TEST_P(SafeKeyLogInTest, TheMainWindowShowsBeforeTheKeyIsDrawnAndTheFirstReadWai
     ASSERT_TRUE(main && main->isVisible());
     EXPECT_EQ(gUserOptions->UserID(), ann);
     EXPECT_TRUE(shownWhileHeld);
+    // The drawing starts once the event loop comes round.
+    QCoreApplication::processEvents();
     ASSERT_TRUE(latch->reached(1));
 
     SafeKey::Opened read;
@@ -234,14 +237,15 @@ TEST_F(SafeKeyOpeningTest, EveryUseOfTheKeyWaitsForItsDrawing)
             ASSERT_TRUE(kind == Secret::Password ? login(QStringLiteral("ann"), QStringLiteral("Secret1"))
                                                  : loginByAnswer(QStringLiteral("ann"), QStringLiteral("Rex")))
                 << what;
-            ASSERT_TRUE(latch->reached(1)) << what;
             SafeKey::SetDrawingGate(nullptr);
+            // No event loop came round: the use itself starts the drawing.
             bool used = false;
             {
                 const LaterRelease later(latch);
                 used = use.use();
                 EXPECT_TRUE(latch->released()) << what << ": it waited for the key";
             }
+            EXPECT_TRUE(latch->reached(1)) << what;
             EXPECT_TRUE(used) << what;
             SafeKey::Wipe();
         }
@@ -284,6 +288,7 @@ TEST_F(SafeKeyOpeningTest, ALogOutLockOrOtherAccountWhileTheKeyIsDrawnLeavesNoKe
         SafeKey::SetDrawingGate([held = latch] { held->pass(); });
         ASSERT_TRUE(login(QStringLiteral("ann"), QStringLiteral("Secret1"))) << c.what;
         gUserOptions->UserID(ann);
+        QCoreApplication::processEvents();
         ASSERT_TRUE(latch->reached(1)) << c.what;
         c.meanwhile();
         EXPECT_FALSE(SafeKey::IsOpen(ann)) << c.what;
