@@ -1,25 +1,11 @@
 #include "accounts/KeyDrawing.h"
 
-#include <QCoreApplication>
-#include <QTimer>
 #include <system_error>
 #include <thread>
 
 KeyDrawing::KeyDrawing(Wrap wrap, std::unique_ptr<SafeKeyCrypto::GuardedBytes> secret, std::function<void()> gate)
     : wrap_(std::move(wrap)), secret_(std::move(secret)), gate_(std::move(gate))
 {
-}
-
-void KeyDrawing::startSoon()
-{
-    if (!QCoreApplication::instance()) {
-        start();
-        return;
-    }
-    // A drawing dropped before then never starts.
-    QTimer::singleShot(0, QCoreApplication::instance(), [weak = weak_from_this()] {
-        if (const std::shared_ptr<KeyDrawing> drawing = weak.lock()) drawing->start();
-    });
 }
 
 void KeyDrawing::start()

@@ -10,11 +10,10 @@
 
 // One drawing of an account's safe key from a secret's wrap of it, run on a
 // worker thread: the wrapping key drawn from the secret (the slow part),
-// then the key taken out of its wrap. It starts when the event loop next
-// comes round (after what the log-in shows is on screen) or when someone
-// first waits for it, whichever comes first; whoever needs the key waits.
-// Once cancelled, what it draws is dropped. It owns everything it works on,
-// so it may outlive whoever started it.
+// then the key taken out of its wrap. It starts when told to or when
+// someone first waits for it, whichever comes first; whoever needs the key
+// waits. Once cancelled, what it draws is dropped. It owns everything it
+// works on, so it may outlive whoever started it.
 class KeyDrawing : public std::enable_shared_from_this<KeyDrawing> {
 public:
     // A wrap of the key as stored, and what it is bound to.
@@ -29,9 +28,6 @@ public:
     KeyDrawing(const KeyDrawing&) = delete;
     KeyDrawing& operator=(const KeyDrawing&) = delete;
 
-    // Starts it when the event loop next comes round (at once where there is
-    // no event loop).
-    void startSoon();
     // Starts it now unless it has started already.
     void start();
     // Starts it if need be and waits until it has ended or been cancelled.

@@ -168,7 +168,6 @@ bool BeginOpen(db::Database& database, qint32 userID, Secret kind, const QString
         std::lock_guard lock(s.mutex);
         auto opening = std::make_shared<KeyDrawing>(std::move(*wrap), SafeKeyCrypto::guardedUtf8(secret), s.gate);
         replaceLocked(s, userID, nullptr, opening);
-        opening->startSoon();
         return true;
     }
     // A key that does not open is never replaced, nor is the copy of the
@@ -203,6 +202,13 @@ void Wipe()
     State& s = state();
     std::lock_guard lock(s.mutex);
     replaceLocked(s, 0, nullptr);
+}
+
+void StartDrawing()
+{
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.opening) s.opening->start();
 }
 
 void SetDrawingGate(std::function<void()> gate)

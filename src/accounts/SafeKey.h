@@ -39,15 +39,17 @@ void Create(db::Database& database, qint32 userID, const QString& password, cons
 // stored is changed then.
 bool Open(db::Database& database, qint32 userID, Secret kind, const QString& secret);
 
-// As Open, but the key is drawn from the secret's copy on a worker thread,
-// started when the event loop next comes round (so not while the log-in
-// builds the main window) or by the first use of the key, whichever comes
-// first; this returns at once. Every use below waits for that drawing to
-// end (none sees a key half open); a Wipe, or another account's opening,
+// As Open, but the key is drawn from the secret's copy later, on a worker
+// thread started by StartDrawing or by the first use of the key, whichever
+// comes first; this returns at once. Every use below waits for that drawing
+// to end (none sees a key half open); a Wipe, or another account's opening,
 // meanwhile drops what it draws. A key still to be made for the account is
 // made before this returns. False when it is already certain that the key
 // stays closed.
 bool BeginOpen(db::Database& database, qint32 userID, Secret kind, const QString& secret);
+// Starts drawing the key BeginOpen left to be drawn, if any: the log-in
+// calls it once the main window is built, so the two do not compete.
+void StartDrawing();
 
 // True while the key of that account is open (waits for its opening).
 bool IsOpen(qint32 userID);

@@ -200,9 +200,11 @@ void frmHidden::RestoreApp()
     // program comes back.
     if (right)
         logged(source, [&] {
-            if (gUserOptions && !SafeKey::IsOpen(static_cast<qint32>(gUserOptions->UserID())))
+            if (gUserOptions && !SafeKey::IsOpen(static_cast<qint32>(gUserOptions->UserID()))) {
                 SafeKey::BeginOpen(ConnectedDatabase(), static_cast<qint32>(gUserOptions->UserID()),
                                    SafeKey::Secret::Password, *typed);
+                SafeKey::StartDrawing();
+            }
         });
     if (right) {
         logged(source, [&] {

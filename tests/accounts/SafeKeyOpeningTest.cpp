@@ -15,7 +15,6 @@
 #include "platform/ui/ListView.h"
 #include "support/AccountFixture.h"
 
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -44,11 +43,11 @@ public:
         changed_.wait_for(lock, 10s, [this] { return open_; });
         ++passed_;
     }
-    // True while a drawing waits here.
-    bool holding()
+    // True while no drawing has gone past.
+    bool heldAll()
     {
         std::lock_guard lock(mutex_);
-        return arrived_ > passed_;
+        return passed_ == 0;
     }
     void release()
     {
@@ -148,7 +147,7 @@ protected:
         hook_.modalScripts[QStringLiteral("frmSplash")] = [this](ui::Form& f) {
             // The main window is built and shown behind the splash.
             frmContainer* main = ui::loadedInstance<frmContainer>();
-            shownWhileHeld = main && main->isVisible() && latch->holding();
+            shownWhileHeld = main && main->isVisible() && latch->heldAll();
             static_cast<frmSplash&>(f).tmrSplash_Timer();
         };
         frmLogin& login = ui::defaultInstance<frmLogin>();
@@ -181,8 +180,6 @@ TEST_P(SafeKeyLogInTest, TheMainWindowShowsBeforeTheKeyIsDrawnAndTheFirstReadWai
     ASSERT_TRUE(main && main->isVisible());
     EXPECT_EQ(gUserOptions->UserID(), ann);
     EXPECT_TRUE(shownWhileHeld);
-    // The drawing starts once the event loop comes round.
-    QCoreApplication::processEvents();
     ASSERT_TRUE(latch->reached(1));
 
     SafeKey::Opened read;
@@ -238,7 +235,7 @@ TEST_F(SafeKeyOpeningTest, EveryUseOfTheKeyWaitsForItsDrawing)
                                                  : loginByAnswer(QStringLiteral("ann"), QStringLiteral("Rex")))
                 << what;
             SafeKey::SetDrawingGate(nullptr);
-            // No event loop came round: the use itself starts the drawing.
+            // Nothing started the drawing: the use itself does.
             bool used = false;
             {
                 const LaterRelease later(latch);
@@ -288,7 +285,7 @@ TEST_F(SafeKeyOpeningTest, ALogOutLockOrOtherAccountWhileTheKeyIsDrawnLeavesNoKe
         SafeKey::SetDrawingGate([held = latch] { held->pass(); });
         ASSERT_TRUE(login(QStringLiteral("ann"), QStringLiteral("Secret1"))) << c.what;
         gUserOptions->UserID(ann);
-        QCoreApplication::processEvents();
+        SafeKey::StartDrawing();
         ASSERT_TRUE(latch->reached(1)) << c.what;
         c.meanwhile();
         EXPECT_FALSE(SafeKey::IsOpen(ann)) << c.what;
