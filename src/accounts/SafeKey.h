@@ -57,7 +57,8 @@ bool IsOpen(qint32 userID);
 void Wipe();
 
 // Runs on the worker thread before each drawing of a key that BeginOpen
-// starts from then on, so that a test can hold one back; none by default.
+// leaves to be drawn from then on, so that a test can hold one back; none
+// by default.
 void SetDrawingGate(std::function<void()> gate);
 
 // How a stored Info reads.

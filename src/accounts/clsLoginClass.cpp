@@ -122,8 +122,8 @@ bool clsLoginClass::HasPassword(const QString& userName)
 namespace {
 
 // A good log-in opens the account's safe with the secret that proved right,
-// its key drawn while the main window comes up; a key that does not open
-// leaves the safe's entries unreadable, not lost.
+// its key drawn once the main window is up (or at its first use); a key
+// that does not open leaves the safe's entries unreadable, not lost.
 void openSafe(db::Recordset& account, SafeKey::Secret kind, const QString& secret)
 {
     step("OpenSafe", [&] {
