@@ -240,6 +240,7 @@ struct LoginFigures {
     double window = 0;  // from the password accepted to the main window shown
     double today = 0;   // from the password accepted to the daily diary shown with today open
     double fromOK = 0;  // from the prompt's OK to today open
+    double okWindow = 0;  // from the prompt's OK to the main window shown
     double firstToday = 0;
 };
 
@@ -296,7 +297,7 @@ LoginFigures measureLogin(ui::RecordingHook& hook, const QString& userName, long
         static_cast<frmSplash&>(form).tmrSplash_Timer();
     };
 
-    std::vector<double> checks, windows, todays, fromOK;
+    std::vector<double> checks, windows, todays, fromOK, okWindows;
     for (int i = 0; i < runs; ++i) {
         gFlags = ProgramFlags();
         hook.modalForms.clear();
@@ -314,6 +315,7 @@ LoginFigures measureLogin(ui::RecordingHook& hook, const QString& userName, long
         windows.push_back(windowShown - acceptance.at);
         todays.push_back(end - acceptance.at);
         fromOK.push_back(end);
+        okWindows.push_back(windowShown);
         check(gUserOptions && gUserOptions->UserName() == userName, label + "the account is logged in");
         check(gEditDiary && gEditDiary->ShownDate() == QDate::currentDate() &&
                   main->tabDiary->TabCaption(main->tabDiary->SelectedIndex()) == os::shortDate(QDate::currentDate()),
@@ -329,6 +331,7 @@ LoginFigures measureLogin(ui::RecordingHook& hook, const QString& userName, long
     f.window = median(windows);
     f.today = median(todays);
     f.fromOK = median(fromOK);
+    f.okWindow = median(okWindows);
     return f;
 }
 
@@ -410,11 +413,11 @@ int main(int argc, char** argv)
     std::printf("budgets: colour a year 50 ms; fill the list 50 ms (365 days), 500 ms (36,500 days)\n");
     std::printf("log-in (ms), from the password accepted to the main window shown, and to the daily diary "
                 "shown with today open (budget 1000; the splash's 700 ms stay not counted); the check of the "
-                "password before it, and all from the prompt's OK:\n");
+                "password before it, and from the prompt's OK to the main window and to today open:\n");
     for (const auto& [name, f] : {std::pair{"36,500-day diary", large}, std::pair{"new account", newAccount}})
         std::printf("  %-17s window %7.2f   today open %7.2f (first round %7.2f)   password check %7.2f   "
-                    "from OK %7.2f\n",
-                    name, f.window, f.today, f.firstToday, f.check, f.fromOK);
+                    "from OK to window %7.2f   from OK to today %7.2f\n",
+                    name, f.window, f.today, f.firstToday, f.check, f.okWindow, f.fromOK);
 
     const QString log = bench::ProgramFolder::ErrorLog();
     if (!log.isEmpty()) {

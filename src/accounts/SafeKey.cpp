@@ -1,6 +1,8 @@
 #include "accounts/SafeKey.h"
 
 #include "accounts/AccountSecret.h"
+#include "accounts/KeyDrawing.h"
+#include "accounts/SafeKeyCrypto.h"
 #include "core/Globals.h"
 #include "core/clsSecurityOptions.h"
 #include "core/clsUserOptions.h"
@@ -8,83 +10,72 @@
 #include "platform/db/Recordset.h"
 
 #include <sodium.h>
+#include <mutex>
 #include <stdexcept>
 
 namespace SafeKey {
 
 namespace {
 
-constexpr size_t kKeyBytes = crypto_aead_xchacha20poly1305_ietf_KEYBYTES;
-constexpr size_t kNonceBytes = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
-constexpr size_t kTagBytes = crypto_aead_xchacha20poly1305_ietf_ABYTES;
+using SafeKeyCrypto::GuardedBytes;
 const QLatin1String kVersion("v1:");
 
-void ready()
-{
-    static const bool initialised = sodium_init() >= 0;
-    if (!initialised) throw std::runtime_error("The cryptography library could not start.");
-}
-
-// A key in guarded memory, cleared when it goes.
-class GuardedKey {
-public:
-    GuardedKey()
-    {
-        ready();
-        bytes_ = static_cast<unsigned char*>(sodium_malloc(kKeyBytes));
-        if (!bytes_) throw std::runtime_error("Out of memory for the safe's key.");
-    }
-    ~GuardedKey() { sodium_free(bytes_); }
-    GuardedKey(const GuardedKey&) = delete;
-    GuardedKey& operator=(const GuardedKey&) = delete;
-    unsigned char* data() { return bytes_; }
-    const unsigned char* data() const { return bytes_; }
-
-private:
-    unsigned char* bytes_ = nullptr;
-};
-
-struct OpenKey {
+// The open key, or the drawing that is opening it, and whose it is. Guarded
+// by its mutex; the key is reached only through withKey.
+struct State {
+    std::mutex mutex;
     qint32 userID = 0;
-    std::unique_ptr<GuardedKey> key;
+    std::unique_ptr<GuardedBytes> key;
+    std::shared_ptr<KeyDrawing> opening;
+    std::function<void()> gate;
 };
 
-OpenKey& current()
+State& state()
 {
-    static OpenKey open;
+    static State open;
     return open;
 }
 
-// Encrypts the `size` bytes at `plain` under `key` with `ad`: nonce
-// followed by the ciphertext. The clear bytes are read where they are, so a
-// key sealed under another never leaves its guarded memory.
-QByteArray seal(const unsigned char* key, const unsigned char* plain, size_t size, const QByteArray& ad)
+// Holds `key` (null: none) as the account's, dropping any key or opening
+// there was. The caller holds the state's mutex.
+void replaceLocked(State& s, qint32 userID, std::unique_ptr<GuardedBytes> key,
+                   std::shared_ptr<KeyDrawing> opening = nullptr)
 {
-    QByteArray out(static_cast<qsizetype>(kNonceBytes + size + kTagBytes), Qt::Uninitialized);
-    auto* nonce = reinterpret_cast<unsigned char*>(out.data());
-    randombytes_buf(nonce, kNonceBytes);
-    unsigned long long written = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(nonce + kNonceBytes, &written, plain,
-                                               static_cast<unsigned long long>(size),
-                                               reinterpret_cast<const unsigned char*>(ad.constData()),
-                                               static_cast<unsigned long long>(ad.size()), nullptr, nonce, key);
-    return out;
+    if (s.opening) s.opening->cancel();
+    s.opening = std::move(opening);
+    s.key = std::move(key);
+    s.userID = s.key || s.opening ? userID : 0;
 }
 
-// Opens `box` (nonce and ciphertext) into `plain`, which must have room for
-// the clear bytes; false when it is not what was sealed with that key and ad.
-bool open(const unsigned char* key, const QByteArray& box, const QByteArray& ad, unsigned char* plain,
-          size_t* plainSize)
+void keep(qint32 userID, std::unique_ptr<GuardedBytes> key)
 {
-    if (static_cast<size_t>(box.size()) < kNonceBytes + kTagBytes) return false;
-    const auto* nonce = reinterpret_cast<const unsigned char*>(box.constData());
-    unsigned long long written = 0;
-    const int rc = crypto_aead_xchacha20poly1305_ietf_decrypt(
-        plain, &written, nullptr, nonce + kNonceBytes, static_cast<unsigned long long>(box.size()) - kNonceBytes,
-        reinterpret_cast<const unsigned char*>(ad.constData()), static_cast<unsigned long long>(ad.size()), nonce,
-        key);
-    if (plainSize) *plainSize = static_cast<size_t>(written);
-    return rc == 0;
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    replaceLocked(s, userID, std::move(key));
+}
+
+// The one way to the open key: waits for an opening of the account's key
+// under way and takes what it drew, then runs `use` with the key (null when
+// that account's key is not open) while holding the state, so no Wipe can
+// take it away meanwhile. `use` must not call back into SafeKey.
+template <typename Use>
+auto withKey(qint32 userID, Use&& use)
+{
+    State& s = state();
+    std::unique_lock lock(s.mutex);
+    while (s.opening && s.userID == userID) {
+        const std::shared_ptr<KeyDrawing> opening = s.opening;
+        lock.unlock();
+        opening->wait();
+        lock.lock();
+        // Wiped or replaced meanwhile: what it drew is not this state's.
+        if (s.opening != opening) continue;
+        s.opening.reset();
+        s.key = opening->take();
+        if (!s.key) s.userID = 0;
+    }
+    const GuardedBytes* key = s.key && s.userID == userID ? s.key.get() : nullptr;
+    return use(key);
 }
 
 QByteArray infoAd(qint32 userID) { return QByteArrayLiteral("HBox.Info:") + QByteArray::number(userID); }
@@ -95,30 +86,15 @@ QByteArray wrapAd(qint32 userID, Secret kind)
            QByteArray::number(static_cast<int>(kind));
 }
 
-// The key drawn from a secret with the given salt and limits.
-std::unique_ptr<GuardedKey> derive(const QString& secret, const QByteArray& salt, Limits limits)
-{
-    if (static_cast<size_t>(salt.size()) != crypto_pwhash_SALTBYTES) return nullptr;
-    auto key = std::make_unique<GuardedKey>();
-    QByteArray bytes = secret.toUtf8();
-    const int rc = crypto_pwhash(key->data(), kKeyBytes, bytes.constData(),
-                                 static_cast<unsigned long long>(bytes.size()),
-                                 reinterpret_cast<const unsigned char*>(salt.constData()), limits.ops, limits.mem,
-                                 crypto_pwhash_ALG_ARGON2ID13);
-    sodium_memzero(bytes.data(), static_cast<size_t>(bytes.size()));
-    if (rc != 0) return nullptr;
-    return key;
-}
-
 // Writes the wrap of `key` under `secret` for that account and kind.
-void storeWrap(db::Database& database, qint32 userID, Secret kind, const QString& secret, const GuardedKey& key)
+void storeWrap(db::Database& database, qint32 userID, Secret kind, const QString& secret, const GuardedBytes& key)
 {
     const Limits limits = DefaultLimits();
     QByteArray salt(static_cast<qsizetype>(crypto_pwhash_SALTBYTES), Qt::Uninitialized);
     randombytes_buf(salt.data(), static_cast<size_t>(salt.size()));
-    const std::unique_ptr<GuardedKey> wrapping = derive(secret, salt, limits);
+    const std::unique_ptr<GuardedBytes> wrapping = SafeKeyCrypto::draw(*SafeKeyCrypto::guardedUtf8(secret), salt, limits);
     if (!wrapping) throw std::runtime_error("Out of memory while protecting the safe's key.");
-    const QByteArray wrapped = seal(wrapping->data(), key.data(), kKeyBytes, wrapAd(userID, kind));
+    const QByteArray wrapped = SafeKeyCrypto::seal(wrapping->data(), key.data(), key.size(), wrapAd(userID, kind));
     database.execute(QStringLiteral("INSERT OR REPLACE INTO SAFE_KEYS (UserID, Kind, Salt, OpsLimit, MemLimit, "
                                     "Wrapped) VALUES (?, ?, ?, ?, ?, ?)"),
                      {static_cast<qint64>(userID), static_cast<int>(kind), QString::fromLatin1(salt.toBase64()),
@@ -126,33 +102,31 @@ void storeWrap(db::Database& database, qint32 userID, Secret kind, const QString
                       QString::fromLatin1(wrapped.toBase64())});
 }
 
-// The account's key unwrapped from its row of that kind; null when there is
-// no such row or the secret does not open it.
-std::unique_ptr<GuardedKey> unwrap(db::Database& database, qint32 userID, Secret kind, const QString& secret)
+// The account's wrap of that kind as stored; none when there is no such row
+// or it is damaged past opening.
+std::optional<KeyDrawing::Wrap> storedWrap(db::Database& database, qint32 userID, Secret kind)
 {
     auto rows = database.openRecordset(QStringLiteral("SELECT Salt, OpsLimit, MemLimit, Wrapped FROM SAFE_KEYS "
                                                       "WHERE UserID = ? AND Kind = ?"),
                                        db::RecordsetKind::Snapshot,
                                        {static_cast<qint64>(userID), static_cast<int>(kind)});
-    if (!rows || rows->IsEOF()) return nullptr;
-    const QByteArray salt = QByteArray::fromBase64(rows->Fields(QStringLiteral("Salt")).asText().toLatin1());
+    if (!rows || rows->IsEOF()) return std::nullopt;
     const qint64 ops = rows->Fields(QStringLiteral("OpsLimit")).toLong();
     const qint64 mem = rows->Fields(QStringLiteral("MemLimit")).toLong();
-    const QByteArray box = QByteArray::fromBase64(rows->Fields(QStringLiteral("Wrapped")).asText().toLatin1());
     // Limits out of the library's range are a damaged row.
     if (ops < static_cast<qint64>(crypto_pwhash_OPSLIMIT_MIN) ||
         mem < static_cast<qint64>(crypto_pwhash_MEMLIMIT_MIN) ||
         static_cast<quint64>(ops) > crypto_pwhash_OPSLIMIT_MAX ||
         static_cast<quint64>(mem) > crypto_pwhash_MEMLIMIT_MAX)
-        return nullptr;
-    const std::unique_ptr<GuardedKey> wrapping =
-        derive(secret, salt, {static_cast<unsigned long long>(ops), static_cast<size_t>(mem)});
-    if (!wrapping) return nullptr;
-    if (static_cast<size_t>(box.size()) != kNonceBytes + kKeyBytes + kTagBytes) return nullptr;
-    auto key = std::make_unique<GuardedKey>();
-    size_t size = 0;
-    if (!open(wrapping->data(), box, wrapAd(userID, kind), key->data(), &size) || size != kKeyBytes) return nullptr;
-    return key;
+        return std::nullopt;
+    KeyDrawing::Wrap wrap;
+    wrap.salt = QByteArray::fromBase64(rows->Fields(QStringLiteral("Salt")).asText().toLatin1());
+    wrap.limits = {static_cast<unsigned long long>(ops), static_cast<size_t>(mem)};
+    wrap.box = QByteArray::fromBase64(rows->Fields(QStringLiteral("Wrapped")).asText().toLatin1());
+    wrap.ad = wrapAd(userID, kind);
+    if (static_cast<size_t>(wrap.box.size()) != SafeKeyCrypto::keyBytes() + SafeKeyCrypto::boxOverhead())
+        return std::nullopt;
+    return wrap;
 }
 
 bool holdsSafeDetails(db::Database& database, qint32 userID)
@@ -160,12 +134,6 @@ bool holdsSafeDetails(db::Database& database, qint32 userID)
     return !database.scalar(QStringLiteral("SELECT 1 FROM HBox WHERE UserID = ? AND Info IS NOT NULL LIMIT 1"),
                             {static_cast<qint64>(userID)})
                 .isNull();
-}
-
-void keep(qint32 userID, std::unique_ptr<GuardedKey> key)
-{
-    current().key = std::move(key);
-    current().userID = userID;
 }
 
 } // namespace
@@ -181,23 +149,25 @@ void EnsureTable(db::Database& database)
 
 void Create(db::Database& database, qint32 userID, const QString& password, const QString& answer)
 {
-    ready();
+    SafeKeyCrypto::ready();
     EnsureTable(database);
-    auto key = std::make_unique<GuardedKey>();
-    crypto_aead_xchacha20poly1305_ietf_keygen(key->data());
+    std::unique_ptr<GuardedBytes> key = SafeKeyCrypto::randomKey();
     database.execute(QStringLiteral("DELETE FROM SAFE_KEYS WHERE UserID = ?"), {static_cast<qint64>(userID)});
     storeWrap(database, userID, Secret::Password, password, *key);
     if (!answer.isEmpty()) storeWrap(database, userID, Secret::Answer, answer, *key);
     keep(userID, std::move(key));
 }
 
-bool Open(db::Database& database, qint32 userID, Secret kind, const QString& secret)
+bool BeginOpen(db::Database& database, qint32 userID, Secret kind, const QString& secret)
 {
     Wipe();
-    ready();
+    SafeKeyCrypto::ready();
     EnsureTable(database);
-    if (std::unique_ptr<GuardedKey> key = unwrap(database, userID, kind, secret)) {
-        keep(userID, std::move(key));
+    if (std::optional<KeyDrawing::Wrap> wrap = storedWrap(database, userID, kind)) {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        auto opening = std::make_shared<KeyDrawing>(std::move(*wrap), SafeKeyCrypto::guardedUtf8(secret), s.gate);
+        replaceLocked(s, userID, nullptr, opening);
         return true;
     }
     // A key that does not open is never replaced, nor is the copy of the
@@ -210,39 +180,64 @@ bool Open(db::Database& database, qint32 userID, Secret kind, const QString& sec
                               .isNull();
     if (anyCopy || holdsSafeDetails(database, userID)) return false;
     db::Transaction transaction(database);
-    auto key = std::make_unique<GuardedKey>();
-    crypto_aead_xchacha20poly1305_ietf_keygen(key->data());
+    std::unique_ptr<GuardedBytes> key = SafeKeyCrypto::randomKey();
     storeWrap(database, userID, kind, secret, *key);
     transaction.commit();
     keep(userID, std::move(key));
     return true;
 }
 
-bool IsOpen(qint32 userID) { return current().key && current().userID == userID; }
+bool Open(db::Database& database, qint32 userID, Secret kind, const QString& secret)
+{
+    return BeginOpen(database, userID, kind, secret) && IsOpen(userID);
+}
+
+bool IsOpen(qint32 userID)
+{
+    return withKey(userID, [](const GuardedBytes* key) { return key != nullptr; });
+}
 
 void Wipe()
 {
-    current().key.reset();
-    current().userID = 0;
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    replaceLocked(s, 0, nullptr);
+}
+
+void StartDrawing()
+{
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.opening) s.opening->start();
+}
+
+void SetDrawingGate(std::function<void()> gate)
+{
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.gate = std::move(gate);
 }
 
 Opened Read(qint32 userID, const db::Value& stored)
 {
     if (stored.isNull()) return {Reading::Null, QString()};
-    if (!IsOpen(userID)) return {Reading::Locked, QString()};
-    const QString text = stored.asText();
-    if (!text.startsWith(kVersion)) return {Reading::Damaged, QString()};
-    const QByteArray box = QByteArray::fromBase64(text.mid(kVersion.size()).toLatin1(),
-                                                  QByteArray::AbortOnBase64DecodingErrors);
-    if (static_cast<size_t>(box.size()) < kNonceBytes + kTagBytes) return {Reading::Damaged, QString()};
-    const size_t room = static_cast<size_t>(box.size()) - kNonceBytes - kTagBytes;
-    QByteArray plain(static_cast<qsizetype>(room), Qt::Uninitialized);
-    size_t size = 0;
-    if (!open(current().key->data(), box, infoAd(userID), reinterpret_cast<unsigned char*>(plain.data()), &size))
-        return {Reading::Damaged, QString()};
-    Opened result{Reading::Clear, QString::fromUtf8(plain.constData(), static_cast<qsizetype>(size))};
-    sodium_memzero(plain.data(), static_cast<size_t>(plain.size()));
-    return result;
+    return withKey(userID, [&](const GuardedBytes* key) -> Opened {
+        if (!key) return {Reading::Locked, QString()};
+        const QString text = stored.asText();
+        if (!text.startsWith(kVersion)) return {Reading::Damaged, QString()};
+        const QByteArray box = QByteArray::fromBase64(text.mid(kVersion.size()).toLatin1(),
+                                                      QByteArray::AbortOnBase64DecodingErrors);
+        if (static_cast<size_t>(box.size()) < SafeKeyCrypto::boxOverhead()) return {Reading::Damaged, QString()};
+        const size_t room = static_cast<size_t>(box.size()) - SafeKeyCrypto::boxOverhead();
+        QByteArray plain(static_cast<qsizetype>(room), Qt::Uninitialized);
+        size_t size = 0;
+        if (!SafeKeyCrypto::open(key->data(), box, infoAd(userID), reinterpret_cast<unsigned char*>(plain.data()),
+                                 &size))
+            return {Reading::Damaged, QString()};
+        Opened result{Reading::Clear, QString::fromUtf8(plain.constData(), static_cast<qsizetype>(size))};
+        sodium_memzero(plain.data(), static_cast<size_t>(plain.size()));
+        return result;
+    });
 }
 
 void WipeText(QString& text)
@@ -259,40 +254,45 @@ void WipeText(QString& text)
 
 db::Value Seal(qint32 userID, const QString& text)
 {
-    if (!IsOpen(userID)) throw std::runtime_error("The safe is locked.");
-    QByteArray plain = text.toUtf8();
-    const QByteArray box = seal(current().key->data(), reinterpret_cast<const unsigned char*>(plain.constData()),
-                                static_cast<size_t>(plain.size()), infoAd(userID));
-    sodium_memzero(plain.data(), static_cast<size_t>(plain.size()));
-    return db::Value(kVersion + QString::fromLatin1(box.toBase64()));
+    return withKey(userID, [&](const GuardedBytes* key) {
+        if (!key) throw std::runtime_error("The safe is locked.");
+        QByteArray plain = text.toUtf8();
+        const QByteArray box = SafeKeyCrypto::seal(key->data(), reinterpret_cast<const unsigned char*>(plain.constData()),
+                                                   static_cast<size_t>(plain.size()), infoAd(userID));
+        sodium_memzero(plain.data(), static_cast<size_t>(plain.size()));
+        return db::Value(kVersion + QString::fromLatin1(box.toBase64()));
+    });
 }
 
 bool ChangeSecret(db::Database& database, qint32 userID, Secret kind, const QString& newSecret)
 {
-    if (!IsOpen(userID)) return false;
     try {
-        EnsureTable(database);
-        db::Transaction transaction(database);
-        const QString column = kind == Secret::Password ? QStringLiteral("Password") : QStringLiteral("FailSafeAnswer");
-        const QString stored = AccountSecret::Hash(newSecret);
-        database.execute(QStringLiteral("UPDATE USERS SET %1 = ? WHERE UserID = ?").arg(column),
-                         {stored, static_cast<qint64>(userID)});
-        if (database.changes() != 1) return false;
-        if (kind == Secret::Answer && newSecret.isEmpty())
-            database.execute(QStringLiteral("DELETE FROM SAFE_KEYS WHERE UserID = ? AND Kind = ?"),
-                             {static_cast<qint64>(userID), static_cast<int>(kind)});
-        else
-            storeWrap(database, userID, kind, newSecret, *current().key);
-        transaction.commit();
-        // The logged-in account's options hold the stored form too, and the
-        // log-out writes them back: they must hold the new one.
-        if (gSecurityOptions && gUserOptions && gUserOptions->UserID() == userID) {
-            if (kind == Secret::Password)
-                gSecurityOptions->Password(stored);
+        return withKey(userID, [&](const GuardedBytes* key) {
+            if (!key) return false;
+            EnsureTable(database);
+            db::Transaction transaction(database);
+            const QString column =
+                kind == Secret::Password ? QStringLiteral("Password") : QStringLiteral("FailSafeAnswer");
+            const QString stored = AccountSecret::Hash(newSecret);
+            database.execute(QStringLiteral("UPDATE USERS SET %1 = ? WHERE UserID = ?").arg(column),
+                             {stored, static_cast<qint64>(userID)});
+            if (database.changes() != 1) return false;
+            if (kind == Secret::Answer && newSecret.isEmpty())
+                database.execute(QStringLiteral("DELETE FROM SAFE_KEYS WHERE UserID = ? AND Kind = ?"),
+                                 {static_cast<qint64>(userID), static_cast<int>(kind)});
             else
-                gSecurityOptions->FailSafeAnswer(stored);
-        }
-        return true;
+                storeWrap(database, userID, kind, newSecret, *key);
+            transaction.commit();
+            // The logged-in account's options hold the stored form too, and
+            // the log-out writes them back: they must hold the new one.
+            if (gSecurityOptions && gUserOptions && gUserOptions->UserID() == userID) {
+                if (kind == Secret::Password)
+                    gSecurityOptions->Password(stored);
+                else
+                    gSecurityOptions->FailSafeAnswer(stored);
+            }
+            return true;
+        });
     } catch (const std::exception&) {
         return false;
     }

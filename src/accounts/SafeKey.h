@@ -3,6 +3,7 @@
 #include "platform/db/Value.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace db {
@@ -12,10 +13,11 @@ class Database;
 // The key of an account's safe: 32 random bytes made with the account and
 // kept in SAFE_KEYS only wrapped, once under a key drawn from the password
 // and once under one drawn from the failsafe answer when the account has
-// one. A good log-in by either opens it into guarded memory; log-out and
-// the lock close it again. Every reader and writer of HBox.Info goes
-// through here: Info is held as "v1:" + base64 of nonce and ciphertext,
-// bound to the owning account. No secret passes into a message or the log.
+// one. A good log-in by either opens it into guarded memory, drawing the
+// wrapping key on a worker thread (see BeginOpen); log-out and the lock
+// close it again. Every reader and writer of HBox.Info goes through here:
+// Info is held as "v1:" + base64 of nonce and ciphertext, bound to the
+// owning account. No secret passes into a message or the log.
 namespace SafeKey {
 
 // What opens a wrap of the key.
@@ -37,10 +39,27 @@ void Create(db::Database& database, qint32 userID, const QString& password, cons
 // stored is changed then.
 bool Open(db::Database& database, qint32 userID, Secret kind, const QString& secret);
 
-// True while the key of that account is open.
+// As Open, but the key is drawn from the secret's copy later, on a worker
+// thread started by StartDrawing or by the first use of the key, whichever
+// comes first; this returns at once. Every use below waits for that drawing
+// to end (none sees a key half open); a Wipe, or another account's opening,
+// meanwhile drops what it draws. A key still to be made for the account is
+// made before this returns. False when it is already certain that the key
+// stays closed.
+bool BeginOpen(db::Database& database, qint32 userID, Secret kind, const QString& secret);
+// Starts drawing the key BeginOpen left to be drawn, if any: the log-in
+// calls it once the main window is built, so the two do not compete.
+void StartDrawing();
+
+// True while the key of that account is open (waits for its opening).
 bool IsOpen(qint32 userID);
-// Closes the key and clears its memory.
+// Closes the key and clears its memory; an opening under way is dropped.
 void Wipe();
+
+// Runs on the worker thread before each drawing of a key that BeginOpen
+// leaves to be drawn from then on, so that a test can hold one back; none
+// by default.
+void SetDrawingGate(std::function<void()> gate);
 
 // How a stored Info reads.
 enum class Reading { Clear, Null, Locked, Damaged };

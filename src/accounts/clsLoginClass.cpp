@@ -121,13 +121,14 @@ bool clsLoginClass::HasPassword(const QString& userName)
 
 namespace {
 
-// A good log-in opens the account's safe with the secret that proved right;
-// a key that does not open leaves the safe's entries unreadable, not lost.
+// A good log-in opens the account's safe with the secret that proved right,
+// its key drawn once the main window is up (or at its first use); a key
+// that does not open leaves the safe's entries unreadable, not lost.
 void openSafe(db::Recordset& account, SafeKey::Secret kind, const QString& secret)
 {
     step("OpenSafe", [&] {
-        SafeKey::Open(ConnectedDatabase(), static_cast<qint32>(account.Fields(QStringLiteral("USERS.UserID")).toLong()),
-                      kind, secret);
+        SafeKey::BeginOpen(ConnectedDatabase(),
+                           static_cast<qint32>(account.Fields(QStringLiteral("USERS.UserID")).toLong()), kind, secret);
     });
 }
 

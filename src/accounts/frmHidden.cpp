@@ -196,12 +196,15 @@ void frmHidden::RestoreApp()
     logged(source, [&] { stored = gSecurityOptions->Password(); });
     logged(source, [&] { stored = currentPassword(); });
     logged(source, [&] { right = typed && AccountSecret::Verify(stored, *typed); });
-    // The lock wiped the safe's key: the password opens it again.
+    // The lock wiped the safe's key: the password opens it again, while the
+    // program comes back.
     if (right)
         logged(source, [&] {
-            if (gUserOptions && !SafeKey::IsOpen(static_cast<qint32>(gUserOptions->UserID())))
-                SafeKey::Open(ConnectedDatabase(), static_cast<qint32>(gUserOptions->UserID()),
-                              SafeKey::Secret::Password, *typed);
+            if (gUserOptions && !SafeKey::IsOpen(static_cast<qint32>(gUserOptions->UserID()))) {
+                SafeKey::BeginOpen(ConnectedDatabase(), static_cast<qint32>(gUserOptions->UserID()),
+                                   SafeKey::Secret::Password, *typed);
+                SafeKey::StartDrawing();
+            }
         });
     if (right) {
         logged(source, [&] {

@@ -1,5 +1,6 @@
 #include "accounts/frmSplash.h"
 
+#include "accounts/SafeKey.h"
 #include "accounts/clsProperties.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
@@ -86,6 +87,8 @@ void frmSplash::Form_Load()
         frmContainer& main = ui::defaultInstance<frmContainer>();
         main.MyInitialize();
     });
+    // The safe's key is drawn while the user looks at the main window.
+    step([] { SafeKey::StartDrawing(); });
     tmrSplash.start();
 }
 

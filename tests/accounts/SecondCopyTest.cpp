@@ -67,8 +67,11 @@ protected:
     // Runs `session` as a second copy of the program: a process of its own
     // with its own connection to the same database. True when the session
     // reported success.
-    static bool inSecondCopy(const std::function<bool()>& session)
+    bool inSecondCopy(const std::function<bool()>& session) const
     {
+        // A key still being drawn is drawn first: the child has none of this
+        // process's threads.
+        SafeKey::IsOpen(static_cast<qint32>(user_));
         const pid_t child = fork();
         if (child == 0) {
             // The parent's connection must not be used or closed from here.

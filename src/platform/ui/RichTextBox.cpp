@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -111,9 +112,27 @@ int RichTextBox::documentPosition(int offset) const
 
 QString RichTextBox::TextRTF() const { return os::fromAnsi(rtf::Writer(*document(), logicalDpiY()).write()); }
 
+void RichTextBox::readRtf(const QByteArray& bytes)
+{
+    // The text is laid out again whenever the scroll bar comes or goes, as
+    // the width changes: while the old text is cleared and the new one read,
+    // the bar stays as it is, so a long text replacing a long one is laid
+    // out once.
+    const Qt::ScrollBarPolicy policy = verticalScrollBarPolicy();
+    if (policy == Qt::ScrollBarAsNeeded)
+        setVerticalScrollBarPolicy(verticalScrollBar()->isVisible() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    try {
+        rtf::read(bytes, *document());
+    } catch (...) {
+        setVerticalScrollBarPolicy(policy);
+        throw;
+    }
+    setVerticalScrollBarPolicy(policy);
+}
+
 void RichTextBox::SetTextRTF(const QString& rtf)
 {
-    rtf::read(rtfBytes(rtf), *document());
+    readRtf(rtfBytes(rtf));
     QTextCursor c(document());
     setTextCursor(c);
 }
@@ -250,7 +269,7 @@ void RichTextBox::LoadFile(const QString& path, int fileType)
         SetText(os::fromAnsi(bytes));
         setTextCursor(QTextCursor(document()));
     } else {
-        rtf::read(bytes, *document());
+        readRtf(bytes);
         setTextCursor(QTextCursor(document()));
     }
     fileName_ = path;

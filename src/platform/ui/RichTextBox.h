@@ -189,6 +189,8 @@ private:
     void setIndents(int firstLineTwips, int hangingTwips, bool setFirst, bool setHanging);
     bool keyRefused(QKeyEvent* event);
     void notifySelection();
+    // Replaces the whole text with the RTF (or plain text) in `bytes`.
+    void readRtf(const QByteArray& bytes);
     void insertPictureBytes(const QByteArray& bytes, const QSize& size);
     void plainFormatAtCaret();
     void insertMimeData(const QMimeData* source);

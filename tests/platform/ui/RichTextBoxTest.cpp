@@ -1,5 +1,6 @@
 #include "platform/os/AnsiText.h"
 #include "platform/rtf/Properties.h"
+#include "platform/rtf/Reader.h"
 #include "platform/ui/ControlError.h"
 #include "platform/ui/OleColor.h"
 #include "platform/ui/RichTextBox.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -466,6 +468,54 @@ TEST(RichTextBox, BoxSettings)
     box.SetRightMargin(1440);
     EXPECT_EQ(box.RightMargin(), 1440);
     EXPECT_EQ(box.lineWrapMode(), QTextEdit::FixedPixelWidth);
+}
+
+// Counts the resizes of the object it watches.
+struct ResizeCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize) ++count;
+        return false;
+    }
+};
+
+// The viewport's width changes as the scroll bar comes and goes, and each
+// change lays the whole text out again: a text read in place of another
+// moves the bar only when the new text needs it moved, and the bar follows
+// the text afterwards.
+TEST(RichTextBox, AReadTextMovesTheScrollBarOnlyWhenItNeedsTo)
+{
+    QString longText = QStringLiteral("{\\rtf1 ");
+    for (int i = 0; i < 200; ++i) longText += QStringLiteral("line %1\\par ").arg(i);
+    longText += QLatin1Char('}');
+    const QString shortText = QStringLiteral("{\\rtf1 one line}");
+    const struct {
+        const char* what;
+        const QString& before;
+        const QString& after;
+        bool barAfter;
+        int widthChanges;
+    } cases[] = {
+        {"long after long", longText, longText, true, 0},
+        {"short after short", shortText, shortText, false, 0},
+        {"long after short", shortText, longText, true, 1},
+        {"short after long", longText, shortText, false, 1},
+    };
+    for (const auto& c : cases) {
+        RichTextBox box;
+        box.resize(300, 200);
+        box.show();
+        box.SetTextRTF(c.before);
+        QCoreApplication::processEvents();
+        ResizeCounter resizes;
+        box.viewport()->installEventFilter(&resizes);
+        box.SetTextRTF(c.after);
+        EXPECT_EQ(resizes.count, c.widthChanges) << c.what;
+        EXPECT_EQ(box.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded) << c.what;
+        EXPECT_EQ(box.verticalScrollBar()->isVisible(), c.barAfter) << c.what;
+        EXPECT_EQ(box.Text(), rtf::plainText(c.after.toLatin1())) << c.what;
+    }
 }
 
 } // namespace
