@@ -319,7 +319,9 @@ std::vector<Result> clsFind::SearchDiaryInRanges(const QString& psTableName, con
         db::ReaderPool* readers = diary.rangeTable.isEmpty() ? nullptr : SearchReaders::Get();
         if (!readers || !readers->ready()) return wholeDiary(std::move(diary));
         const auto bounds = gDBC->Database()->openRecordset(
-            QStringLiteral("SELECT min(DayID) AS First, max(DayID) AS Last FROM %1")
+            // Each from its end of the key: min() and max() in one query
+            // would read every row.
+            QStringLiteral("SELECT (SELECT min(DayID) FROM %1) AS First, (SELECT max(DayID) FROM %1) AS Last")
                 .arg(db::quoteIdentifier(diary.rangeTable)),
             db::RecordsetKind::Snapshot);
         const db::Value first = bounds->Fields(QStringLiteral("First"));

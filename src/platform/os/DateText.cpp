@@ -1,5 +1,6 @@
 #include "platform/os/DateText.h"
 
+#include "platform/os/CompiledDateForm.h"
 #include "platform/os/DateTextForm.h"
 
 #include <QLocale>
@@ -53,6 +54,8 @@ struct LocaleForms {
     QLocale locale{QLocale::C};
     QString shortDate;
     QString longTime;
+    CompiledDateForm shortDateForm;
+    CompiledDateForm longTimeForm;
     bool known = false;
 };
 
@@ -66,6 +69,8 @@ const LocaleForms& localeForms()
         if (!forms.shortDate.contains(QLatin1String("yyyy")))
             forms.shortDate.replace(QLatin1String("yy"), QLatin1String("yyyy"));
         forms.longTime = withoutToken(current.timeFormat(QLocale::LongFormat), QLatin1Char('t'));
+        forms.shortDateForm = CompiledDateForm(current, forms.shortDate);
+        forms.longTimeForm = CompiledDateForm(current, forms.longTime);
         forms.known = true;
     }
     return forms;
@@ -79,14 +84,34 @@ QString longDateFormat() { return locale().dateFormat(QLocale::LongFormat); }
 
 QString longTimeFormat() { return localeForms().longTime; }
 
+namespace {
+
+// A date in the short form and a time in the long form, written by the
+// forms read once when they can be, by QLocale when not.
+QString shortDateText(const LocaleForms& forms, const QDate& date)
+{
+    if (forms.shortDateForm.usable()) {
+        const QString text = forms.shortDateForm.write(date, QTime());
+        if (!text.isNull()) return text;
+    }
+    return forms.locale.toString(date, forms.shortDate);
+}
+
+QString longTimeText(const LocaleForms& forms, const QTime& time)
+{
+    if (forms.longTimeForm.usable()) return forms.longTimeForm.write(QDate(), time);
+    return forms.locale.toString(time, forms.longTime);
+}
+
+} // namespace
+
 QString generalDate(const QDateTime& value)
 {
     if (!value.isValid()) return QString();
-    const QLocale loc = locale();
-    if (value.date() == zeroDate()) return loc.toString(value.time(), longTimeFormat());
-    if (value.time() == QTime(0, 0)) return loc.toString(value.date(), shortDateFormat());
-    return loc.toString(value.date(), shortDateFormat()) + QLatin1Char(' ') +
-           loc.toString(value.time(), longTimeFormat());
+    const LocaleForms& forms = localeForms();
+    if (value.date() == zeroDate()) return longTimeText(forms, value.time());
+    if (value.time() == QTime(0, 0)) return shortDateText(forms, value.date());
+    return shortDateText(forms, value.date()) + QLatin1Char(' ') + longTimeText(forms, value.time());
 }
 
 QString shortDate(const QDate& value) { return locale().toString(value, shortDateFormat()); }
@@ -107,6 +132,31 @@ enum class IsoReading { None, Refused, Read };
 // The stored form, "YYYY-MM-DD" with an optional time.
 IsoReading readIso(const QString& text, QDate& date, QTime& time)
 {
+    // The form as the program stores it, read digit by digit: a search of a
+    // long diary reads three for each day it finds.
+    const qsizetype size = text.size();
+    if (size == 10 || size == 16 || size == 19) {
+        const auto digits = [&text](qsizetype from, qsizetype count) {
+            int number = 0;
+            for (qsizetype i = from; i < from + count; ++i) {
+                const char16_t c = text.at(i).unicode();
+                if (c < u'0' || c > u'9') return -1;
+                number = number * 10 + (c - u'0');
+            }
+            return number;
+        };
+        const auto at = [&text](qsizetype i, char16_t c) { return text.at(i).unicode() == c; };
+        const bool shaped = at(4, u'-') && at(7, u'-') &&
+                            (size == 10 || ((at(10, u' ') || at(10, u'T')) && at(13, u':') && (size == 16 || at(16, u':'))));
+        const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+        const int hour = size > 10 ? digits(11, 2) : 0, minute = size > 10 ? digits(14, 2) : 0;
+        const int second = size == 19 ? digits(17, 2) : 0;
+        if (shaped && year >= 0 && month >= 0 && day >= 0 && hour >= 0 && minute >= 0 && second >= 0) {
+            date = QDate(year, month, day);
+            time = QTime(hour, minute, second);
+            return date.isValid() && time.isValid() ? IsoReading::Read : IsoReading::Refused;
+        }
+    }
     static const QRegularExpression iso(
         QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2}))?)?$"));
     const auto m = iso.match(text);
