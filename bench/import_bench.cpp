@@ -75,8 +75,11 @@ ImportedDays importedDays(db::Database& database)
     ImportedDays days;
     days.table = database.scalar(QStringLiteral("SELECT TableName FROM DIARY_MANAGER WHERE DailyDiary = 1")).asText();
     {
-        db::Statement schema(database.handle(), QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = ? AND "
-                                                               "sql IS NOT NULL ORDER BY type = 'table' DESC"));
+        // With the side table of plain text beside it and the triggers that
+        // fill it: the floor writes what the import writes.
+        db::Statement schema(database.handle(),
+                             QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name IN (?1, 'DayText_' || ?1) AND "
+                                            "sql IS NOT NULL ORDER BY type = 'table' DESC, type = 'index' DESC"));
         schema.bind({days.table});
         while (schema.step()) days.schema << schema.column(0).asText();
     }

@@ -187,7 +187,9 @@ QString clsNewAccount::MakeDiary(const QString& templateTable, const QString& wa
     // already gets a number.
     const QString table = NewDiaryTableName(*database, wantedName);
     database->copyTableStructure(templateTable, table);
-    if (dailyDiary) DayTextTable::Attach(*database, table);
+    // An import writes all of a diary's days at once and gives the table its
+    // side table after them, filled in one pass (see ImportReader).
+    if (dailyDiary && !ImportMode::on) DayTextTable::Attach(*database, table);
 
     db::Recordset& rs = OpenForAdding(QStringLiteral("Diary_Manager"));
     rs.AddNew();

@@ -7,6 +7,7 @@
 #include "core/clsDBC.h"
 #include "core/clsErrors.h"
 #include "core/modDeclarationsAccounts.h"
+#include "diary/DayTextTable.h"
 #include "importtool/modTools.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -112,6 +113,9 @@ bool ImportReader::ImportAccount(const QString& oldUser, const std::function<voi
     db::Transaction transaction(*database);
     try {
         steps();
+        // The new daily diaries get the side tables search reads, filled
+        // from their days in one pass rather than day by day.
+        DayTextTable::AddMissing(*database);
         transaction.commit();
         return true;
     } catch (const std::exception& e) {

@@ -2,6 +2,9 @@
 
 #include "accounts/AccountSecret.h"
 #include "accounts/SafeKey.h"
+#include "core/Globals.h"
+#include "core/clsDBC.h"
+#include "diary/DayTextTable.h"
 #include "importtool/clsLedg97.h"
 #include "platform/os/Clock.h"
 
@@ -312,6 +315,12 @@ TEST_F(Ledg97Import, LongDayArrivesWhole)
             value(QStringLiteral("SELECT TableName FROM Diary_Manager WHERE UserID = ? AND DailyDiary = 1"), {id}).asText();
         EXPECT_EQ(value(QStringLiteral("SELECT DiaryEntry FROM \"%1\"").arg(table)).asText(), entry);
         EXPECT_EQ(value(QStringLiteral("SELECT CleanText FROM \"%1\"").arg(table)).asText(),
+                  body + QStringLiteral("\r\nend"));
+        // The diary has the plain text search reads beside its days, packed.
+        EXPECT_TRUE(DayTextTable::IsAttached(*gDBC->Database(), table));
+        EXPECT_EQ(value(QStringLiteral("SELECT typeof(PackedText) FROM \"DayText_%1\"").arg(table)).asText(),
+                  QStringLiteral("blob"));
+        EXPECT_EQ(value(QStringLiteral("SELECT UNPACK_TEXT(PackedText) FROM \"DayText_%1\"").arg(table)).asText(),
                   body + QStringLiteral("\r\nend"));
     }
 }
