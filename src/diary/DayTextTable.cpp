@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/clsErrors.h"
+#include "diary/DailyDiaryTables.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Identifier.h"
@@ -112,12 +113,7 @@ void AddMissing(db::Database& database)
 {
     std::vector<std::pair<qint64, QString>> tables;
     try {
-        auto rs = database.openRecordset(QStringLiteral("SELECT DiaryID, TableName FROM DIARY_MANAGER "
-                                                        "WHERE DailyDiary <> 0 ORDER BY DiaryID"),
-                                         db::RecordsetKind::Snapshot);
-        for (; !rs->IsEOF(); rs->MoveNext())
-            tables.emplace_back(rs->Fields(QStringLiteral("DiaryID")).toLong(),
-                                rs->Fields(QStringLiteral("TableName")).asText());
+        tables = DailyDiaryTables(database);
     } catch (const std::exception& e) {
         logSilently(e, QString());
         return;

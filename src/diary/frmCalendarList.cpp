@@ -21,10 +21,8 @@
 #include "platform/ui/ListView.h"
 
 #include <QHash>
-#include <QLocale>
 #include <cmath>
 #include <optional>
-#include <vector>
 
 namespace {
 
@@ -42,85 +40,8 @@ void fillStep(Step&& statement)
     }
 }
 
-// A date or time format made of numbers, separators and the AM/PM mark,
-// written without the locale's help: the locale's own formatting is the slow
-// part of filling a long list. A format with anything else (month names,
-// quoted text, other digits) is left to the locale.
-class NumericFormat {
-public:
-    NumericFormat(const QString& format, const QLocale& locale) : format_(format), locale_(locale)
-    {
-        usable_ = locale.zeroDigit() == QLatin1String("0");
-        bool twelveHours = false;
-        for (int i = 0; i < format.size() && usable_;) {
-            const QChar c = format.at(i);
-            int run = 1;
-            while (i + run < format.size() && format.at(i + run) == c) ++run;
-            const char letter = c.toLatin1();
-            if (!c.isLetter()) {
-                parts_.push_back({Part::Literal, 0, QString(run, c)});
-            } else if ((letter == 'A' || letter == 'a') && run == 1) {
-                const bool withP = i + 1 < format.size() && format.at(i + 1).toLower() == QLatin1Char('p');
-                parts_.push_back({letter == 'A' ? Part::UpperMark : Part::LowerMark, 0, QString()});
-                twelveHours = true;
-                run = withP ? 2 : 1;
-            } else if (run <= 2 && QStringLiteral("dMhHms").contains(c)) {
-                parts_.push_back({static_cast<Part::Kind>(letter), run, QString()});
-            } else if (letter == 'y' && (run == 2 || run == 4)) {
-                parts_.push_back({Part::Year, run, QString()});
-            } else {
-                usable_ = false;
-            }
-            i += run;
-        }
-        twelveHours_ = twelveHours;
-        am_ = locale.amText();
-        pm_ = locale.pmText();
-    }
-
-    QString text(const QDate& date, const QTime& time) const
-    {
-        if (!usable_) return date.isValid() ? locale_.toString(date, format_) : locale_.toString(time, format_);
-        QString out;
-        for (const Part& part : parts_) {
-            switch (part.kind) {
-            case Part::Literal: out += part.literal; break;
-            case Part::Day: out += number(date.day(), part.width); break;
-            case Part::Month: out += number(date.month(), part.width); break;
-            case Part::Year: out += part.width == 4 ? number(date.year(), 4) : number(date.year() % 100, 2); break;
-            case Part::Hour12: out += number(twelveHours_ ? (time.hour() + 11) % 12 + 1 : time.hour(), part.width); break;
-            case Part::Hour24: out += number(time.hour(), part.width); break;
-            case Part::Minute: out += number(time.minute(), part.width); break;
-            case Part::Second: out += number(time.second(), part.width); break;
-            case Part::UpperMark: out += (time.hour() < 12 ? am_ : pm_).toUpper(); break;
-            case Part::LowerMark: out += (time.hour() < 12 ? am_ : pm_).toLower(); break;
-            }
-        }
-        return out;
-    }
-
-private:
-    struct Part {
-        enum Kind : char {
-            Literal = 0, Day = 'd', Month = 'M', Year = 'y', Hour12 = 'h', Hour24 = 'H', Minute = 'm', Second = 's',
-            UpperMark = 'A', LowerMark = 'a'
-        };
-        Kind kind;
-        int width;
-        QString literal;
-    };
-    static QString number(int value, int width) { return QString::number(value).rightJustified(width, QLatin1Char('0')); }
-
-    QString format_;
-    QLocale locale_;
-    std::vector<Part> parts_;
-    QString am_, pm_;
-    bool usable_ = true;
-    bool twelveHours_ = false;
-};
-
-// Stored dates in the general date form, as os::generalDate writes them,
-// with the locale's formats read once for a whole fill.
+// Stored dates in the general date form, read and written without placing
+// each one in the local time zone (that would cost more than the rest of a row).
 class GeneralDates {
 public:
     QString text(const db::Value& stored) const
@@ -128,43 +49,10 @@ public:
         if (stored.kind() == db::Value::Kind::Text) {
             QDate date;
             QTime time;
-            if (storedForm(stored.asText(), date, time)) return format(date, time);
+            if (os::readStoredForm(stored.asText(), date, time)) return os::generalDate(date, time);
         }
         return DayDates::generalText(DayDates::recordDate(stored));
     }
-
-private:
-    QString format(const QDate& date, const QTime& time) const
-    {
-        if (date == zeroDate_) return time_.text(QDate(), time);
-        if (time == QTime(0, 0)) return date_.text(date, QTime());
-        return date_.text(date, QTime()) + QLatin1Char(' ') + time_.text(QDate(), time);
-    }
-    // "YYYY-MM-DD HH:MM:SS", the form the database keeps; false for any
-    // other text. (No QDateTime here: placing each one in the local time
-    // zone would cost more than all the rest of a row.)
-    static bool storedForm(const QString& text, QDate& date, QTime& time)
-    {
-        if (text.size() != 19 || text.at(4) != QLatin1Char('-') || text.at(10) != QLatin1Char(' ')) return false;
-        // Digits read by hand, for the same reason.
-        const auto number = [&](int from, int length) {
-            int value = 0;
-            for (int i = from; i < from + length; ++i) {
-                const char16_t digit = text.at(i).unicode();
-                if (digit < u'0' || digit > u'9') return -1;
-                value = value * 10 + (digit - u'0');
-            }
-            return value;
-        };
-        date = QDate(number(0, 4), number(5, 2), number(8, 2));
-        time = QTime(number(11, 2), number(14, 2), number(17, 2));
-        return date.isValid() && time.isValid();
-    }
-
-    QLocale locale_;
-    NumericFormat date_{os::shortDateFormat(), locale_};
-    NumericFormat time_{os::longTimeFormat(), locale_};
-    QDate zeroDate_ = os::zeroDate();
 };
 
 } // namespace

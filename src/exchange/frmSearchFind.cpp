@@ -36,21 +36,9 @@ QString frmSearch::DateText(const db::Value& value)
     const QString stored = value.toText();
     if (stored == lastStored && !stored.isEmpty()) return lastShown;
     QString shown;
-    const auto digits = [&stored](int from, int count) {
-        int number = 0;
-        for (int i = from; i < from + count; ++i) {
-            const QChar c = stored.at(i);
-            if (!c.isDigit()) return -1;
-            number = number * 10 + c.digitValue();
-        }
-        return number;
-    };
-    if (stored.size() == 19 && stored.at(4) == u'-' && stored.at(7) == u'-' && stored.at(10) == u' ' &&
-        stored.at(13) == u':' && stored.at(16) == u':') {
-        const QDate day(digits(0, 4), digits(5, 2), digits(8, 2));
-        const QTime time(digits(11, 2), digits(14, 2), digits(17, 2));
-        if (day.isValid() && time.isValid()) shown = os::generalDate(QDateTime(day, time));
-    }
+    QDate day;
+    QTime time;
+    if (os::readStoredForm(stored, day, time)) shown = os::generalDate(day, time);
     if (shown.isNull()) shown = modDeclarations::FormatGeneralDate(value);
     lastStored = stored;
     lastShown = shown;

@@ -46,6 +46,18 @@ CompiledDateForm::CompiledDateForm(const QLocale& locale, const QString& format)
             if (run > 2) return;
             part = run == 1 ? Part::Hour : Part::Hour2;
             break;
+        case 'h':
+            if (run > 2) return;
+            part = run == 1 ? Part::ClockHour : Part::ClockHour2;
+            break;
+        case 'A':
+        case 'a':
+            // "AP" or "ap" (or the letter alone): the locale's AM/PM text,
+            // in the case of the first letter.
+            used = i + 1 < format.size() && format.at(i + 1).toLower() == QLatin1Char('p') ? 2 : 1;
+            part = c == QLatin1Char('A') ? Part::UpperMark : Part::LowerMark;
+            twelveHours_ = true;
+            break;
         case 'm':
             if (run > 2) return;
             part = run == 1 ? Part::Minute : Part::Minute2;
@@ -55,13 +67,14 @@ CompiledDateForm::CompiledDateForm(const QLocale& locale, const QString& format)
             part = run == 1 ? Part::Second : Part::Second2;
             break;
         default:
-            // 'h' (its clock depends on AM/PM), names of days, AM/PM, time
-            // zones, milliseconds: QLocale's own.
+            // Names of days, time zones, milliseconds: QLocale's own.
             return;
         }
         pieces_.push_back({part, QString()});
         i += used;
     }
+    am_ = locale.amText();
+    pm_ = locale.pmText();
     for (int m = 1; m <= 12; ++m) {
         shortMonths_ << locale.monthName(m, QLocale::ShortFormat);
         longMonths_ << locale.monthName(m, QLocale::LongFormat);
@@ -73,6 +86,7 @@ QString CompiledDateForm::write(const QDate& date, const QTime& time) const
 {
     QString out;
     out.reserve(24);
+    const int clockHour = twelveHours_ ? (time.hour() + 11) % 12 + 1 : time.hour();
     for (const Piece& piece : pieces_) {
         switch (piece.part) {
         case Part::Text: out += piece.text; break;
@@ -91,6 +105,10 @@ QString CompiledDateForm::write(const QDate& date, const QTime& time) const
         }
         case Part::Hour: appendNumber(out, time.hour(), 1); break;
         case Part::Hour2: appendNumber(out, time.hour(), 2); break;
+        case Part::ClockHour: appendNumber(out, clockHour, 1); break;
+        case Part::ClockHour2: appendNumber(out, clockHour, 2); break;
+        case Part::UpperMark: out += (time.hour() < 12 ? am_ : pm_).toUpper(); break;
+        case Part::LowerMark: out += (time.hour() < 12 ? am_ : pm_).toLower(); break;
         case Part::Minute: appendNumber(out, time.minute(), 1); break;
         case Part::Minute2: appendNumber(out, time.minute(), 2); break;
         case Part::Second: appendNumber(out, time.second(), 1); break;

@@ -12,8 +12,8 @@ namespace os {
 // "HH:mm:ss") read once, that writes dates and times as QLocale::toString
 // does with it, many times faster: a list of thousands of dates is written
 // in the forms of the locale in use. Forms with parts it does not write
-// itself (quoted text, day names, AM/PM, the era, time zones) and locales
-// with other digits are not `usable()`; write those with QLocale.
+// itself (quoted text, day names, the era, time zones) and locales with
+// other digits are not `usable()`; write those with QLocale.
 class CompiledDateForm {
 public:
     CompiledDateForm() = default;
@@ -25,12 +25,16 @@ public:
 
 private:
     enum class Part { Text, Day, Day2, Month, Month2, MonthShort, MonthLong, Year2, Year4, Hour, Hour2, Minute,
-                      Minute2, Second, Second2 };
+                      Minute2, Second, Second2, ClockHour, ClockHour2, UpperMark, LowerMark };
     struct Piece {
         Part part;
         QString text;
     };
     bool usable_ = false;
+    // With an AM/PM mark the "h" hours count 1 to 12 ("H" always 0 to 23).
+    bool twelveHours_ = false;
+    QString am_;
+    QString pm_;
     std::vector<Piece> pieces_;
     QStringList shortMonths_;
     QStringList longMonths_;

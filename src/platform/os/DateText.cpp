@@ -108,10 +108,16 @@ QString longTimeText(const LocaleForms& forms, const QTime& time)
 QString generalDate(const QDateTime& value)
 {
     if (!value.isValid()) return QString();
+    return generalDate(value.date(), value.time());
+}
+
+QString generalDate(const QDate& date, const QTime& time)
+{
+    if (!date.isValid()) return QString();
     const LocaleForms& forms = localeForms();
-    if (value.date() == zeroDate()) return longTimeText(forms, value.time());
-    if (value.time() == QTime(0, 0)) return shortDateText(forms, value.date());
-    return shortDateText(forms, value.date()) + QLatin1Char(' ') + longTimeText(forms, value.time());
+    if (date == zeroDate()) return longTimeText(forms, time);
+    if (time == QTime(0, 0)) return shortDateText(forms, date);
+    return shortDateText(forms, date) + QLatin1Char(' ') + longTimeText(forms, time);
 }
 
 QString shortDate(const QDate& value) { return locale().toString(value, shortDateFormat()); }
@@ -127,36 +133,34 @@ QString isoText(const QDate& value) { return isoText(QDateTime(value, QTime(0, 0
 
 namespace {
 
+// The value of the `count` ASCII digits at `from`; -1 when any is not one.
+int digitsAt(const QString& text, qsizetype from, qsizetype count)
+{
+    int number = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9') return -1;
+        number = number * 10 + (c - u'0');
+    }
+    return number;
+}
+
+bool allAsciiDigitsWhereDigitsGo(const QString& text)
+{
+    const qsizetype size = text.size();
+    return digitsAt(text, 0, 4) >= 0 && digitsAt(text, 5, 2) >= 0 && digitsAt(text, 8, 2) >= 0 &&
+           (size == 10 || (digitsAt(text, 11, 2) >= 0 && digitsAt(text, 14, 2) >= 0)) &&
+           (size != 19 || digitsAt(text, 17, 2) >= 0);
+}
+
 enum class IsoReading { None, Refused, Read };
 
 // The stored form, "YYYY-MM-DD" with an optional time.
 IsoReading readIso(const QString& text, QDate& date, QTime& time)
 {
-    // The form as the program stores it, read digit by digit: a search of a
-    // long diary reads three for each day it finds.
-    const qsizetype size = text.size();
-    if (size == 10 || size == 16 || size == 19) {
-        const auto digits = [&text](qsizetype from, qsizetype count) {
-            int number = 0;
-            for (qsizetype i = from; i < from + count; ++i) {
-                const char16_t c = text.at(i).unicode();
-                if (c < u'0' || c > u'9') return -1;
-                number = number * 10 + (c - u'0');
-            }
-            return number;
-        };
-        const auto at = [&text](qsizetype i, char16_t c) { return text.at(i).unicode() == c; };
-        const bool shaped = at(4, u'-') && at(7, u'-') &&
-                            (size == 10 || ((at(10, u' ') || at(10, u'T')) && at(13, u':') && (size == 16 || at(16, u':'))));
-        const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
-        const int hour = size > 10 ? digits(11, 2) : 0, minute = size > 10 ? digits(14, 2) : 0;
-        const int second = size == 19 ? digits(17, 2) : 0;
-        if (shaped && year >= 0 && month >= 0 && day >= 0 && hour >= 0 && minute >= 0 && second >= 0) {
-            date = QDate(year, month, day);
-            time = QTime(hour, minute, second);
-            return date.isValid() && time.isValid() ? IsoReading::Read : IsoReading::Refused;
-        }
-    }
+    // The form as the program stores it, read digit by digit first: a search
+    // of a long diary reads three for each day it finds.
+    if (readStoredForm(text, date, time)) return IsoReading::Read;
     static const QRegularExpression iso(
         QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2}))?)?$"));
     const auto m = iso.match(text);
@@ -178,6 +182,21 @@ std::optional<detail::DateForm::Value> readOwnForms(const QString& text, const Q
 }
 
 } // namespace
+
+bool readStoredForm(const QString& text, QDate& date, QTime& time)
+{
+    const qsizetype size = text.size();
+    if (size != 10 && size != 16 && size != 19) return false;
+    const QChar mark = size > 10 ? text.at(10) : QChar();
+    if (text.at(4) != u'-' || text.at(7) != u'-') return false;
+    if (size > 10 && ((mark != u' ' && mark != u'T') || text.at(13) != u':' || (size == 19 && text.at(16) != u':')))
+        return false;
+    if (!allAsciiDigitsWhereDigitsGo(text)) return false;
+    date = QDate(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
+    time = size == 10 ? QTime(0, 0)
+                      : QTime(digitsAt(text, 11, 2), digitsAt(text, 14, 2), size == 19 ? digitsAt(text, 17, 2) : 0);
+    return date.isValid() && time.isValid();
+}
 
 std::optional<QDateTime> parseDateText(const QString& input)
 {

@@ -17,12 +17,19 @@ QString longTimeFormat();    // the locale's long time, without a time-zone name
 // The general date form: short date and long time; the time is left out at
 // midnight and the date when the value holds only a time of day.
 QString generalDate(const QDateTime& value);
+// The same for a date and a time of day read apart, without placing them in
+// the local time zone: quick where thousands are written, as in a long list.
+QString generalDate(const QDate& date, const QTime& time);
 QString shortDate(const QDate& value);
 QString longDate(const QDate& value);
 
 // The stored form: "YYYY-MM-DD HH:MM:SS" (midnight for a date alone).
 QString isoText(const QDateTime& value);
 QString isoText(const QDate& value);
+// Reads "YYYY-MM-DD", "YYYY-MM-DD HH:MM" or "YYYY-MM-DD HH:MM:SS" (a "T" may
+// stand for the blank) digit by digit; false for any other text or for a
+// day or time that does not exist.
+bool readStoredForm(const QString& text, QDate& date, QTime& time);
 
 // Reads a date written in the stored form, the locale's general or short date
 // form, or month/day/year. Empty when the text is no date.

@@ -21,7 +21,8 @@ TEST(CompiledDateFormTest, WritesWhatQLocaleWritesInEveryLocale)
     const QTime times[] = {QTime(0, 0, 5), QTime(9, 7, 0), QTime(12, 30, 45), QTime(23, 59, 59)};
     const QStringList extra = {QStringLiteral("d MMM yyyy"), QStringLiteral("dd.MM.yy"), QStringLiteral("MMMM d, yyyy"),
                                QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("H:m:s"),
-                               QStringLiteral("MMMMM/dd")};
+                               QStringLiteral("MMMMM/dd"), QStringLiteral("h:mm:ss AP"), QStringLiteral("hh:mm ap"),
+                               QStringLiteral("h:mm a"), QStringLiteral("H:mm AP")};
     int usable = 0;
     int locales = 0;
     for (const QLocale& locale :
@@ -50,11 +51,11 @@ TEST(CompiledDateFormTest, WritesWhatQLocaleWritesInEveryLocale)
 TEST(CompiledDateFormTest, FormsWithPartsItDoesNotWriteAreLeftToQLocale)
 {
     const QLocale us(QLocale::English, QLocale::UnitedStates);
-    for (const char* format : {"h:mm:ss AP", "dddd d MMMM", "'day' d", "HH:mm:ss.zzz", "yyy"})
+    for (const char* format : {"dddd d MMMM", "'day' d", "HH:mm:ss.zzz", "yyy"})
         EXPECT_FALSE(os::CompiledDateForm(us, QString::fromLatin1(format)).usable()) << format;
     EXPECT_FALSE(os::CompiledDateForm(QLocale(QLocale::Arabic, QLocale::Egypt), QStringLiteral("d/M/yyyy")).usable())
         << "other digits";
-    for (const char* format : {"M/d/yyyy", "dd/MM/yyyy", "HH:mm:ss", "d MMM yyyy"})
+    for (const char* format : {"M/d/yyyy", "dd/MM/yyyy", "HH:mm:ss", "d MMM yyyy", "h:mm:ss AP", "hh:mm ap"})
         EXPECT_TRUE(os::CompiledDateForm(us, QString::fromLatin1(format)).usable()) << format;
 }
 
