@@ -399,7 +399,8 @@ int main(int argc, char** argv)
     // fields and order the day table itself gives, for every word.
     for (const auto& w : words) {
         const auto before = gDBC->ExecuteQuery(
-            QStringLiteral("SELECT DayID, DateVal, CleanText, DateCreated, DateUpdated FROM %1 WHERE "
+            // The dates as stored, as the search gives them.
+            QStringLiteral("SELECT DayID, +DateVal, CleanText, +DateCreated, +DateUpdated FROM %1 WHERE "
                            "(JETLIKE(CleanText, ?) OR JETLIKE(Caption, ?)) AND PendingDelete = 0")
                 .arg(db::quoteIdentifier(table)),
             true, {clsFind::SearchPattern(w.word), clsFind::SearchPattern(w.word)});

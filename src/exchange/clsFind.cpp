@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <future>
 #include <limits>
 
 namespace {
@@ -122,7 +123,11 @@ DiaryQuery diaryQuery(const QString& tableName, const QString& searchText, bool 
         return diary;
     }
     const QString from = side ? DayTextTable::NameFor(table.asText()) : table.asText();
-    query << QStringLiteral("SELECT DayID, DateVal, %1, DateCreated, DateUpdated FROM %2 WHERE "
+    // The dates as stored: a column in an expression has no declared type,
+    // so a reader's thread does not make each a date of the local clock (the
+    // C library's time zone lock is one for every thread).
+    query << QStringLiteral("SELECT DayID, +DateVal AS DateVal, %1, +DateCreated AS DateCreated, "
+                            "+DateUpdated AS DateUpdated FROM %2 WHERE "
                             "(JETLIKE(%3, ?) OR JETLIKE(Caption, ?)) AND PendingDelete = 0")
                  .arg(text, db::quoteIdentifier(from), source);
     query.bind(pattern).bind(pattern);
@@ -311,25 +316,77 @@ std::vector<Result> clsFind::SearchDiaryInRanges(const QString& psTableName, con
                                                  bool pbFreeForm, const FindClause& psDateCreatedClause,
                                                  const FindClause& psDateUpdatedClause, int piTextAround)
 {
-    std::vector<Result> parts;
-    Result whole = guarded("clsFind.SearchDiary", [&]() -> Result {
+    return StartDiaryInRanges(psTableName, psSearchText, pbFreeForm, psDateCreatedClause, psDateUpdatedClause,
+                              piTextAround)
+        .Parts();
+}
+
+struct clsFind::PendingDiary::State {
+    DiaryQuery diary;
+    // The diary is read whole on the program's connection when its rows are asked for.
+    bool wholeLater = false;
+    // The ranges' rows; none when the readers could not open (then whole too).
+    std::future<std::optional<std::vector<Result>>> ranges;
+};
+
+clsFind::PendingDiary::PendingDiary() = default;
+clsFind::PendingDiary::~PendingDiary() = default;
+clsFind::PendingDiary::PendingDiary(PendingDiary&&) noexcept = default;
+clsFind::PendingDiary& clsFind::PendingDiary::operator=(PendingDiary&&) noexcept = default;
+
+clsFind::PendingDiary clsFind::StartDiaryInRanges(const QString& psTableName, const QString& psSearchText,
+                                                  bool pbFreeForm, const FindClause& psDateCreatedClause,
+                                                  const FindClause& psDateUpdatedClause, int piTextAround)
+{
+    PendingDiary pending;
+    pending.state_ = std::make_unique<PendingDiary::State>();
+    PendingDiary::State& state = *pending.state_;
+    guarded("clsFind.SearchDiary", [&]() -> Result {
         if (!gDBC || !gDBC->Database()) return nullptr;
-        DiaryQuery diary = diaryQuery(psTableName, psSearchText, pbFreeForm, psDateCreatedClause,
-                                      psDateUpdatedClause, piTextAround);
-        db::ReaderPool* readers = diary.rangeTable.isEmpty() ? nullptr : SearchReaders::Get();
-        if (!readers || !readers->ready()) return wholeDiary(std::move(diary));
+        state.diary = diaryQuery(psTableName, psSearchText, pbFreeForm, psDateCreatedClause, psDateUpdatedClause,
+                                 piTextAround);
+        db::ReaderPool* readers = state.diary.rangeTable.isEmpty() ? nullptr : SearchReaders::Get();
+        state.wholeLater = !readers;
+        if (!readers) return nullptr;
         const auto bounds = gDBC->Database()->openRecordset(
             // Each from its end of the key: min() and max() in one query
             // would read every row.
             QStringLiteral("SELECT (SELECT min(DayID) FROM %1) AS First, (SELECT max(DayID) FROM %1) AS Last")
-                .arg(db::quoteIdentifier(diary.rangeTable)),
+                .arg(db::quoteIdentifier(state.diary.rangeTable)),
             db::RecordsetKind::Snapshot);
         const db::Value first = bounds->Fields(QStringLiteral("First"));
-        if (first.isNull()) return wholeDiary(std::move(diary));
-        parts = readers->scan(diary.query.sql, diary.query.params, first.toLong(),
-                              bounds->Fields(QStringLiteral("Last")).toLong());
+        state.wholeLater = first.isNull();
+        if (first.isNull()) return nullptr;
+        state.ranges = std::async(std::launch::async,
+                                  [readers, sql = state.diary.query.sql, params = state.diary.query.params,
+                                   from = first.toLong(), to = bounds->Fields(QStringLiteral("Last")).toLong()]()
+                                      -> std::optional<std::vector<Result>> {
+                                      // The readers may still be opening.
+                                      if (!readers->ready()) return std::nullopt;
+                                      return readers->scan(sql, params, from, to);
+                                  });
         return nullptr;
     });
+    return pending;
+}
+
+std::vector<Result> clsFind::PendingDiary::Parts()
+{
+    std::vector<Result> parts;
+    if (!state_) return parts;
+    Result whole = guarded("clsFind.SearchDiary", [&]() -> Result {
+        if (state_->ranges.valid()) {
+            std::optional<std::vector<Result>> ranges = state_->ranges.get();
+            if (ranges) {
+                parts = std::move(*ranges);
+                return nullptr;
+            }
+            state_->wholeLater = true;
+        }
+        if (!state_->wholeLater || !gDBC || !gDBC->Database()) return nullptr;
+        return wholeDiary(std::move(state_->diary));
+    });
+    state_.reset();
     if (parts.empty()) parts.push_back(std::move(whole));
     return parts;
 }

@@ -71,9 +71,33 @@ public:
     // `piTextAround` >= 0 each CleanText is only the part a preview of that
     // many characters shows: from the search text's first place in it (its
     // beginning when it is not there); rich text stays whole.
+    // A daily diary's dates come as they are stored (texts), not as dates.
     std::vector<Result> SearchDiaryInRanges(const QString& psTableName, const QString& psSearchText, bool pbFreeForm,
                                             const FindClause& psDateCreatedClause = {},
                                             const FindClause& psDateUpdatedClause = {}, int piTextAround = -1);
+
+    // SearchDiaryInRanges begun: the readers read the ranges in the
+    // background while the caller goes on (on the program's connection);
+    // Parts() waits for them. What is read on the program's connection (the
+    // diary's register, its first and last day; a diary without ranges
+    // whole) is read on the caller's thread, and a failure is logged there.
+    class PendingDiary {
+    public:
+        PendingDiary();
+        ~PendingDiary();
+        PendingDiary(PendingDiary&&) noexcept;
+        PendingDiary& operator=(PendingDiary&&) noexcept;
+        // The parts as SearchDiaryInRanges gives them; once.
+        std::vector<Result> Parts();
+
+    private:
+        friend class clsFind;
+        struct State;
+        std::unique_ptr<State> state_;
+    };
+    PendingDiary StartDiaryInRanges(const QString& psTableName, const QString& psSearchText, bool pbFreeForm,
+                                    const FindClause& psDateCreatedClause = {},
+                                    const FindClause& psDateUpdatedClause = {}, int piTextAround = -1);
     // CleanText, DateCreated, EntryID, UserID of every account's public
     // diary entries, or of the author `piUserID` (-1: every author); the
     // plain text is searched. Read-only.

@@ -106,20 +106,28 @@ private:
 
     // The search (frmSearchFind.cpp).
     void Find();
-    void FindBio();
-    void FindContacts();
-    void FindGoals();
-    void FindTallyforge();
-    void FindNotes();
-    void FindPublic();
-    void FindScrapbook();
-    void FindHoardbox();
-    void FindDiary(const QString& diaryName, long diaryID = 0);
+    // Each finder reads its rows at once and gives back what adds them to
+    // the list, so a scope's finders can all read before the rows are added
+    // in the scope's order.
+    using AddRows = std::function<void()>;
+    AddRows FindBio();
+    AddRows FindContacts();
+    AddRows FindGoals();
+    AddRows FindTallyforge();
+    AddRows FindNotes();
+    AddRows FindPublic();
+    AddRows FindScrapbook();
+    AddRows FindHoardbox();
+    // A daily diary's days are read on the search's readers in the
+    // background until its rows are added.
+    AddRows FindDiary(const QString& diaryName, long diaryID = 0);
     QString FindPreviewRTf(const db::Value& value) const;
     // The characters of a found text a result's preview shows.
     static constexpr int kPreviewLength = 25;
     // A stored date in the general date form ("" for Null).
     static QString DateText(const db::Value& value);
+    // The day of a stored date in ISO form, four-digit year ("" for Null).
+    static QString IsoDay(const db::Value& value);
     // The conditions read from the window: typed, compared by day.
     FindClause DateCreateClause() const;
     FindClause DateUpdatedClause() const;

@@ -45,6 +45,16 @@ QString frmSearch::DateText(const db::Value& value)
     return shown;
 }
 
+QString frmSearch::IsoDay(const db::Value& value)
+{
+    QDate day;
+    QTime time;
+    if (value.kind() == db::Value::Kind::Text && os::readStoredForm(value.toText(), day, time))
+        return day.toString(Qt::ISODate);
+    const QDateTime stamp = value.isNull() ? QDateTime() : value.toDateTime();
+    return stamp.isValid() ? stamp.date().toString(Qt::ISODate) : QString();
+}
+
 void frmSearch::Find()
 {
     const char* source = "frmSearch.Find";
@@ -58,35 +68,35 @@ void frmSearch::Find()
         const QString text = cboSearchItems->currentText();
         const long diaryID = cboSearchItems->currentData().toLongLong();
         if (diaryID > 0) {
-            FindDiary(text, diaryID);
+            FindDiary(text, diaryID)();
         } else if (index == 0 && text == kAllData) {
-            FindBio();
-            FindContacts();
-            FindDiary(QString());
-            FindGoals();
-            FindTallyforge();
-            FindNotes();
-            FindPublic();
-            FindScrapbook();
-            FindHoardbox();
+            // The diaries' days are read on the readers while the other
+            // parts are read here; the rows are added in the scope's order.
+            const AddRows diaries = FindDiary(QString());
+            const AddRows before[] = {FindBio(), FindContacts()};
+            const AddRows after[] = {FindGoals(),  FindTallyforge(), FindNotes(),
+                                     FindPublic(), FindScrapbook(),  FindHoardbox()};
+            for (const AddRows& add : before) add();
+            diaries();
+            for (const AddRows& add : after) add();
         } else if (text == kAllDiaries) {
-            FindDiary(QString());
+            FindDiary(QString())();
         } else if (text == QLatin1String("Biography")) {
-            FindBio();
+            FindBio()();
         } else if (text == QLatin1String("Contacts")) {
-            FindContacts();
+            FindContacts()();
         } else if (text == QLatin1String("Goals")) {
-            FindGoals();
+            FindGoals()();
         } else if (text == QLatin1String("Tallyforge")) {
-            FindTallyforge();
+            FindTallyforge()();
         } else if (text == QLatin1String("Public Diary")) {
-            FindPublic();
+            FindPublic()();
         } else if (text == QLatin1String("Scrapbook")) {
-            FindScrapbook();
+            FindScrapbook()();
         } else if (text == QLatin1String("Sticky Notes")) {
-            FindNotes();
+            FindNotes()();
         } else if (text == QLatin1String("Hoardbox")) {
-            FindHoardbox();
+            FindHoardbox()();
         }
     });
     lvwSearch->setUpdatesEnabled(true);

@@ -46,6 +46,16 @@ std::function<bool(const db::Recordset&)> dueFrom(const QDate& first)
     return [keys](const db::Recordset& row) { return keys->contains(row.Fields(QStringLiteral("EntryID")).toLong()); };
 }
 
+// Reads with `read` at once and gives back what adds the rows read with
+// `add`; a failure of either is logged under `source`.
+std::function<void()> readThenAdd(const char* source, const std::function<clsFind::Result()>& read,
+                               std::function<void(db::Recordset*)> add)
+{
+    std::shared_ptr<db::Recordset> rows;
+    logged(source, [&] { rows = read(); });
+    return [source, rows, add = std::move(add)] { logged(source, [&] { add(rows.get()); }); };
+}
+
 } // namespace
 
 // ---- conditions read from the window -----------------------------------------
@@ -103,12 +113,12 @@ long frmSearch::PublicAuthor() const
 
 // ---- the finders ------------------------------------------------------------------
 
-void frmSearch::FindBio()
+frmSearch::AddRows frmSearch::FindBio()
 {
-    logged("frmSearch.FindBio", [this] {
+    return readThenAdd("frmSearch.FindBio", [this] {
         ShowStatus(QStringLiteral("Searching Biography"));
-        clsFind find;
-        auto rows = find.SearchBio(txtContaining->text(), DateUpdatedClause());
+        return clsFind().SearchBio(txtContaining->text(), DateUpdatedClause());
+    }, [this](db::Recordset* rows) {
         // Only the account's one page, without counting.
         if (!rows || rows->IsEOF()) return;
         AddResult(QStringLiteral("Your Biography"), QStringLiteral("bio"), QStringLiteral("Biography"),
@@ -116,25 +126,25 @@ void frmSearch::FindBio()
     });
 }
 
-void frmSearch::FindScrapbook()
+frmSearch::AddRows frmSearch::FindScrapbook()
 {
-    logged("frmSearch.FindScrapbook", [this] {
+    return readThenAdd("frmSearch.FindScrapbook", [this] {
         ShowStatus(QStringLiteral("Searching Scrapbook"));
-        clsFind find;
-        auto rows = find.SearchScrapbook(txtContaining->text(), DateUpdatedClause());
+        return clsFind().SearchScrapbook(txtContaining->text(), DateUpdatedClause());
+    }, [this](db::Recordset* rows) {
         if (!rows || rows->IsEOF()) return;
         AddResult(QStringLiteral("Scrapbook"), QStringLiteral("scraps"), QStringLiteral("Scrapbook"),
                   value(*rows, "CleanText"), db::Value(), value(*rows, "DateUpdated"), QString());
     });
 }
 
-void frmSearch::FindContacts()
+frmSearch::AddRows frmSearch::FindContacts()
 {
-    logged("frmSearch.FindContacts", [this] {
+    return readThenAdd("frmSearch.FindContacts", [this] {
         ShowStatus(QStringLiteral("Searching Contacts"));
-        clsFind find;
-        auto rows = find.SearchContacts(txtContaining->text(), DateCreateClause(), DateUpdatedClause());
-        EachRow(rows.get(), [this](db::Recordset& row) {
+        return clsFind().SearchContacts(txtContaining->text(), DateCreateClause(), DateUpdatedClause());
+    }, [this](db::Recordset* rows) {
+        EachRow(rows, [this](db::Recordset& row) {
             // A contact never shows a preview.
             AddResult(flattened(value(row, "FullName")), QStringLiteral("contacts"), QStringLiteral("Contact"),
                       db::Value(), value(row, "DateCreated"), value(row, "DateUpdated"), field(row, "PersonalID"));
@@ -142,26 +152,26 @@ void frmSearch::FindContacts()
     });
 }
 
-void frmSearch::FindNotes()
+frmSearch::AddRows frmSearch::FindNotes()
 {
-    logged("frmSearch.FindNotes", [this] {
+    return readThenAdd("frmSearch.FindNotes", [this] {
         ShowStatus(QStringLiteral("Searching Sticky Notes"));
-        clsFind find;
-        auto rows = find.SearchNotes(txtContaining->text(), DateCreateClause(), DateUpdatedClause());
-        EachRow(rows.get(), [this](db::Recordset& row) {
+        return clsFind().SearchNotes(txtContaining->text(), DateCreateClause(), DateUpdatedClause());
+    }, [this](db::Recordset* rows) {
+        EachRow(rows, [this](db::Recordset& row) {
             AddResult(flattened(value(row, "Caption")), QStringLiteral("note"), QStringLiteral("Sticky Note"),
                       value(row, "NoteEntry"), value(row, "DateCreated"), value(row, "DateUpdated"), field(row, "ID"));
         });
     });
 }
 
-void frmSearch::FindHoardbox()
+frmSearch::AddRows frmSearch::FindHoardbox()
 {
-    logged("frmSearch.FindHoardbox", [this] {
+    return readThenAdd("frmSearch.FindHoardbox", [this] {
         ShowStatus(QStringLiteral("Searching Hoardbox"));
-        clsFind find;
-        auto rows = find.SearchHoardbox(txtContaining->text(), DateCreateClause(), DateUpdatedClause());
-        EachRow(rows.get(), [this](db::Recordset& row) {
+        return clsFind().SearchHoardbox(txtContaining->text(), DateCreateClause(), DateUpdatedClause());
+    }, [this](db::Recordset* rows) {
+        EachRow(rows, [this](db::Recordset& row) {
             // A safe entry never shows its secret, not even a part of it.
             AddResult(flattened(value(row, "Caption")), QStringLiteral("lock"), QStringLiteral("Hoardbox"), db::Value(),
                       value(row, "DateCreated"), value(row, "DateUpdated"), field(row, "EntryID"));
@@ -169,40 +179,40 @@ void frmSearch::FindHoardbox()
     });
 }
 
-void frmSearch::FindGoals()
+frmSearch::AddRows frmSearch::FindGoals()
 {
-    logged("frmSearch.FindGoals", [this] {
+    auto test = std::make_shared<std::function<bool(const db::Recordset&)>>();
+    return readThenAdd("frmSearch.FindGoals", [this, test] {
         ShowStatus(QStringLiteral("Searching Goals"));
         const std::optional<std::pair<QDate, QDate>> due = DateDueClause();
         // The search takes one due condition, the last day; the first (today)
         // is kept by the goals' keys due from it on.
         FindClause dueClause;
-        std::function<bool(const db::Recordset&)> test;
         if (due) {
             dueClause = FindDateClause{FindDateClause::Field::DateDue, FindDateClause::Compare::EarlierThan,
                                        due->second.addDays(1)};
-            test = dueFrom(due->first);
+            *test = dueFrom(due->first);
         }
-        clsFind find;
-        auto rows = find.SearchGoals(txtContaining->text(), DateCreateClause(), DateUpdatedClause(), GoalStatus(),
+        return clsFind().SearchGoals(txtContaining->text(), DateCreateClause(), DateUpdatedClause(), GoalStatus(),
                                      dueClause);
-        EachRow(rows.get(), [this](db::Recordset& row) {
+    }, [this, test](db::Recordset* rows) {
+        EachRow(rows, [this](db::Recordset& row) {
             static const char* images[] = {"not_started", "started", "finished", "cancelled"};
             const qint64 code = value(row, "Status").isNull() ? 0 : value(row, "Status").toLong();
             const QString image = code >= 1 && code <= 4 ? QString::fromLatin1(images[code - 1]) : QString();
             AddResult(flattened(value(row, "GoalName")), image, QStringLiteral("Goal"), value(row, "Description"),
                       value(row, "DateCreated"), value(row, "DateUpdated"), field(row, "EntryID"));
-        }, test);
+        }, *test);
     });
 }
 
-void frmSearch::FindTallyforge()
+frmSearch::AddRows frmSearch::FindTallyforge()
 {
-    logged("frmSearch.FindTallyforge", [this] {
+    return readThenAdd("frmSearch.FindTallyforge", [this] {
         ShowStatus(QStringLiteral("Searching Tallyforge"));
-        clsFind find;
-        auto rows = find.SearchTallyforge(txtContaining->text(), DateCreateClause(), DateUpdatedClause());
-        EachRow(rows.get(), [this](db::Recordset& row) {
+        return clsFind().SearchTallyforge(txtContaining->text(), DateCreateClause(), DateUpdatedClause());
+    }, [this](db::Recordset* rows) {
+        EachRow(rows, [this](db::Recordset& row) {
             // A list's caption keeps its line breaks.
             AddResult(field(row, "Caption"), QStringLiteral("doc"), QStringLiteral("Tallyforge"), value(row, "CleanText"),
                       value(row, "DateCreated"), value(row, "DateUpdated"), field(row, "EntryID"));
@@ -210,14 +220,14 @@ void frmSearch::FindTallyforge()
     });
 }
 
-void frmSearch::FindPublic()
+frmSearch::AddRows frmSearch::FindPublic()
 {
-    logged("frmSearch.FindPublic", [this] {
+    return readThenAdd("frmSearch.FindPublic", [this] {
         ShowStatus(QStringLiteral("Searching Public Diary"));
-        clsFind find;
-        auto rows = find.SearchPublic(txtContaining->text(), PublicAuthor(), DateCreateClause());
+        return clsFind().SearchPublic(txtContaining->text(), PublicAuthor(), DateCreateClause());
+    }, [this](db::Recordset* rows) {
         QHash<qint64, QString> aliases;
-        EachRow(rows.get(), [&](db::Recordset& row) {
+        EachRow(rows, [&](db::Recordset& row) {
             const qint64 userID = value(row, "UserID").toLong();
             if (!aliases.contains(userID)) aliases.insert(userID, modDeclarations::GetAliasName(static_cast<qint32>(userID)));
             AddResult(QStringLiteral("Entry by ") + aliases.value(userID), QStringLiteral("pub"),
@@ -227,7 +237,7 @@ void frmSearch::FindPublic()
     });
 }
 
-void frmSearch::FindDiary(const QString& diaryName, long diaryID)
+frmSearch::AddRows frmSearch::FindDiary(const QString& diaryName, long diaryID)
 {
     const char* source = "frmSearch.FindDiary";
     // The diaries: the one chosen, or every diary of the account, daily ones first.
@@ -243,6 +253,14 @@ void frmSearch::FindDiary(const QString& diaryName, long diaryID)
         for (qsizetype i = 1; i < names->size(); ++i)
             diaries.emplace_back(names->at(i), gDiaryMgr->TranslateDiaryIDFromFriendlyName(names->at(i)));
     });
+    // Each diary's search begins now; its rows are added in the diaries' order.
+    struct Begun {
+        QString name;
+        QString table;
+        bool freeForm = false;
+        clsFind::PendingDiary rows;
+    };
+    auto begun = std::make_shared<std::vector<Begun>>();
     for (const auto& [name, id] : diaries) {
         logged(source, [&, name = name, id = id] {
             ShowStatus(QStringLiteral("Searching ") + name);
@@ -250,28 +268,34 @@ void frmSearch::FindDiary(const QString& diaryName, long diaryID)
             const QString table = clsDiaryMgr::TranslateDiaryTableName(id);
             if (table.isEmpty()) return;
             const bool freeForm = !gDiaryMgr->IsDaily(id);
-            clsFind find;
-            // The parts are ranges of days, in order.
             // A found day's text is read only as far as its preview shows it.
-            const auto parts = find.SearchDiaryInRanges(table, txtContaining->text(), freeForm, DateCreateClause(),
-                                                        DateUpdatedClause(),
-                                                        chkPreviewResults->isChecked() ? kPreviewLength : 0);
-            for (const auto& rows : parts) EachRow(rows.get(), [&](db::Recordset& row) {
-                if (freeForm) {
-                    AddResult(field(row, "NodeText") + QStringLiteral(" from ") + name, QStringLiteral("ff"),
-                              QStringLiteral("Free-Form Diary"), value(row, "CleanText"), value(row, "DateCreated"),
-                              value(row, "DateUpdated"), field(row, "EntryID") + QLatin1Char('|') + table);
-                } else {
-                    // The name shows the day as the user reads dates; the tag
-                    // keeps it whole (four-digit year) for opening it again.
-                    const db::Value day = value(row, "DateVal");
-                    const QDateTime stamp = day.isNull() ? QDateTime() : day.toDateTime();
-                    const QString iso = stamp.isValid() ? stamp.date().toString(Qt::ISODate) : QString();
-                    AddResult(DateText(day) + QStringLiteral(" from ") + name,
-                              QStringLiteral("days"), QStringLiteral("Daily Diary"), value(row, "CleanText"),
-                              value(row, "DateCreated"), value(row, "DateUpdated"), iso + QLatin1Char('|') + table);
-                }
-            });
+            begun->push_back({name, table, freeForm,
+                              clsFind().StartDiaryInRanges(table, txtContaining->text(), freeForm, DateCreateClause(),
+                                                           DateUpdatedClause(),
+                                                           chkPreviewResults->isChecked() ? kPreviewLength : 0)});
         });
     }
+    return [this, source, begun] {
+        for (Begun& diary : *begun) {
+            logged(source, [&] {
+                // The parts are ranges of days, in order.
+                const auto parts = diary.rows.Parts();
+                for (const auto& rows : parts) EachRow(rows.get(), [&](db::Recordset& row) {
+                    if (diary.freeForm) {
+                        AddResult(field(row, "NodeText") + QStringLiteral(" from ") + diary.name, QStringLiteral("ff"),
+                                  QStringLiteral("Free-Form Diary"), value(row, "CleanText"), value(row, "DateCreated"),
+                                  value(row, "DateUpdated"), field(row, "EntryID") + QLatin1Char('|') + diary.table);
+                    } else {
+                        // The name shows the day as the user reads dates; the
+                        // tag keeps it whole (four-digit year) for opening it again.
+                        const db::Value day = value(row, "DateVal");
+                        AddResult(DateText(day) + QStringLiteral(" from ") + diary.name, QStringLiteral("days"),
+                                  QStringLiteral("Daily Diary"), value(row, "CleanText"), value(row, "DateCreated"),
+                                  value(row, "DateUpdated"), IsoDay(day) + QLatin1Char('|') + diary.table);
+                    }
+                });
+            });
+        }
+        begun->clear();
+    };
 }

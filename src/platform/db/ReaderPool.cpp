@@ -31,6 +31,7 @@ ReaderPool::ReaderPool(const QString& path, const QString& password, int count, 
 
 ReaderPool::~ReaderPool()
 {
+    const std::lock_guard<std::mutex> turn(busy_);
     finishOpening();
     readers_.clear();
     // The pages the readers held were allocated on their threads' heaps:
@@ -47,6 +48,7 @@ void ReaderPool::finishOpening()
 
 bool ReaderPool::ready()
 {
+    const std::lock_guard<std::mutex> turn(busy_);
     finishOpening();
     return std::none_of(failures_.begin(), failures_.end(), [](const std::exception_ptr& e) { return bool(e); });
 }
@@ -55,6 +57,7 @@ int ReaderPool::defaultCount() { return static_cast<int>(std::clamp(std::thread:
 
 std::vector<std::unique_ptr<Recordset>> ReaderPool::scan(const QString& sql, const Params& params, qint64 first, qint64 last)
 {
+    const std::lock_guard<std::mutex> turn(busy_);
     finishOpening();
     for (const std::exception_ptr& failure : failures_)
         if (failure) std::rethrow_exception(failure);

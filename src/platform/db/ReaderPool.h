@@ -6,6 +6,7 @@
 #include <QString>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -25,7 +26,8 @@ public:
     ReaderPool(const ReaderPool&) = delete;
     ReaderPool& operator=(const ReaderPool&) = delete;
 
-    // Waits for the connections to open; false when any could not.
+    // Waits for the connections to open; false when any could not. Any
+    // thread may ask; scans from several threads take turns.
     bool ready();
     int size() const { return static_cast<int>(readers_.size()); }
 
@@ -46,6 +48,8 @@ private:
     std::vector<std::unique_ptr<Database>> readers_;
     std::vector<std::exception_ptr> failures_;
     std::vector<std::thread> opening_;
+    // Held while the connections open or scan: each is one thread's at a time.
+    std::mutex busy_;
 };
 
 } // namespace db

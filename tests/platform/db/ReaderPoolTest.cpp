@@ -3,6 +3,7 @@
 #include "platform/db/Error.h"
 
 #include <QTemporaryDir>
+#include <future>
 #include <gtest/gtest.h>
 
 namespace {
@@ -112,6 +113,30 @@ TEST_F(ReaderPoolTest, AFailureIsRaisedAndReadersNeverWrite)
     EXPECT_THROW(pool.scan(QStringLiteral("SELECT Nothing FROM Rows WHERE ID >= ? AND ID < ?"), {}, 1, 60), db::Error);
     EXPECT_THROW(pool.scan(QStringLiteral("DELETE FROM Rows WHERE ID >= ? AND ID < ?"), {}, 1, 60), db::Error);
     EXPECT_EQ(database_.scalar(QStringLiteral("SELECT count(*) FROM Rows")).toLong(), 50);
+}
+
+TEST_F(ReaderPoolTest, ScansAskedFromSeveralThreadsWhileTheReadersOpenTakeTurns)
+{
+    const QString words = QStringLiteral("SELECT ID, Word FROM Rows WHERE JETLIKE(Word, ?) AND ID >= ? AND ID < ?");
+    const auto expected = [&](const QString& pattern) {
+        return rowsOf(*database_.openRecordset(words, db::RecordsetKind::Snapshot, {pattern, 0, 1000}));
+    };
+    const QStringList odd = expected(QStringLiteral("odd*"));
+    const QStringList even = expected(QStringLiteral("even*"));
+    ASSERT_FALSE(odd.isEmpty());
+    ASSERT_FALSE(even.isEmpty());
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        // Every thread asks as the pool is still opening its connections.
+        db::ReaderPool pool(file_, kKey, 4, 1 << 20);
+        std::vector<std::future<QStringList>> scans;
+        for (int i = 0; i < 6; ++i)
+            scans.push_back(std::async(std::launch::async, [&, i] {
+                if (!pool.ready()) return QStringList{QStringLiteral("not ready")};
+                return rowsOf(pool.scan(words, {i % 2 ? QStringLiteral("odd*") : QStringLiteral("even*")}, 3, 60));
+            }));
+        for (size_t i = 0; i < scans.size(); ++i) EXPECT_EQ(scans[i].get(), i % 2 ? odd : even) << "scan " << i;
+    }
 }
 
 TEST_F(ReaderPoolTest, AWrongKeyLeavesThePoolUnready)
