@@ -10,6 +10,7 @@
 #include "platform/db/Recordset.h"
 
 #include <sodium.h>
+#include <future>
 #include <mutex>
 #include <stdexcept>
 
@@ -86,20 +87,40 @@ QByteArray wrapAd(qint32 userID, Secret kind)
            QByteArray::number(static_cast<int>(kind));
 }
 
+// The wrap of `key` under `secret` for that account and kind, as stored.
+struct NewWrap {
+    Secret kind;
+    Limits limits;
+    QByteArray salt;
+    QByteArray wrapped;
+};
+
+// Draws the wrap (any thread: it touches no database).
+NewWrap drawWrap(qint32 userID, Secret kind, const QString& secret, const GuardedBytes& key)
+{
+    NewWrap wrap{kind, DefaultLimits(), QByteArray(static_cast<qsizetype>(crypto_pwhash_SALTBYTES), Qt::Uninitialized),
+                 QByteArray()};
+    randombytes_buf(wrap.salt.data(), static_cast<size_t>(wrap.salt.size()));
+    const std::unique_ptr<GuardedBytes> wrapping =
+        SafeKeyCrypto::draw(*SafeKeyCrypto::guardedUtf8(secret), wrap.salt, wrap.limits);
+    if (!wrapping) throw std::runtime_error("Out of memory while protecting the safe's key.");
+    wrap.wrapped = SafeKeyCrypto::seal(wrapping->data(), key.data(), key.size(), wrapAd(userID, kind));
+    return wrap;
+}
+
+void writeWrap(db::Database& database, qint32 userID, const NewWrap& wrap)
+{
+    database.execute(QStringLiteral("INSERT OR REPLACE INTO SAFE_KEYS (UserID, Kind, Salt, OpsLimit, MemLimit, "
+                                    "Wrapped) VALUES (?, ?, ?, ?, ?, ?)"),
+                     {static_cast<qint64>(userID), static_cast<int>(wrap.kind), QString::fromLatin1(wrap.salt.toBase64()),
+                      static_cast<qint64>(wrap.limits.ops), static_cast<qint64>(wrap.limits.mem),
+                      QString::fromLatin1(wrap.wrapped.toBase64())});
+}
+
 // Writes the wrap of `key` under `secret` for that account and kind.
 void storeWrap(db::Database& database, qint32 userID, Secret kind, const QString& secret, const GuardedBytes& key)
 {
-    const Limits limits = DefaultLimits();
-    QByteArray salt(static_cast<qsizetype>(crypto_pwhash_SALTBYTES), Qt::Uninitialized);
-    randombytes_buf(salt.data(), static_cast<size_t>(salt.size()));
-    const std::unique_ptr<GuardedBytes> wrapping = SafeKeyCrypto::draw(*SafeKeyCrypto::guardedUtf8(secret), salt, limits);
-    if (!wrapping) throw std::runtime_error("Out of memory while protecting the safe's key.");
-    const QByteArray wrapped = SafeKeyCrypto::seal(wrapping->data(), key.data(), key.size(), wrapAd(userID, kind));
-    database.execute(QStringLiteral("INSERT OR REPLACE INTO SAFE_KEYS (UserID, Kind, Salt, OpsLimit, MemLimit, "
-                                    "Wrapped) VALUES (?, ?, ?, ?, ?, ?)"),
-                     {static_cast<qint64>(userID), static_cast<int>(kind), QString::fromLatin1(salt.toBase64()),
-                      static_cast<qint64>(limits.ops), static_cast<qint64>(limits.mem),
-                      QString::fromLatin1(wrapped.toBase64())});
+    writeWrap(database, userID, drawWrap(userID, kind, secret, key));
 }
 
 // The account's wrap of that kind as stored; none when there is no such row
@@ -152,9 +173,16 @@ void Create(db::Database& database, qint32 userID, const QString& password, cons
     SafeKeyCrypto::ready();
     EnsureTable(database);
     std::unique_ptr<GuardedBytes> key = SafeKeyCrypto::randomKey();
+    // The two wraps are drawn side by side, each on a core of its own.
+    std::future<NewWrap> answerWrap;
+    if (!answer.isEmpty())
+        answerWrap = std::async(std::launch::async, [userID, &answer, &key] {
+            return drawWrap(userID, Secret::Answer, answer, *key);
+        });
+    const NewWrap passwordWrap = drawWrap(userID, Secret::Password, password, *key);
     database.execute(QStringLiteral("DELETE FROM SAFE_KEYS WHERE UserID = ?"), {static_cast<qint64>(userID)});
-    storeWrap(database, userID, Secret::Password, password, *key);
-    if (!answer.isEmpty()) storeWrap(database, userID, Secret::Answer, answer, *key);
+    writeWrap(database, userID, passwordWrap);
+    if (answerWrap.valid()) writeWrap(database, userID, answerWrap.get());
     keep(userID, std::move(key));
 }
 

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <future>
 
 using NewAccountDefaults::kWindowBackground;
 
@@ -260,8 +261,11 @@ db::Recordset& clsNewAccount::OpenForAdding(const QString& table)
 bool clsNewAccount::DoNewUser()
 {
     try {
+        // The two hashes are drawn side by side, each on a core of its own.
+        auto answerHash = std::async(std::launch::async,
+                                     [secret = msFailSafeAnswer] { return AccountSecret::Hash(secret); });
         const QString password = AccountSecret::Hash(msPassword);
-        const QString answer = AccountSecret::Hash(msFailSafeAnswer);
+        const QString answer = answerHash.get();
         // UserID 999 belongs to the pseudo-account of default rows: the
         // counter steps over it.
         gDBC->ExecuteActionQuery(QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = 'USERS' AND seq = ?"),

@@ -56,18 +56,22 @@ bool IsAttached(db::Database& database, const QString& dayTable)
     return found.toLong() == 4;
 }
 
-bool Attach(db::Database& database, const QString& dayTable)
+namespace {
+
+void requireDayTableName(const QString& dayTable)
 {
     if (!db::isValidIdentifier(dayTable))
         throw db::Error(db::InvalidName, QStringLiteral("Invalid day table name."));
-    if (IsAttached(database, dayTable)) return false;
-    const QString day = db::quoteIdentifier(dayTable);
+}
+
+// An empty side table for `dayTable`; whatever part of an earlier set there
+// is goes first.
+void createSideTable(db::Database& database, const QString& dayTable)
+{
     const QString side = db::quoteIdentifier(NameFor(dayTable));
-    const auto trigger = [&](const char* kind) { return db::quoteIdentifier(triggerName(dayTable, kind)); };
-    db::Transaction transaction(database);
-    // Whatever part of an earlier set there is goes: the set is made whole
-    // from the days as they are now.
-    for (const char* kind : kTriggerKinds) database.execute(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(trigger(kind)));
+    for (const char* kind : kTriggerKinds)
+        database.execute(
+            QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(db::quoteIdentifier(triggerName(dayTable, kind))));
     database.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(side));
     database.execute(QStringLiteral("CREATE TABLE %1 (\n"
                                     "    DayID         INTEGER PRIMARY KEY,\n"
@@ -79,6 +83,14 @@ bool Attach(db::Database& database, const QString& dayTable)
                                     "    PackedText    BLOB\n"
                                     ")")
                          .arg(side));
+}
+
+// The triggers kept in the file that keep the side table in step.
+void createTriggers(db::Database& database, const QString& dayTable)
+{
+    const QString day = db::quoteIdentifier(dayTable);
+    const QString side = db::quoteIdentifier(NameFor(dayTable));
+    const auto trigger = [&](const char* kind) { return db::quoteIdentifier(triggerName(dayTable, kind)); };
     database.execute(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN "
                                     "INSERT OR REPLACE INTO %3 (DayID, %4) VALUES (%5); END")
                          .arg(trigger("insert"), day, side, kSideColumns, kNewValues));
@@ -91,12 +103,61 @@ bool Attach(db::Database& database, const QString& dayTable)
     database.execute(QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN "
                                     "DELETE FROM %3 WHERE DayID = OLD.DayID; END")
                          .arg(trigger("delete"), day, side));
-    database.execute(
-        QStringLiteral("INSERT INTO %1 (DayID, %2) SELECT %3 FROM %4 ORDER BY DayID").arg(side, kSideColumns, kDayValues, day));
+}
+
+} // namespace
+
+bool Attach(db::Database& database, const QString& dayTable)
+{
+    requireDayTableName(dayTable);
+    if (IsAttached(database, dayTable)) return false;
+    db::Transaction transaction(database);
+    // The set is made whole from the days as they are now.
+    createSideTable(database, dayTable);
+    createTriggers(database, dayTable);
+    database.execute(QStringLiteral("INSERT INTO %1 (DayID, %2) SELECT %3 FROM %4 ORDER BY DayID")
+                         .arg(db::quoteIdentifier(NameFor(dayTable)), kSideColumns, kDayValues,
+                              db::quoteIdentifier(dayTable)));
     transaction.commit();
     PackOnWrite(database, dayTable);
     return true;
 }
+
+Filling::Filling(db::Database& database, const QString& dayTable) : database_(database), dayTable_(dayTable)
+{
+    requireDayTableName(dayTable);
+    createSideTable(database, dayTable);
+    // Each new day's row goes in packed at once: one write of it, where the
+    // triggers in the file would write the text and then its packed form.
+    database.execute(QStringLiteral("CREATE TEMP TRIGGER %1 AFTER INSERT ON main.%2 BEGIN "
+                                    "INSERT OR REPLACE INTO %3 (DayID, %4) VALUES (%5); END")
+                         .arg(fillingTrigger(), db::quoteIdentifier(dayTable),
+                              db::quoteIdentifier(NameFor(dayTable)), kSideColumns,
+                              QString(kNewValues).replace(QStringLiteral("NEW.CleanText"),
+                                                          QStringLiteral("%1(NEW.CleanText)")
+                                                              .arg(QLatin1String(db::kPackTextFunction)))));
+}
+
+Filling::~Filling()
+{
+    if (finished_) return;
+    try {
+        database_.execute(QStringLiteral("DROP TRIGGER IF EXISTS temp.%1").arg(fillingTrigger()));
+    } catch (const std::exception&) {
+        // The connection is closing or the transaction has gone: the
+        // trigger goes with it.
+    }
+}
+
+void Filling::Finish()
+{
+    database_.execute(QStringLiteral("DROP TRIGGER temp.%1").arg(fillingTrigger()));
+    createTriggers(database_, dayTable_);
+    PackOnWrite(database_, dayTable_);
+    finished_ = true;
+}
+
+QString Filling::fillingTrigger() const { return db::quoteIdentifier(NameFor(dayTable_) + QStringLiteral("_filling")); }
 
 void PackOnWrite(db::Database& database, const QString& dayTable)
 {

@@ -23,6 +23,27 @@ QString NameFor(const QString& dayTable);
 // the caller's when there is one). True when it built anything.
 bool Attach(db::Database& database, const QString& dayTable);
 
+// For a writer of many new days in one transaction (an import): the new,
+// empty day table `dayTable` gets its side table at once, and each day this
+// connection inserts lands there packed as it is inserted; Finish() makes
+// the triggers that keep it in step from then on. Without Finish (a
+// failure) the caller's transaction is to be rolled back.
+class Filling {
+public:
+    Filling(db::Database& database, const QString& dayTable);
+    ~Filling();
+    Filling(const Filling&) = delete;
+    Filling& operator=(const Filling&) = delete;
+    void Finish();
+
+private:
+    QString fillingTrigger() const;
+
+    db::Database& database_;
+    QString dayTable_;
+    bool finished_ = false;
+};
+
 // This connection packs the text of the days written to `dayTable`'s side
 // table from now on (the triggers in the file copy it as it is). Attach
 // does it for the table it attaches; it lasts as long as the connection.

@@ -113,8 +113,8 @@ bool ImportReader::ImportAccount(const QString& oldUser, const std::function<voi
     db::Transaction transaction(*database);
     try {
         steps();
-        // The new daily diaries get the side tables search reads, filled
-        // from their days in one pass rather than day by day.
+        // The days' writer fills each new daily diary's side table as the
+        // days go in; any diary still without one gets it here.
         DayTextTable::AddMissing(*database);
         transaction.commit();
         return true;

@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "core/clsDBC.h"
 #include "core/clsErrors.h"
+#include "diary/DayTextTable.h"
 #include "importtool/modTools.h"
 #include "platform/db/Identifier.h"
 #include "platform/db/Statement.h"
@@ -394,6 +395,8 @@ void clsKestrom::NewDiaryInsert(const QString& psUserName, const std::function<v
             .arg(db::quoteIdentifier(table));
     // Prepared once for all the account's days.
     db::Statement statement(db.handle(), insert);
+    // The side table search reads is filled as the days go in.
+    DayTextTable::Filling sideText(db, table);
     forEachDay([&](const OldDay& day) {
         // "dummy" rows (exactly so) and rows without an entry hold no day.
         if (IsNull(day.diary) || day.diary.toString() == QStringLiteral("dummy")) return;
@@ -410,4 +413,5 @@ void clsKestrom::NewDiaryInsert(const QString& psUserName, const std::function<v
         while (statement.step()) {
         }
     });
+    sideText.Finish();
 }

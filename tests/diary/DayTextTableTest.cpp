@@ -188,6 +188,60 @@ TEST_F(DayTextTableTest, TheProgramPacksTheTextAndAnyOtherWriterOfTheDaysStillCa
     EXPECT_EQ(keys, (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
 }
 
+TEST_F(DayTextTableTest, DaysFilledInAsTheyGoInGiveTheSideTableAttachingWouldBuild)
+{
+    const QString filled = QStringLiteral("ddFilled");
+    const QString attached = QStringLiteral("ddAttached");
+    for (const QString& table : {filled, attached}) {
+        base().copyTableStructure(QStringLiteral("Diary_Template_Day"), table);
+        registerDiary(table);
+    }
+    const auto addDays = [&](const QString& table) {
+        addDay(table, QStringLiteral("2026-03-01 00:00:00"), QStringLiteral("By the river"), QStringLiteral("walk"));
+        addDay(table, QStringLiteral("2026-03-02 00:00:00"), QStringLiteral("Caf\u00e9 \U0001F600 ") +
+                                                                  QString(3000, QLatin1Char('x')));
+        addDay(table, QStringLiteral("2026-03-03 00:00:00"), QString());
+        base().execute(QStringLiteral("INSERT INTO \"%1\" (DateVal, PendingDelete) VALUES ('2026-03-04', 1)").arg(table));
+    };
+    {
+        db::Transaction transaction(base());
+        DayTextTable::Filling filling(base(), filled);
+        addDays(filled);
+        filling.Finish();
+        transaction.commit();
+    }
+    addDays(attached);
+    ASSERT_TRUE(DayTextTable::Attach(base(), attached));
+    const auto stored = [&](const QString& table) {
+        return rows(QStringLiteral("SELECT DayID, PendingDelete, DateVal, DateCreated, DateUpdated, Caption, "
+                                   "typeof(PackedText), UNPACK_TEXT(PackedText) FROM \"%1\" ORDER BY DayID")
+                        .arg(DayTextTable::NameFor(table)));
+    };
+    EXPECT_EQ(stored(filled), stored(attached));
+    EXPECT_EQ(stored(filled).size(), 4);
+    EXPECT_TRUE(stored(filled).at(1).contains(QStringLiteral("|blob|"))) << "the text is packed";
+    EXPECT_TRUE(DayTextTable::IsAttached(base(), filled));
+    // ... and kept in step from then on by the triggers in the file alone.
+    base().execute(QStringLiteral("UPDATE ddFilled SET CleanText = 'Snow' WHERE DayID = 1"));
+    addDay(filled, QStringLiteral("2026-03-05 00:00:00"), QStringLiteral("later"));
+    EXPECT_EQ(side(filled), days(filled));
+    EXPECT_EQ(base().scalar(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE name LIKE '%filling'")).toLong(),
+              0);
+
+    // A filling undone with its transaction leaves nothing behind.
+    const QString undone = QStringLiteral("ddUndone");
+    base().copyTableStructure(QStringLiteral("Diary_Template_Day"), undone);
+    {
+        db::Transaction transaction(base());
+        DayTextTable::Filling filling(base(), undone);
+        addDay(undone, QStringLiteral("2026-03-01 00:00:00"), QStringLiteral("gone"));
+        transaction.rollback();
+    }
+    EXPECT_FALSE(base().tableExists(DayTextTable::NameFor(undone)));
+    addDay(undone, QStringLiteral("2026-03-01 00:00:00"), QStringLiteral("written"));
+    EXPECT_EQ(days(undone).size(), 1);
+}
+
 TEST_F(DayTextTableTest, AnOlderFileGetsItOnOpeningFilledWithTheDaysItHolds)
 {
     // A table as earlier versions made it, with days; one whose set lost a
