@@ -1,5 +1,6 @@
 #include "platform/db/Database.h"
 
+#include "platform/db/DerivedKeys.h"
 #include "platform/db/Error.h"
 #include "platform/db/Identifier.h"
 #include "platform/db/LikeMatch.h"
@@ -115,16 +116,27 @@ void Database::open(const QString& path, const QString& password, OpenMode mode)
     registerLikeFunction(handle_);
     registerTextFromFunction(handle_);
     registerTextPackFunctions(handle_);
+    QByteArray rawKey;
     try {
         if (!password.isEmpty()) {
-            const QByteArray key = password.toUtf8();
-            if (sqlite3_key(handle_, key.constData(), key.size()) != SQLITE_OK)
+            const QByteArray typed = password.toUtf8();
+            rawKey = DerivedKeys::rawKeyFor(path, typed);
+            const QByteArray& key = rawKey.isEmpty() ? typed : rawKey;
+            if (sqlite3_key(handle_, key.constData(), static_cast<int>(key.size())) != SQLITE_OK)
                 throw Error(NotADatabase, QStringLiteral("The database key could not be set."));
         }
         // A wrong key or a damaged file shows only at the first read.
-        {
+        try {
             Statement probe(handle_, QStringLiteral("SELECT count(*) FROM sqlite_master"));
             probe.step();
+        } catch (const Error& e) {
+            // A key derived here that does not open the file: the engine
+            // derives it from the password itself, now and from now on.
+            if (rawKey.isEmpty() || (e.engineCode() & 0xff) != SQLITE_NOTADB) throw;
+            close();
+            DerivedKeys::refuse(path, password.toUtf8());
+            open(path, password, mode);
+            return;
         }
         // An engine that does not encrypt would write the file in the clear.
         if (cipherVersion().isEmpty())

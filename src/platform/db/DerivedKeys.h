@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace db {
+
+// The engine derives each connection's key from its password with tens of
+// thousands of rounds of hashing, once per connection. The key is derived
+// here instead, the way the engine does, once per file and password, and
+// kept for the process's later connections to that file, which then open
+// at once (the search's readers open several at a time).
+namespace DerivedKeys {
+
+// The raw key form ("x'…'") of `password`'s key for the encrypted file at
+// `path`, for sqlite3_key; empty when there is none to give: no file or no
+// salt in it yet, a password that is a raw key already, or a key that did
+// not open the file before.
+QByteArray rawKeyFor(const QString& path, const QByteArray& password);
+
+// The raw key given for this file and password did not open it: the
+// password itself is used for it from now on.
+void refuse(const QString& path, const QByteArray& password);
+
+} // namespace DerivedKeys
+
+} // namespace db
