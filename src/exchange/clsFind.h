@@ -59,8 +59,9 @@ public:
     Result SearchScrapbook(const QString& psSearchText, const FindClause& psDateUpdatedClause = {});
     // A diary of the account, by its own table (one the diary register holds
     // for the account; any other name gives no recordset). Read-only.
-    // Daily: DayID, DateVal, CleanText, DateCreated, DateUpdated; searched:
-    // the plain text and the keywords (Caption); days in the bin left out.
+    // Daily: DayID, DateVal, CleanText, DateCreated, DateUpdated (the dates
+    // as stored, texts, not dates); searched: the plain text and the
+    // keywords (Caption); days in the bin left out.
     // Free-form: EntryID, NodeKey, CleanText, DateCreated, DateUpdated,
     // NodeText; searched: the plain text.
     Result SearchDiary(const QString& psTableName, const QString& psSearchText, bool pbFreeForm,
@@ -71,7 +72,6 @@ public:
     // `piTextAround` >= 0 each CleanText is only the part a preview of that
     // many characters shows: from the search text's first place in it (its
     // beginning when it is not there); rich text stays whole.
-    // A daily diary's dates come as they are stored (texts), not as dates.
     std::vector<Result> SearchDiaryInRanges(const QString& psTableName, const QString& psSearchText, bool pbFreeForm,
                                             const FindClause& psDateCreatedClause = {},
                                             const FindClause& psDateUpdatedClause = {}, int piTextAround = -1);
