@@ -49,7 +49,7 @@ std::function<bool(const db::Recordset&)> dueFrom(const QDate& first)
 // Reads with `read` at once and gives back what adds the rows read with
 // `add`; a failure of either is logged under `source`.
 std::function<void()> readThenAdd(const char* source, const std::function<clsFind::Result()>& read,
-                               std::function<void(db::Recordset*)> add)
+                                  std::function<void(db::Recordset*)> add)
 {
     std::shared_ptr<db::Recordset> rows;
     logged(source, [&] { rows = read(); });
