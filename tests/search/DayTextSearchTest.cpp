@@ -82,11 +82,11 @@ protected:
         QStringLiteral("l?tters #2"), QStringLiteral("[m-r]ain"), QStringLiteral("day 1*"), QString()};
 
     // The window's results for every scope and text.
-    std::vector<QStringList> throughTheWindow()
+    std::vector<QStringList> throughTheWindow(const QStringList& texts = kTexts)
     {
         std::vector<QStringList> found;
         for (const QString& scope : {frmSearch::kAllData, frmSearch::kAllDiaries, QStringLiteral("Journal")})
-            for (const QString& text : kTexts) {
+            for (const QString& text : texts) {
                 search(text, scope);
                 found.push_back(shown());
                 found.back().prepend(scope + QLatin1Char(':') + text + QLatin1Char(':') + status());
@@ -172,19 +172,9 @@ TEST_F(DayTextSearchTest, AHundredYearsOfDaysAreFoundAlikeInEveryScope)
                                QStringLiteral("day 3#9*")};
     open();
     click(win().chkPreviewResults);
-    const auto everyScope = [&] {
-        std::vector<QStringList> found;
-        for (const QString& scope : {frmSearch::kAllData, frmSearch::kAllDiaries, QStringLiteral("Journal")})
-            for (const QString& text : texts) {
-                search(text, scope);
-                found.push_back(shown());
-                found.back().prepend(scope + QLatin1Char(':') + text + QLatin1Char(':') + status());
-            }
-        return found;
-    };
-    const std::vector<QStringList> before = everyScope();
+    const std::vector<QStringList> before = throughTheWindow(texts);
     ASSERT_TRUE(DayTextTable::Attach(db(), kTable));
-    const std::vector<QStringList> after = everyScope();
+    const std::vector<QStringList> after = throughTheWindow(texts);
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i], before[i]);
     // Each search found days, and the last one read them in ranges.
