@@ -11,7 +11,6 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbInput.h"
 
-#include <QAbstractUndoItem>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -71,6 +70,7 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent), backColor_(kSyste
     setContextMenuPolicy(Qt::PreventContextMenu);
     document()->setDocumentMargin(2);
     connect(document(), &QTextDocument::contentsChanged, this, &RichTextBox::Change);
+    connect(document(), &QTextDocument::undoCommandAdded, this, &RichTextBox::stepAdded);
     connect(this, &QTextEdit::cursorPositionChanged, this, &RichTextBox::notifySelection);
     connect(this, &QTextEdit::selectionChanged, this, &RichTextBox::notifySelection);
 }
@@ -121,6 +121,7 @@ void RichTextBox::readRtf(const QByteArray& bytes)
     const Qt::ScrollBarPolicy policy = verticalScrollBarPolicy();
     if (policy == Qt::ScrollBarAsNeeded)
         setVerticalScrollBarPolicy(verticalScrollBar()->isVisible() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    forgetSteps();
     try {
         rtf::read(bytes, *document());
     } catch (...) {
@@ -142,6 +143,7 @@ QString RichTextBox::Text() const { return rtf::plainText(*document()); }
 void RichTextBox::SetText(const QString& text)
 {
     const QFont font = document()->defaultFont();
+    forgetSteps();
     setPlainText(normalizedLines(text));
     document()->setDefaultFont(font);
 }
@@ -362,54 +364,6 @@ void RichTextBox::Clear()
     setTextCursor(c);
 }
 
-void RichTextBox::Undo() { QTextEdit::undo(); }
-
-namespace {
-
-// A step of the edit history that changes nothing: it marks a point, and
-// typing after it is not merged with typing before it. The document deletes
-// it with its history.
-class EditPointMarker : public QAbstractUndoItem {
-public:
-    explicit EditPointMarker(std::shared_ptr<bool> kept) : kept_(std::move(kept)) {}
-    ~EditPointMarker() override { *kept_ = false; }
-    void undo() override {}
-    void redo() override {}
-
-private:
-    std::shared_ptr<bool> kept_;
-};
-
-} // namespace
-
-RichTextBox::EditPoint RichTextBox::MarkEditPoint()
-{
-    auto kept = std::make_shared<bool>(true);
-    document()->appendUndoItem(new EditPointMarker(kept));
-    return EditPoint{document()->availableUndoSteps(), kept};
-}
-
-bool RichTextBox::SwapWithEditPoint(EditPoint& point)
-{
-    if (!point.IsKept()) return false;
-    QTextDocument* doc = document();
-    const int left = doc->availableUndoSteps();
-    // Step by step, and only while a step moves: the counts the document
-    // gives of its redo steps are not always right.
-    while (doc->availableUndoSteps() > point.steps) {
-        const int before = doc->availableUndoSteps();
-        doc->undo();
-        if (doc->availableUndoSteps() >= before) break;
-    }
-    while (doc->availableUndoSteps() < point.steps) {
-        const int before = doc->availableUndoSteps();
-        doc->redo();
-        if (doc->availableUndoSteps() <= before) break;
-    }
-    point.steps = left;
-    return true;
-}
-
 void RichTextBox::InsertFileObject(const QString& path)
 {
     QFile file(path);
@@ -493,6 +447,11 @@ void RichTextBox::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
+    if (event->matches(QKeySequence::Undo)) {
+        if (!isReadOnly()) Undo();
+        event->accept();
+        return;
+    }
     QString typed = event->text();
     if (!typed.isEmpty() && (typed.at(0).unicode() >= 0x20 || typed == QLatin1String("\r")
                              || typed == QLatin1String("\b") || typed == QLatin1String("\t"))) {
@@ -507,7 +466,7 @@ void RichTextBox::keyPressEvent(QKeyEvent* event)
             QKeyEvent changed(event->type(), event->key(), event->modifiers(), QString(QChar(ascii)),
                               event->isAutoRepeat(), event->count());
             if (keyRefused(&changed)) return;
-            QTextEdit::keyPressEvent(&changed);
+            typeKey(&changed);
             return;
         }
     }
@@ -523,7 +482,7 @@ void RichTextBox::keyPressEvent(QKeyEvent* event)
         f.clearProperty(rtf::kProtected);
         setCurrentCharFormat(f);
     }
-    QTextEdit::keyPressEvent(event);
+    typeKey(event);
 }
 
 void RichTextBox::keyReleaseEvent(QKeyEvent* event)

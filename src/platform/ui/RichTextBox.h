@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QString>
 #include <QTextEdit>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -120,6 +121,9 @@ public:
     void Copy();
     void Paste();
     void Clear();
+    // Undoes the last step of the user's: a run of typing as one, a command
+    // or a paste as one. Edit points change nothing and are passed over.
+    // Nothing before the text the box was given last is ever undone.
     void Undo();
 
     // A point in the box's edit history to come back to. Taking one costs
@@ -194,6 +198,12 @@ private:
     void insertPictureBytes(const QByteArray& bytes, const QSize& size);
     void plainFormatAtCaret();
     void insertMimeData(const QMimeData* source);
+    // What made a step of the edit history, for Undo.
+    enum class StepKind { Other, EditPoint, TypingOn };
+    void stepAdded();
+    void forgetSteps();
+    static bool isTyping(const QKeyEvent* event);
+    void typeKey(QKeyEvent* event);
 
     qint32 backColor_;
     int rightMargin_ = 0;
@@ -204,6 +214,12 @@ private:
     QString fileName_;
     int lastAnchor_ = 0;
     int lastPosition_ = 0;
+    // The kind of each step of the edit history, by the history's length
+    // once the step was made; a step not found here is Other.
+    std::map<int, StepKind> steps_;
+    StepKind nextStep_ = StepKind::Other;
+    // Where the last typed character ended while the typing goes on, else -1.
+    int typingEnd_ = -1;
 };
 
 } // namespace ui
