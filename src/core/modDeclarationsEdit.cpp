@@ -19,6 +19,7 @@
 #include "platform/ui/ListView.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/ScreenPointer.h"
+#include "platform/ui/TextFields.h"
 
 #include <map>
 
@@ -132,6 +133,14 @@ ui::ListView* ListViewOf(long functionCode)
 
 PanelCommands& PanelCommandsOf(long functionCode) { return panelCommands()[functionCode]; }
 
+QWidget* FieldInFocus(long functionCode)
+{
+    frmContainer* main = mainWindow();
+    if (!main) return nullptr;
+    QWidget* field = ui::editableTextOf(main->focusWidget());
+    return field == TextBoxOf(functionCode) ? nullptr : field;
+}
+
 void ResetPanelCommands() { bindAll(panelCommands()); }
 
 namespace {
@@ -158,6 +167,10 @@ void DoEditReplace() { showFind(2); }
 void DoEditDelete()
 {
     const long function = currentFunction();
+    if (QWidget* field = FieldInFocus(function)) {
+        quietly([field] { ClipboardFunctions(EditCut, field); });
+        return;
+    }
     // Cut keeps what it removes: the selection goes to the clipboard first.
     DoEditCopy();
     if (IsTextFunction(function)) {
@@ -174,6 +187,10 @@ void DoEditDelete()
 void DoEditUndo()
 {
     const long function = currentFunction();
+    if (QWidget* field = FieldInFocus(function)) {
+        quietly([field] { ClipboardFunctions(EditUndo, field); });
+        return;
+    }
     if (!IsTextFunction(function)) return;
     quietly([function] { ClipboardFunctions(EditUndo, TextBoxOf(function)); });
 }
@@ -181,6 +198,10 @@ void DoEditUndo()
 void DoEditCopy()
 {
     const long function = currentFunction();
+    if (QWidget* field = FieldInFocus(function)) {
+        quietly([field] { ClipboardFunctions(EditCopy, field); });
+        return;
+    }
     if (!gClipboard) return;
     if (IsTextFunction(function)) {
         quietly([function] { gClipboard->CopyToClipboard(QString(), function, TextBoxOf(function)); });
@@ -206,6 +227,10 @@ void DoEditCopy()
 void DoEditPaste()
 {
     const long function = currentFunction();
+    if (QWidget* field = FieldInFocus(function)) {
+        quietly([field] { ClipboardFunctions(EditPaste, field); });
+        return;
+    }
     if (!gClipboard) return;
     if (IsTextFunction(function))
         quietly([function] { gClipboard->PasteFromClipboard(function, TextBoxOf(function)); });
@@ -216,6 +241,10 @@ void DoEditPaste()
 void DoEditSelectAll()
 {
     const long function = currentFunction();
+    if (QWidget* field = FieldInFocus(function)) {
+        quietly([field] { SelectAllText(field); });
+        return;
+    }
     if (IsTextFunction(function)) {
         quietly([function] {
             if (ui::RichTextBox* box = TextBoxOf(function)) {

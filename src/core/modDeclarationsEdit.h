@@ -28,6 +28,11 @@ bool IsListFunction(long functionCode);
 // for none).
 ui::RichTextBox* TextBoxOf(long functionCode);
 ui::ListView* ListViewOf(long functionCode);
+// The text field of the main window the user is typing in, when it is not
+// the panel's own box (a day's notes or keywords, a panel's field): the edit
+// commands act on it, as its own keys would. nullptr when the panel's box,
+// or no text field, has the focus.
+QWidget* FieldInFocus(long functionCode);
 
 // What the edit commands, the item clipboard and the side bar's drops ask of
 // a panel's class. Each entry calls the like-named member of the panel's

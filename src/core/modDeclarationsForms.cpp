@@ -117,6 +117,24 @@ void logSilently(const std::exception& e, const char* source)
 }
 } // namespace
 
+namespace {
+
+// The multi-line text controls have their editing commands by one name.
+template <class TextEdit>
+void performOnTextEdit(TextEdit& edit, long action)
+{
+    switch (action) {
+    case EditCut: edit.cut(); break;
+    case EditCopy: edit.copy(); break;
+    case EditPaste: edit.paste(); break;
+    case EditClear: edit.textCursor().removeSelectedText(); break;
+    case EditUndo: edit.undo(); break;
+    default: break;
+    }
+}
+
+} // namespace
+
 void EditPerform(long action, QWidget* target)
 {
     try {
@@ -139,14 +157,9 @@ void EditPerform(long action, QWidget* target)
             default: break;
             }
         } else if (auto* edit = qobject_cast<QTextEdit*>(target)) {
-            switch (action) {
-            case EditCut: edit->cut(); break;
-            case EditCopy: edit->copy(); break;
-            case EditPaste: edit->paste(); break;
-            case EditClear: edit->textCursor().removeSelectedText(); break;
-            case EditUndo: edit->undo(); break;
-            default: break;
-            }
+            performOnTextEdit(*edit, action);
+        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(target)) {
+            performOnTextEdit(*plain, action);
         }
     } catch (const std::exception& e) {
         logSilently(e, "modDeclarations.EditPerform");
