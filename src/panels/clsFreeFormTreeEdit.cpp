@@ -238,17 +238,27 @@ void clsFreeForm::tvwFreeForm_AfterLabelEdit(int& cancel, QString& newString)
     labelNodeKey_.clear();
     ErrorSteps::Quietly([this] {
         if (!newNodePending_ || !tvwFreeForm || !newNode_ || !newNode_->Parent()) return;
-        // Back to the folder the new node was added to, once the edit has
-        // ended; unless the user has chosen another node meanwhile.
+        // Once the edit has ended, and unless the user has chosen another node
+        // meanwhile: a new item opens, ready for its text; after a new folder
+        // its parent is selected again.
         ui::TreeView* tree = tvwFreeForm;
         const QString added = newNode_->Key();
         const QString folder = newNode_->Parent()->Key();
+        const bool item = newNode_->Image() == kLeaf;
+        // The panel's own context: the call goes with the panel.
         QMetaObject::invokeMethod(
-            tree,
-            [tree, added, folder] {
+            treeEditContext_.get(),
+            [this, tree, added, folder, item] {
                 ErrorSteps::Quietly([&] {
                     ui::TreeNode* selected = tree->SelectedItem();
-                    if (selected && selected->Key() == added) tree->SetSelectedItem(tree->Nodes().Item(folder));
+                    if (!selected || selected->Key() != added) return;
+                    if (!item) {
+                        tree->SetSelectedItem(tree->Nodes().Item(folder));
+                        return;
+                    }
+                    tvwFreeForm_NodeClick(selected);
+                    ui::RichTextBox* box = rtfEdit();
+                    if (entryOpen_ && entryKey_ == added && box) box->setFocus();
                 });
             },
             Qt::QueuedConnection);

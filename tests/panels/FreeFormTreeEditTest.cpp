@@ -212,17 +212,50 @@ TEST_F(FreeFormTreeEditTest, InsertKeysAddANamedFolderOrItemAsTheFoldersLastChil
         typeLabel(QStringLiteral("Plans"));
         EXPECT_FALSE(tree->IsEditingLabel());
         EXPECT_EQ(added->Text(), "Plans");
-        EXPECT_EQ(selectedKey(), "Ch5");
+        // A new item stays selected and opens for its text (its row made as
+        // any item's first opening makes it); after a new folder its parent
+        // is selected again.
+        EXPECT_EQ(selectedKey(), c.item ? added->Key() : QStringLiteral("Ch5"));
+        EXPECT_EQ(gFreeForm->OpenEntryIs(), c.item);
         EXPECT_TRUE(main->KeyPreview());
-        // No row until the item is opened; the tree is stored at the next save.
-        EXPECT_EQ(rowsOf(added->Key()), 0);
-        EXPECT_TRUE(gFreeForm->IsDirty());
+        EXPECT_EQ(rowsOf(added->Key()), c.item ? 1 : 0);
+        // Opening the item stored the tree, as any opening does.
+        EXPECT_EQ(gFreeForm->IsDirty(), !c.item);
         gFreeForm->SaveData();
         const QString line = QStringLiteral("Ch5,Plans") + (c.item ? "%" : "") + '|' + added->Key() + "\r\n";
         const QString ideas = QStringLiteral("R1,Ideas%");
         const QString expected = QString(kTree).replace(ideas, line + ideas);
         EXPECT_EQ(storedTree(), expected);
     }
+    EXPECT_TRUE(hook_.messages.empty());
+}
+
+// What the user types after naming a new item goes into the item, and is
+// stored with it.
+TEST_F(FreeFormTreeEditTest, TextTypedAfterNamingANewItemGoesIntoIt)
+{
+    click("Ch1");
+    clickTool("mnuNewItem");
+    ASSERT_TRUE(tree->IsEditingLabel());
+    ui::TreeNode* added = tree->SelectedItem();
+    ASSERT_NE(added, nullptr);
+    const QString key = added->Key();
+    typeLabel(QStringLiteral("Packing list"));
+
+    EXPECT_EQ(selectedKey(), key);
+    ui::RichTextBox* box = main->rtfFreeForm;
+    EXPECT_FALSE(box->Locked());
+    ASSERT_EQ(main->focusWidget(), box);
+    QTest::keyClicks(main->focusWidget(), QStringLiteral("boots and a map"));
+    EXPECT_EQ(box->Text().trimmed(), "boots and a map");
+
+    gFreeForm->SaveData();
+    EXPECT_EQ(database()
+                  .scalar(QStringLiteral("SELECT CleanText FROM ddNotebook WHERE NodeKey = ?"), {key})
+                  .asText()
+                  .trimmed(),
+              "boots and a map");
+    EXPECT_TRUE(storedTree().contains(QStringLiteral("Ch1,Packing list%|") + key));
     EXPECT_TRUE(hook_.messages.empty());
 }
 
