@@ -291,6 +291,8 @@ void frmContact::cmdAction_Click(int index)
     ui::setScreenPointer(ui::Pointer::Hourglass);
     step([] { LatchFreshen(); });
     bool accepted = true;
+    // The next contact's name is typed at once.
+    bool another = false;
     if (index == 1) {
         if (mode_ == 1) step([this] { results_ = std::make_unique<clsContactsCollection>(); });
         else changed_ = false;
@@ -300,6 +302,7 @@ void frmContact::cmdAction_Click(int index)
         if (accepted) step([this] { StoreAccepted(); });
         if (accepted && chkMultiple->isChecked()) {
             step([this] { ResetControlsForNew(); });
+            another = true;
         } else if (accepted) {
             step([this] { Hide(); });
             step([] { ui::DoEvents(); });
@@ -315,7 +318,7 @@ void frmContact::cmdAction_Click(int index)
         step([this] { Hide(); });
     }
     step([this] { tabContacts->SelectTab(1); });
-    if (!accepted) ErrorSteps::Quietly([this] { txtContact[0]->setFocus(); });
+    if (!accepted || another) ErrorSteps::Quietly([this] { txtContact[0]->setFocus(); });
     step([] { ui::DoEvents(); });
     ui::setScreenPointer(ui::Pointer::Default);
 }

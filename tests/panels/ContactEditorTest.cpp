@@ -186,6 +186,8 @@ TEST_F(ContactEditorTest, AddsSeveralContactsInOneUseInEntryOrder)
             EXPECT_EQ(e.dtContact[1]->Date(), kToday);
             EXPECT_EQ(e.lvwCustom->ListItems().Count(), 0);
             EXPECT_FALSE(e.cmdGo[0]->isEnabled());
+            // The next name is typed where names go.
+            EXPECT_EQ(QApplication::focusWidget(), e.txtContact[0]);
         }
         QTest::mouseClick(e.chkMultiple, Qt::LeftButton, {}, QPoint(5, e.chkMultiple->height() / 2));
         retype(e.txtContact[0], names[3]);
