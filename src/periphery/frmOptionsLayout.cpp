@@ -115,6 +115,8 @@ void frmOptions::BuildSecurityTab()
     cboLatchDelay = new QComboBox(fraSample3);
     cboLatchDelay->setEditable(true);
     cboLatchDelay->setInsertPolicy(QComboBox::NoInsert);
+    // The minutes typed are the minutes taken: "1" is not completed to "10".
+    cboLatchDelay->setCompleter(nullptr);
     for (const char* minutes : {"5", "10", "15", "30", "45", "60", "90", "120"})
         cboLatchDelay->addItem(QString::fromLatin1(minutes));
     place(cboLatchDelay, 2700, 660, 1200, 315);

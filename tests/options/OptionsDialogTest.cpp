@@ -200,6 +200,8 @@ TEST_F(OptionsDialogTest, TheTypedDelayIsStoredInWholeMinutesOfAtLeastOne)
         {"7", 7, false},       {"2.5", 2, false}, {"3.5", 4, false}, {"0", 1, false},
         {"-4", 1, false},      {" 45 ", 45, false}, {"abc", 20, true}, {"", 20, true},
         {"99999999999", 20, true},
+        // The beginning of a listed delay is the number typed, not the delay.
+        {"1", 1, false},       {"3", 3, false},  {"12", 12, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

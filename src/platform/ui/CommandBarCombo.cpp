@@ -45,6 +45,10 @@ void CommandBarComboAction::show(CommandBarComboBox* box)
     if (box->isEditable() != editable) {
         box->setEditable(editable);
         if (editable) {
+            // What is typed is what is taken: a completion comes only from
+            // the handlers (a font's name), never one of Qt's own from the
+            // list, which would make a typed size of 1 into 10.
+            box->setCompleter(nullptr);
             // Only what the user types: text set by the program raises nothing.
             connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, box](const QString& text) {
                 tool_->storeUserText(text);
