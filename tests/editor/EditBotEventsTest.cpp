@@ -104,6 +104,26 @@ TEST_F(EditBotEventsTest, EveryKeyMarksDirtyAndReplacesTheSnapshot)
     EXPECT_EQ(box->SelStart(), 2);
 }
 
+// In a window of its own (a contact's description, a template), the box's
+// Ctrl+Z takes back the user's steps one at a time - a deletion, then a run
+// of typing - never stopping at the points the controller takes on each key,
+// and never going back past the text the box was given.
+TEST_F(EditBotEventsTest, CtrlZInTheBoxTakesBackStepsNotTheControllersPoints)
+{
+    box->SetTextRTF(QStringLiteral("{\\rtf1\\ansi Start\\par}"));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(box, QStringLiteral(" Hello World"));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    ASSERT_EQ(box->Text().trimmed(), QStringLiteral("Start Hello Worl"));
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->Text().trimmed(), QStringLiteral("Start Hello World"));
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->Text().trimmed(), QStringLiteral("Start"));
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->Text().trimmed(), QStringLiteral("Start"));
+}
+
 // The snapshot is taken on each key press, so Undo takes back only the last
 // key; a second Undo brings it back.
 TEST_F(EditBotEventsTest, UndoSwapsWithTheSnapshotOfTheLastKey)

@@ -36,6 +36,7 @@ public:
     enum Alignment { rtfLeft = 0, rtfRight = 1, rtfCenter = 2 };
 
     explicit RichTextBox(QWidget* parent = nullptr);
+    ~RichTextBox() override;
 
     QString TextRTF() const;
     void SetTextRTF(const QString& rtf);

@@ -40,6 +40,10 @@ bool isModifier(int key)
 
 } // namespace
 
+// The document outlives the box's own members while the box is destroyed:
+// nothing it does then reaches them.
+RichTextBox::~RichTextBox() { disconnect(document(), nullptr, this, nullptr); }
+
 void RichTextBox::stepAdded()
 {
     const int length = document()->availableUndoSteps();
