@@ -201,7 +201,7 @@ std::vector<std::unique_ptr<db::Database>> openReaders(const QString& path)
     for (int i = 0; i < count; ++i) {
         readers.push_back(std::make_unique<db::Database>());
         readers.back()->open(path, db::passwordFromConnect(clsProgramInfo().DatabasePassword()));
-        readers.back()->setPageCacheBytes(SearchReaders::kCacheBytesEach);
+        readers.back()->setPageCacheBytes(SearchReaders::CacheBytesEach(count));
     }
     return readers;
 }
@@ -395,6 +395,8 @@ int main(int argc, char** argv)
         found[w] = warmWindow.lvwSearch->ListItems().Count();
     }
     const double rssAfterSearches = residentMiB();
+    os::ReturnFreeMemory();
+    const double rssTrimmed = residentMiB();
     {
         // What the window's connection holds: its cache and a warm search's hits and misses.
         sqlite3* live = gDBC->Database()->handle();
@@ -474,8 +476,9 @@ int main(int argc, char** argv)
                 warmCpu[0], warmCpu[1], warmCpu[2]);
     std::printf("the diary's text: %.1f M characters, %.1f MB; its side table packed: %.1f MB (%.1f %%)\n",
                 textChars / 1e6, textMB, packedMB, 100 * packedMB / textMB);
-    std::printf("engine's parallel scan of the plain text (%d readers, %.0f MiB of cache each), ms:\n",
-                db::ReaderPool::defaultCount(), SearchReaders::kCacheBytesEach / 1048576.0);
+    std::printf("engine's parallel scan of the plain text (%d readers, at most %.0f MiB of cache each), ms:\n",
+                db::ReaderPool::defaultCount(),
+                SearchReaders::CacheBytesEach(db::ReaderPool::defaultCount()) / 1048576.0);
     for (int w = 0; w < 3; ++w)
         std::printf("%-28s %10.1f %10.1f   (%ld rows of the diary; a warm scan read %ld pages not in the caches)\n",
                     words[w].what, rawParallelCold[w], rawParallelWarm[w], rawParallelRows[w],
@@ -500,6 +503,7 @@ int main(int argc, char** argv)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     std::printf("resident memory: %.0f MiB after the searches with the window open, %.0f MiB after it closed\n",
                 rssAfterSearches, residentMiB());
+    std::printf("(%.0f MiB with the window open once the memory freed was given back)\n", rssTrimmed);
     SafeKey::Wipe();
     gDiaryMgr.reset();
     gDBC.reset();
