@@ -383,7 +383,9 @@ int main(int argc, char** argv)
     const qint64 longestStep = warmWindow.Warmer().LongestStepMs();
     double warm[3];
     double warmCpu[3];
+    double rssAfter[3];
     int found[3] = {0, 0, 0};
+    const double rssWarmedUp = residentMiB();
     for (int w = 0; w < 3; ++w) {
         const double cpuBefore = cpuMs();
         warm[w] = bench::medianMs(runs, [&] {
@@ -393,6 +395,7 @@ int main(int argc, char** argv)
         });
         warmCpu[w] = (cpuMs() - cpuBefore) / runs;
         found[w] = warmWindow.lvwSearch->ListItems().Count();
+        rssAfter[w] = residentMiB();
     }
     const double rssAfterSearches = residentMiB();
     os::ReturnFreeMemory();
@@ -503,7 +506,9 @@ int main(int argc, char** argv)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     std::printf("resident memory: %.0f MiB after the searches with the window open, %.0f MiB after it closed\n",
                 rssAfterSearches, residentMiB());
-    std::printf("(%.0f MiB with the window open once the memory freed was given back)\n", rssTrimmed);
+    std::printf("(%.0f MiB with the window open once the memory freed was given back; %.0f MiB once warmed up, "
+                "before the searches; %.0f / %.0f / %.0f MiB after each word's searches)\n",
+                rssTrimmed, rssWarmedUp, rssAfter[0], rssAfter[1], rssAfter[2]);
     SafeKey::Wipe();
     gDiaryMgr.reset();
     gDBC.reset();

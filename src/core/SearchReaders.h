@@ -14,9 +14,9 @@ class ReaderPool;
 namespace SearchReaders {
 
 // The memory the readers together may keep read pages in: room for the
-// packed text of several hundred years of diary prose (about half of the
-// plain text, with the pages' own bookkeeping), so a second search reads
-// and deciphers nothing. A reader holds only the pages it has read, its
+// packed text of about three hundred years of diary prose (a hundred years
+// take about 80 MiB: half of the plain text, with the pages' own
+// bookkeeping), so a second search reads and deciphers nothing. A reader holds only the pages it has read, its
 // share of the diaries' text: the memory used follows the text.
 inline constexpr qint64 kCacheBytes = 256LL * 1024 * 1024;
 
