@@ -2,9 +2,10 @@
 // (2-4 KB of rich text each, with keywords and ratings), beside the floor
 // of the same work: the old engine's rows read raw, and the very rows the
 // import wrote (the same columns and bytes, plain text included, taken from
-// the imported table before the clock starts) inserted raw through one
-// prepared statement into a table of the same definition and indexes in an
-// encrypted database, in one transaction. The
+// the imported tables before the clock starts: the days and their side
+// table of packed text) inserted raw through prepared statements into
+// tables of the same definitions and indexes in an encrypted database, in
+// one transaction. The
 // import includes the check of the file in a process of its own; that
 // check is also timed alone, so that its share of the import shows.
 // Build in Release; run with QT_QPA_PLATFORM=offscreen.
@@ -63,44 +64,95 @@ struct Cell {
     QByteArray bytes;
 };
 
+// The columns of the side table the import fills as the days go in.
+const char* const kSideColumns = "DayID, PendingDelete, DateVal, DateCreated, DateUpdated, Caption, PackedText";
+constexpr int kSideColumnCount = 7;
+
 struct ImportedDays {
-    QStringList schema;  // the day table's definition, then its indexes
+    QStringList schema;    // the day table's and the side table's definitions, then their indexes
+    QStringList triggers;  // made once the days are in, as the import does
     QString table;
     std::vector<std::array<Cell, kDayColumnCount>> rows;
+    std::vector<std::array<Cell, kSideColumnCount>> sideRows;
 };
 
-// The imported daily diary's definition and rows, read back as stored.
+// The bytes of the values in `rows`.
+template <size_t N>
+qint64 bytesOf(const std::vector<std::array<Cell, N>>& rows)
+{
+    qint64 bytes = 0;
+    for (const auto& row : rows)
+        for (const Cell& cell : row) bytes += cell.type == SQLITE_TEXT || cell.type == SQLITE_BLOB ? cell.bytes.size() : 8;
+    return bytes;
+}
+
+// Every row `sql` gives, each value as stored.
+template <size_t N>
+std::vector<std::array<Cell, N>> storedRows(db::Database& database, const QString& sql)
+{
+    std::vector<std::array<Cell, N>> rows;
+    sqlite3_stmt* read = nullptr;
+    sqlite3_prepare_v2(database.handle(), sql.toUtf8().constData(), -1, &read, nullptr);
+    while (sqlite3_step(read) == SQLITE_ROW) {
+        std::array<Cell, N> row;
+        for (size_t c = 0; c < N; ++c) {
+            Cell& cell = row[c];
+            const int at = static_cast<int>(c);
+            cell.type = sqlite3_column_type(read, at);
+            if (cell.type == SQLITE_INTEGER) cell.integer = sqlite3_column_int64(read, at);
+            else if (cell.type == SQLITE_FLOAT) cell.real = sqlite3_column_double(read, at);
+            else if (cell.type != SQLITE_NULL)
+                cell.bytes = QByteArray(static_cast<const char*>(sqlite3_column_blob(read, at)), sqlite3_column_bytes(read, at));
+        }
+        rows.push_back(std::move(row));
+    }
+    sqlite3_finalize(read);
+    return rows;
+}
+
+// Binds a row's values to `insert` and runs it.
+template <size_t N>
+void insertRow(sqlite3_stmt* insert, const std::array<Cell, N>& row)
+{
+    sqlite3_reset(insert);
+    for (size_t c = 0; c < N; ++c) {
+        const Cell& cell = row[c];
+        const int at = static_cast<int>(c) + 1;
+        switch (cell.type) {
+        case SQLITE_INTEGER: sqlite3_bind_int64(insert, at, cell.integer); break;
+        case SQLITE_FLOAT: sqlite3_bind_double(insert, at, cell.real); break;
+        case SQLITE_TEXT:
+            sqlite3_bind_text(insert, at, cell.bytes.constData(), static_cast<int>(cell.bytes.size()), SQLITE_STATIC);
+            break;
+        case SQLITE_BLOB:
+            sqlite3_bind_blob(insert, at, cell.bytes.constData(), static_cast<int>(cell.bytes.size()), SQLITE_STATIC);
+            break;
+        default: sqlite3_bind_null(insert, at);
+        }
+    }
+    sqlite3_step(insert);
+}
+
+// The imported daily diary's definitions and rows, and its side table's,
+// read back as stored.
 ImportedDays importedDays(db::Database& database)
 {
     ImportedDays days;
     days.table = database.scalar(QStringLiteral("SELECT TableName FROM DIARY_MANAGER WHERE DailyDiary = 1")).asText();
     {
-        // With the side table of plain text beside it and the triggers that
-        // fill it: the floor writes what the import writes.
         db::Statement schema(database.handle(),
-                             QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name IN (?1, 'DayText_' || ?1) AND "
-                                            "sql IS NOT NULL ORDER BY type = 'table' DESC, type = 'index' DESC"));
+                             QStringLiteral("SELECT type, sql FROM sqlite_master WHERE tbl_name IN (?1, 'DayText_' || ?1) "
+                                            "AND sql IS NOT NULL ORDER BY type = 'table' DESC, type = 'index' DESC"));
         schema.bind({days.table});
-        while (schema.step()) days.schema << schema.column(0).asText();
+        while (schema.step())
+            (schema.column(0).asText() == QLatin1String("trigger") ? days.triggers : days.schema)
+                << schema.column(1).asText();
     }
-    sqlite3_stmt* read = nullptr;
-    const QByteArray sql = QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY DayID")
-                               .arg(QLatin1String(kDayColumns), days.table)
-                               .toUtf8();
-    sqlite3_prepare_v2(database.handle(), sql.constData(), -1, &read, nullptr);
-    while (sqlite3_step(read) == SQLITE_ROW) {
-        std::array<Cell, kDayColumnCount> row;
-        for (int c = 0; c < kDayColumnCount; ++c) {
-            Cell& cell = row[c];
-            cell.type = sqlite3_column_type(read, c);
-            if (cell.type == SQLITE_INTEGER) cell.integer = sqlite3_column_int64(read, c);
-            else if (cell.type == SQLITE_FLOAT) cell.real = sqlite3_column_double(read, c);
-            else if (cell.type != SQLITE_NULL)
-                cell.bytes = QByteArray(static_cast<const char*>(sqlite3_column_blob(read, c)), sqlite3_column_bytes(read, c));
-        }
-        days.rows.push_back(std::move(row));
-    }
-    sqlite3_finalize(read);
+    days.rows = storedRows<kDayColumnCount>(
+        database, QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY DayID").arg(QLatin1String(kDayColumns), days.table));
+    days.sideRows = storedRows<kSideColumnCount>(
+        database,
+        QStringLiteral("SELECT %1 FROM \"DayText_%2\" ORDER BY DayID").arg(QLatin1String(kSideColumns), days.table));
     return days;
 }
 
@@ -176,36 +228,37 @@ int main(int argc, char** argv)
                  db::Database::OpenMode::CreateIfMissing);
         for (const QString& definition : written.schema) raw.execute(definition);
         db::Transaction transaction(raw);
+        // Each day, then its row of the side table, as the import's trigger
+        // writes them; the side table's triggers once the days are in.
         sqlite3_stmt* insert = nullptr;
-        const QByteArray sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                                   .arg(written.table, QLatin1String(kDayColumns))
-                                   .toUtf8();
-        sqlite3_prepare_v2(raw.handle(), sql.constData(), -1, &insert, nullptr);
-        for (const auto& row : written.rows) {
-            sqlite3_reset(insert);
-            for (int c = 0; c < kDayColumnCount; ++c) {
-                const Cell& cell = row[c];
-                switch (cell.type) {
-                case SQLITE_INTEGER: sqlite3_bind_int64(insert, c + 1, cell.integer); break;
-                case SQLITE_FLOAT: sqlite3_bind_double(insert, c + 1, cell.real); break;
-                case SQLITE_TEXT:
-                    sqlite3_bind_text(insert, c + 1, cell.bytes.constData(), static_cast<int>(cell.bytes.size()), SQLITE_STATIC);
-                    break;
-                case SQLITE_BLOB:
-                    sqlite3_bind_blob(insert, c + 1, cell.bytes.constData(), static_cast<int>(cell.bytes.size()), SQLITE_STATIC);
-                    break;
-                default: sqlite3_bind_null(insert, c + 1);
-                }
-            }
-            sqlite3_step(insert);
+        sqlite3_stmt* insertSide = nullptr;
+        sqlite3_prepare_v2(raw.handle(),
+                           QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                               .arg(written.table, QLatin1String(kDayColumns))
+                               .toUtf8()
+                               .constData(),
+                           -1, &insert, nullptr);
+        sqlite3_prepare_v2(raw.handle(),
+                           QStringLiteral("INSERT INTO \"DayText_%1\" (%2) VALUES (?, ?, ?, ?, ?, ?, ?)")
+                               .arg(written.table, QLatin1String(kSideColumns))
+                               .toUtf8()
+                               .constData(),
+                           -1, &insertSide, nullptr);
+        for (size_t r = 0; r < written.rows.size(); ++r) {
+            insertRow(insert, written.rows[r]);
+            if (r < written.sideRows.size()) insertRow(insertSide, written.sideRows[r]);
         }
         sqlite3_finalize(insert);
+        sqlite3_finalize(insertSide);
+        for (const QString& trigger : written.triggers) raw.execute(trigger);
         transaction.commit();
     }
     const double insertMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
 
     std::printf("days %d, checked %s, imported %s, day rows written %zu; the floor inserts the same rows and %d columns\n",
                 days, checked ? "yes" : "NO", imported ? "yes" : "NO", written.rows.size(), kDayColumnCount);
+    std::printf("bytes written by the import and by the floor alike: days %.1f MB, side table %.1f MB (%zu rows)\n",
+                bytesOf(written.rows) / 1e6, bytesOf(written.sideRows) / 1e6, written.sideRows.size());
     std::printf("import            %9.0f ms (with the check)\n", importMs);
     std::printf("check alone       %9.0f ms\n", checkMs);
     std::printf("import - check    %9.0f ms\n", importMs - checkMs);
@@ -213,5 +266,8 @@ int main(int argc, char** argv)
     std::printf("raw read (libmdb) %9.0f ms\n", readMs);
     std::printf("raw insert        %9.0f ms\n", insertMs);
     std::printf("import / raw      %9.2f\n", importMs / (readMs + insertMs));
-    return imported && checked && written.rows.size() == static_cast<size_t>(days) && readRows == days ? 0 : 1;
+    return imported && checked && written.rows.size() == static_cast<size_t>(days) &&
+                   written.sideRows.size() == written.rows.size() && readRows == days
+               ? 0
+               : 1;
 }

@@ -1,15 +1,16 @@
 // What the user waits for in "Search Quillory" over the encrypted database
 // with its real key: an account with a daily diary of 100 years (36,500 days
-// of about 3 KB) and 1,000 each of notes, contacts, goals, lists and safe
-// entries. "All Quillory Data" is searched through the window (the Search Now
-// button, offscreen) for a word on 1 % of the days, on none and on all,
-// first on a fresh connection (cold), then after the window's idle warm-up
-// (warm); beside the engine's own LIKE '%word%' over the same columns in the
-// same run, cold and warm.
+// of diary prose, 2,700 characters a day on average) and 1,000 each of
+// notes, contacts, goals, lists and safe entries. "All Quillory Data" is
+// searched through the window (the Search Now button, offscreen) for a word
+// on 1 % of the days, on none and on all, first on a fresh connection
+// (cold), then after the window's idle warm-up (warm); beside the engine's
+// own LIKE '%word%' over the same columns in the same run, cold and warm.
 //   bench_search [runs]
 #include "BenchEntry.h"
 #include "BenchMainWindow.h"
 #include "BenchProgram.h"
+#include "BenchProse.h"
 #include "accounts/SafeKey.h"
 #include "core/Globals.h"
 #include "core/SearchReaders.h"
@@ -42,6 +43,7 @@
 #include <cstdio>
 #include <thread>
 #include <sqlcipher/sqlite3.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -53,22 +55,14 @@ const QString kNone = QStringLiteral("quagmire");   // nowhere
 const QString kEvery = QStringLiteral("river");     // on every day
 using bench::check;
 
-// About 2 KB of ordinary text (with its rich text about 4 KB a day), different for each seed.
+// Diary prose of 1,200 to 4,200 characters (2,700 on average: 98 million
+// characters in 100 years), different for each seed.
 QString dayText(int seed, bool rare)
 {
-    static const QStringList words = {
-        QStringLiteral("today"),   QStringLiteral("we"),      QStringLiteral("walked"), QStringLiteral("along"),
-        QStringLiteral("the"),     QStringLiteral("quiet"),   QStringLiteral("morning"), QStringLiteral("and"),
-        QStringLiteral("wrote"),   QStringLiteral("letters"), QStringLiteral("caf\u00e9"), QStringLiteral("garden"),
-        QStringLiteral("evening"), QStringLiteral("friends"), QStringLiteral("market"), QStringLiteral("rain")};
-    QString text = QStringLiteral("By the river. ");
-    unsigned state = static_cast<unsigned>(seed) * 2654435761u + 1u;
-    while (text.size() < 2000) {
-        state = state * 1103515245u + 12345u;
-        text += words[(state >> 16) % words.size()];
-        text += (state & 0x70) == 0 ? QStringLiteral(".\r\n") : QStringLiteral(" ");
-    }
-    if (rare) text.insert(1000, QStringLiteral(" a ") + kRare + QStringLiteral(" passed "));
+    static const bench::Prose prose;
+    const qsizetype length = 1200 + static_cast<qsizetype>((static_cast<quint64>(seed) * 7919u) % 3000u);
+    QString text = QStringLiteral("By the river. ") + prose.Text(static_cast<quint64>(seed), length);
+    if (rare) text.insert(text.indexOf(QLatin1Char(' '), 1000), QStringLiteral(" a ") + kRare + QStringLiteral(" passed"));
     return text;
 }
 
@@ -207,9 +201,32 @@ std::vector<std::unique_ptr<db::Database>> openReaders(const QString& path)
     for (int i = 0; i < count; ++i) {
         readers.push_back(std::make_unique<db::Database>());
         readers.back()->open(path, db::passwordFromConnect(clsProgramInfo().DatabasePassword()));
-        readers.back()->setPageCacheBytes(SearchReaders::kCacheBytesEach);
+        readers.back()->setPageCacheBytes(SearchReaders::CacheBytesEach(count));
     }
     return readers;
+}
+
+// The pages the readers had to read from the file (not found in their
+// caches) while `work` ran.
+long cacheMisses(std::vector<std::unique_ptr<db::Database>>& readers, const std::function<void()>& work)
+{
+    int misses = 0, high = 0;
+    for (auto& reader : readers) sqlite3_db_status(reader->handle(), SQLITE_DBSTATUS_CACHE_MISS, &misses, &high, 1);
+    work();
+    long total = 0;
+    for (auto& reader : readers) {
+        sqlite3_db_status(reader->handle(), SQLITE_DBSTATUS_CACHE_MISS, &misses, &high, 1);
+        total += misses;
+    }
+    return total;
+}
+
+// The processor time the process has used, ms (every thread).
+double cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 // The process's resident memory now, MiB.
@@ -300,11 +317,25 @@ int main(int argc, char** argv)
     double rawParallelCold[3];
     double rawParallelWarm[3];
     long rawParallelRows[3];
+    long rawParallelWarmMisses[3];
     for (int w = 0; w < 3; ++w) {
         auto readers = openReaders(gDBC->Database()->path());
         rawParallelCold[w] = timeMs([&] { rawParallelRows[w] = rawParallelSearch(readers, table, words[w].word); });
         rawParallelWarm[w] = bench::medianMs(runs, [&] { rawParallelSearch(readers, table, words[w].word); });
+        rawParallelWarmMisses[w] = cacheMisses(readers, [&] { rawParallelSearch(readers, table, words[w].word); });
     }
+    // What the side table holds: its text packed, beside the text itself.
+    const double packedMB =
+        gDBC->Database()
+            ->scalar(QStringLiteral("SELECT sum(length(PackedText)) FROM %1")
+                         .arg(db::quoteIdentifier(DayTextTable::NameFor(table))))
+            .toDouble() / 1e6;
+    const double textMB =
+        gDBC->Database()
+            ->scalar(QStringLiteral("SELECT sum(length(CAST(CleanText AS BLOB))) FROM %1").arg(db::quoteIdentifier(table)))
+            .toDouble() / 1e6;
+    const double textChars =
+        gDBC->Database()->scalar(QStringLiteral("SELECT sum(length(CleanText)) FROM %1").arg(db::quoteIdentifier(table))).toDouble();
 
     // The window on a fresh connection: the first search cold, before any typing.
     // The engine's runs above leave their freed pages with the allocator;
@@ -351,16 +382,24 @@ int main(int argc, char** argv)
     const int warmSteps = warmWindow.Warmer().Steps();
     const qint64 longestStep = warmWindow.Warmer().LongestStepMs();
     double warm[3];
+    double warmCpu[3];
+    double rssAfter[3];
     int found[3] = {0, 0, 0};
+    const double rssWarmedUp = residentMiB();
     for (int w = 0; w < 3; ++w) {
+        const double cpuBefore = cpuMs();
         warm[w] = bench::medianMs(runs, [&] {
             warmWindow.cboSearchItems->setCurrentIndex(0);
             warmWindow.txtContaining->setText(words[w].word);
             warmWindow.cmdAction[0]->click();
         });
+        warmCpu[w] = (cpuMs() - cpuBefore) / runs;
         found[w] = warmWindow.lvwSearch->ListItems().Count();
+        rssAfter[w] = residentMiB();
     }
     const double rssAfterSearches = residentMiB();
+    os::ReturnFreeMemory();
+    const double rssTrimmed = residentMiB();
     {
         // What the window's connection holds: its cache and a warm search's hits and misses.
         sqlite3* live = gDBC->Database()->handle();
@@ -436,10 +475,17 @@ int main(int argc, char** argv)
         std::printf("%-28s %10.1f %10.1f %12.1f %12.1f %14.1f   (budget warm %.0f; %d rows)\n", words[w].what, cold[w],
                     warm[w], rawCold[w], rawWarm[w], rawBigWarm[w], words[w].budget, found[w]);
     std::printf("raw, the first search filling the 256 MB cache: %.1f ms\n", rawBigFirst);
-    std::printf("engine's parallel scan of the plain text (%d readers), ms:\n", db::ReaderPool::defaultCount());
+    std::printf("warm through the window, processor time a search (ms, every thread): %.0f / %.0f / %.0f\n",
+                warmCpu[0], warmCpu[1], warmCpu[2]);
+    std::printf("the diary's text: %.1f M characters, %.1f MB; its side table packed: %.1f MB (%.1f %%)\n",
+                textChars / 1e6, textMB, packedMB, 100 * packedMB / textMB);
+    std::printf("engine's parallel scan of the plain text (%d readers, at most %.0f MiB of cache each), ms:\n",
+                db::ReaderPool::defaultCount(),
+                SearchReaders::CacheBytesEach(db::ReaderPool::defaultCount()) / 1048576.0);
     for (int w = 0; w < 3; ++w)
-        std::printf("%-28s %10.1f %10.1f   (%ld rows of the diary)\n", words[w].what, rawParallelCold[w],
-                    rawParallelWarm[w], rawParallelRows[w]);
+        std::printf("%-28s %10.1f %10.1f   (%ld rows of the diary; a warm scan read %ld pages not in the caches)\n",
+                    words[w].what, rawParallelCold[w], rawParallelWarm[w], rawParallelRows[w],
+                    rawParallelWarmMisses[w]);
     std::printf("idle warm-up: %.1f ms in %d steps, longest step %lld ms (budget %d)\n", warming, warmSteps,
                 static_cast<long long>(longestStep), SearchWarmer::kStepBudgetMs);
     for (int w = 0; w < 3; ++w)
@@ -460,6 +506,9 @@ int main(int argc, char** argv)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     std::printf("resident memory: %.0f MiB after the searches with the window open, %.0f MiB after it closed\n",
                 rssAfterSearches, residentMiB());
+    std::printf("(%.0f MiB with the window open once the memory freed was given back; %.0f MiB once warmed up, "
+                "before the searches; %.0f / %.0f / %.0f MiB after each word's searches)\n",
+                rssTrimmed, rssWarmedUp, rssAfter[0], rssAfter[1], rssAfter[2]);
     SafeKey::Wipe();
     gDiaryMgr.reset();
     gDBC.reset();

@@ -29,7 +29,7 @@ db::ReaderPool* Get()
         const clsProgramInfo info;
         const int count = db::ReaderPool::defaultCount();
         pool() = std::make_unique<db::ReaderPool>(database->path(), db::passwordFromConnect(info.DatabasePassword()),
-                                                  count, kCacheBytesEach);
+                                                  count, CacheBytesEach(count));
     }
     return pool().get();
 }

@@ -13,10 +13,15 @@ class ReaderPool;
 // the program does too.
 namespace SearchReaders {
 
-// The memory each reader keeps read pages in, enough for its share of the
-// packed text of a hundred years of days (about a third of their plain
-// text), so a second search deciphers nothing.
-inline constexpr qint64 kCacheBytesEach = 6LL * 1024 * 1024;
+// The memory the readers together may keep read pages in: room for the
+// packed text of about three hundred years of diary prose (a hundred years
+// take about 80 MiB: half of the plain text, with the pages' own
+// bookkeeping), so a second search reads and deciphers nothing. A reader holds only the pages it has read, its
+// share of the diaries' text: the memory used follows the text.
+inline constexpr qint64 kCacheBytes = 256LL * 1024 * 1024;
+
+// Each of `count` readers' share of kCacheBytes.
+constexpr qint64 CacheBytesEach(int count) { return kCacheBytes / (count > 0 ? count : 1); }
 
 // The readers of the program's open database; nullptr when none is open.
 db::ReaderPool* Get();

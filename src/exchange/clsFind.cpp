@@ -133,7 +133,7 @@ DiaryQuery diaryQuery(const QString& tableName, const QString& searchText, bool 
     query.bind(pattern).bind(pattern);
     query.clause(created).clause(updated);
     if (side) {
-        query << QStringLiteral(" AND DayID >= ? AND DayID < ?");
+        query << QStringLiteral(" AND DayID >= ? AND DayID <= ?");
         diary.rangeTable = from;
     }
     return diary;

@@ -9,6 +9,8 @@
 #include "exchange/clsFind.h"
 #include "platform/db/ReaderPool.h"
 
+#include <QSet>
+#include <limits>
 #include <sqlcipher/sqlite3.h>
 
 namespace {
@@ -147,6 +149,45 @@ TEST_F(DayTextSearchTest, EveryScopeAndConditionFindsTheSameWhenTheSideTableIsRe
     db().execute(QStringLiteral("UPDATE DayText_ddJournal SET PackedText = 'only beside' WHERE DayID = 9"));
     search(QStringLiteral("only beside"), QStringLiteral("Journal"));
     EXPECT_EQ(count(), 1);
+}
+
+TEST_F(DayTextSearchTest, DaysKeyedAtBothEndsOfTheKeysAreFoundOnceEach)
+{
+    // Another writer stored days under the smallest and the largest keys
+    // there are, beside the fixture's days.
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    ASSERT_TRUE(DayTextTable::Attach(db(), kTable));
+    const qint64 keys[] = {kMin, kMin + 1, kMax - 1, kMax};
+    for (int i = 0; i < 4; ++i) {
+        const qint64 day = addDay(kTable, QDate(2031, 5, 1 + i).toString(QStringLiteral("yyyy-MM-dd 00:00:00")),
+                                  QStringLiteral("The lighthouse, far out. By the river."));
+        db().execute(QStringLiteral("UPDATE ddJournal SET DayID = ? WHERE DayID = ?"), {keys[i], day});
+    }
+    ASSERT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM DayText_ddJournal WHERE DayID IN (?, ?, ?, ?)"),
+                          {keys[0], keys[1], keys[2], keys[3]})
+                  .toLong(),
+              4);
+    const long riverDays = db().scalar(QStringLiteral("SELECT count(*) FROM ddJournal WHERE PendingDelete = 0 AND "
+                                                      "(CleanText LIKE '%river%' OR Caption LIKE '%river%')"))
+                               .toLong();
+    ASSERT_GT(riverDays, 10);
+
+    // In ranges on the readers, through the window, and whole on the program's connection.
+    open();
+    for (const auto& [text, days] : {std::pair{QStringLiteral("lighthouse"), 4L}, std::pair{QStringLiteral("river"), riverDays}}) {
+        SCOPED_TRACE(text.toStdString());
+        search(text, QStringLiteral("Journal"));
+        QStringList found;
+        for (int i = 1; i <= count(); ++i) found << results().ListItems().Item(i)->Tag();
+        EXPECT_EQ(found.size(), days);
+        EXPECT_EQ(QSet<QString>(found.begin(), found.end()).size(), found.size()) << "no day twice";
+        EXPECT_EQ(recordsOf(clsFind().SearchDiaryInRanges(kTable, text, false)).size(), days);
+        EXPECT_EQ(recordsOf(clsFind().SearchDiary(kTable, text, false)).size(), days);
+    }
+    const QStringList lighthouse = recordsOf(clsFind().SearchDiaryInRanges(kTable, QStringLiteral("lighthouse"), false));
+    for (const qint64 key : keys)
+        EXPECT_EQ(lighthouse.filter(QStringLiteral("DayID=%1:").arg(key)).size(), 1) << key;
 }
 
 TEST_F(DayTextSearchTest, AHundredYearsOfDaysAreFoundAlikeInEveryScope)

@@ -5,6 +5,7 @@
 #include "platform/os/FreeMemory.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace db {
 
@@ -53,6 +54,35 @@ bool ReaderPool::ready()
     return std::none_of(failures_.begin(), failures_.end(), [](const std::exception_ptr& e) { return bool(e); });
 }
 
+std::vector<ReaderPool::KeyRange> ReaderPool::splitKeys(qint64 first, qint64 last, int count)
+{
+    count = std::max(1, count);
+    // The distance between any two keys fits in 64 bits without a sign,
+    // and its i-th share is taken without multiplying it.
+    const quint64 span = last > first ? static_cast<quint64>(last) - static_cast<quint64>(first) : 0;
+    const quint64 share = span / static_cast<quint64>(count);
+    const quint64 rest = span % static_cast<quint64>(count);
+    const auto start = [&](int i) {
+        const quint64 at = static_cast<quint64>(i);
+        return static_cast<qint64>(static_cast<quint64>(first) + share * at + rest * at / static_cast<quint64>(count));
+    };
+    std::vector<KeyRange> ranges(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        KeyRange& range = ranges[static_cast<size_t>(i)];
+        range.from = start(i);
+        if (i + 1 == count) {
+            // Open above: keys stored since `last` was read are read too.
+            range.to = std::numeric_limits<qint64>::max();
+        } else if (const qint64 next = start(i + 1); next > range.from) {
+            range.to = next - 1;
+        } else {
+            // More ranges than keys: this one holds none.
+            range = {1, 0};
+        }
+    }
+    return ranges;
+}
+
 int ReaderPool::defaultCount() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)); }
 
 std::vector<std::unique_ptr<Recordset>> ReaderPool::scan(const QString& sql, const Params& params, qint64 first, qint64 last)
@@ -61,11 +91,8 @@ std::vector<std::unique_ptr<Recordset>> ReaderPool::scan(const QString& sql, con
     finishOpening();
     for (const std::exception_ptr& failure : failures_)
         if (failure) std::rethrow_exception(failure);
+    const std::vector<KeyRange> ranges = splitKeys(first, last, size());
     const int count = size();
-    // Ranges [bounds[i], bounds[i + 1]); the last one ends after `last`.
-    std::vector<qint64> bounds(static_cast<size_t>(count) + 1);
-    const qint64 span = last >= first ? last - first + 1 : 0;
-    for (int i = 0; i <= count; ++i) bounds[static_cast<size_t>(i)] = first + span * i / count;
     std::vector<std::unique_ptr<Recordset>> parts(static_cast<size_t>(count));
     std::vector<std::exception_ptr> failures(static_cast<size_t>(count));
     std::vector<std::thread> threads;
@@ -75,8 +102,8 @@ std::vector<std::unique_ptr<Recordset>> ReaderPool::scan(const QString& sql, con
             const size_t at = static_cast<size_t>(i);
             try {
                 Params bound = params;
-                bound.push_back(Value(bounds[at]));
-                bound.push_back(Value(bounds[at + 1]));
+                bound.push_back(Value(ranges[at].from));
+                bound.push_back(Value(ranges[at].to));
                 parts[at] = readers_[at]->openRecordset(sql, RecordsetKind::Snapshot, bound);
             } catch (...) {
                 failures[at] = std::current_exception();

@@ -32,12 +32,23 @@ public:
     int size() const { return static_cast<int>(readers_.size()); }
 
     // Runs the query `sql` once for each of `size()` ranges that split the
-    // keys `first` … `last` evenly, all at once; its last two parameters,
-    // after `params`, are a range's first key and the key after its last.
-    // Gives each range's rows in a read-only recordset of its own, the
-    // ranges in order; a failure of any range raises it.
+    // keys `first` … `last` evenly (splitKeys), all at once; its last two
+    // parameters, after `params`, are a range's first and last key, both
+    // within it ("Key >= ? AND Key <= ?"). Gives each range's rows in a
+    // read-only recordset of its own, the ranges in order; a failure of
+    // any range raises it.
     std::vector<std::unique_ptr<Recordset>> scan(const QString& sql, const Params& params, qint64 first,
                                                  qint64 last);
+
+    // A range of keys, `from` and `to` within it; none when from > to.
+    struct KeyRange {
+        qint64 from = 0;
+        qint64 to = 0;
+    };
+    // `count` ranges, in order, that split the keys `first` … `last` evenly
+    // and hold each key once, for any keys however far apart; the last one
+    // is open above, so it holds keys stored after `last` was read.
+    static std::vector<KeyRange> splitKeys(qint64 first, qint64 last, int count);
 
     // The number of connections a scan is split over on this machine.
     static int defaultCount();

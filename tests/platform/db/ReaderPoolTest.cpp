@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 #include <future>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,7 +56,7 @@ protected:
     db::Database database_;
 };
 
-const QString kOdd = QStringLiteral("SELECT ID, Word, Day FROM Rows WHERE JETLIKE(Word, ?) AND ID >= ? AND ID < ?");
+const QString kOdd = QStringLiteral("SELECT ID, Word, Day FROM Rows WHERE JETLIKE(Word, ?) AND ID >= ? AND ID <= ?");
 
 TEST_F(ReaderPoolTest, RangesReadAtOnceGiveTheRowsOfOneScanInOrder)
 {
@@ -97,12 +98,52 @@ TEST_F(ReaderPoolTest, RangesReadAtOnceGiveTheRowsOfOneScanInOrder)
     }
 }
 
+TEST_F(ReaderPoolTest, KeysAtBothEndsOfTheRangeAreEachReadOnce)
+{
+    // Another writer may store any key: the smallest, the largest and keys
+    // as far apart as they can be.
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    const std::vector<qint64> keys = {kMin, kMin + 1, kMin / 2, -1, 0, 1, kMax / 2, kMax - 1, kMax};
+    database_.execute(QStringLiteral("DELETE FROM Rows"));
+    for (qint64 key : keys)
+        database_.execute(QStringLiteral("INSERT INTO Rows (ID, Word) VALUES (?, 'far')"), {key});
+    const QString sql = QStringLiteral("SELECT ID FROM Rows WHERE ID >= ? AND ID <= ?");
+    const struct {
+        qint64 first, last;
+    } cases[] = {
+        {kMin, kMax},
+        {kMin, kMin + 1},
+        {kMax - 1, kMax},
+        {kMax, kMax},
+        {kMin, kMin},
+        {-1, 1},
+        // Keys above the last one read before the scan (stored since) are read too.
+        {kMin, 0},
+        {kMin / 2, kMax / 2},
+    };
+    for (int readers : {1, 3, 8}) {
+        db::ReaderPool pool(file_, kKey, readers, 1 << 20);
+        ASSERT_TRUE(pool.ready());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << readers << " readers, " << c.first << " … " << c.last);
+            const auto parts = pool.scan(sql, {}, c.first, c.last);
+            EXPECT_EQ(parts.size(), static_cast<size_t>(readers));
+            QStringList wanted;
+            for (qint64 key : keys)
+                if (key >= c.first) wanted << QString::number(key);
+            EXPECT_EQ(rowsOf(parts).join(QLatin1Char(' ')).toStdString(), wanted.join(QLatin1Char(' ')).toStdString())
+                << "each key once, in order";
+        }
+    }
+}
+
 TEST_F(ReaderPoolTest, ReadersSeeWhatWasCommittedSinceTheLastScan)
 {
     db::ReaderPool pool(file_, kKey, 4, 1 << 20);
     ASSERT_EQ(rowsOf(pool.scan(kOdd, {QStringLiteral("*new*")}, 1, 100)), QStringList());
     database_.execute(QStringLiteral("UPDATE Rows SET Word = 'new' WHERE ID IN (5, 58)"));
-    const QString words = QStringLiteral("SELECT ID, Word FROM Rows WHERE JETLIKE(Word, ?) AND ID >= ? AND ID < ?");
+    const QString words = QStringLiteral("SELECT ID, Word FROM Rows WHERE JETLIKE(Word, ?) AND ID >= ? AND ID <= ?");
     EXPECT_EQ(rowsOf(pool.scan(words, {QStringLiteral("*new*")}, 1, 100)),
               (QStringList{QStringLiteral("5|new"), QStringLiteral("58|new")}));
 }
@@ -110,14 +151,14 @@ TEST_F(ReaderPoolTest, ReadersSeeWhatWasCommittedSinceTheLastScan)
 TEST_F(ReaderPoolTest, AFailureIsRaisedAndReadersNeverWrite)
 {
     db::ReaderPool pool(file_, kKey, 3, 1 << 20);
-    EXPECT_THROW(pool.scan(QStringLiteral("SELECT Nothing FROM Rows WHERE ID >= ? AND ID < ?"), {}, 1, 60), db::Error);
-    EXPECT_THROW(pool.scan(QStringLiteral("DELETE FROM Rows WHERE ID >= ? AND ID < ?"), {}, 1, 60), db::Error);
+    EXPECT_THROW(pool.scan(QStringLiteral("SELECT Nothing FROM Rows WHERE ID >= ? AND ID <= ?"), {}, 1, 60), db::Error);
+    EXPECT_THROW(pool.scan(QStringLiteral("DELETE FROM Rows WHERE ID >= ? AND ID <= ?"), {}, 1, 60), db::Error);
     EXPECT_EQ(database_.scalar(QStringLiteral("SELECT count(*) FROM Rows")).toLong(), 50);
 }
 
 TEST_F(ReaderPoolTest, ScansAskedFromSeveralThreadsWhileTheReadersOpenTakeTurns)
 {
-    const QString words = QStringLiteral("SELECT ID, Word FROM Rows WHERE JETLIKE(Word, ?) AND ID >= ? AND ID < ?");
+    const QString words = QStringLiteral("SELECT ID, Word FROM Rows WHERE JETLIKE(Word, ?) AND ID >= ? AND ID <= ?");
     const auto expected = [&](const QString& pattern) {
         return rowsOf(*database_.openRecordset(words, db::RecordsetKind::Snapshot, {pattern, 0, 1000}));
     };
