@@ -42,19 +42,8 @@ std::vector<UnsavedText> openDays()
     std::vector<UnsavedText> texts;
     const clsDays* days = gEditDiary ? gEditDiary->OpenDays() : nullptr;
     if (!days) return texts;
-    for (const clsDays::DayPtr& day : *days) {
-        QString diary;
-        try {
-            if (gDiaryMgr) diary = gDiaryMgr->TranslateDiaryFriendlyName(day->DiaryID());
-        } catch (...) {
-        }
-        const QDate date = DayDates::dateOf(day->JournalDate());
-        QString heading = date.toString(QStringLiteral("dddd, d MMMM yyyy"));
-        if (!diary.isEmpty()) heading = diary + QStringLiteral(": ") + heading;
-        texts.push_back({QStringLiteral("Daily Diary"), heading, day->DiaryEntry()});
-        if (!rtf::plainText(os::toAnsi(day->Notes())).trimmed().isEmpty())
-            texts.push_back({QStringLiteral("Daily Diary"), heading + QStringLiteral(" (notes)"), day->Notes()});
-    }
+    for (const clsDays::DayPtr& day : *days)
+        for (UnsavedText& text : clsDays::TextsOf(*day)) texts.push_back(std::move(text));
     return texts;
 }
 
