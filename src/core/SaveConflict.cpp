@@ -1,5 +1,6 @@
 #include "core/SaveConflict.h"
 
+#include "core/ErrorInfo.h"
 #include "core/ProgramFolder.h"
 #include "platform/db/Database.h"
 #include "platform/os/Clock.h"
@@ -11,11 +12,24 @@ namespace {
 
 const QString kTitle = QStringLiteral("Changed by another copy");
 
+int unattended = 0;
+
 } // namespace
 
-Saved SaveOneRow(db::Database& database, StoredVersion& held, const QString& what, const QString& panel,
-                 const QString& mineRtf, const std::function<std::optional<StoredText>()>& read,
-                 const std::function<StoredVersion()>& write, StoredText* theirs)
+QString ChangedReason()
+{
+    return QStringLiteral("The text was changed by another copy of Quillory since you opened it here; nothing was "
+                          "written over it. Save again to choose which text to keep.");
+}
+
+Unattended::Unattended() { ++unattended; }
+Unattended::~Unattended() { --unattended; }
+bool Unattended::Active() { return unattended > 0; }
+
+Saved SaveOneRow(db::Database& database, StoredVersion& held, bool changedHere, const QString& what,
+                 const QString& panel, const QString& mineRtf,
+                 const std::function<std::optional<StoredText>()>& read, const std::function<StoredVersion()>& write,
+                 StoredText* theirs)
 {
     for (;;) {
         std::optional<StoredText> stored;
@@ -31,8 +45,11 @@ Saved SaveOneRow(db::Database& database, StoredVersion& held, const QString& wha
             // Nothing is written; the other copy is not kept waiting while
             // the user chooses.
         }
-        switch (Resolve(what, {{panel, QString(), mineRtf}}, {{panel, QString(), stored->rtf}})) {
+        const Kept kept =
+            changedHere ? Resolve(what, {{panel, QString(), mineRtf}}, {{panel, QString(), stored->rtf}}) : Kept::Theirs;
+        switch (kept) {
         case Kept::Neither: return Saved::NotSaved;
+        case Kept::Unanswered: throw NumberedError(kChangedElsewhere, ChangedReason());
         case Kept::Theirs:
             held = stored->version;
             if (theirs) *theirs = *stored;
@@ -47,6 +64,7 @@ Saved SaveOneRow(db::Database& database, StoredVersion& held, const QString& wha
 
 Kept Resolve(const QString& what, std::vector<UnsavedText> mine, std::vector<UnsavedText> theirs)
 {
+    if (Unattended::Active()) return Kept::Unanswered;
     const QDateTime now = os::Clock::now();
     const QString folder = programFolder();
     RecoveryFile mineFile(std::move(mine), now, folder);

@@ -19,10 +19,29 @@ class Database;
 namespace SaveConflict {
 
 enum class Kept {
-    Mine,    // the editor's text is to be written over the other copy's
-    Theirs,  // the row keeps the other copy's text, which the editor is to show
-    Neither  // the recovery file could not be written (the user was told):
-             // nothing may be replaced, and the editor keeps its text unsaved
+    Mine,       // the editor's text is to be written over the other copy's
+    Theirs,     // the row keeps the other copy's text, which the editor is to show
+    Neither,    // the recovery file could not be written (the user was told):
+                // nothing may be replaced, and the editor keeps its text unsaved
+    Unanswered  // nobody is there to answer (see Unattended): nothing may be
+                // replaced, the save fails with ChangedReason, and the user
+                // chooses at the next save
+};
+
+// The number and description of the failure of a save that found its row
+// changed by another copy and could not ask.
+inline constexpr long kChangedElsewhere = 3197;
+QString ChangedReason();
+
+// While one lives, nobody is there to answer (the idle lock's save): a save
+// that finds its row changed asks nothing and fails instead. Scopes nest.
+class Unattended {
+public:
+    Unattended();
+    ~Unattended();
+    Unattended(const Unattended&) = delete;
+    Unattended& operator=(const Unattended&) = delete;
+    static bool Active();
 };
 
 // Asks which to keep. `what` names the text for the user ("This list", "The
@@ -49,10 +68,14 @@ enum class Saved {
 // `held` becomes. A row changed since is settled with the user, outside the
 // transaction, and the save is tried again over the version the user saw.
 // `panel` and `mineRtf` are the editor's text as a recovery file keeps it;
-// `theirs` receives the row the user kept. Failures of `read` and `write`
-// reach the caller, with nothing written.
-Saved SaveOneRow(db::Database& database, StoredVersion& held, const QString& what, const QString& panel,
-                 const QString& mineRtf, const std::function<std::optional<StoredText>()>& read,
-                 const std::function<StoredVersion()>& write, StoredText* theirs);
+// `theirs` receives the row the user kept. An editor whose text is unchanged
+// since it was read (`changedHere` false) has nothing to lose: it keeps the
+// other copy's text without asking. Failures of `read` and `write`
+// reach the caller, with nothing written, and so does a change nobody could
+// be asked about (kChangedElsewhere).
+Saved SaveOneRow(db::Database& database, StoredVersion& held, bool changedHere, const QString& what,
+                 const QString& panel, const QString& mineRtf,
+                 const std::function<std::optional<StoredText>()>& read, const std::function<StoredVersion()>& write,
+                 StoredText* theirs);
 
 } // namespace SaveConflict

@@ -266,6 +266,14 @@ clsDays::Outcome clsDays::Reconcile(clsDay& day, StoredDay stored, const Plan& p
             // The user was told; the day keeps its text, unsaved.
             userTold = true;
             return Outcome::Failed;
+        case SaveConflict::Kept::Unanswered:
+            // Nobody could choose: the day keeps its text, unsaved, and the
+            // failure says why.
+            lastError = SaveConflict::kChangedElsewhere;
+            report(kUpdateFailed, plan.source, userTold,
+                   ErrorInfo{SaveConflict::kChangedElsewhere, SaveConflict::ChangedReason()});
+            userTold = true;
+            return Outcome::Failed;
         case SaveConflict::Kept::Theirs:
             day.DiaryEntry(stored.entry);
             day.CleanText(stored.cleanText);

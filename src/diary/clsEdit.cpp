@@ -235,7 +235,7 @@ bool clsEdit::SavePage()
         const bool biography = mode_ == Biography;
         SaveConflict::StoredText theirs;
         const SaveConflict::Saved saved = SaveConflict::SaveOneRow(
-            database, pageVersion_, biography ? QStringLiteral("Your biography") : QStringLiteral("Your scrapbook"),
+            database, pageVersion_, EditBot->IsDirty(), biography ? QStringLiteral("Your biography") : QStringLiteral("Your scrapbook"),
             biography ? QStringLiteral("Biography") : QStringLiteral("Scrapbook"), rtf,
             [&]() -> std::optional<SaveConflict::StoredText> {
                 auto row = database.openRecordset(

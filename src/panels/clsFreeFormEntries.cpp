@@ -241,7 +241,7 @@ bool clsFreeForm::SaveEntry()
         });
         SaveConflict::StoredText theirs;
         const SaveConflict::Saved saved = SaveConflict::SaveOneRow(
-            database, entryVersion_, what, QStringLiteral("Free-Form Diary"), rtf,
+            database, entryVersion_, editor_->IsDirty(), what, QStringLiteral("Free-Form Diary"), rtf,
             [&]() -> std::optional<SaveConflict::StoredText> {
                 auto row = database.openRecordset(
                     QStringLiteral("SELECT DiaryEntry, BackColor FROM %1 WHERE EntryID = ?").arg(table),

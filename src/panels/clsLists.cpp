@@ -264,7 +264,7 @@ bool clsLists::Save()
         db::Database& database = ConnectedDatabase();
         SaveConflict::StoredText theirs;
         const SaveConflict::Saved saved = SaveConflict::SaveOneRow(
-            database, shownVersion_, QStringLiteral("The list \"%1\"").arg(caption), QStringLiteral("Lists"), rtf,
+            database, shownVersion_, editBot_->IsDirty(), QStringLiteral("The list \"%1\"").arg(caption), QStringLiteral("Lists"), rtf,
             [&]() -> std::optional<SaveConflict::StoredText> {
                 auto row = database.openRecordset(QStringLiteral("SELECT Entry, BackColor FROM LISTS WHERE EntryID = ?"),
                                                   db::RecordsetKind::Snapshot, {shownKey_.toLongLong()});

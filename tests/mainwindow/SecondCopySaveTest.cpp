@@ -2,6 +2,8 @@
 // both: a save never replaces unasked what the other copy saved after this
 // one read it. The second copy is this test program run again as a child
 // process, with a main window and a connection of its own.
+#include "accounts/clsLatchkeep.h"
+#include "core/clsSecurityOptions.h"
 #include "editor/clsTextStyles.h"
 #include "platform/rtf/Reader.h"
 #include "platform/ui/ListView.h"
@@ -132,6 +134,7 @@ protected:
         }
         ui::RichTextBox* box = boxOf(editor);
         ASSERT_EQ(box->Text().trimmed(), QStringLiteral("Stored"));
+        if (typed.isEmpty()) return;
         box->setFocus();
         QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClicks(box, typed);
@@ -188,6 +191,25 @@ protected:
         return texts;
     }
 
+    // Runs the second copy to its end: it opens the same text, types and saves.
+    void inSecondCopy(Editor editor, const QString& typed)
+    {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kChildFolder), folder_);
+        environment.insert(QString::fromLatin1(kChildEditor), QString::number(static_cast<int>(editor)));
+        environment.insert(QString::fromLatin1(kChildTyping), typed);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+                    {QStringLiteral("--gtest_filter=SecondCopyChild.OpensTheTextTypesAndSaves")});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
+        ASSERT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    }
+
     QStringList recoveryFiles() const
     {
         QStringList found;
@@ -226,27 +248,7 @@ TEST_F(SecondCopyChild, OpensTheTextTypesAndSaves)
     EXPECT_EQ(stored(editor), QStringList{QStringLiteral("Stored") + typed});
 }
 
-class SecondCopySaveTest : public SecondCopy, public testing::WithParamInterface<Case> {
-protected:
-    // Runs the second copy to its end: it opens the same text, types and saves.
-    void inSecondCopy(Editor editor, const QString& typed)
-    {
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(kChildFolder), folder_);
-        environment.insert(QString::fromLatin1(kChildEditor), QString::number(static_cast<int>(editor)));
-        environment.insert(QString::fromLatin1(kChildTyping), typed);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
-                    {QStringLiteral("--gtest_filter=SecondCopyChild.OpensTheTextTypesAndSaves")});
-        ASSERT_TRUE(child.waitForFinished(120000));
-        const QString output = QString::fromLocal8Bit(child.readAll());
-        ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
-        ASSERT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
-    }
-};
+class SecondCopySaveTest : public SecondCopy, public testing::WithParamInterface<Case> {};
 
 TEST_P(SecondCopySaveTest, ASaveOverTheOtherCopysAsksAndKeepsBothTexts)
 {
@@ -304,17 +306,81 @@ TEST_P(SecondCopySaveTest, ASaveOverTheOtherCopysAsksAndKeepsBothTexts)
     EXPECT_EQ(recoveryFiles().size(), 1);
 }
 
+// The idle lock saves while nobody may be there to answer: it asks nothing,
+// writes nothing over the other copy's text, and this copy's text is kept
+// aside as with any save that fails.
+// The biography and the scrapbook write their page back when their editor
+// goes, changed or not: a page this copy only read is not written over what
+// the other copy saved.
+using SecondCopyPageTest = SecondCopy;
+
+TEST_F(SecondCopyPageTest, APageOnlyReadKeepsWhatTheOtherCopySavedWhenItsEditorGoes)
+{
+    for (const Editor editor : {Editor::Biography, Editor::Scrapbook}) {
+        seed(editor);
+        openAndType(editor, QString());
+        inSecondCopy(editor, QStringLiteral(" B-one"));
+        hook_.messages.clear();
+        (editor == Editor::Biography ? gEditBio : gEditScrapbook).reset();
+        EXPECT_TRUE(hook_.messages.empty());
+        EXPECT_EQ(stored(editor), QStringList{QStringLiteral("Stored B-one")});
+    }
+    EXPECT_TRUE(recoveryFiles().isEmpty());
+}
+
+class SecondCopyLockTest : public SecondCopySaveTest {};
+
+TEST_P(SecondCopyLockTest, TheIdleLockAsksNothingAndKeepsBothTexts)
+{
+    const Case c = GetParam();
+    gSecurityOptions->LatchEnabled(true);
+    gSecurityOptions->LatchTimeout(10);
+    gSecurityOptions->LatchPassbackRequired(false);
+    Latchkeep().Reset();
+    seed(c.editor);
+    openAndType(c.editor, QStringLiteral(" A-one"));
+    inSecondCopy(c.editor, QStringLiteral(" B-one"));
+    hook_.messages.clear();
+
+    main->LatchFreshen();
+    os::Clock::set(os::Clock::now().addSecs(11 * 60));
+    main->tmrLatchkeep_Timer();
+
+    EXPECT_TRUE(clsLatchkeep::IsLocked());
+    for (const auto& message : hook_.messages)
+        EXPECT_FALSE(message.prompt.contains(QStringLiteral("Choose Yes to keep your text"))) << message.prompt.toStdString();
+    EXPECT_EQ(stored(c.editor), QStringList{QStringLiteral("Stored B-one")});
+    const QStringList files = recoveryFiles();
+    ASSERT_EQ(files.size(), 1);
+    QFile file(files.first());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString recovered = rtf::plainText(file.readAll());
+    EXPECT_TRUE(recovered.contains(QStringLiteral("Stored A-one"))) << recovered.toStdString();
+}
+
+std::string caseName(const testing::TestParamInfo<Case>& info)
+{
+    return std::string(nameOf(info.param.editor)) + (info.param.keep == Keep::Mine ? "_KeepMine" : "_KeepTheirs");
+}
+
+const Editor kEveryEditor[] = {Editor::DailyDiary, Editor::FreeForm, Editor::Lists, Editor::Biography,
+                               Editor::Scrapbook};
+
 INSTANTIATE_TEST_SUITE_P(EveryEditor, SecondCopySaveTest,
                          testing::ValuesIn([] {
                              std::vector<Case> cases;
-                             for (Editor e : {Editor::DailyDiary, Editor::FreeForm, Editor::Lists, Editor::Biography,
-                                              Editor::Scrapbook})
+                             for (Editor e : kEveryEditor)
                                  for (Keep k : {Keep::Mine, Keep::Theirs}) cases.push_back({e, k});
                              return cases;
                          }()),
-                         [](const testing::TestParamInfo<Case>& info) {
-                             return std::string(nameOf(info.param.editor)) +
-                                    (info.param.keep == Keep::Mine ? "_KeepMine" : "_KeepTheirs");
-                         });
+                         caseName);
+
+INSTANTIATE_TEST_SUITE_P(EveryEditor, SecondCopyLockTest,
+                         testing::ValuesIn([] {
+                             std::vector<Case> cases;
+                             for (Editor e : kEveryEditor) cases.push_back({e, Keep::Mine});
+                             return cases;
+                         }()),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(nameOf(info.param.editor)); });
 
 } // namespace
