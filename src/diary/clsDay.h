@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/StoredVersion.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -44,6 +46,11 @@ public:
     void DiaryEntry(const QString& value) { diaryEntry_ = value; }
     QString DiaryEntry() const;
 
+    // The version of the day's row it was read or last written as; none for
+    // a day whose row was never read.
+    void ReadVersion(const StoredVersion& value) { readVersion_ = value; }
+    const StoredVersion& ReadVersion() const { return readVersion_; }
+
     // The day key of a diary's day: "12|7" for diary 12, day 7.
     static QString DayKey(long diaryID, long dayID);
 
@@ -61,4 +68,5 @@ private:
     long backColor_ = 0;
     QString keyValue_;
     QString cleanText_;
+    StoredVersion readVersion_;
 };

@@ -3,12 +3,15 @@
 #include "core/ErrorInfo.h"
 #include "core/Globals.h"
 #include "core/clsDBC.h"
+#include "core/SaveConflict.h"
 #include "core/clsErrors.h"
 #include "core/modDeclarationsAccounts.h"
+#include "diary/DayDates.h"
 #include "diary/clsDiaryMgr.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Identifier.h"
+#include "platform/db/Recordset.h"
 #include "platform/os/AnsiText.h"
 #include "platform/os/DateText.h"
 #include "platform/rtf/Reader.h"
@@ -128,28 +131,88 @@ bool clsDays::IsEmptyDay(const clsDay& day)
     }
 }
 
-clsDays::Outcome clsDays::WriteDay(const clsDay& day, const Plan& plan, bool empty, long& lastError, bool& userTold)
+QString clsDays::VersionColumns()
 {
+    return QStringLiteral("DiaryEntry, Caption, Notes, RatingID, BackColor");
+}
+
+StoredVersion clsDays::RowVersion(const db::Recordset& row)
+{
+    return StoredVersion::Of({row.Fields(QStringLiteral("DiaryEntry")), row.Fields(QStringLiteral("Caption")),
+                              row.Fields(QStringLiteral("Notes")), row.Fields(QStringLiteral("RatingID")),
+                              row.Fields(QStringLiteral("BackColor"))});
+}
+
+std::vector<UnsavedText> clsDays::TextsOf(const clsDay& day)
+{
+    QString diary;
+    try {
+        if (gDiaryMgr) diary = gDiaryMgr->TranslateDiaryFriendlyName(day.DiaryID());
+    } catch (...) {
+        // The date alone still tells the day.
+    }
+    QString heading = DayDates::dateOf(day.JournalDate()).toString(QStringLiteral("dddd, d MMMM yyyy"));
+    if (!diary.isEmpty()) heading = diary + QStringLiteral(": ") + heading;
+    std::vector<UnsavedText> texts{{QStringLiteral("Daily Diary"), heading, day.DiaryEntry()}};
+    bool notes = false;
+    try {
+        notes = !rtf::plainText(os::toAnsi(day.Notes())).trimmed().isEmpty();
+    } catch (...) {
+        notes = !day.Notes().isEmpty();
+    }
+    if (notes) texts.push_back({QStringLiteral("Daily Diary"), heading + QStringLiteral(" (notes)"), day.Notes()});
+    return texts;
+}
+
+QStringList clsDays::TakeReplaced()
+{
+    QStringList keys;
+    keys.swap(replaced_);
+    return keys;
+}
+
+clsDays::Step clsDays::WriteDay(const clsDay& day, const Plan& plan, bool empty, long& lastError, bool& userTold)
+{
+    Step done;
     try {
         db::Database& base = ConnectedDatabase();
         const QString table = TableOf(day.DiaryID());
         db::Transaction step(base);
-        if (base.scalar(QStringLiteral("SELECT DayID FROM %1 WHERE DayID = ?").arg(table), {day.DayID()}).isNull())
-            throw NumberedError(kRecordNotFound, clsErrors::GetErrorDescription(3));
+        auto row = base.openRecordset(QStringLiteral("SELECT DayID, CleanText, %1 FROM %2 WHERE DayID = ?")
+                                          .arg(VersionColumns(), table),
+                                      db::RecordsetKind::Snapshot, {day.DayID()});
+        if (row->IsEOF()) throw NumberedError(kRecordNotFound, clsErrors::GetErrorDescription(3));
+        const StoredVersion version = RowVersion(*row);
+        if (!day.ReadVersion().Allows(version)) {
+            // Another copy of the program saved the day since this one read
+            // it: nothing is written over it unasked.
+            const auto number = [&](const char* field) {
+                const db::Value value = row->Fields(QString::fromLatin1(field));
+                return value.isNull() ? 0L : static_cast<long>(value.toLong());
+            };
+            const auto text = [&](const char* field) { return row->Fields(QString::fromLatin1(field)).asText(); };
+            done.stored = StoredDay{text("DiaryEntry"), text("CleanText"), text("Caption"), text("Notes"),
+                                    number("RatingID"), number("BackColor"), version};
+            step.commit();
+            done.outcome = Outcome::Changed;
+            return done;
+        }
         if (plan.removing && empty) {
             base.execute(QStringLiteral("DELETE FROM %1 WHERE DayID = ?").arg(table), {day.DayID()});
             step.commit();
-            return Outcome::Deleted;
+            done.outcome = Outcome::Deleted;
+            return done;
         }
         if (plan.noSave) {
             step.commit();
-            return Outcome::Skipped;
+            done.outcome = Outcome::Skipped;
+            return done;
         }
 
+        const QString keywords = clipped(day.Keywords(), kMaxKeywords);
         QStringList columns{QStringLiteral("BackColor"), QStringLiteral("DiaryEntry"), QStringLiteral("CleanText"),
                             QStringLiteral("Caption"), QStringLiteral("Notes"), QStringLiteral("RatingID")};
-        db::Params values{day.BackColor(), day.DiaryEntry(), day.CleanText(), clipped(day.Keywords(), kMaxKeywords),
-                          day.Notes(), day.RatingID()};
+        db::Params values{day.BackColor(), day.DiaryEntry(), day.CleanText(), keywords, day.Notes(), day.RatingID()};
         try {
             values.push_back(storedDate(day.DateUpdated()));
             columns << QStringLiteral("DateUpdated");
@@ -164,7 +227,9 @@ clsDays::Outcome clsDays::WriteDay(const clsDay& day, const Plan& plan, bool emp
                          .arg(table, columns.join(QStringLiteral(" = ?, "))),
                      values);
         step.commit();
-        return Outcome::Written;
+        done.outcome = Outcome::Written;
+        done.written = StoredVersion::Of({day.DiaryEntry(), keywords, day.Notes(), day.RatingID(), day.BackColor()});
+        return done;
     } catch (const std::exception& e) {
         const ErrorInfo error = ErrorInfo::from(e);
         lastError = error.number;
@@ -175,7 +240,74 @@ clsDays::Outcome clsDays::WriteDay(const clsDay& day, const Plan& plan, bool emp
         } else {
             report(error.number, plan.source, true, error);
         }
-        return Outcome::Failed;
+        done.outcome = Outcome::Failed;
+        return done;
+    }
+}
+
+clsDays::Outcome clsDays::Reconcile(clsDay& day, StoredDay stored, const Plan& plan, bool empty, long& lastError,
+                                    bool& userTold)
+{
+    // A close without saving wants nothing of this copy's written: the row
+    // keeps the other copy's text, and an empty day is not deleted over it.
+    if (plan.noSave) return Outcome::Skipped;
+    for (;;) {
+        clsDay theirs = day;
+        theirs.DiaryEntry(stored.entry);
+        theirs.Notes(stored.notes);
+        QString what = QStringLiteral("The entry of %1").arg(os::longDate(DayDates::dateOf(day.JournalDate())));
+        try {
+            if (gDiaryMgr) what += QStringLiteral(" in ") + gDiaryMgr->TranslateDiaryFriendlyName(day.DiaryID());
+        } catch (...) {
+        }
+        switch (SaveConflict::Resolve(what, TextsOf(day), TextsOf(theirs))) {
+        case SaveConflict::Kept::Neither:
+            lastError = kUpdateFailed;
+            // The user was told; the day keeps its text, unsaved.
+            userTold = true;
+            return Outcome::Failed;
+        case SaveConflict::Kept::Unanswered:
+            // Nobody could choose: the day keeps its text, unsaved, and the
+            // failure says why.
+            lastError = SaveConflict::kChangedElsewhere;
+            report(kUpdateFailed, plan.source, userTold,
+                   ErrorInfo{SaveConflict::kChangedElsewhere, SaveConflict::ChangedReason()});
+            userTold = true;
+            return Outcome::Failed;
+        case SaveConflict::Kept::Theirs:
+            day.DiaryEntry(stored.entry);
+            day.CleanText(stored.cleanText);
+            day.Keywords(stored.keywords);
+            day.Notes(stored.notes);
+            day.RatingID(stored.ratingID);
+            day.BackColor(stored.backColor);
+            day.ReadVersion(stored.version);
+            replaced_ << day.KeyValue();
+            return Outcome::Skipped;
+        case SaveConflict::Kept::Mine:
+            break;
+        }
+        // This copy's text is written over the version the user has seen,
+        // and over no later one.
+        day.ReadVersion(stored.version);
+        Step again;
+        try {
+            db::Transaction save(ConnectedDatabase(), db::Transaction::Lock::Immediate);
+            again = WriteDay(day, plan, empty, lastError, userTold);
+            save.commit();
+        } catch (const std::exception& e) {
+            const ErrorInfo error = ErrorInfo::from(e);
+            lastError = error.number;
+            report(kUpdateFailed, plan.source, userTold, error);
+            userTold = true;
+            return Outcome::Failed;
+        }
+        if (again.outcome == Outcome::Changed && again.stored) {
+            stored = std::move(*again.stored);
+            continue;
+        }
+        if (again.outcome == Outcome::Written) day.ReadVersion(again.written);
+        return again.outcome;
     }
 }
 
@@ -185,20 +317,23 @@ long clsDays::Save(const std::vector<DayPtr>& days, const Plan& plan)
 {
     long lastError = 0;
     bool userTold = false;
-    std::vector<Outcome> outcomes(days.size(), Outcome::Failed);
+    std::vector<Step> steps(days.size());
     std::vector<bool> empty(days.size(), false);
     if (plan.removing)
         for (size_t i = 0; i < days.size(); ++i) empty[i] = IsEmptyDay(*days[i]);
 
     if (!days.empty()) {
         try {
-            db::Transaction save(ConnectedDatabase());
-            for (size_t i = 0; i < days.size(); ++i)
-                outcomes[i] = WriteDay(*days[i], plan, empty[i], lastError, userTold);
+            // The write lock is taken at once: no other copy writes a day
+            // between its check and its write.
+            db::Transaction save(ConnectedDatabase(), db::Transaction::Lock::Immediate);
+            for (size_t i = 0; i < days.size(); ++i) steps[i] = WriteDay(*days[i], plan, empty[i], lastError, userTold);
             save.commit();
+            for (size_t i = 0; i < days.size(); ++i)
+                if (steps[i].outcome == Outcome::Written) days[i]->ReadVersion(steps[i].written);
         } catch (const std::exception& e) {
             // Nothing of this save reached the table.
-            std::fill(outcomes.begin(), outcomes.end(), Outcome::Failed);
+            for (Step& step : steps) step = Step{};
             const ErrorInfo error = ErrorInfo::from(e);
             lastError = error.number;
             const bool holdsOneBack = std::any_of(empty.begin(), empty.end(),
@@ -212,8 +347,16 @@ long clsDays::Save(const std::vector<DayPtr>& days, const Plan& plan)
         }
     }
 
+    // The days another copy changed are settled with the user, outside the
+    // save's transaction: the other copy is not kept waiting meanwhile.
     for (size_t i = 0; i < days.size(); ++i) {
-        const bool stays = !plan.removing || (outcomes[i] == Outcome::Failed && HeldBackOnFailure(plan, empty[i]));
+        if (steps[i].outcome != Outcome::Changed || !steps[i].stored) continue;
+        steps[i].outcome = Reconcile(*days[i], std::move(*steps[i].stored), plan, empty[i], lastError, userTold);
+    }
+
+    for (size_t i = 0; i < days.size(); ++i) {
+        const bool stays =
+            !plan.removing || (steps[i].outcome == Outcome::Failed && HeldBackOnFailure(plan, empty[i]));
         if (!stays) {
             if (const auto held = find(days[i]->KeyValue()); held != days_.end()) days_.erase(held);
         }

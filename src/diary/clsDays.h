@@ -1,11 +1,18 @@
 #pragma once
 
+#include "core/RecoveryFile.h"
 #include "diary/clsDay.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <optional>
 #include <vector>
+
+namespace db {
+class Recordset;
+}
 
 // The daily diary editor's open days, in the order they were opened, under
 // their day keys ("DiaryID|DayID"); days of other diaries may wait here while
@@ -16,6 +23,12 @@
 // a day with no plain text, no keywords and nothing in its notes has its row
 // deleted instead of written. A day they cannot write stays in the store, and
 // the user is told.
+//
+// A save writes or deletes a day's row only while the row is still as the
+// day was read (or last written) as: when another copy of the program saved
+// the day since, the user chooses which text the row keeps, and the other
+// goes to a recovery file. A day whose row keeps the other copy's text holds
+// that text afterwards.
 class clsDays {
 public:
     using DayPtr = std::shared_ptr<clsDay>;
@@ -60,8 +73,19 @@ public:
     // The longest keywords the day table keeps.
     static constexpr int kMaxKeywords = 255;
 
+    // The columns of a day's row that its version covers, for a SELECT, and
+    // the version of the row a recordset stands on (which selected them).
+    static QString VersionColumns();
+    static StoredVersion RowVersion(const db::Recordset& row);
+    // The texts of a day as a recovery file keeps them: the entry, and the
+    // notes when they hold text, under the diary's name and the date.
+    static std::vector<UnsavedText> TextsOf(const clsDay& day);
+    // The keys of the days whose text the saves since the last call replaced
+    // with the stored one (the user kept the other copy's text).
+    QStringList TakeReplaced();
+
 private:
-    enum class Outcome { Written, Deleted, Skipped, Failed };
+    enum class Outcome { Written, Deleted, Skipped, Failed, Changed };
     struct Plan {
         QString source;      // the save's name in the error log
         bool removing;       // the days leave the store, by the empty-day rule
@@ -72,9 +96,30 @@ private:
     // Writes the days in one transaction, then takes out of the store those
     // the plan removes.
     long Save(const std::vector<DayPtr>& days, const Plan& plan);
-    // Writes or deletes one day inside the save's transaction; a failure is
-    // logged (shown once per save when it holds a day back) and undone.
-    Outcome WriteDay(const clsDay& day, const Plan& plan, bool empty, long& lastError, bool& userTold);
+    // The day's row as another copy of the program saved it.
+    struct StoredDay {
+        QString entry;
+        QString cleanText;
+        QString keywords;
+        QString notes;
+        long ratingID = 0;
+        long backColor = 0;
+        StoredVersion version;
+    };
+    // What one day's write did: its outcome, the version it wrote (a written
+    // day), or the row it found changed by another copy (Changed).
+    struct Step {
+        Outcome outcome = Outcome::Failed;
+        StoredVersion written;
+        std::optional<StoredDay> stored;
+    };
+    // Writes or deletes one day inside the save's transaction, unless its row
+    // changed since the day read it; a failure is logged (shown once per save
+    // when it holds a day back) and undone.
+    Step WriteDay(const clsDay& day, const Plan& plan, bool empty, long& lastError, bool& userTold);
+    // A day whose row another copy changed: the user keeps one text, the
+    // other goes to a recovery file; the outcome the day then has.
+    Outcome Reconcile(clsDay& day, StoredDay stored, const Plan& plan, bool empty, long& lastError, bool& userTold);
     // A removing save keeps a day it could not write, unless nothing of it
     // would be lost.
     static bool HeldBackOnFailure(const Plan& plan, bool empty);
@@ -82,4 +127,5 @@ private:
     std::vector<DayPtr>::const_iterator find(const QString& key) const;
 
     std::vector<DayPtr> days_;
+    QStringList replaced_;
 };

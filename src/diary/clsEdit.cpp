@@ -2,6 +2,7 @@
 
 #include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
+#include "core/SaveConflict.h"
 #include "core/Globals.h"
 #include "core/clsDBC.h"
 #include "core/clsDateOptions.h"
@@ -10,6 +11,7 @@
 #include "diary/frmCalendar.h"
 #include "editor/clsEditBot.h"
 #include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
 #include "platform/os/Clock.h"
 #include "platform/os/DateText.h"
 #include "platform/ui/RichTextBox.h"
@@ -154,19 +156,23 @@ void clsEdit::OpenPage(const QString& source, bool silentFailure)
                 .arg(EntryField(), TableName()),
             db::RecordsetKind::Snapshot, {pageOwner()});
         loaded_ = true;
+        pageVersion_ = StoredVersion();
         if (rs->IsEOF()) {
             // No page yet: an empty one on the box's own colour.
             normalStyle = true;
             try {
+                const qint32 back = rtf_->BackColor();
                 database.execute(
                     QStringLiteral("INSERT INTO %1 (UserID, %2, CleanText, BackColor) VALUES (?, '', '', ?)")
                         .arg(TableName(), EntryField()),
-                    {pageOwner(), rtf_->BackColor()});
+                    {pageOwner(), back});
+                pageVersion_ = StoredVersion::Of({QString(), back});
             } catch (const std::exception& e) {
                 // The first save adds the row instead.
                 report(e);
             }
         } else {
+            pageVersion_ = PageText(*rs).version;
             rtf_->SetTextRTF(rs->Fields(EntryField()).asText());
             const db::Value back = rs->Fields(QStringLiteral("BackColor"));
             if (!back.isNull()) rtf_->SetBackColor(static_cast<qint32>(back.toLong()));
@@ -225,18 +231,40 @@ bool clsEdit::SavePage()
         const QString plain = rtf_->Text();
         const qint32 back = rtf_->BackColor();
         const QString today = os::isoText(os::Clock::now().date());
-        db::Transaction save(database);
-        database.execute(QStringLiteral("UPDATE %1 SET %2 = ?, CleanText = ?, BackColor = ?, DateUpdated = ? "
-                                        "WHERE rowid = (SELECT MIN(rowid) FROM %1 WHERE UserID = ?)")
-                             .arg(TableName(), EntryField()),
-                         {rtf, plain, back, today, owner});
-        // The row was never added or has gone since: add it, or the text is lost.
-        if (database.changes() == 0)
-            database.execute(QStringLiteral("INSERT INTO %1 (UserID, %2, CleanText, BackColor, DateUpdated) "
-                                            "VALUES (?, ?, ?, ?, ?)")
-                                 .arg(TableName(), EntryField()),
-                             {owner, rtf, plain, back, today});
-        save.commit();
+        const QString page = QStringLiteral("(SELECT MIN(rowid) FROM %1 WHERE UserID = ?)").arg(TableName());
+        const bool biography = mode_ == Biography;
+        SaveConflict::StoredText theirs;
+        const SaveConflict::Saved saved = SaveConflict::SaveOneRow(
+            database, pageVersion_, EditBot->IsDirty(), biography ? QStringLiteral("Your biography") : QStringLiteral("Your scrapbook"),
+            biography ? QStringLiteral("Biography") : QStringLiteral("Scrapbook"), rtf,
+            [&]() -> std::optional<SaveConflict::StoredText> {
+                auto row = database.openRecordset(
+                    QStringLiteral("SELECT %1, BackColor FROM %2 WHERE rowid = %3").arg(EntryField(), TableName(), page),
+                    db::RecordsetKind::Snapshot, {owner});
+                if (row->IsEOF()) return std::nullopt;
+                return PageText(*row);
+            },
+            [&] {
+                database.execute(QStringLiteral("UPDATE %1 SET %2 = ?, CleanText = ?, BackColor = ?, DateUpdated = ? "
+                                                "WHERE rowid = %3")
+                                     .arg(TableName(), EntryField(), page),
+                                 {rtf, plain, back, today, owner});
+                // The row was never added or has gone since: add it, or the text is lost.
+                if (database.changes() == 0)
+                    database.execute(QStringLiteral("INSERT INTO %1 (UserID, %2, CleanText, BackColor, DateUpdated) "
+                                                    "VALUES (?, ?, ?, ?, ?)")
+                                         .arg(TableName(), EntryField()),
+                                     {owner, rtf, plain, back, today});
+                return StoredVersion::Of({rtf, back});
+            },
+            &theirs);
+        if (saved == SaveConflict::Saved::NotSaved) return false;
+        if (saved == SaveConflict::Saved::KeptTheirs) {
+            // The box shows the page the other copy saved, as stored.
+            rtf_->SetTextRTF(theirs.rtf);
+            if (theirs.backColor) rtf_->SetBackColor(*theirs.backColor);
+            EditBot->DropUndoSnapshot();
+        }
         EditBot->IsDirty(false);
         return true;
     } catch (const std::exception& e) {
@@ -249,3 +277,10 @@ bool clsEdit::SavePage()
     }
 }
 
+SaveConflict::StoredText clsEdit::PageText(const db::Recordset& row) const
+{
+    const db::Value entry = row.Fields(EntryField());
+    const db::Value back = row.Fields(QStringLiteral("BackColor"));
+    return {entry.asText(), back.isNull() ? std::nullopt : std::optional<qint32>(static_cast<qint32>(back.toLong())),
+            StoredVersion::Of({entry, back})};
+}

@@ -4,6 +4,8 @@
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/TabStrip.h"
 
+#include "core/SaveConflict.h"
+#include "core/StoredVersion.h"
 #include "diary/clsDays.h"
 
 #include <QDate>
@@ -19,6 +21,9 @@
 
 class clsEditBot;
 class frmContainer;
+namespace db {
+class Recordset;
+}
 
 // The entry editor of the daily diary (mode 1), the biography (2) and the
 // scrapbook (3): three program-wide instances, each created when its panel
@@ -146,6 +151,9 @@ private:
     clsDays::DayPtr LoadDay(const QDate& date, long diaryID, bool& isNew);
     // Copies the editor and the bottom strip into the day of that date.
     void SaveToDayObject(const QDate& date);
+    // After a save: the shown day shows its stored text again when the user
+    // chose to keep the one another copy of the program saved.
+    void ShowReplacedDay();
     // Shows the day of that date, first copying the shown one unless `noSave`.
     void SwitchToOpenDay(const QDate& date, bool noSave);
     // Fills the editor and the bottom strip from the day; the undo history and
@@ -170,8 +178,12 @@ private:
     void OpenScrapbookData();
     void OpenPage(const QString& source, bool silentFailure);
     // Writes the page in one transaction; on failure the page stays dirty and
-    // the user is told.
+    // the user is told. A page another copy of the program saved since this
+    // one read it is not written over unasked.
     bool SavePage();
+    // The page's text, background and version on the row a recordset stands
+    // on (which selected the entry field and BackColor).
+    SaveConflict::StoredText PageText(const db::Recordset& row) const;
 
     // The controls belong to the main window, which may go first.
     QPointer<ui::RichTextBox> rtf_;
@@ -189,4 +201,6 @@ private:
     // The box shows the page as stored (or the new empty page): only then may
     // a save write over the row.
     bool loaded_ = false;
+    // The version of the page's row the box was read or last saved as.
+    StoredVersion pageVersion_;
 };

@@ -219,35 +219,45 @@ clsDays::DayPtr clsEdit::LoadDay(const QDate& date, long diaryID, bool& isNew)
                                           "ORDER BY DayID LIMIT 1")
                                .arg(columns, table);
     auto rs = database.openRecordset(select, db::RecordsetKind::Snapshot, {when});
-    isNew = rs->IsEOF();
-    if (isNew) {
+    isNew = false;
+    if (rs->IsEOF()) {
         long rating = 0;
         ErrorSteps::Logged("clsEdit.OpenDayForEdit", [&] {
             if (gRatings) rating = gRatings->DefaultRatingID();
         });
         const QString today = os::isoText(os::Clock::now().date());
-        db::Transaction add(database);
-        database.execute(QStringLiteral("INSERT INTO %1 (DateVal, RatingID, DateCreated, DateUpdated, Caption, "
-                                        "DiaryEntry, Notes, CleanText, BackColor) "
-                                        "VALUES (?, ?, ?, ?, '', '', '', '', ?)")
-                             .arg(table),
-                         {when, rating, today, today, defaultBackColor()});
-        const qint64 dayID = database.lastInsertId();
+        // Another copy of the program may be adding the same day: the look
+        // and the add are one step, so that the date gets one row.
+        db::Transaction add(database, db::Transaction::Lock::Immediate);
+        rs = database.openRecordset(select, db::RecordsetKind::Snapshot, {when});
+        if (rs->IsEOF()) {
+            isNew = true;
+            database.execute(QStringLiteral("INSERT INTO %1 (DateVal, RatingID, DateCreated, DateUpdated, Caption, "
+                                            "DiaryEntry, Notes, CleanText, BackColor) "
+                                            "VALUES (?, ?, ?, ?, '', '', '', '', ?)")
+                                 .arg(table),
+                             {when, rating, today, today, defaultBackColor()});
+            const qint64 dayID = database.lastInsertId();
+            rs = database.openRecordset(QStringLiteral("SELECT %1 FROM %2 WHERE DayID = ?").arg(columns, table),
+                                        db::RecordsetKind::Snapshot, {dayID});
+            if (rs->IsEOF()) throw NumberedError(kReadFailed, QStringLiteral("The new day's row has gone."));
+        }
         add.commit();
-        rs = database.openRecordset(QStringLiteral("SELECT %1 FROM %2 WHERE DayID = ?").arg(columns, table),
-                                    db::RecordsetKind::Snapshot, {dayID});
-        if (rs->IsEOF()) throw NumberedError(kReadFailed, QStringLiteral("The new day's row has gone."));
     }
 
     const auto text = [&](const char* field) { return rs->Fields(QString::fromLatin1(field)).asText(); };
     const db::Value back = rs->Fields(QStringLiteral("BackColor"));
     const db::Value rating = rs->Fields(QStringLiteral("RatingID"));
     QString key;
-    return days_->Add(text("DiaryEntry"), DayDates::recordDate(rs->Fields(QStringLiteral("DateCreated"))),
-                      DayDates::recordDate(rs->Fields(QStringLiteral("DateUpdated"))), text("Caption"), date,
-                      back.isNull() ? defaultBackColor() : static_cast<long>(back.toLong()), text("Notes"),
-                      rating.isNull() ? 0 : static_cast<long>(rating.toLong()),
-                      static_cast<long>(rs->Fields(QStringLiteral("DayID")).toLong()), diaryID, text("CleanText"), key);
+    clsDays::DayPtr day =
+        days_->Add(text("DiaryEntry"), DayDates::recordDate(rs->Fields(QStringLiteral("DateCreated"))),
+                   DayDates::recordDate(rs->Fields(QStringLiteral("DateUpdated"))), text("Caption"), date,
+                   back.isNull() ? defaultBackColor() : static_cast<long>(back.toLong()), text("Notes"),
+                   rating.isNull() ? 0 : static_cast<long>(rating.toLong()),
+                   static_cast<long>(rs->Fields(QStringLiteral("DayID")).toLong()), diaryID, text("CleanText"), key);
+    // What the day was read as: its saves write over this version only.
+    day->ReadVersion(clsDays::RowVersion(*rs));
+    return day;
 }
 
 void clsEdit::ShowDay(const clsDay& day, bool fillEditor)
@@ -489,6 +499,7 @@ bool clsEdit::SaveOpenEntries(bool allDays, bool closeDays, bool keepInStore, st
         told = true;
     }
     ErrorSteps::Quietly([] { modDeclarations::CloseProgress(); });
+    ShowReplacedDay();
     if (failure == 0) return true;
     // The saves that keep their days log what failed; the user learns that
     // the day is not saved, and the editor keeps it as changed.
@@ -498,6 +509,18 @@ bool clsEdit::SaveOpenEntries(bool allDays, bool closeDays, bool keepInStore, st
                                 ErrorInfo{failure, clsErrors::GetErrorDescription(kUpdateFailed)});
     }
     return false;
+}
+
+void clsEdit::ShowReplacedDay()
+{
+    if (!days_) return;
+    const QStringList replaced = days_->TakeReplaced();
+    if (replaced.isEmpty() || !shownDate_.isValid() || !OpenEntryIs()) return;
+    const clsDays::DayPtr day = DayOfDate(shownDate_, DiaryInQuestion());
+    if (!day || !replaced.contains(day->KeyValue())) return;
+    // The user kept the other copy's text: the editor shows what is stored.
+    ShowDay(*day, true);
+    EditBot->IsDirty(false);
 }
 
 void clsEdit::CloseEntryNoSave()

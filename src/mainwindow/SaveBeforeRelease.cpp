@@ -4,21 +4,19 @@
 #include "core/ErrorMessagesHeld.h"
 #include "core/Globals.h"
 #include "core/ProgramFolder.h"
-#include "diary/DayDates.h"
+#include "core/SaveConflict.h"
 #include "diary/clsDays.h"
-#include "diary/clsDiaryMgr.h"
 #include "diary/clsEdit.h"
 #include "mainwindow/clsConductor.h"
 #include "mainwindow/frmContainer.h"
 #include "panels/clsFreeForm.h"
 #include "panels/clsLists.h"
-#include "platform/os/AnsiText.h"
 #include "platform/os/Clock.h"
-#include "platform/rtf/Reader.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/RichTextBox.h"
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -42,19 +40,8 @@ std::vector<UnsavedText> openDays()
     std::vector<UnsavedText> texts;
     const clsDays* days = gEditDiary ? gEditDiary->OpenDays() : nullptr;
     if (!days) return texts;
-    for (const clsDays::DayPtr& day : *days) {
-        QString diary;
-        try {
-            if (gDiaryMgr) diary = gDiaryMgr->TranslateDiaryFriendlyName(day->DiaryID());
-        } catch (...) {
-        }
-        const QDate date = DayDates::dateOf(day->JournalDate());
-        QString heading = date.toString(QStringLiteral("dddd, d MMMM yyyy"));
-        if (!diary.isEmpty()) heading = diary + QStringLiteral(": ") + heading;
-        texts.push_back({QStringLiteral("Daily Diary"), heading, day->DiaryEntry()});
-        if (!rtf::plainText(os::toAnsi(day->Notes())).trimmed().isEmpty())
-            texts.push_back({QStringLiteral("Daily Diary"), heading + QStringLiteral(" (notes)"), day->Notes()});
-    }
+    for (const clsDays::DayPtr& day : *days)
+        for (UnsavedText& text : clsDays::TextsOf(*day)) texts.push_back(std::move(text));
     return texts;
 }
 
@@ -108,6 +95,10 @@ SaveBeforeRelease::Pass SaveBeforeRelease::SaveOnce(Sequence sequence)
     // Every step that meets the failure would tell the user on its own: the
     // messages are kept and told once, together.
     ErrorMessagesHeld held;
+    // The lock's save may find nobody there: a text another copy of the
+    // program changed is not asked about, it fails with the others.
+    std::optional<SaveConflict::Unattended> away;
+    if (sequence == Sequence::Lock) away.emplace();
     const auto attempt = [&](long functionCode, const std::function<bool()>& save) {
         bool saved = false;
         try {

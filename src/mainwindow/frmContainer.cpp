@@ -2,6 +2,7 @@
 
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
+#include "core/SaveConflict.h"
 #include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
 #include "editor/clsAutoCorrect.h"
@@ -380,6 +381,9 @@ void frmContainer::UnloadOtherForms()
 void frmContainer::UnloadFormsForLock()
 {
     ignoringErrors([] {
+        // Nobody may be there to choose between this copy's text and one
+        // another copy saved: such a save asks nothing and fails.
+        SaveConflict::Unattended away;
         if (gConductor) gConductor->SaveForced();
     });
     const std::vector<ui::Form*> forms = ui::LoadedForms();

@@ -8,6 +8,7 @@
 #include "core/ErrorMessagesHeld.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
+#include "core/SaveConflict.h"
 #include "core/ProgramFlags.h"
 #include "core/clsErrors.h"
 #include "core/clsInternet.h"
@@ -204,6 +205,9 @@ void frmContainer::Form_Resize()
         UnloadOtherForms();
         frmHidden& tray = ui::defaultInstance<frmHidden>();
         tray.ParentLastWindowState = lastRestoredState_;
+        // During the lock nobody may be there to answer a question.
+        std::optional<SaveConflict::Unattended> away;
+        if (Locking) away.emplace();
         if (gConductor) gConductor->SaveForced();
     });
 }

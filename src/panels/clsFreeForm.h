@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/SaveConflict.h"
+#include "core/StoredVersion.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -12,6 +15,10 @@
 
 class clsEditBot;
 class clsTree;
+
+namespace db {
+class Recordset;
+}
 
 namespace ui {
 class CommandBar;
@@ -96,8 +103,13 @@ private:
     // Selects the node again without opening it (a failed save keeps the
     // open item selected).
     void ReselectOpenNode();
-    // Writes the open entry; false (told to the user) when it failed.
+    // Writes the open entry; false (told to the user) when it failed. An
+    // entry another copy of the program saved since this one read it is not
+    // written over unasked.
     bool SaveEntry();
+    // The entry's text, background and version on the row a recordset stands
+    // on (which selected DiaryEntry and BackColor).
+    static SaveConflict::StoredText EntryText(const db::Recordset& row);
     // Sets a tool of the tree bar on or off; a missing tool is passed over.
     void TreeTool(const char* key, bool enabled);
     // New Folder and New Item are on while a folder is selected.
@@ -112,6 +124,8 @@ private:
     // The open entry's row (its EntryID; 0 when none) and node key.
     long long entryID_ = 0;
     QString entryKey_;
+    // The version of the open entry's row the editor read or last saved.
+    StoredVersion entryVersion_;
     // The diary the table and tree belong to, and its table's name.
     long diaryID_ = 0;
     QString table_;

@@ -133,6 +133,7 @@ bool clsFreeForm::OpenItem(ui::TreeNode* node)
             const db::Value back = rows->Fields(QStringLiteral("BackColor"));
             if (!back.isNull()) box->SetBackColor(static_cast<qint32>(back.toLong()));
             entryID_ = entry;
+            entryVersion_ = EntryText(*rows).version;
             // Showing the stored text is no change of it.
             editor_->IsDirty(false);
         }
@@ -188,6 +189,7 @@ bool clsFreeForm::AddEntry(const QString& nodeKey, const QString& nodeText)
                              .arg(table),
                          {ui::kSystemWindow, nodeKey, nodeText, made, made});
         entryID_ = database.lastInsertId();
+        entryVersion_ = StoredVersion::Of({QString(), ui::kSystemWindow});
         return true;
     } catch (const std::exception& e) {
         if (gErrors) gErrors->ErrorRaise(e, QStringLiteral("clsFreeForm.AddEntry"), QString(), true);
@@ -229,12 +231,39 @@ bool clsFreeForm::SaveEntry()
         const QString table = QuotedTable();
         if (table.isEmpty()) throw NumberedError(3078, QStringLiteral("The diary has no table of entries."));
         db::Database& database = ConnectedDatabase();
-        database.execute(QStringLiteral("UPDATE %1 SET DiaryEntry = ?, DateUpdated = ?, BackColor = ?, CleanText = ? "
-                                        "WHERE EntryID = ?")
-                             .arg(table),
-                         {box->TextRTF(), now(), box->BackColor(), box->Text(), entryID_});
-        if (database.changes() == 0)
-            throw NumberedError(3021, QStringLiteral("The entry's row is gone; nothing was written."));
+        const QString rtf = box->TextRTF();
+        const qint32 back = box->BackColor();
+        const QString plain = box->Text();
+        QString what = QStringLiteral("This entry");
+        ErrorSteps::Quietly([&] {
+            if (tvwFreeForm && !entryKey_.isEmpty())
+                what = QStringLiteral("The entry \"%1\"").arg(tvwFreeForm->Nodes().Item(entryKey_)->Text());
+        });
+        SaveConflict::StoredText theirs;
+        const SaveConflict::Saved saved = SaveConflict::SaveOneRow(
+            database, entryVersion_, editor_->IsDirty(), what, QStringLiteral("Free-Form Diary"), rtf,
+            [&]() -> std::optional<SaveConflict::StoredText> {
+                auto row = database.openRecordset(
+                    QStringLiteral("SELECT DiaryEntry, BackColor FROM %1 WHERE EntryID = ?").arg(table),
+                    db::RecordsetKind::Snapshot, {entryID_});
+                if (row->IsEOF()) throw NumberedError(3021, QStringLiteral("The entry's row is gone; nothing was written."));
+                return EntryText(*row);
+            },
+            [&] {
+                database.execute(QStringLiteral("UPDATE %1 SET DiaryEntry = ?, DateUpdated = ?, BackColor = ?, "
+                                                "CleanText = ? WHERE EntryID = ?")
+                                     .arg(table),
+                                 {rtf, now(), back, plain, entryID_});
+                return StoredVersion::Of({rtf, back});
+            },
+            &theirs);
+        if (saved == SaveConflict::Saved::NotSaved) return false;
+        if (saved == SaveConflict::Saved::KeptTheirs) {
+            // The editor shows the entry the other copy saved, as stored.
+            box->SetTextRTF(theirs.rtf);
+            if (theirs.backColor) box->SetBackColor(*theirs.backColor);
+            editor_->DropUndoSnapshot();
+        }
         editor_->IsDirty(false);
         return true;
     } catch (const std::exception& e) {
@@ -243,6 +272,14 @@ bool clsFreeForm::SaveEntry()
         tell(kUpdateFailed, "clsFreeForm.SaveData", e);
         return false;
     }
+}
+
+SaveConflict::StoredText clsFreeForm::EntryText(const db::Recordset& row)
+{
+    const db::Value entry = row.Fields(QStringLiteral("DiaryEntry"));
+    const db::Value back = row.Fields(QStringLiteral("BackColor"));
+    return {entry.asText(), back.isNull() ? std::nullopt : std::optional<qint32>(static_cast<qint32>(back.toLong())),
+            StoredVersion::Of({entry, back})};
 }
 
 // ---- going to an entry ------------------------------------------------------------------
@@ -272,6 +309,7 @@ void clsFreeForm::NavigateTo(long entryID)
         const db::Value back = rows->Fields(QStringLiteral("BackColor"));
         if (!back.isNull()) box->SetBackColor(static_cast<qint32>(back.toLong()));
         entryID_ = rows->Fields(QStringLiteral("EntryID")).toLong();
+        entryVersion_ = EntryText(*rows).version;
         entryKey_ = node->Key();
         entryOpen_ = true;
         editor_->IsDirty(false);

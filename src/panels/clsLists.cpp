@@ -4,8 +4,10 @@
 
 #include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
+#include "core/SaveConflict.h"
 #include "core/Globals.h"
 #include "core/clsDBC.h"
+#include "platform/db/Database.h"
 #include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
 #include "core/modDeclarationsEdit.h"
@@ -196,8 +198,21 @@ void clsLists::ShowList(const QString& caption)
 {
     db::Recordset& rows = *Rows();
     const QString key = rows.Fields(QStringLiteral("EntryID")).asText();
-    const db::Value entry = rows.Fields(QStringLiteral("Entry"));
-    const db::Value back = rows.Fields(QStringLiteral("BackColor"));
+    db::Value entry = rows.Fields(QStringLiteral("Entry"));
+    db::Value back = rows.Fields(QStringLiteral("BackColor"));
+    // The list as stored now: another copy of the program may have saved it
+    // since the rows were read.
+    std::unique_ptr<db::Recordset> stored;
+    ErrorSteps::Quietly([&] {
+        stored = ConnectedDatabase().openRecordset(
+            QStringLiteral("SELECT Entry, BackColor FROM LISTS WHERE EntryID = ?"), db::RecordsetKind::Snapshot,
+            {rows.Fields(QStringLiteral("EntryID"))});
+    });
+    if (stored && !stored->IsEOF()) {
+        entry = stored->Fields(QStringLiteral("Entry"));
+        back = stored->Fields(QStringLiteral("BackColor"));
+    }
+    shownVersion_ = StoredVersion::Of({entry, back});
     const QString text = entry.isNull() ? QString() : entry.asText();
     if (text.isEmpty() || text == QLatin1String(" "))
         rtfEdit->SetText(caption + QStringLiteral("...\r\n\r\n"));
@@ -209,12 +224,17 @@ void clsLists::ShowList(const QString& caption)
     rtfEdit->SetBackColor(back.isNull() ? kNewListColor : static_cast<qint32>(back.toLong()));
     rtfEdit->SetSelStart(static_cast<int>(rtfEdit->Text().size()) + 1);
     AllowForEdit(true);
+    const StoredVersion version = shownVersion_;
     ShowEntry(key);
+    shownVersion_ = version;
 }
 
 void clsLists::ShowEntry(const QString& key)
 {
     shownKey_ = key;
+    // The row the open rows hold for it, just read or written.
+    shownVersion_ = StoredVersion();
+    if (FindRowOfTag(key)) shownVersion_ = ListText(*Rows()).version;
     editBot_->IsDirty(false);
     editBot_->DropUndoSnapshot();
 }
@@ -240,18 +260,58 @@ bool clsLists::Save()
         const QString rtf = rtfEdit->TextRTF();
         const QString plain = rtfEdit->Text();
         const qint32 back = rtfEdit->BackColor();
-        WriteRow(false, [&](db::Recordset& rows) {
-            rows.Fields(QStringLiteral("Entry")) = rtf;
-            rows.Fields(QStringLiteral("CleanText")) = plain;
-            rows.Fields(QStringLiteral("BackColor")) = back;
-            if (rows.Fields(QStringLiteral("DateCreated")).isNull()) rows.Fields(QStringLiteral("DateCreated")) = now();
-            rows.Fields(QStringLiteral("DateUpdated")) = now();
-        });
+        const QString caption = Rows()->Fields(QStringLiteral("Caption")).asText();
+        db::Database& database = ConnectedDatabase();
+        SaveConflict::StoredText theirs;
+        const SaveConflict::Saved saved = SaveConflict::SaveOneRow(
+            database, shownVersion_, editBot_->IsDirty(), QStringLiteral("The list \"%1\"").arg(caption), QStringLiteral("Lists"), rtf,
+            [&]() -> std::optional<SaveConflict::StoredText> {
+                auto row = database.openRecordset(QStringLiteral("SELECT Entry, BackColor FROM LISTS WHERE EntryID = ?"),
+                                                  db::RecordsetKind::Snapshot, {shownKey_.toLongLong()});
+                if (row->IsEOF()) return std::nullopt;
+                return ListText(*row);
+            },
+            [&] {
+                // The open rows stand on the list again: the question may have
+                // come in between.
+                if (!FindRowOfTag(shownKey_))
+                    throw NumberedError(kNoCurrentRecord, QStringLiteral("No current record."));
+                WriteRow(false, [&](db::Recordset& rows) {
+                    rows.Fields(QStringLiteral("Entry")) = rtf;
+                    rows.Fields(QStringLiteral("CleanText")) = plain;
+                    rows.Fields(QStringLiteral("BackColor")) = back;
+                    if (rows.Fields(QStringLiteral("DateCreated")).isNull())
+                        rows.Fields(QStringLiteral("DateCreated")) = now();
+                    rows.Fields(QStringLiteral("DateUpdated")) = now();
+                });
+                return StoredVersion::Of({rtf, back});
+            },
+            &theirs);
+        if (saved == SaveConflict::Saved::NotSaved) return false;
+        if (saved == SaveConflict::Saved::KeptTheirs) {
+            // The editor shows the list the other copy saved, as stored.
+            const QString text = theirs.rtf;
+            if (!rtf::isRtf(text.toUtf8()))
+                rtfEdit->SetText(text);
+            else
+                rtfEdit->SetTextRTF(text);
+            if (theirs.backColor) rtfEdit->SetBackColor(*theirs.backColor);
+            editBot_->DropUndoSnapshot();
+            editBot_->IsDirty(false);
+        }
         return true;
     } catch (const std::exception& e) {
         reportShown(kUpdateFailed, "clsLists.SaveData", e);
         return false;
     }
+}
+
+SaveConflict::StoredText clsLists::ListText(const db::Recordset& row)
+{
+    const db::Value entry = row.Fields(QStringLiteral("Entry"));
+    const db::Value back = row.Fields(QStringLiteral("BackColor"));
+    return {entry.asText(), back.isNull() ? std::nullopt : std::optional<qint32>(static_cast<qint32>(back.toLong())),
+            StoredVersion::Of({entry, back})};
 }
 
 QString clsLists::OutputText() const { return rtfEdit ? rtfEdit->TextRTF() : QString(); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SaveConflict.h"
+#include "core/StoredVersion.h"
 #include "panels/ListPanel.h"
 
 #include <QMetaObject>
@@ -81,8 +83,13 @@ protected:
 
 private:
     void AllowForEdit(bool enable);
-    // SaveData; false when nothing could be written (the user was told).
+    // SaveData; false when nothing could be written (the user was told). A
+    // list another copy of the program saved since this one read it is not
+    // written over unasked.
     bool Save();
+    // The list's text, background and version on the row a recordset stands
+    // on (which selected Entry and BackColor).
+    static SaveConflict::StoredText ListText(const db::Recordset& row);
     // Saves the shown list when it was typed in and then counts it as
     // unchanged; false when that save failed.
     bool KeepTyping();
@@ -102,6 +109,8 @@ private:
     std::unique_ptr<clsEditBot> editBot_;
     // The key of the list the editor shows; empty while it shows none.
     QString shownKey_;
+    // The version of the shown list's row the editor read or last saved.
+    StoredVersion shownVersion_;
     bool reloadPutOff_ = false;
     QMetaObject::Connection changed_;
     QMetaObject::Connection focus_;

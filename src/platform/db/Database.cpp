@@ -363,14 +363,29 @@ void Database::abandonTransaction(const QString& savepoint, bool outermost)
     execute(QStringLiteral("RELEASE %1").arg(savepoint));
 }
 
-Transaction::Transaction(Database& database) : database_(database)
+Transaction::Transaction(Database& database, Lock lock) : database_(database)
 {
     database_.requireOpen();
     // The outermost savepoint is the transaction itself: its release is the
-    // commit.
+    // commit. An immediate one opens the transaction first and commits it
+    // after the release.
     outermost_ = sqlite3_get_autocommit(database_.handle_) != 0;
     name_ = QStringLiteral("sp%1").arg(database_.savepointDepth_ + 1);
-    database_.execute(QStringLiteral("SAVEPOINT %1").arg(name_));
+    if (outermost_ && lock == Lock::Immediate) {
+        database_.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        began_ = true;
+    }
+    try {
+        database_.execute(QStringLiteral("SAVEPOINT %1").arg(name_));
+    } catch (const Error&) {
+        if (began_) {
+            try {
+                database_.abandonTransaction(name_, true);
+            } catch (const Error&) {
+            }
+        }
+        throw;
+    }
     ++database_.savepointDepth_;
 }
 
@@ -391,6 +406,7 @@ void Transaction::commit()
     --database_.savepointDepth_;
     try {
         database_.execute(QStringLiteral("RELEASE %1").arg(name_));
+        if (began_) database_.execute(QStringLiteral("COMMIT"));
     } catch (const Error&) {
         // A commit that fails (another connection's lock outlasting the busy
         // timeout, a constraint checked at commit, a full disk) leaves the

@@ -116,7 +116,13 @@ private:
 // fails undoes the transaction and raises the failure.
 class Transaction {
 public:
-    explicit Transaction(Database& database);
+    // Deferred takes the write lock at the first write. Immediate takes it at
+    // once (waiting out another writer as any write does), so that what the
+    // transaction reads stays as read until it commits: a check and the write
+    // it allows cannot be raced by another connection. Only the outermost
+    // transaction chooses; a nested one joins its outer one.
+    enum class Lock { Deferred, Immediate };
+    explicit Transaction(Database& database, Lock lock = Lock::Deferred);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -127,6 +133,8 @@ private:
     Database& database_;
     QString name_;
     bool outermost_ = false;
+    // The outermost transaction began with BEGIN IMMEDIATE around its savepoint.
+    bool began_ = false;
     bool done_ = false;
 };
 

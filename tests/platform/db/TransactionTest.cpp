@@ -197,3 +197,31 @@ TEST_F(DatabaseTest, UpdateOfAJoinWritesBothTablesOrNeither)
     EXPECT_EQ(countIn(file_, QStringLiteral("SELECT count(*) FROM People WHERE PersonID = 2 AND Age = 40")), 1);
     EXPECT_EQ(countIn(file_, QStringLiteral("SELECT count(*) FROM People WHERE PersonID = 1 AND Note = 'changed'")), 1);
 }
+
+// An immediate transaction holds the write lock from its start: what it
+// reads cannot be changed by another connection before it commits, and it
+// commits or undoes its writes, nested ones included, as a deferred one does.
+TEST_F(DatabaseTest, ImmediateTransactionKeepsOtherWritersOutUntilItEnds)
+{
+    RawConnection other(file_, QByteArray("k3y"));
+    for (const bool commit : {true, false}) {
+        {
+            db::Transaction check(database_, db::Transaction::Lock::Immediate);
+            EXPECT_EQ(other.exec("UPDATE People SET Note = 'other' WHERE Name = 'Ada'"), SQLITE_BUSY);
+            {
+                db::Transaction inner(database_);
+                database_.execute(QStringLiteral("UPDATE People SET Age = Age + 1 WHERE Name = 'Ada'"));
+                inner.commit();
+            }
+            if (commit) check.commit();
+        }
+        EXPECT_NE(sqlite3_get_autocommit(database_.handle()), 0);
+        EXPECT_EQ(countIn(file_, QStringLiteral("SELECT Age FROM People WHERE Name = 'Ada'")), 37);
+    }
+    EXPECT_EQ(other.exec("UPDATE People SET Note = 'other' WHERE Name = 'Ada'"), SQLITE_OK);
+
+    // A deferred transaction that has only read lets the other writer in.
+    db::Transaction deferred(database_);
+    database_.scalar(QStringLiteral("SELECT Note FROM People WHERE Name = 'Ada'"));
+    EXPECT_EQ(other.exec("UPDATE People SET Note = 'again' WHERE Name = 'Ada'"), SQLITE_OK);
+}
