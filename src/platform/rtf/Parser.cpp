@@ -415,7 +415,7 @@ void Parser::controlWord(const QByteArray& name, bool hasParam, int param, qsize
         if (info.word == Word::Font && hasParam) {
             tableFont_ = param;
             tableName_.clear();
-            tableCodePage_ = tableCharsetPage_ = tableCpg_ = 0;
+            tableCodePage_ = tableCharsetPage_ = tableCpg_ = tableSymbolPage_ = 0;
             codePageDirty_ = true;
         } else if (info.word == Word::FontCharset && hasParam) {
             tableCharsetPage_ = codePageOfCharset(param, 0);
@@ -528,9 +528,13 @@ void Parser::controlWord(const QByteArray& name, bool hasParam, int param, qsize
 void Parser::setTableCodePage()
 {
     tableCodePage_ = tableCpg_ != 0 ? tableCpg_ : tableCharsetPage_;
-    if (tableFont_ >= 0 && tableCodePage_ != 0) fontCodePages_.insert(tableFont_, tableCodePage_);
+    // A font named as a symbol font has its symbol page whatever character
+    // set it is given, before its name or after it: the writer too names
+    // the font's set by its name alone.
+    const int page = tableSymbolPage_ != 0 ? tableSymbolPage_ : tableCodePage_;
+    if (tableFont_ >= 0 && page != 0) fontCodePages_.insert(tableFont_, page);
     else if (tableFont_ >= 0) fontCodePages_.remove(tableFont_);
-    if (tableCodePage_ == kSymbolFontCodePage || tableCodePage_ == kSymbolCodePage) symbolFonts_ = true;
+    if (page == kSymbolFontCodePage || page == kSymbolCodePage) symbolFonts_ = true;
     codePageDirty_ = true;
 }
 
@@ -698,10 +702,11 @@ void Parser::tableText(char16_t c)
     if (c == u';') {
         const QString name = tableName_.trimmed();
         if (tableFont_ >= 0 || !name.isEmpty()) fonts_.insert(tableFont_, name);
-        if (const int symbol = symbolCodePageOf(name); symbol != 0 && tableFont_ >= 0) {
-            fontCodePages_.insert(tableFont_, symbol);
-            symbolFonts_ = true;
-            codePageDirty_ = true;
+        // The last name given is the font's: it makes it a symbol font or
+        // no longer one.
+        if (const int symbol = symbolCodePageOf(name); tableFont_ >= 0 && symbol != tableSymbolPage_) {
+            tableSymbolPage_ = symbol;
+            setTableCodePage();
         }
         tableName_.clear();
         return;
