@@ -415,7 +415,7 @@ void Parser::controlWord(const QByteArray& name, bool hasParam, int param, qsize
         if (info.word == Word::Font && hasParam) {
             tableFont_ = param;
             tableName_.clear();
-            tableCodePage_ = tableCharsetPage_ = tableCpg_ = tableSymbolPage_ = 0;
+            tableCodePage_ = tableCharsetPage_ = tableCpg_ = 0;
             codePageDirty_ = true;
         } else if (info.word == Word::FontCharset && hasParam) {
             tableCharsetPage_ = codePageOfCharset(param, 0);
@@ -528,13 +528,9 @@ void Parser::controlWord(const QByteArray& name, bool hasParam, int param, qsize
 void Parser::setTableCodePage()
 {
     tableCodePage_ = tableCpg_ != 0 ? tableCpg_ : tableCharsetPage_;
-    // A font named as a symbol font has its symbol page whatever character
-    // set it is given, before its name or after it: the writer too names
-    // the font's set by its name alone.
-    const int page = tableSymbolPage_ != 0 ? tableSymbolPage_ : tableCodePage_;
-    if (tableFont_ >= 0 && page != 0) fontCodePages_.insert(tableFont_, page);
+    if (tableFont_ >= 0 && tableCodePage_ != 0) fontCodePages_.insert(tableFont_, tableCodePage_);
     else if (tableFont_ >= 0) fontCodePages_.remove(tableFont_);
-    if (page == kSymbolFontCodePage || page == kSymbolCodePage) symbolFonts_ = true;
+    if (tableCodePage_ == kSymbolFontCodePage || tableCodePage_ == kSymbolCodePage) symbolFonts_ = true;
     codePageDirty_ = true;
 }
 
@@ -681,7 +677,11 @@ const CodePage& Parser::codePage()
             number = tableCodePage_ == kSymbolFontCodePage || tableCodePage_ == kSymbolCodePage ? 0 : tableCodePage_;
         } else {
             const int font = g.chars.font >= 0 ? g.chars.font : defaultFont_;
-            number = fontCodePages_.value(font, 0);
+            // A font named as a symbol font is read with its symbol page
+            // whatever character set its entry gives, before its name or
+            // after it, as the writer writes it by its name.
+            if (font >= 0) number = symbolCodePageOf(fonts_.value(font));
+            if (number == 0) number = fontCodePages_.value(font, 0);
         }
         codePage_ = &CodePage::get(number != 0 ? number : documentCodePage_);
         codePageDirty_ = false;
@@ -702,12 +702,9 @@ void Parser::tableText(char16_t c)
     if (c == u';') {
         const QString name = tableName_.trimmed();
         if (tableFont_ >= 0 || !name.isEmpty()) fonts_.insert(tableFont_, name);
-        // The last name given is the font's: it makes it a symbol font or
-        // no longer one.
-        if (const int symbol = symbolCodePageOf(name); tableFont_ >= 0 && symbol != tableSymbolPage_) {
-            tableSymbolPage_ = symbol;
-            setTableCodePage();
-        }
+        // A symbol font's page comes with its name (see codePage).
+        if (symbolCodePageOf(name) != 0) symbolFonts_ = true;
+        codePageDirty_ = true;
         tableName_.clear();
         return;
     }

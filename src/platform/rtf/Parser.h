@@ -103,7 +103,6 @@ private:
     int tableCodePage_ = 0;           // of the font being read in the font table; 0: the document's
     int tableCharsetPage_ = 0;        // … as its character set says
     int tableCpg_ = 0;                // … as its own code page says, which comes first
-    int tableSymbolPage_ = 0;         // … as its name says, once the name has ended: a symbol font's page, or 0
     const CodePage* codePage_ = nullptr;
     bool codePageDirty_ = true;
     int pendingLead_ = -1;            // a lead byte, or the first byte of a UTF-8 character

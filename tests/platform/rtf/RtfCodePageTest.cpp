@@ -76,6 +76,8 @@ const Case kCases[] = {
      R"({\rtf1{\fonttbl{\f1\fcharset2 Symbol;\fcharset0\cpg1251}}\f1\u-3976\'78\'61})", "[]\"ξα\"{f=Symbol}"},
     {"a font named Symbol and then otherwise",
      R"({\rtf1{\fonttbl{\f1\fcharset204 Symbol;Arial;}}\f1\'e4})", "[]\"д\"{f=Arial}"},
+    {"the Symbol font given another character set by an entry whose name does not end",
+     R"({\rtf1{\fonttbl{\f1\fcharset2 Symbol;}{\f1\fcharset0 Ari}}\f1\u-3976\'78})", "[]\"ξ\"{f=Symbol}"},
     {"a lead byte without its trail byte",
      R"({\rtf1\ansi\ansicpg932 \'93\par x\'93})", "[]\"\uFFFD\"\n[]\"x\uFFFD\""},
 };
