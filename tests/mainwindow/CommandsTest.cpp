@@ -28,6 +28,7 @@
 #include "panels/clsPublic.h"
 #include "panels/clsRecycleBin.h"
 #include "periphery/clsPlumeToday.h"
+#include "platform/print/PrintEngine.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/CommandBarBand.h"
 #include "platform/ui/CommandBarTool.h"
@@ -61,6 +62,8 @@ protected:
         MainWindowFixture::SetUp();
         gClipboard = std::make_unique<clsClipboard>();
         gPrint = std::make_unique<clsPrint>();
+        // No printer of the machine takes part: a print goes to a file.
+        gPrint->SetupEngine().SetDevice(print::PrintEngine::kPdfPrinter);
         main->Panels->EnableEditTools = nullptr;
         main->Panels->ChangePanel(1, 0);
         modDeclarations::ResetPanelCommands();

@@ -39,7 +39,8 @@ inline void click(QWidget* widget)
 }
 
 // The print job and its two windows over the account's services: the
-// function in front is set through the conductor, the alias name is known.
+// function in front is set through the conductor, the alias name is known,
+// and jobs print to PDF files whatever printers the machine has.
 class PrintFormsFixture : public ServicesFixture {
 protected:
     void SetUp() override
@@ -48,6 +49,8 @@ protected:
         gUserOptions->AliasName(QStringLiteral("Ann Walker"));
         gConductor = std::make_unique<clsConductor>();
         gPrint = std::make_unique<clsPrint>();
+        // No printer of the machine takes part: every job goes to a file.
+        gPrint->SetupEngine().SetDevice(print::PrintEngine::kPdfPrinter);
     }
 
     void TearDown() override

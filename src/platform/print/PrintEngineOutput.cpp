@@ -229,10 +229,14 @@ bool PrintEngine::PrintDialog(int which)
     if (which != 0 && which != 1) return false;
     QPrinter printer(QPrinter::HighResolution);
     SetUpPrinter(printer);
+    // Read before the dialog is made: making it puts the system's default
+    // printer on the printer.
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
     QDialog* dialog = which == 0 ? static_cast<QDialog*>(new QPrintDialog(&printer))
                                  : static_cast<QDialog*>(new QPageSetupDialog(&printer));
     auto* form = new PrinterDialogForm(which == 0 ? QStringLiteral("dlgPrinterOptions") : QStringLiteral("dlgPageSetup"),
                                        dialog);
+    if (which == 0 && toFile) form->OpenOnFileEntry();
     QPointer<PrinterDialogForm> guard(form);
     form->Show(ui::vbModal);
     const bool accepted = guard && guard->Accepted();

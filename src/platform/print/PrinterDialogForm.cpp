@@ -21,6 +21,11 @@ void PrinterDialogForm::Form_Load()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(dialog_);
     dialog_->show();
+    // The file entry joins the printer list when the dialog is shown, as its last.
+    if (fileEntry_) {
+        if (auto* printers = dialog_->findChild<QComboBox*>(QStringLiteral("printers")); printers && printers->count() > 0)
+            printers->setCurrentIndex(printers->count() - 1);
+    }
     connect(dialog_, &QDialog::finished, this, [this](int result) {
         accepted_ = result == QDialog::Accepted;
         Hide();

@@ -18,6 +18,9 @@ public:
     PrinterDialogForm(const QString& name, QDialog* dialog);
 
     QDialog* Dialog() const { return dialog_; }
+    // Makes a printer dialog open on its entry that prints to a PDF file
+    // rather than on the system's default printer; called before it is shown.
+    void OpenOnFileEntry() { fileEntry_ = true; }
     // True when the dialog ended with its OK.
     bool Accepted() const { return accepted_; }
     // The page layout shown in a page-setup dialog (paper, orientation,
@@ -33,6 +36,7 @@ protected:
 private:
     QPointer<QDialog> dialog_;
     bool accepted_ = false;
+    bool fileEntry_ = false;
 };
 
 } // namespace print

@@ -677,7 +677,11 @@ const CodePage& Parser::codePage()
             number = tableCodePage_ == kSymbolFontCodePage || tableCodePage_ == kSymbolCodePage ? 0 : tableCodePage_;
         } else {
             const int font = g.chars.font >= 0 ? g.chars.font : defaultFont_;
-            number = fontCodePages_.value(font, 0);
+            // A font named as a symbol font is read with its symbol page
+            // whatever character set its entry gives, before its name or
+            // after it, as the writer writes it by its name.
+            if (font >= 0) number = symbolCodePageOf(fonts_.value(font));
+            if (number == 0) number = fontCodePages_.value(font, 0);
         }
         codePage_ = &CodePage::get(number != 0 ? number : documentCodePage_);
         codePageDirty_ = false;
@@ -698,11 +702,9 @@ void Parser::tableText(char16_t c)
     if (c == u';') {
         const QString name = tableName_.trimmed();
         if (tableFont_ >= 0 || !name.isEmpty()) fonts_.insert(tableFont_, name);
-        if (const int symbol = symbolCodePageOf(name); symbol != 0 && tableFont_ >= 0) {
-            fontCodePages_.insert(tableFont_, symbol);
-            symbolFonts_ = true;
-            codePageDirty_ = true;
-        }
+        // A symbol font's page comes with its name (see codePage).
+        if (symbolCodePageOf(name) != 0) symbolFonts_ = true;
+        codePageDirty_ = true;
         tableName_.clear();
         return;
     }

@@ -72,6 +72,12 @@ const Case kCases[] = {
     {"font code pages given by number",
      R"({\rtf1\ansi{\fonttbl{\f0\cpg1251 Arial;}{\f1\fcharset204\cpg1253 Arial;}{\f2\cpg1253\fcharset204 Arial;}}\f0\'e4\f1\'e1\f2\'e2})",
      "[]\"дαβ\"{f=Arial}"},
+    {"the Symbol font given other character sets after its name",
+     R"({\rtf1{\fonttbl{\f1\fcharset2 Symbol;\fcharset0\cpg1251}}\f1\u-3976\'78\'61})", "[]\"ξα\"{f=Symbol}"},
+    {"a font named Symbol and then otherwise",
+     R"({\rtf1{\fonttbl{\f1\fcharset204 Symbol;Arial;}}\f1\'e4})", "[]\"д\"{f=Arial}"},
+    {"the Symbol font given another character set by an entry whose name does not end",
+     R"({\rtf1{\fonttbl{\f1\fcharset2 Symbol;}{\f1\fcharset0 Ari}}\f1\u-3976\'78})", "[]\"ξ\"{f=Symbol}"},
     {"a lead byte without its trail byte",
      R"({\rtf1\ansi\ansicpg932 \'93\par x\'93})", "[]\"\uFFFD\"\n[]\"x\uFFFD\""},
 };

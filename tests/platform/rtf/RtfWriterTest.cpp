@@ -10,6 +10,9 @@
 #include <QTextDocument>
 #include <QTextList>
 #include <gtest/gtest.h>
+#include <string_view>
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -117,7 +120,7 @@ TEST(RtfWriter, OutputIsSevenBitWithCodePageAndUnicodeEscapes)
 
 TEST(RtfWriter, EveryReaderCaseSurvivesARoundTrip)
 {
-    const char* samples[] = {
+    const std::string_view samples[] = {
         R"({\rtf1{\fonttbl{\f0 Arial;}}{\colortbl ;\red1\green2\blue3;}\f0\fs20\cf1 a{\b\i b}\plain c\par\pard\qc\li100 d\par})",
         R"({\rtf1\pard{\pntext\f1\'B7\tab}{\*\pn\pnlvlblt\pnf1\pnindent0{\pntxtb\'B7}}\fi-360\li360 one\par{\pntext\f1\'B7\tab}two\par\pard three\par})",
         R"({\rtf1\pard{\*\pn\pnlvlbody\pndec}a\par b\par\pard{\*\pn\pnlvlbody\pnucrm}c\par})",
@@ -128,10 +131,13 @@ TEST(RtfWriter, EveryReaderCaseSurvivesARoundTrip)
         "{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset0 \x03Symbol;}}\\f0 a{\\f1 D}t\\par}",
         // The first font written is a symbol font; text without a font of its own follows it.
         "{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}}{\\f0 a}b\\u-3976?\\par}",
+        // A second character set after the Symbol font's name, then stray bytes (a NUL among them).
+        "{\\rtf1\\anf0{\\fonttbl{\\f Tim}{\\f1\\froman\\fcharset2 Symbol;s\\fcharset0\xff` \0\x01}}"
+        "{\\f1\\u-3976\\'78}\n"sv,
     };
-    for (const char* s : samples) {
+    for (const std::string_view s : samples) {
         QTextDocument doc;
-        rtf::read(s, doc);
+        rtf::read(QByteArray(s.data(), static_cast<qsizetype>(s.size())), doc);
         EXPECT_EQ(roundTrip(doc).toStdString(), rtftest::dump(doc).toStdString()) << s;
     }
 }
