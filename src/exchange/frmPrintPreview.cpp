@@ -176,7 +176,10 @@ void frmPrintPreview::FitHalfAPage()
     const int pageHeight = ui::twipsY(engine->PageHeight() / 2 + 240) + scrollBar +
                            abPrintPreview->sizeHint().height() + stbPrintPreview->sizeHint().height();
     QSize size(std::max(width(), pageWidth), std::max(height(), pageHeight));
-    if (const QScreen* shown = screen()) size = size.boundedTo(shown->availableGeometry().size());
+    // Inside the screen with its frame.
+    const QMargins frame = ui::frameMargins(this);
+    if (const QRect area = ui::screenArea(this); !area.isEmpty())
+        size = size.boundedTo(area.size().shrunkBy(frame));
     resize(size);
 }
 

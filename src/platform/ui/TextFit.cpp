@@ -348,25 +348,40 @@ QRect screenArea(const QWidget* window)
     return screen ? screen->availableGeometry() : QRect();
 }
 
+QMargins frameMargins(const QWidget* window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    if (frame != inner)
+        return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                frame.bottom() - inner.bottom()};
+    if (!hasTitleBar(window)) return {};
+    // Not framed yet: a window manager's usual border and title bar.
+    const int border = window->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
+    const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    return {border, title + border, border, border};
+}
+
 void keepOnScreen(QWidget* window)
 {
     const QRect area = screenArea(window);
     if (area.isEmpty()) return;
-    const QRect frame = window->frameGeometry();
-    int x = frame.x();
-    if (frame.right() > area.right()) x = area.right() + 1 - frame.width();
+    const QRect outer = window->geometry().marginsAdded(frameMargins(window));
+    int x = outer.x();
+    if (outer.right() > area.right()) x = area.right() + 1 - outer.width();
     x = std::max(x, area.left());
-    int y = frame.y();
-    if (frame.bottom() > area.bottom()) y = area.bottom() + 1 - frame.height();
+    int y = outer.y();
+    if (outer.bottom() > area.bottom()) y = area.bottom() + 1 - outer.height();
     y = std::max(y, area.top());
-    if (x != frame.x() || y != frame.y()) window->move(x, y);
+    // A window's position is its frame's.
+    if (x != outer.x() || y != outer.y()) window->move(x, y);
 }
 
 void widenWindow(QWidget* window, int width)
 {
     const QRect area = screenArea(window);
-    // The frame the window manager puts around the window takes room too.
-    if (!area.isEmpty()) width = std::min(width, area.width() - (window->frameGeometry().width() - window->width()));
+    const QMargins frame = frameMargins(window);
+    if (!area.isEmpty()) width = std::min(width, area.width() - frame.left() - frame.right());
     if (width > window->width()) {
         if (window->maximumWidth() < width) window->setMaximumWidth(width);
         if (window->minimumWidth() == window->maximumWidth() ||

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 #include <QString>
 #include <vector>
@@ -40,6 +41,9 @@ void fitTexts(QWidget* root);
 // The width a window needs for its title in a window manager's title bar,
 // beside the bar's icon and buttons.
 int titleBarNeeds(const QWidget* window);
+// The frame a window manager puts around the window: as it is, or before
+// the window is framed, the usual border and title bar.
+QMargins frameMargins(const QWidget* window);
 // The part of the window's screen that windows may use.
 QRect screenArea(const QWidget* window);
 // Widens a window to `width`, or to the screen's width when that is less,
