@@ -38,6 +38,7 @@
 #include "periphery/frmCustomizePlumeToday.h"
 #include "periphery/frmOptions.h"
 #include "periphery/frmReader.h"
+#include "platform/print/PrintEngine.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/TextFit.h"
 #include "support/MainWindowFixture.h"
@@ -218,18 +219,34 @@ protected:
     }
 };
 
-// Print Preview opens wide enough for its page at the zoom it opens with.
+// Print Preview opens wide enough for its page at the zoom it opens with,
+// and whole on the screen.
 TEST_F(PrintPreviewFitTest, OpensAsWideAsItsPage)
 {
+    bool looked = false;
+    hook_.modalScripts[QStringLiteral("frmPrintPreview")] = [&](ui::Form& preview) {
+        looked = true;
+        QCoreApplication::processEvents();
+        auto* view = preview.findChild<QGraphicsView*>();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->isVisible());
+        ASSERT_FALSE(view->sceneRect().isEmpty()) << "the page is laid out";
+        const QScrollBar* across = view->horizontalScrollBar();
+        EXPECT_EQ(across->maximum(), across->minimum()) << "the page is " << across->maximum() << " px wider than the view";
+        const QRect frame = preview.frameGeometry();
+        EXPECT_TRUE(ui::screenArea(&preview).contains(frame))
+            << "at " << frame.x() << "," << frame.y() << ", " << frame.width() << " x " << frame.height();
+    };
+    // A page of text made for the preview, shown as a print job shows it.
     frmPrintPreview& preview = ui::defaultInstance<frmPrintPreview>();
-    preview.Show();
-    QCoreApplication::processEvents();
-    auto* view = preview.findChild<QGraphicsView*>();
-    ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(view->isVisible());
-    EXPECT_EQ(view->horizontalScrollBar()->maximum(), view->horizontalScrollBar()->minimum())
-        << "the page is " << view->horizontalScrollBar()->maximum() << " px wider than the view";
-    EXPECT_TRUE(ui::screenArea(&preview).contains(preview.frameGeometry()));
+    print::PrintEngine& engine = gPrint->Engine();
+    engine.SetPreview(true);
+    engine.StartDoc();
+    engine.AddText(QStringLiteral("A day by the sea."));
+    engine.EndDoc();
+    preview.InitializePreview();
+    preview.Show(ui::vbModal);
+    EXPECT_TRUE(looked);
 }
 
 } // namespace
