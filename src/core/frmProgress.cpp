@@ -26,7 +26,7 @@ frmProgress::frmProgress() : ui::Form(QStringLiteral("frmProgress"))
 {
     resize(ui::twips(4800), ui::twipsY(1200));
 
-    lblMessage = new QLabel(QStringLiteral("Working..."), this);
+    lblMessage = new ui::ElidedLabel(QStringLiteral("Working..."), this);
     lblMessage->setObjectName(QStringLiteral("lblMessage"));
     lblMessage->setGeometry(ui::twips(120), ui::twipsY(120), ui::twips(4560), ui::twipsY(285));
 

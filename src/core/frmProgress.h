@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/ui/ElidedLabel.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ProgressBar.h"
 
 #include <QDateTime>
-#include <QLabel>
 #include <QTimer>
 
 // The modeless progress window of long jobs, driven one step at a time. It
@@ -39,7 +39,9 @@ public:
     void tmrCanUnload_Timer() { canClose_ = true; }
 
     ui::ProgressBar* pbProgress;
-    QLabel* lblMessage;
+    // The message names files and other texts of the moment: it is
+    // shortened to its place rather than widen the window.
+    ui::ElidedLabel* lblMessage;
     QTimer* tmrCanUnload;
 
     static constexpr long kDefaultMinimumToShow = 1750;

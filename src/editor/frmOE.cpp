@@ -43,6 +43,10 @@ frmOE::frmOE() : ui::Form(QStringLiteral("frmOE"))
 
     drvOLE = new QComboBox(this);
     drvOLE->setObjectName(QStringLiteral("drvOLE"));
+    // It names the folder shown, a path of any length: the path is cut to
+    // the box rather than widen the window.
+    drvOLE->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    drvOLE->setMinimumContentsLength(16);
     dirOLE = new QListWidget(this);
     dirOLE->setObjectName(QStringLiteral("dirOLE"));
     filOLE = new frmOEFileList(this);

@@ -12,12 +12,15 @@
 #include "platform/ui/CommandBarTool.h"
 #include "platform/ui/ScreenPointer.h"
 #include "platform/ui/StatusBar.h"
+#include "platform/ui/TextFit.h"
 #include "platform/ui/Twips.h"
 
 #include <QStyle>
 #include <QScreen>
 #include <QEvent>
+#include <QGraphicsView>
 #include <QMouseEvent>
+#include <QShowEvent>
 #include <algorithm>
 
 frmPrintPreview::frmPrintPreview() : ui::Form(QStringLiteral("frmPrintPreview"))
@@ -173,8 +176,31 @@ void frmPrintPreview::FitHalfAPage()
     const int pageHeight = ui::twipsY(engine->PageHeight() / 2 + 240) + scrollBar +
                            abPrintPreview->sizeHint().height() + stbPrintPreview->sizeHint().height();
     QSize size(std::max(width(), pageWidth), std::max(height(), pageHeight));
-    if (const QScreen* shown = screen()) size = size.boundedTo(shown->availableGeometry().size());
+    // Inside the screen with its frame.
+    const QMargins frame = ui::frameMargins(this);
+    if (const QRect area = ui::screenArea(this); !area.isEmpty())
+        size = size.boundedTo(area.size().shrunkBy(frame));
     resize(size);
+}
+
+void frmPrintPreview::showEvent(QShowEvent* event)
+{
+    ui::Form::showEvent(event);
+    if (!event->spontaneous()) ErrorSteps::Quietly([this] { FitPageWidth(); });
+}
+
+void frmPrintPreview::FitPageWidth()
+{
+    auto* view = vsPreview ? vsPreview->findChild<QGraphicsView*>() : nullptr;
+    if (!view || !view->scene()) return;
+    const int pages = qRound(view->transform().mapRect(view->sceneRect()).width());
+    const int frame = 2 * view->frameWidth();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    // The view beside its vertical scroll bar, and what stands around it.
+    const int wanted = width() + pages + frame + scrollBar - view->width();
+    if (wanted <= width()) return;
+    ui::widenWindow(this, wanted);
+    modDeclarations::CenterForm(this);
 }
 
 void frmPrintPreview::Form_Activate()

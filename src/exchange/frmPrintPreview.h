@@ -56,10 +56,14 @@ protected:
     void Form_Resize() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Grows the window, within the screen, to show a page at half its size.
     void FitHalfAPage();
+    // Once the pages are laid out: grows the window, within the screen, to
+    // show the page's whole width at the zoom shown.
+    void FitPageWidth();
     void BuildBar();
     void ConnectEngine();
     void DisconnectEngine();

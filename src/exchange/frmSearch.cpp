@@ -454,8 +454,10 @@ void frmSearch::Form_Resize()
         // The button panel and the status bar are docked: right edge and bottom.
         const int statusHeight = stbFind->sizeHint().height();
         stbFind->setGeometry(0, height() - statusHeight, width(), statusHeight);
-        picButtons->setGeometry(width() - ui::twips(kButtonsWidth), 0, ui::twips(kButtonsWidth),
-                                std::max(0, height() - statusHeight));
+        // As wide as the buttons' texts need, with their margin on the right.
+        const int buttonsWidth =
+            std::max(ui::twips(kButtonsWidth), cmdAction[0]->geometry().right() + 1 + ui::twips(120));
+        picButtons->setGeometry(width() - buttonsWidth, 0, buttonsWidth, std::max(0, height() - statusHeight));
     });
     ErrorSteps::Quietly([this] {
         const double w = roundHalfEven((ScaleWidth() - ui::toTwips(picButtons->width())) * 0.9);

@@ -1,9 +1,16 @@
 #include "ImportFixture.h"
 
+#include "core/frmProgress.h"
 #include "importtool/OldFileCheck.h"
 #include "importtool/clsLedg97.h"
+#include "platform/ui/Twips.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFont>
+#include <QScreen>
+#include <functional>
+#include <memory>
 
 using oldfiles::Ledg97;
 
@@ -54,6 +61,31 @@ QByteArray damagedFile(const QString& path, mdb::JetVersion version, bool diarie
     bytes[manager + 55] = static_cast<char>(0xff);
     return bytes;
 }
+
+// Runs `look` on every pass a waiting loop makes through the event queue
+// until the guard goes.
+class EachPass {
+public:
+    explicit EachPass(std::function<void()> look) : active_(std::make_shared<bool>(true))
+    {
+        post(std::make_shared<std::function<void()>>(std::move(look)), active_);
+    }
+    ~EachPass() { *active_ = false; }
+
+private:
+    static void post(std::shared_ptr<std::function<void()>> look, std::shared_ptr<bool> active)
+    {
+        QMetaObject::invokeMethod(
+            qApp,
+            [look, active] {
+                if (!*active) return;
+                (*look)();
+                post(look, active);
+            },
+            Qt::QueuedConnection);
+    }
+    std::shared_ptr<bool> active_;
+};
 
 } // namespace
 
@@ -156,4 +188,55 @@ TEST_F(OldFileCheckTest, ReportsWhatTheCheckProcessFound)
     EXPECT_EQ(accounts(), 0);
     ASSERT_EQ(hook_.messages.size(), 1u);
     EXPECT_TRUE(hook_.messages.front().prompt.contains(QStringLiteral("could not be checked")));
+}
+
+// The check's progress window names the file it checks. On a small screen
+// at the desktop's usual font, a long file name is shortened in the middle
+// and the window stays whole on the screen, at its own width.
+TEST_F(OldFileCheckTest, ProgressWindowWithALongFileNameStaysOnTheScreen)
+{
+    const QFont before = QApplication::font();
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LE(screen.width(), 800) << "the test screen is a small one";
+
+    Ledg97 file;
+    file.addUser(1, QStringLiteral("Olga"));
+    file.addUser(2, QStringLiteral("Petr"));
+    const QString name = QStringLiteral("Diary32 of the whole family, kept from our first winter in the old "
+                                        "house on the hill until the year we all moved away.mdb");
+    ASSERT_GT(name.size(), 118);
+    const QString path = oldFile(name);
+    file.write(path);
+
+    struct Seen {
+        QRect frame;
+        QString text;
+        QString shown;
+    };
+    std::vector<Seen> seen;
+    OldFileCheck::Report report;
+    {
+        EachPass look([&] {
+            frmProgress* progress = ui::loadedInstance<frmProgress>();
+            if (progress && progress->isVisible())
+                seen.push_back({progress->frameGeometry(), progress->lblMessage->text(),
+                                progress->lblMessage->shownText()});
+        });
+        report = OldFileCheck::instance().run(path);
+    }
+    QApplication::setFont(before);
+
+    EXPECT_EQ(report.state, OldFileCheck::State::Clean);
+    ASSERT_FALSE(seen.empty()) << "the progress window was shown";
+    for (const Seen& s : seen) {
+        SCOPED_TRACE(s.shown.toStdString());
+        EXPECT_TRUE(screen.contains(s.frame)) << s.frame.x() << "," << s.frame.y() << " " << s.frame.width() << "x"
+                                              << s.frame.height();
+        EXPECT_LE(s.frame.width(), ui::twips(4800) + 40) << "the window keeps its width";
+        EXPECT_EQ(s.text, QStringLiteral("Checking \"%1\"...").arg(name));
+        EXPECT_TRUE(s.shown.startsWith(QStringLiteral("Checking \"Diary32")));
+        EXPECT_TRUE(s.shown.endsWith(QStringLiteral("away.mdb\"...")));
+        EXPECT_TRUE(s.shown.contains(QChar(0x2026)));
+    }
 }

@@ -121,7 +121,10 @@ void Form::closeEvent(QCloseEvent* event)
 void Form::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) fitTexts(this);
+    if (event->spontaneous()) return;
+    fitTexts(this);
+    // A window its layout has made larger stays on the screen too.
+    keepOnScreen(this);
 }
 
 void Form::resizeEvent(QResizeEvent* event)

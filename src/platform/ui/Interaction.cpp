@@ -3,6 +3,7 @@
 #include "platform/os/Sound.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/OleColor.h"
+#include "platform/ui/TextFit.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -18,7 +19,9 @@
 #include <cstdlib>
 #include <QDesktopServices>
 #include <QProcess>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPushButton>
 #include <algorithm>
 
@@ -104,14 +107,29 @@ void DesktopHook::cancelDialogs()
 // The dialogs live on the heap: a dialog's parent window may be destroyed
 // while the dialog's loop runs (the lock unloads windows), taking the dialog
 // with it.
-int DesktopHook::msgBox(const QString& prompt, int style, const QString& title)
+QMessageBox* newMessageBox(const QString& prompt, int style, const QString& title, QWidget* parent)
 {
-    QPointer<QMessageBox> box =
-        new QMessageBox(iconOf(style), title, prompt, QMessageBox::NoButton, QApplication::activeWindow());
+    auto* box = new QMessageBox(iconOf(style), title, prompt, QMessageBox::NoButton, parent);
     const std::vector<int> buttons = buttonsOf(style);
     for (int b : buttons) box->addButton(standardButton(b));
     box->setDefaultButton(standardButton(defaultAnswer(style)));
     if (buttons.size() == 1) box->setEscapeButton(standardButton(buttons[0]));
+    // The box sizes itself to its text and buttons when shown; a row as wide
+    // as the title needs keeps the window manager from shortening the title.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        const QMargins margins = grid->contentsMargins();
+        int width = titleBarNeeds(box) - margins.left() - margins.right();
+        if (const QRect area = screenArea(box); !area.isEmpty()) width = std::min(width, area.width() * 9 / 10);
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
+    return box;
+}
+
+int DesktopHook::msgBox(const QString& prompt, int style, const QString& title)
+{
+    QPointer<QMessageBox> box = newMessageBox(prompt, style, title, QApplication::activeWindow());
+    const std::vector<int> buttons = buttonsOf(style);
     const std::optional<int> result = exec(box);
     int answer = cancelAnswer(style);
     if (result && box) {

@@ -12,6 +12,8 @@
 #include <vector>
 
 class QDialog;
+class QMessageBox;
+class QWidget;
 
 // Everything that reaches the user passes through one interaction hook: the
 // program installs the desktop hook, tests install a recording one.
@@ -187,6 +189,11 @@ int defaultAnswer(int style);
 // A box's answer when it is closed without a choice: Cancel where it has
 // one, else No, else Abort; OK for a box with OK alone.
 int cancelAnswer(int style);
+
+// The box the desktop hook shows for a message, not yet shown: its icon and
+// buttons as the style gives them, and wide enough for its title in the
+// window manager's title bar (up to the screen's width).
+QMessageBox* newMessageBox(const QString& prompt, int style, const QString& title, QWidget* parent);
 
 // A modal message box; an empty title gives the program's name.
 int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = {});
