@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QStringList>
 
 // The idle lock ("Latchkeep"): the moment it engages once user activity has
 // armed it.
@@ -12,11 +13,23 @@ public:
     void Freshen(long minutes);
     // True when armed and the deadline has come.
     bool IsDue() const;
-    // Forgets the deadline and the last unlock (a new session).
+    // Forgets the deadline, the last unlock and what was to be told (a new
+    // session).
     void Reset()
     {
         deadline_ = QDateTime();
         liftedAt_ = QDateTime();
+        notices_.clear();
+    }
+
+    // A message for the user that waits until the lock is lifted (what
+    // happened while they were away); the unlock takes them, each once.
+    void TellAfterUnlock(const QString& message) { notices_ << message; }
+    QStringList TakeNotices()
+    {
+        const QStringList notices = notices_;
+        notices_.clear();
+        return notices;
     }
 
     // Notes that the lock has just been lifted. For a few seconds after,
@@ -32,6 +45,7 @@ public:
 private:
     QDateTime deadline_;
     QDateTime liftedAt_;
+    QStringList notices_;
 };
 
 // The program's one idle lock.

@@ -261,6 +261,12 @@ void frmHidden::Restore()
     logged(source, [] { modGen::ResetBarHooks(); });
     logged(source, [this] { Unload(); });
     logged(source, [] { ui::setScreenPointer(ui::Pointer::Default); });
+    // What the user must know of the time they were away, now that the
+    // window is back to show it.
+    logged(source, [] {
+        for (const QString& notice : Latchkeep().TakeNotices())
+            ui::MsgBox(notice, ui::vbExclamation | ui::vbOKOnly, QStringLiteral("Your text was not saved"));
+    });
 }
 
 void frmHidden::SecurityBreached()

@@ -144,9 +144,12 @@ frmNewAccount::frmNewAccount() : ui::Form(QStringLiteral("frmNewAccount"))
                            0, 0, kInner, 960);
     lblMessages[4] = label(picSubPanel[0], QStringLiteral("Password:"), 0, 1080, 1500, 300);
     txtPassword = textBox(picSubPanel[0], QStringLiteral("txtPassword"), 1560, 1040, frmPassword::kMaxLength);
-    txtPassword->setEchoMode(QLineEdit::Password);
-    txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     lblMessages[4]->setBuddy(txtPassword);
+    lblConfirmPassword = label(picSubPanel[0], QStringLiteral("Confirm:"), 0, 1500, 1500, 300);
+    lblConfirmPassword->setObjectName(QStringLiteral("lblConfirmPassword"));
+    txtConfirmPassword =
+        textBox(picSubPanel[0], QStringLiteral("txtConfirmPassword"), 1560, 1460, frmPassword::kMaxLength);
+    lblConfirmPassword->setBuddy(txtConfirmPassword);
     lblMessages[7] = label(picPanel[2], QStringLiteral("Press Next when you have finished with this step..."), 120,
                            3360, kInner, 480);
 
@@ -165,18 +168,28 @@ frmNewAccount::frmNewAccount() : ui::Form(QStringLiteral("frmNewAccount"))
     place(chkSecurity[1], 120, 1140, kInner, 480);
     picSubPanel[1] = new QFrame(picPanel[3]);
     picSubPanel[1]->setObjectName(QStringLiteral("picSubPanel1"));
-    place(picSubPanel[1], 120, 1740, kInner, 1500);
+    place(picSubPanel[1], 120, 1680, kInner, 1620);
     picSubPanel[1]->setEnabled(false);
     lblMessages[8] = label(picSubPanel[1],
                            QStringLiteral("Please type a question and answer that only you would know. Max 255 "
                                           "characters each."),
                            0, 0, kInner, 480);
-    lblMessages[9] = label(picSubPanel[1], QStringLiteral("Question:"), 0, 600, 1500, 300);
-    txtFailSafe[0] = textBox(picSubPanel[1], QStringLiteral("txtFailSafe0"), 1560, 560);
+    lblMessages[9] = label(picSubPanel[1], QStringLiteral("Question:"), 0, 580, 1500, 300);
+    txtFailSafe[0] = textBox(picSubPanel[1], QStringLiteral("txtFailSafe0"), 1560, 540);
     lblMessages[9]->setBuddy(txtFailSafe[0]);
-    lblMessages[12] = label(picSubPanel[1], QStringLiteral("Answer:"), 0, 1020, 1500, 300);
-    txtFailSafe[1] = textBox(picSubPanel[1], QStringLiteral("txtFailSafe1"), 1560, 980, frmPassword::kMaxLength);
+    lblMessages[12] = label(picSubPanel[1], QStringLiteral("Answer:"), 0, 960, 1500, 300);
+    txtFailSafe[1] = textBox(picSubPanel[1], QStringLiteral("txtFailSafe1"), 1560, 920, frmPassword::kMaxLength);
     lblMessages[12]->setBuddy(txtFailSafe[1]);
+    lblConfirmAnswer = label(picSubPanel[1], QStringLiteral("Confirm:"), 0, 1340, 1500, 300);
+    lblConfirmAnswer->setObjectName(QStringLiteral("lblConfirmAnswer"));
+    txtConfirmAnswer =
+        textBox(picSubPanel[1], QStringLiteral("txtConfirmAnswer"), 1560, 1300, frmPassword::kMaxLength);
+    lblConfirmAnswer->setBuddy(txtConfirmAnswer);
+    // The secrets show as "*" for each character typed.
+    for (QLineEdit* box : {txtPassword, txtConfirmPassword, txtFailSafe[1], txtConfirmAnswer}) {
+        box->setEchoMode(QLineEdit::Password);
+        box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    }
     lblMessages[10] = label(picPanel[3], QStringLiteral("Press Next when you have finished with this step..."), 120,
                             3360, kInner, 480);
 
@@ -385,10 +398,16 @@ void frmNewAccount::DoCreateAccount()
             account->PasswordsRequired(usePassword);
             if (usePassword) message = account->SetPassword(txtPassword->text());
         }
+        if (message.isEmpty() && usePassword && txtPassword->text() != txtConfirmPassword->text())
+            message = QStringLiteral("The two passwords you typed are not the same. Click \"Previous\" and type the "
+                                     "password again in both boxes.");
         if (message.isEmpty() && useFailsafe) {
             message = account->SetFailsafeQuestion(txtFailSafe[0]->text());
             if (message.isEmpty()) message = account->SetFailsafeAnswer(txtFailSafe[1]->text());
         }
+        if (message.isEmpty() && useFailsafe && txtFailSafe[1]->text() != txtConfirmAnswer->text())
+            message = QStringLiteral("The two failsafe answers you typed are not the same. Click \"Previous\" and "
+                                     "type the answer again in both boxes.");
         if (message.isEmpty()) {
             account->FSUse(useFailsafe);
             Hide();

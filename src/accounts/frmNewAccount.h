@@ -13,7 +13,9 @@
 // "New Account Wizard": five panels (welcome, account name, password,
 // failsafe question, confirmation) that collect a new account's entries;
 // Finish creates the account and hides the wizard, which ends its modal
-// show. The log-in window then reads UserNameGet and PasswordGet.
+// show. The password and the failsafe answer are each typed twice into
+// masked boxes, and Finish creates nothing while the two differ. The log-in
+// window then reads UserNameGet and PasswordGet.
 class frmNewAccount : public ui::Form {
     Q_OBJECT
 public:
@@ -33,12 +35,18 @@ public:
     std::array<QCheckBox*, 2> chkSecurity{};
     QLineEdit* txtUserName = nullptr;
     QLineEdit* txtPassword = nullptr;
+    // The password typed a second time.
+    QLineEdit* txtConfirmPassword = nullptr;
     std::array<QLineEdit*, 2> txtFailSafe{};
+    // The failsafe answer typed a second time.
+    QLineEdit* txtConfirmAnswer = nullptr;
     QTextEdit* rtfFinish = nullptr;
     // 0 Finish, 1 Next, 2 Previous, 3 Help.
     std::array<QPushButton*, 4> cmdAction{};
     QLabel* imgWizard = nullptr;
     std::array<QLabel*, 14> lblMessages{};
+    QLabel* lblConfirmPassword = nullptr;
+    QLabel* lblConfirmAnswer = nullptr;
 
     // Where a panel stands while it is shown and while it is put away (twips).
     static constexpr double kShownLeft = 2280;

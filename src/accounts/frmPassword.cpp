@@ -1,6 +1,7 @@
 #include "accounts/frmPassword.h"
 
 #include "core/modDeclarationsForms.h"
+#include "platform/ui/Interaction.h"
 #include "platform/ui/ScreenPointer.h"
 #include "platform/ui/Twips.h"
 
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr int kShortHeight = 1455;
+constexpr int kChangeHeight = 1815;
 constexpr int kTallHeight = 2430;
 constexpr int kWidth = 5400;
 
@@ -64,6 +66,13 @@ frmPassword::frmPassword() : ui::Form(QStringLiteral("frmPassword"))
     txtPassword[0] = new QLineEdit(passwordPanel);
     txtPassword[0]->setGeometry(0, ui::twipsY(330), ui::twips(3100), ui::twipsY(315));
     lblLabels[1]->setBuddy(txtPassword[0]);
+    lblConfirm = new QLabel(QStringLiteral("Con&firm New Password:"), passwordPanel);
+    lblConfirm->setGeometry(0, ui::twipsY(720), ui::twips(3100), ui::twipsY(240));
+    txtConfirm = new QLineEdit(passwordPanel);
+    txtConfirm->setGeometry(0, ui::twipsY(990), ui::twips(3100), ui::twipsY(315));
+    lblConfirm->setBuddy(txtConfirm);
+    lblConfirm->hide();
+    txtConfirm->hide();
 
     txtQuestion = new QPlainTextEdit(failSafePanel);
     txtQuestion->setReadOnly(true);
@@ -77,7 +86,7 @@ frmPassword::frmPassword() : ui::Form(QStringLiteral("frmPassword"))
     txtPassword[1]->setGeometry(0, ui::twipsY(1230), ui::twips(3100), ui::twipsY(315));
     lblLabels[2]->setBuddy(txtPassword[1]);
 
-    for (QLineEdit* box : txtPassword) {
+    for (QLineEdit* box : {txtPassword[0], txtPassword[1], txtConfirm}) {
         box->setEchoMode(QLineEdit::Password);
         box->setMaxLength(kMaxLength);
     }
@@ -112,18 +121,31 @@ void frmPassword::Mode(int mode)
         setFixedSize(ui::twips(kWidth), ui::twipsY(kTallHeight));
         return;
     }
-    setFixedSize(ui::twips(kWidth), ui::twipsY(kShortHeight));
+    const bool changing = mode == ModeChangePassword;
+    setFixedSize(ui::twips(kWidth), ui::twipsY(changing ? kChangeHeight : kShortHeight));
     picPanel[1]->hide();
     picPanel[0]->show();
-    if (mode == ModeChangePassword) {
+    lblConfirm->setVisible(changing);
+    txtConfirm->setVisible(changing);
+    if (changing) {
         setWindowTitle(QStringLiteral("Change Password"));
         lblLabels[1]->setText(QStringLiteral("&New Password:"));
-        txtPassword[0]->setEchoMode(QLineEdit::Normal);
     }
 }
 
 void frmPassword::cmdGo_Click(int index)
 {
+    // One typo in a new password would lock the user out: it is taken
+    // only when both boxes say the same.
+    if (index == 0 && mode_ == ModeChangePassword && txtPassword[0]->text() != txtConfirm->text()) {
+        ui::MsgBox(QStringLiteral("The two passwords you typed are not the same. Type the new password again in "
+                                  "both boxes.\n\nThe password has not been changed."),
+                   ui::vbExclamation | ui::vbOKOnly, QStringLiteral("Change Password"));
+        txtPassword[0]->clear();
+        txtConfirm->clear();
+        txtPassword[0]->setFocus();
+        return;
+    }
     ui::setScreenPointer(ui::Pointer::Hourglass);
     if (index == 1)
         results_.reset();

@@ -13,8 +13,10 @@ class QPushButton;
 class QWidget;
 
 // The small prompt every password question uses: mode 0 a password, mode 1
-// the failsafe answer (the caller fills the question), mode 2 a new password
-// shown in clear. It only collects the text; callers judge it.
+// the failsafe answer (the caller fills the question), mode 2 a new password,
+// typed twice into masked boxes: OK takes it only when both say the same,
+// and otherwise says so and waits. It only collects the text; callers judge
+// it.
 class frmPassword : public ui::Form {
     Q_OBJECT
 public:
@@ -34,6 +36,9 @@ public:
     std::array<QWidget*, 2> picPanel{};
     std::array<QLabel*, 3> lblLabels{};
     QLabel* imgKeys;
+    // The new password's second box, shown in mode 2 only.
+    QLabel* lblConfirm;
+    QLineEdit* txtConfirm;
 
     // The longest password or failsafe answer the program takes: every box
     // a password is typed into (this prompt in all its modes, the

@@ -75,10 +75,11 @@ QString clsCDLG::ShowSaveAs(long asked)
         request.flags = kHideReadOnly;
         request.filter = SaveFilter(asked);
         request.filterIndex = 1;
+        // A name typed without an ending takes the one of the type chosen.
+        request.ending = ui::FileDialogRequest::Ending::AddedWhenNone;
         const auto answer = ui::hook().fileDialog(request);
         if (!answer || answer->fileName.isEmpty()) return QString();
-        // A name typed without an ending takes the one of the type chosen.
-        const QString fileName = ui::withFilterExtension(answer->fileName, request.filter, answer->filterIndex);
+        const QString fileName = answer->fileName;
         if (gUserOptions) gUserOptions->LastPathSave(folderOf(fileName));
         SetFileType(fileName);
         return fileName;

@@ -67,7 +67,8 @@ bool clsInternet::IsSiblingName(const QString& name)
     return siblings.contains(bareName(name), Qt::CaseInsensitive);
 }
 
-bool clsInternet::StartSibling(const QString& program, const QString& parameters, SiblingFailure failure)
+bool clsInternet::StartSibling(const QString& program, const QString& parameters, SiblingFailure failure,
+                               QString* why)
 {
     ui::setScreenPointer(ui::Pointer::Hourglass);
     const QString found = siblingProgram(program);
@@ -84,6 +85,7 @@ bool clsInternet::StartSibling(const QString& program, const QString& parameters
                                    .arg(bareName(program), folder)
                              : QStringLiteral("The program \"%1\" in the program folder %2 could not be started.")
                                    .arg(bareName(program), folder);
+    if (why) *why = text;
     if (failure == SiblingFailure::Show) {
         ui::MsgBox(text, ui::vbExclamation | ui::vbOKOnly, clsProgramInfo::ProgramName());
     } else {

@@ -20,10 +20,12 @@ public:
 
     // Starts one of the program's sibling programs ("backup.exe", "compact",
     // …) from the program folder with the parameter text, and does not
-    // wait. A missing one is reported by its name, as `failure` says; the
-    // clipboard is left alone. Returns whether it started.
+    // wait. A missing one is reported by its name, as `failure` says, and
+    // its text given in `why` when asked for (for a caller that tells the
+    // user in a message of its own); the clipboard is left alone. Returns
+    // whether it started.
     bool StartSibling(const QString& program, const QString& parameters,
-                      SiblingFailure failure = SiblingFailure::Show);
+                      SiblingFailure failure = SiblingFailure::Show, QString* why = nullptr);
 
     // Whether `name` names one of the sibling programs.
     static bool IsSiblingName(const QString& name);

@@ -15,8 +15,8 @@ namespace {
 
 const QString kCalendarFilter = QStringLiteral("iCalendar Memos (*.ics)|*.ics|");
 
-// The file the user names for the memos, ".ics" added when the name has
-// another ending; empty when the dialog was cancelled.
+// The file the user names for the memos, ".ics" added by the dialog when the
+// name has another ending; empty when the dialog was cancelled.
 QString chosenCalendarFile()
 {
     ui::FileDialogRequest request;
@@ -25,10 +25,10 @@ QString chosenCalendarFile()
     request.initDir = gUserOptions ? gUserOptions->LastPathSave() : QString();
     request.filter = kCalendarFilter;
     request.filterIndex = 1;
+    request.ending = ui::FileDialogRequest::Ending::AddedWhenOther;
     const auto answer = ui::hook().fileDialog(request);
     if (!answer || answer->fileName.isEmpty()) return QString();
-    QString name = answer->fileName;
-    if (name.right(4).toUpper() != QLatin1String(".ICS")) name += QStringLiteral(".ics");
+    const QString name = answer->fileName;
     if (gUserOptions) gUserOptions->LastPathSave(QFileInfo(name).absolutePath() + QLatin1Char('/'));
     return name;
 }

@@ -112,16 +112,6 @@ long frmImportExport::FormatOfFilter(int filterIndex)
     }
 }
 
-QString frmImportExport::ExportFileName(const QString& chosen, int filterIndex)
-{
-    static const QStringList extensions = {QStringLiteral(".QLX"), QStringLiteral(".MDB"), QStringLiteral(".CSV"),
-                                           QStringLiteral(".XML")};
-    if (chosen.isEmpty() || filterIndex < 1 || filterIndex > extensions.size()) return chosen;
-    const QString& extension = extensions.at(filterIndex - 1);
-    if (chosen.right(4).toUpper() == extension) return chosen;
-    return chosen + extension.toLower();
-}
-
 frmImportExport::frmImportExport() : ui::Form(QStringLiteral("frmImportExport"))
 {
     setWindowTitle(QStringLiteral("Export"));

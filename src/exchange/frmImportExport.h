@@ -40,11 +40,10 @@ public:
         bool ownRowsOnly;
     };
     static const std::vector<DataType>& DataTypes();
-    // The format code and the extension of the Save dialog's filter (1 to
-    // 4); a name whose last four characters differ from the extension,
-    // without regard to case, gets it appended in lower case.
+    // The format code of the Save dialog's filter (1 to 4). The dialog
+    // gives the name the filter's ending, in lower case, when it does not
+    // end with it in any case.
     static long FormatOfFilter(int filterIndex);
-    static QString ExportFileName(const QString& chosen, int filterIndex);
     static const QString kExportFilter;
 
     QGroupBox* fraExport = nullptr;

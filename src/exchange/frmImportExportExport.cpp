@@ -62,8 +62,10 @@ void frmImportExport::DoExport()
     request.kind = ui::FileDialogRequest::Kind::Save;
     request.filter = kExportFilter;
     request.filterIndex = 1;
+    // A name that does not end with the chosen format's ending gets it.
+    request.ending = ui::FileDialogRequest::Ending::AddedWhenOther;
     const std::optional<ui::FileDialogAnswer> answer = ui::hook().fileDialog(request);
-    msExportFile = answer ? ExportFileName(answer->fileName, answer->filterIndex) : QString();
+    msExportFile = answer ? answer->fileName : QString();
     const long format = answer ? FormatOfFilter(answer->filterIndex) : 0;
     if (msExportFile.isEmpty() || format == 0) {
         done();

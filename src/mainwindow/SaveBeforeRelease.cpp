@@ -123,6 +123,30 @@ SaveBeforeRelease::Pass SaveBeforeRelease::SaveOnce(Sequence sequence)
     return pass;
 }
 
+SaveBeforeRelease::Outcome SaveBeforeRelease::RunUnattended(Sequence sequence, QString& notice)
+{
+    notice.clear();
+    const Pass pass = SaveOnce(sequence);
+    if (!pass.failed) return Outcome::Saved;
+    RecoveryFile recovery(pass.unsaved, os::Clock::now(), programFolder());
+    QString failure;
+    const bool written = recovery.Write(&failure);
+    const bool locking = sequence == Sequence::Lock;
+    notice = (locking ? QStringLiteral("While you were away the program locked itself, but your text could not be "
+                                       "saved first: ")
+                      : QStringLiteral("Your text could not be saved: ")) +
+             sentenceOf(pass.reasons);
+    if (!pass.unsaved.empty())
+        notice += QStringLiteral("\n\nNot saved: ") + panelsOf(pass.unsaved).join(QStringLiteral(", ")) +
+                  QStringLiteral(". It is still in the editor: save it again.");
+    if (!written)
+        notice += QStringLiteral("\n\nIt could not be written to a recovery file either: ") + failure;
+    else if (!recovery.Paths().isEmpty())
+        notice += QStringLiteral("\n\nA copy of your unsaved text was written to:\n") +
+                  recovery.Paths().join(QLatin1Char('\n'));
+    return Outcome::Recovered;
+}
+
 SaveBeforeRelease::Outcome SaveBeforeRelease::Run(Sequence sequence)
 {
     for (;;) {

@@ -25,6 +25,12 @@ public:
     };
 
     static Outcome Run(Sequence sequence);
+    // As Run, for a sequence that starts while the user is away (the idle
+    // lock): nobody is there to choose, so nothing waits. A failed save
+    // writes the unsaved texts to recovery files at once and goes on; the
+    // texts also stay in their editors. `notice` then holds what to tell the
+    // user once they are back. Never Stopped.
+    static Outcome RunUnattended(Sequence sequence, QString& notice);
 
     // What one pass of saves leaves: the texts not written and the reasons.
     struct Pass {

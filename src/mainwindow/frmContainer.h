@@ -51,6 +51,7 @@ public:
     // the user's activity.
     static void LatchFreshenIfLoaded();
     // Locks at once: saves, closes the dialogs and hides behind the tray icon.
+    // A failed save asks the user whether to try again or lock anyway.
     void LockNow();
     // One tick of the idle lock's timer.
     void tmrLatchkeep_Timer();
@@ -221,7 +222,11 @@ private:
     // its text could be neither saved nor kept: the lock must not engage.
     // When the user chose to lock anyway, `told` holds the messages of the
     // saves that follow, which meet the failure already told.
-    bool SaveForLock(std::optional<ErrorMessagesHeld>& told);
+    // `unattended`: the user is away (the idle lock), so nobody is asked: a
+    // text that cannot be saved goes to a recovery file, the lock engages,
+    // and the user is told after the unlock.
+    bool SaveForLock(std::optional<ErrorMessagesHeld>& told, bool unattended = false);
+    void Lock(bool unattended);
 
     std::vector<PanelArea> areas_;
     bool dragOk_ = false;

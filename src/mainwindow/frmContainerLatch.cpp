@@ -34,24 +34,35 @@ void frmContainer::tmrLatchkeep_Timer()
     try {
         if (!Latchkeep().IsDue()) return;
         tmrLatchkeep.stop();
-        LockNow();
+        // Nobody is at the screen: the lock must not wait for an answer
+        // with the diary on it.
+        Lock(true);
     } catch (...) {
     }
 }
 
-bool frmContainer::SaveForLock(std::optional<ErrorMessagesHeld>& told)
+bool frmContainer::SaveForLock(std::optional<ErrorMessagesHeld>& told, bool unattended)
 {
-    const SaveBeforeRelease::Outcome outcome = SaveBeforeRelease::Run(SaveBeforeRelease::Sequence::Lock);
+    SaveBeforeRelease::Outcome outcome = SaveBeforeRelease::Outcome::Saved;
+    if (unattended) {
+        QString notice;
+        outcome = SaveBeforeRelease::RunUnattended(SaveBeforeRelease::Sequence::Lock, notice);
+        if (!notice.isEmpty()) Latchkeep().TellAfterUnlock(notice);
+    } else {
+        outcome = SaveBeforeRelease::Run(SaveBeforeRelease::Sequence::Lock);
+    }
     if (outcome == SaveBeforeRelease::Outcome::Stopped) return false;
     if (outcome == SaveBeforeRelease::Outcome::Recovered) told.emplace();
     return true;
 }
 
-void frmContainer::LockNow()
+void frmContainer::LockNow() { Lock(false); }
+
+void frmContainer::Lock(bool unattended)
 {
     // The text on the screen is saved, or kept, before the lock hides it.
     std::optional<ErrorMessagesHeld> told;
-    if (!SaveForLock(told)) return;
+    if (!SaveForLock(told, unattended)) return;
     Locking = true;
     // Saves the open editor, then closes every window but this one and the
     // tray window, open dialogs included.

@@ -56,6 +56,15 @@ void step(const std::function<void()>& statement) { ErrorSteps::Logged("frmConta
 
 void quietly(const std::function<void()>& statement) { ErrorSteps::Quietly(statement); }
 
+// What the exit tells of an automatic backup that could not run, and where
+// the user turns it off: as the options dialog names its tab and its entry.
+QString AutoBackupFailedText(const QString& failure)
+{
+    return QStringLiteral("The automatic backup of your diary could not run: ") + failure +
+           QStringLiteral("\n\nTo stop the backup at every exit, untick \"Automatically Backup Database on "
+                          "Shutdown\" on the Program tab of Tools > Options.");
+}
+
 // The placement read back, kept on the screen: a window that would open
 // off the screen, or with no size, opens at a sensible size instead.
 QRect placementOnScreen(const WindowRecord& record)
@@ -257,23 +266,34 @@ void frmContainer::Form_Unload(bool&)
     quietly([&] { Panels.reset(); });
     quietly([&] { UnloadAllForms(); });
     quietly([] { modGen::ReleaseGlobals(); });
-    if (held && !held->Empty() && !closingFailureTold_) {
+
+    // The backup the options ask for at every exit. Nobody asked for it just
+    // now, so its failure has no box of its own: it is told in the exit's
+    // one message, with where to turn it off.
+    QString backupFailure;
+    quietly([&] {
+        if (autoBackup && !BackupOnExit && !RestoreOnExit)
+            clsInternet().StartSibling(QStringLiteral("backup.exe"), QStringLiteral("AUTO"),
+                                       clsInternet::SiblingFailure::Log, &backupFailure);
+    });
+    const bool closingFailed = held && !held->Empty() && !closingFailureTold_;
+    QStringList paragraphs;
+    if (closingFailed) {
         QStringList told;
         for (const ErrorMessagesHeld::Message& m : held->Messages())
             if (!told.contains(m.userMessage)) told << m.userMessage;
-        ui::MsgBox(QStringLiteral("An error has occurred while closing: ") + told.join(QLatin1Char(' ')) +
-                       QStringLiteral("\n\n") + held->EngineMessages().join(QLatin1Char('\n')),
-                   ui::vbCritical | ui::vbOKOnly, QStringLiteral("An error has occcured..."));
+        paragraphs << QStringLiteral("An error has occurred while closing: ") + told.join(QLatin1Char(' '))
+                   << held->EngineMessages().join(QLatin1Char('\n'));
     }
+    if (!backupFailure.isEmpty()) paragraphs << AutoBackupFailedText(backupFailure);
+    if (!paragraphs.isEmpty())
+        ui::MsgBox(paragraphs.join(QStringLiteral("\n\n")),
+                   (closingFailed ? ui::vbCritical : ui::vbExclamation) | ui::vbOKOnly,
+                   closingFailed ? QStringLiteral("An error has occcured...") : QStringLiteral("Automatic Backup"));
 
     quietly([&] {
         clsInternet internet;
-        if (BackupOnExit)
-            internet.LaunchInternet(QStringLiteral("backup.exe"), QString());
-        else if (autoBackup && !RestoreOnExit)
-            // Nobody asked for this backup just now: a missing program is only logged.
-            internet.StartSibling(QStringLiteral("backup.exe"), QStringLiteral("AUTO"),
-                                  clsInternet::SiblingFailure::Log);
+        if (BackupOnExit) internet.LaunchInternet(QStringLiteral("backup.exe"), QString());
         if (RestoreOnExit)
             internet.LaunchInternet(QStringLiteral("backup.exe"), QStringLiteral("RESTORE"));
         else if (CompactOnExit)

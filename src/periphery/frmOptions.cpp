@@ -120,7 +120,8 @@ void frmOptions::ConnectControls()
         connect(cmdEditAction[i], &QPushButton::clicked, this,
                 [this, i] { cmdEditAction_Click(static_cast<int>(i)); });
     connect(cmdChangePassword, &QPushButton::clicked, this, [this] { cmdChangePassword_Click(); });
-    connect(txtAnswer, &QLineEdit::textEdited, this, [this] { answerTyped_ = true; });
+    for (QLineEdit* box : {txtAnswer, txtConfirmAnswer})
+        connect(box, &QLineEdit::textEdited, this, [this] { answerTyped_ = true; });
 
     for (size_t i = 0; i < cmdUDS.size(); ++i)
         connect(cmdUDS[i], &QPushButton::clicked, this, [this, i] { cmdUDS_Click(static_cast<int>(i)); });
@@ -129,7 +130,7 @@ void frmOptions::ConnectControls()
     connect(cboDailyRatings, &QComboBox::currentIndexChanged, this, [this](int) { cboDailyRatings_Click(); });
 
     for (QObject* watched : std::initializer_list<QObject*>{lblColors, picRatingColor, txtQuestion, txtAnswer,
-                                                           lstUDS, lstUDS->viewport()})
+                                                           txtConfirmAnswer, lstUDS, lstUDS->viewport()})
         watched->installEventFilter(this);
 }
 
@@ -147,12 +148,13 @@ bool frmOptions::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if ((watched == txtQuestion || watched == txtAnswer) && type == QEvent::KeyPress) {
+    const bool answerBox = watched == txtAnswer || watched == txtConfirmAnswer;
+    if ((watched == txtQuestion || answerBox) && type == QEvent::KeyPress) {
         freshen();
         MarkDirty();
         auto* key = static_cast<QKeyEvent*>(event);
-        // The first key that edits the masked answer starts it afresh.
-        if (watched == txtAnswer && answerMasked_) {
+        // The first key that edits a masked answer box starts both afresh.
+        if (answerBox && answerMasked_) {
             const QString typed = key->text();
             const bool edits = (!typed.isEmpty() && typed.at(0).isPrint()) || key->key() == Qt::Key_Backspace ||
                                key->key() == Qt::Key_Delete || key->matches(QKeySequence::Paste) ||
@@ -161,6 +163,7 @@ bool frmOptions::eventFilter(QObject* watched, QEvent* event)
                 answerMasked_ = false;
                 answerTyped_ = true;
                 txtAnswer->clear();
+                txtConfirmAnswer->clear();
             }
         }
     }
@@ -221,12 +224,14 @@ void frmOptions::MarkDirty()
 void frmOptions::cmdOK_Click()
 {
     freshen();
+    if (!AnswerConfirmed()) return;
     SaveSettings(true);
 }
 
 void frmOptions::cmdApply_Click()
 {
     freshen();
+    if (!AnswerConfirmed()) return;
     SaveSettings(false);
     IsDirty(false);
 }
@@ -269,7 +274,7 @@ void frmOptions::chkUseFailsafe_Click()
 {
     ErrorSteps::Quietly([this] {
         const bool on = chkUseFailsafe->isChecked();
-        for (QLineEdit* box : {txtQuestion, txtAnswer}) {
+        for (QLineEdit* box : {txtQuestion, txtAnswer, txtConfirmAnswer}) {
             box->setEnabled(on);
             QPalette palette = box->palette();
             palette.setColor(QPalette::Base, ui::oleColor(on ? ui::kSystemWindow : ui::kSystemButtonFace));

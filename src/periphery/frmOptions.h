@@ -72,6 +72,10 @@ public:
     QCheckBox* chkUseFailsafe;
     QLineEdit* txtQuestion;
     QLineEdit* txtAnswer;
+    // The answer typed a second time; a new answer is taken only when both
+    // boxes say the same.
+    QLabel* lblConfirmAnswer;
+    QLineEdit* txtConfirmAnswer;
 
     // User-Defined Strings tab.
     QGroupBox* fraSample6;
@@ -107,6 +111,9 @@ private:
     void FillCurrentValues();
     void FillTextStyles();
     void SaveSettings(bool closing);
+    // False, after saying so, when a new failsafe answer was typed and the
+    // two answer boxes differ: then nothing is saved.
+    bool AnswerConfirmed();
     // The failsafe answer as typed, changed with the safe key's wrap; a
     // failure is shown and the stored answer stays.
     void SaveAnswer();
@@ -142,9 +149,10 @@ private:
 
     bool isDirty_ = false;
     bool activatedIs_ = false;
-    // The answer box shows the mask; the first key typed replaces it.
+    // The answer boxes show the mask; the first key typed in either starts
+    // both afresh.
     bool answerMasked_ = false;
-    // The user typed in the answer box since it was filled or saved.
+    // The user typed in an answer box since they were filled or saved.
     bool answerTyped_ = false;
     qint32 swatchColor_ = 0;
     qint32 ratingColor_ = 0xFFFFFF;

@@ -84,6 +84,7 @@ void frmOptions::ShowAnswerMask()
     // Only whether an answer is stored shows, never the stored form.
     const bool stored = gSecurityOptions && AccountSecret::IsSet(need(gSecurityOptions).FailSafeAnswer());
     txtAnswer->setText(stored ? kAnswerMask : QString());
+    txtConfirmAnswer->setText(txtAnswer->text());
     answerMasked_ = stored;
     answerTyped_ = false;
 }

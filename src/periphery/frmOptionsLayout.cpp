@@ -132,29 +132,36 @@ void frmOptions::BuildSecurityTab()
 
     Frame1 = frame(QStringLiteral("FailSafe Login Backup"), picOptions[2], 2580, 2100);
     chkUseFailsafe = new QCheckBox(QStringLiteral("Use FailSafe backup question?"), Frame1);
-    place(chkUseFailsafe, 240, 330, 4200, 300);
+    place(chkUseFailsafe, 240, 300, 4200, 300);
     lblCaptions[8] = new QLabel(QStringLiteral("Question:"), Frame1);
-    place(lblCaptions[8], 240, 795, 1200, 255);
+    place(lblCaptions[8], 240, 705, 1200, 255);
     txtQuestion = new QLineEdit(Frame1);
-    place(txtQuestion, 1440, 750, 5220, 315);
+    place(txtQuestion, 1440, 660, 5220, 315);
     lblCaptions[8]->setBuddy(txtQuestion);
     lblCaptions[9] = new QLabel(QStringLiteral("Answer:"), Frame1);
-    place(lblCaptions[9], 240, 1275, 1200, 255);
+    place(lblCaptions[9], 240, 1125, 1200, 255);
     txtAnswer = new QLineEdit(Frame1);
-    txtAnswer->setEchoMode(QLineEdit::Password);
-    // No longer than the failsafe prompt takes, so it can always be typed there.
-    txtAnswer->setMaxLength(frmPassword::kMaxLength);
-    // The menu's paste would add to the mask instead of replacing it.
-    txtAnswer->setContextMenuPolicy(Qt::NoContextMenu);
-    place(txtAnswer, 1440, 1230, 5220, 315);
+    place(txtAnswer, 1440, 1080, 5220, 315);
     lblCaptions[9]->setBuddy(txtAnswer);
+    lblConfirmAnswer = new QLabel(QStringLiteral("Confirm:"), Frame1);
+    place(lblConfirmAnswer, 240, 1545, 1200, 255);
+    txtConfirmAnswer = new QLineEdit(Frame1);
+    place(txtConfirmAnswer, 1440, 1500, 5220, 315);
+    lblConfirmAnswer->setBuddy(txtConfirmAnswer);
+    for (QLineEdit* box : {txtAnswer, txtConfirmAnswer}) {
+        box->setEchoMode(QLineEdit::Password);
+        // No longer than the failsafe prompt takes, so it can always be typed there.
+        box->setMaxLength(frmPassword::kMaxLength);
+        // The menu's paste would add to the mask instead of replacing it.
+        box->setContextMenuPolicy(Qt::NoContextMenu);
+    }
 
     // As laid out: the dependent controls wait for their boxes to be
     // ticked, and the failsafe texts are greyed until the failsafe is on.
     cboLatchDelay->setEnabled(false);
     chkLatchPassback->setEnabled(false);
     cmdChangePassword->setEnabled(false);
-    for (QLineEdit* box : {txtQuestion, txtAnswer}) {
+    for (QLineEdit* box : {txtQuestion, txtAnswer, txtConfirmAnswer}) {
         box->setEnabled(false);
         setBackColor(box, ui::kSystemButtonFace);
     }

@@ -67,6 +67,19 @@ void frmOptions::cmdChangePassword_Click()
     step([this, modal] { Show(modal ? ui::vbModal : ui::vbModeless); });
 }
 
+bool frmOptions::AnswerConfirmed()
+{
+    if (!answerTyped_ || txtAnswer->text() == txtConfirmAnswer->text()) return true;
+    ui::MsgBox(QStringLiteral("The two failsafe answers you typed are not the same. Type the answer again in both "
+                              "boxes.\n\nNothing has been changed."),
+               ui::vbExclamation | ui::vbOKOnly, QStringLiteral("FailSafe Login Backup"));
+    TabSwitchTo(3);
+    txtAnswer->clear();
+    txtConfirmAnswer->clear();
+    txtAnswer->setFocus();
+    return false;
+}
+
 void frmOptions::SaveAnswer()
 {
     if (!answerTyped_) return;

@@ -92,6 +92,7 @@ protected:
         QTest::keyClicks(w.txtUserName, name);
         QTest::mouseClick(w.cmdAction[1], Qt::LeftButton);
         QTest::keyClicks(w.txtPassword, password);
+        QTest::keyClicks(w.txtConfirmPassword, password);
         QTest::mouseClick(w.cmdAction[1], Qt::LeftButton);
         QTest::mouseClick(w.cmdAction[1], Qt::LeftButton);
         QTest::mouseClick(w.cmdAction[0], Qt::LeftButton);

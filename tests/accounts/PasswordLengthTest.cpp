@@ -52,7 +52,15 @@ TEST_F(PasswordLengthTest, EveryPasswordBoxTakesTheLongestPasswordAndNoMore)
         const char* box;
         std::function<QLineEdit*()> open;
     };
-    const auto prompt = [](int mode, int box) {
+    const auto prompt = [](int mode, QLineEdit* frmPassword::*box) {
+        return [mode, box] {
+            frmPassword& p = ui::defaultInstance<frmPassword>();
+            p.Mode(mode);
+            p.show();
+            return p.*box;
+        };
+    };
+    const auto promptBox = [](int mode, int box) {
         return [mode, box] {
             frmPassword& p = ui::defaultInstance<frmPassword>();
             p.Mode(mode);
@@ -60,25 +68,32 @@ TEST_F(PasswordLengthTest, EveryPasswordBoxTakesTheLongestPasswordAndNoMore)
             return p.txtPassword[static_cast<size_t>(box)];
         };
     };
+    const auto wizardPassword = [](QLineEdit* frmNewAccount::*box) {
+        return [box] {
+            frmNewAccount& w = ui::defaultInstance<frmNewAccount>();
+            w.show();
+            for (int i = 0; i < 2; ++i) QTest::mouseClick(w.cmdAction[1], Qt::LeftButton);
+            return w.*box;
+        };
+    };
+    const auto wizardAnswer = [](bool again) {
+        return [again] {
+            frmNewAccount& w = ui::defaultInstance<frmNewAccount>();
+            w.show();
+            for (int i = 0; i < 3; ++i) QTest::mouseClick(w.cmdAction[1], Qt::LeftButton);
+            QTest::keyClick(w.chkSecurity[1], Qt::Key_Space);
+            return again ? w.txtConfirmAnswer : w.txtFailSafe[1];
+        };
+    };
     const Case cases[] = {
-        {"wizard password",
-         [] {
-             frmNewAccount& w = ui::defaultInstance<frmNewAccount>();
-             w.show();
-             for (int i = 0; i < 2; ++i) QTest::mouseClick(w.cmdAction[1], Qt::LeftButton);
-             return w.txtPassword;
-         }},
-        {"wizard failsafe answer",
-         [] {
-             frmNewAccount& w = ui::defaultInstance<frmNewAccount>();
-             w.show();
-             for (int i = 0; i < 3; ++i) QTest::mouseClick(w.cmdAction[1], Qt::LeftButton);
-             QTest::keyClick(w.chkSecurity[1], Qt::Key_Space);
-             return w.txtFailSafe[1];
-         }},
-        {"prompt: password", prompt(frmPassword::ModePassword, 0)},
-        {"prompt: failsafe answer", prompt(frmPassword::ModeFailSafe, 1)},
-        {"prompt: new password", prompt(frmPassword::ModeChangePassword, 0)},
+        {"wizard password", wizardPassword(&frmNewAccount::txtPassword)},
+        {"wizard password again", wizardPassword(&frmNewAccount::txtConfirmPassword)},
+        {"wizard failsafe answer", wizardAnswer(false)},
+        {"wizard failsafe answer again", wizardAnswer(true)},
+        {"prompt: password", promptBox(frmPassword::ModePassword, 0)},
+        {"prompt: failsafe answer", promptBox(frmPassword::ModeFailSafe, 1)},
+        {"prompt: new password", promptBox(frmPassword::ModeChangePassword, 0)},
+        {"prompt: new password again", prompt(frmPassword::ModeChangePassword, &frmPassword::txtConfirm)},
     };
     const QString longest = longestPassword();
     for (const Case& c : cases) {

@@ -81,19 +81,22 @@ TEST_F(PasswordPromptTest, ModesLayOutTheWindow)
         int mode;
         QString caption;
         QString label;
-        bool masked;
         bool failSafePanel;
+        bool typedTwice;
     };
-    const Case cases[] = {{0, "Login", "&Password:", true, false},
-                          {1, "Login", "&Password:", true, true},
-                          {2, "Change Password", "&New Password:", false, false}};
+    const Case cases[] = {{0, "Login", "&Password:", false, false},
+                          {1, "Login", "&Password:", true, false},
+                          {2, "Change Password", "&New Password:", false, true}};
     for (const Case& c : cases) {
         frmPassword& prompt = ui::defaultInstance<frmPassword>();
         prompt.Mode(c.mode);
         EXPECT_EQ(prompt.Caption(), c.caption) << c.mode;
         EXPECT_EQ(prompt.lblLabels[1]->text(), c.label) << c.mode;
-        EXPECT_EQ(prompt.txtPassword[0]->echoMode() == QLineEdit::Password, c.masked) << c.mode;
+        // Every mode hides what is typed.
+        for (QLineEdit* box : {prompt.txtPassword[0], prompt.txtPassword[1], prompt.txtConfirm})
+            EXPECT_EQ(box->echoMode(), QLineEdit::Password) << c.mode;
         EXPECT_EQ(prompt.picPanel[1]->isVisibleTo(&prompt), c.failSafePanel) << c.mode;
+        EXPECT_EQ(prompt.txtConfirm->isVisibleTo(&prompt), c.typedTwice) << c.mode;
         prompt.Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTest>
 #include <QTextDocument>
 #include <functional>
 
@@ -89,10 +90,12 @@ protected:
     {
         w.txtUserName->setText(e.name);
         w.txtPassword->setText(e.password);
+        w.txtConfirmPassword->setText(e.password);
         w.chkSecurity[0]->setChecked(e.usePassword);
         w.chkSecurity[1]->setChecked(e.useFailsafe);
         w.txtFailSafe[0]->setText(e.question);
         w.txtFailSafe[1]->setText(e.answer);
+        w.txtConfirmAnswer->setText(e.answer);
     }
     static void toConfirmation(frmNewAccount& w)
     {
@@ -122,8 +125,10 @@ TEST_F(NewAccountWizardTest, NextAndPreviousWalkThePanelsAndSetTheButtons)
     EXPECT_EQ(w.cmdAction[1]->text(), QStringLiteral("&Next >>"));
     EXPECT_EQ(w.cmdAction[2]->text(), QStringLiteral("<< &Previous"));
     EXPECT_EQ(w.cmdAction[3]->text(), QStringLiteral("&Help"));
-    EXPECT_EQ(w.txtPassword->echoMode(), QLineEdit::Password);
-    for (QLineEdit* box : {w.txtUserName, w.txtPassword, w.txtFailSafe[0], w.txtFailSafe[1]})
+    for (QLineEdit* box : {w.txtPassword, w.txtConfirmPassword, w.txtFailSafe[1], w.txtConfirmAnswer})
+        EXPECT_EQ(box->echoMode(), QLineEdit::Password) << box->objectName().toStdString();
+    for (QLineEdit* box : {w.txtUserName, w.txtPassword, w.txtConfirmPassword, w.txtFailSafe[0], w.txtFailSafe[1],
+                           w.txtConfirmAnswer})
         EXPECT_EQ(box->maxLength(), 255);
 
     // Panel: Finish, Next, Previous enabled; the default button.
@@ -289,6 +294,64 @@ TEST_F(NewAccountWizardTest, RefusalsAreShownAndKeepTheWizardOnItsLastPanel)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_EQ(users(), before);
+    EXPECT_FALSE(hook_.endedWith.has_value());
+}
+
+// The password and the failsafe answer are each typed twice into masked
+// boxes: when the two differ, Finish says so and creates nothing.
+TEST_F(NewAccountWizardTest, TwoDifferentPasswordsOrAnswersAreRefusedAndCreateNothing)
+{
+    const long before = users();
+    struct Case {
+        const char* password;
+        const char* passwordAgain;
+        const char* answer;  // none: no failsafe question
+        const char* answerAgain;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"Secret1", "Secret2", nullptr, nullptr, "The two passwords you typed are not the same."},
+        {"Secret1", "secret1", "Oslo", "Oslo", "The two passwords you typed are not the same."},
+        {"Secret1", "Secret1", "Oslo", "Olso", "The two failsafe answers you typed are not the same."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told);
+        hook_.messages.clear();
+        bool stillShown = false;
+        int panel = -1;
+        runWizard([&](frmNewAccount& w) {
+            const auto type = [](QLineEdit* box, const char* text) {
+                QTest::mouseClick(box, Qt::LeftButton);
+                QTest::keyClicks(box, QString::fromLatin1(text));
+            };
+            QTest::mouseClick(w.cmdAction[1], Qt::LeftButton);
+            type(w.txtUserName, "Hale");
+            QTest::mouseClick(w.cmdAction[1], Qt::LeftButton);
+            type(w.txtPassword, c.password);
+            type(w.txtConfirmPassword, c.passwordAgain);
+            QTest::mouseClick(w.cmdAction[1], Qt::LeftButton);
+            if (c.answer) {
+                QTest::keyClick(w.chkSecurity[1], Qt::Key_Space);
+                type(w.txtFailSafe[0], "Town?");
+                type(w.txtFailSafe[1], c.answer);
+                type(w.txtConfirmAnswer, c.answerAgain);
+            }
+            QTest::mouseClick(w.cmdAction[1], Qt::LeftButton);
+            QTest::mouseClick(w.cmdAction[0], Qt::LeftButton);
+            stillShown = w.IsModalShown() && w.isVisible();
+            panel = shownPanel(w);
+        });
+        EXPECT_TRUE(stillShown);
+        EXPECT_EQ(panel, 4);
+        ASSERT_EQ(hook_.messages.size(), 1u);
+        EXPECT_TRUE(hook_.messages[0].prompt.startsWith(QString::fromLatin1(c.told)))
+            << hook_.messages[0].prompt.toStdString();
+        EXPECT_EQ(hook_.messages[0].title, QStringLiteral("New Account Setup"));
+        EXPECT_EQ(wizard().UserNameGet(), QString());
+        EXPECT_EQ(users(), before);
+        wizard().Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     EXPECT_FALSE(hook_.endedWith.has_value());
 }
 

@@ -209,7 +209,8 @@ TEST_F(ExportDialogTest, MovesByButtonsAndDoubleClicks)
 }
 
 // The Save dialog's filter gives the file type and the ending; a name that
-// ends otherwise, in any case, gets the ending in lower case.
+// ends otherwise, in any case, gets the ending in lower case, from the
+// dialog itself (which asks before it replaces a file of that name).
 TEST_F(ExportDialogTest, FilterGivesTheFormatAndTheEnding)
 {
     const struct {
@@ -227,24 +228,31 @@ TEST_F(ExportDialogTest, FilterGivesTheFormatAndTheEnding)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(frmImportExport::FormatOfFilter(c.filter), c.code) << c.chosen;
-        EXPECT_EQ(frmImportExport::ExportFileName(QString::fromLatin1(c.chosen), c.filter), QString::fromLatin1(c.file))
+        EXPECT_EQ(ui::completedFileName(QString::fromLatin1(c.chosen), frmImportExport::kExportFilter, c.filter,
+                                        ui::FileDialogRequest::Ending::AddedWhenOther),
+                  QString::fromLatin1(c.file))
             << c.chosen;
     }
-    EXPECT_EQ(frmImportExport::ExportFileName(QString(), 4), QString());
+    EXPECT_EQ(ui::completedFileName(QString(), frmImportExport::kExportFilter, 4,
+                                    ui::FileDialogRequest::Ending::AddedWhenOther),
+              QString());
 
     // Through the dialog: one export per filter, each file of its kind.
     addContact(ann, QStringLiteral("Ann Lee"), QStringLiteral("1 Road"));
     for (int filter = 1; filter <= 4; ++filter) answerSave(QStringLiteral("contacts"), filter);
+    answerSave(QStringLiteral("contacts.txt"), 3);
     runDialog([&](frmImportExport& d) {
         chooseType(d, QStringLiteral("Contacts"));
         include(d, {0});
-        for (int filter = 1; filter <= 4; ++filter) click(d.cmdAction[0]);
+        for (int filter = 1; filter <= 5; ++filter) click(d.cmdAction[0]);
     });
-    ASSERT_EQ(hook_.fileRequests.size(), 4u);
+    ASSERT_EQ(hook_.fileRequests.size(), 5u);
     EXPECT_EQ(hook_.fileRequests[0].filter, frmImportExport::kExportFilter);
     EXPECT_EQ(hook_.fileRequests[0].kind, ui::FileDialogRequest::Kind::Save);
+    EXPECT_EQ(hook_.fileRequests[0].ending, ui::FileDialogRequest::Ending::AddedWhenOther);
     EXPECT_EQ(filesInOut(), (QStringList{QStringLiteral("contacts.csv"), QStringLiteral("contacts.mdb"),
-                                         QStringLiteral("contacts.qlx"), QStringLiteral("contacts.xml")}));
+                                         QStringLiteral("contacts.qlx"), QStringLiteral("contacts.txt.csv"),
+                                         QStringLiteral("contacts.xml")}));
     EXPECT_TRUE(bytesOf(target(QStringLiteral("contacts.qlx"))).contains("<Contacts><record><FullName>\r\nAnn Lee</FullName>"));
     EXPECT_TRUE(bytesOf(target(QStringLiteral("contacts.xml"))).contains("<datafile><record><Field1>\r\nAnn Lee</Field1>"));
     EXPECT_EQ(bytesOf(target(QStringLiteral("contacts.csv"))), QByteArray("\"Ann Lee\"\n\n"));

@@ -39,6 +39,7 @@
 #include "platform/ui/SideBar.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/VbInput.h"
+#include "support/FileDialogKeys.h"
 #include "support/FileMode.h"
 #include "support/MainWindowFixture.h"
 
@@ -654,6 +655,55 @@ TEST_F(CommandsTest, SaveAsWritesThePanelInFrontInTheChosenFileType)
     saveAs(QStringLiteral("Evening.qlt"));
     ASSERT_EQ(hook_.messages.size(), 1u) << messages().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(hook_.messages[0].prompt.contains(QStringLiteral("could not be saved")));
+}
+
+// The real dialog: a name typed without its ending is completed by the
+// dialog itself, which then asks before an existing file is replaced.
+TEST_F(CommandsTest, SaveAsOverAFileWhoseNameTheDialogCompletesAsksAndNoKeepsIt)
+{
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const QString notes = out.filePath(QStringLiteral("notes.rtf"));
+    const auto bytesOfNotes = [&] {
+        QFile file(notes);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    };
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+    }
+    gUserOptions->LastPathSave(out.path() + QLatin1Char('/'));
+    click(QStringLiteral("mnuHome"));
+    main->rtfWelcome->SetTextRTF(QStringLiteral("{\\rtf1\\ansi Good morning\\par}"));
+
+    RealFileDialogHook real;
+    ui::setHook(&real);
+    const auto saveAsNotes = [&](int answer) {
+        real.messages.clear();
+        real.answers = {answer};
+        bool stayed = false;
+        FileDialogKeys::whenDialogOpens([&](QDialog& dialog) {
+            EXPECT_TRUE(FileDialogKeys::chooseType(dialog, QStringLiteral("Rich-Text File")));
+            EXPECT_TRUE(FileDialogKeys::typeNameAndEnter(dialog, QStringLiteral("notes")));
+            stayed = dialog.isVisible();
+            if (stayed) QTest::keyClick(FileDialogKeys::nameBox(dialog), Qt::Key_Escape);
+        });
+        click(QStringLiteral("mnuSaveAs"));
+        return stayed;
+    };
+
+    EXPECT_TRUE(saveAsNotes(ui::vbNo)) << "No leaves the dialog open";
+    ASSERT_EQ(real.messages.size(), 1u);
+    EXPECT_TRUE(real.messages[0].prompt.startsWith(QStringLiteral("notes.rtf already exists")))
+        << real.messages[0].prompt.toStdString();
+    EXPECT_EQ(bytesOfNotes(), QByteArray("kept"));
+    EXPECT_EQ(ui::loadedInstance<frmProgress>(), nullptr);
+
+    EXPECT_FALSE(saveAsNotes(ui::vbYes));
+    EXPECT_EQ(real.messages.size(), 1u);
+    EXPECT_TRUE(bytesOfNotes().startsWith("{\\rtf1")) << bytesOfNotes().toStdString();
+    ui::setHook(&hook_);
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
@@ -168,27 +169,43 @@ TEST_F(MainWindowTest, ClosingHandsOverToTheSiblingPrograms)
     }
 }
 
-TEST_F(MainWindowTest, AMissingBackupProgramIsShownOnlyWhenTheUserAskedForTheBackup)
+// A backup that cannot run is told: the one the user asked for by its own
+// message, the automatic one in the exit's one message, which names the
+// option that turns it off as the options dialog shows it.
+TEST_F(MainWindowTest, AMissingBackupProgramIsToldAndTheAutomaticOneSaysWhereToTurnItOff)
 {
     QFile::remove(path(QStringLiteral("backup")));
-    struct Case {
-        bool backupNow;  // the Backup command, or only the automatic backup
-        bool shown;
-    };
+    QString tab;
+    QString option;
+    {
+        frmOptions& options = ui::defaultInstance<frmOptions>();
+        tab = options.tbsOptions->tabBar()->tabText(0).remove(QLatin1Char('&'));
+        option = options.lstProgram->item(9)->text();
+        options.Unload();
+    }
+    ASSERT_EQ(tab, QStringLiteral("Program"));
     bool first = true;
-    for (const Case c : {Case{false, false}, Case{true, true}}) {
+    for (const bool backupNow : {false, true}) {  // the Backup command, or only the automatic backup
+        SCOPED_TRACE(backupNow ? "the Backup command" : "the automatic backup");
         if (!first) reopen();
         first = false;
         hook_.messages.clear();
         QFile::remove(path(QStringLiteral("error.log")));
         frmContainer& main = start();
         gUserOptions->AutoBackup(true);
-        main.BackupOnExit = c.backupNow;
+        main.BackupOnExit = backupNow;
         closeWindow(main);
         EXPECT_TRUE(hook_.started.empty());
-        ASSERT_EQ(hook_.messages.size(), c.shown ? 1u : 0u) << c.backupNow;
-        if (c.shown) EXPECT_TRUE(hook_.messages[0].prompt.contains(QStringLiteral("\"backup\"")));
-        else EXPECT_TRUE(readFile(QStringLiteral("error.log")).contains(QStringLiteral("\"backup\"")));
+        ASSERT_EQ(hook_.messages.size(), 1u) << "one message";
+        const QString told = hook_.messages[0].prompt;
+        EXPECT_TRUE(told.contains(QStringLiteral("\"backup\""))) << told.toStdString();
+        if (!backupNow) {
+            EXPECT_TRUE(told.contains(QStringLiteral("automatic backup"))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("\"") + option + QStringLiteral("\" on the ") + tab +
+                                      QStringLiteral(" tab of Tools > Options")))
+                << told.toStdString();
+            EXPECT_TRUE(readFile(QStringLiteral("error.log")).contains(QStringLiteral("\"backup\"")));
+        }
     }
 }
 

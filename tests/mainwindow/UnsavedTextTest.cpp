@@ -43,7 +43,7 @@ const char* nameOf(Sequence s)
 {
     switch (s) {
     case Sequence::Exit: return "FileExit";
-    case Sequence::Lock: return "IdleLock";
+    case Sequence::Lock: return "LockCommand";
     case Sequence::LogOut: return "LogOutFromTheLock";
     }
     return "";
@@ -216,6 +216,20 @@ protected:
         gDBC->Connect();
     }
 
+    // The recovery file is the user's alone and holds every text typed.
+    static void expectKept(const QString& path, const QStringList& typed)
+    {
+        struct stat mode {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &mode), 0);
+        EXPECT_EQ(mode.st_mode & 07777, 0600u);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray content = file.readAll();
+        EXPECT_TRUE(rtf::isRtf(content));
+        const QString kept = rtf::plainText(content);
+        for (const QString& text : typed) EXPECT_TRUE(kept.contains(text)) << kept.toStdString();
+    }
+
     QStringList recoveryFiles() const
     {
         QStringList found;
@@ -224,6 +238,8 @@ protected:
         return found;
     }
 };
+
+class IdleLockUnsavedTextTest : public UnsavedTextTest {};
 
 TEST_P(UnsavedTextTest, AFailedWriteKeepsTheWindowAndTheTextUntilTheUserChoosesThenNothingIsLost)
 {
@@ -236,14 +252,13 @@ TEST_P(UnsavedTextTest, AFailedWriteKeepsTheWindowAndTheTextUntilTheUserChoosesT
     hook_.messages.clear();
 
     if (c.sequence == Sequence::LogOut) {
-        // The lock could not save either; the user locked anyway.
-        hook_.answers.push_back(ui::vbCancel);
-        hook_.whileDialogOpen.push_back([] {});
+        // The idle lock could not save either: it kept the text in a
+        // recovery file and locked without a word.
         lock();
         ASSERT_TRUE(clsLatchkeep::IsLocked());
-        ASSERT_EQ(hook_.messages.size(), 1u);
+        ASSERT_EQ(hook_.messages.size(), 0u);
+        ASSERT_EQ(recoveryFiles().size(), 1);
         for (const QString& file : recoveryFiles()) QFile::remove(file);
-        hook_.messages.clear();
     }
 
     // What the user sees while the one message is open.
@@ -261,7 +276,7 @@ TEST_P(UnsavedTextTest, AFailedWriteKeepsTheWindowAndTheTextUntilTheUserChoosesT
     QPointer<frmContainer> window = main;
     switch (c.sequence) {
     case Sequence::Exit: ASSERT_TRUE(clickBarTool(main->abMainCoolbar, QStringLiteral("mnuExit"))); break;
-    case Sequence::Lock: lock(); break;
+    case Sequence::Lock: ASSERT_TRUE(clickBarTool(main->abMainCoolbar, QStringLiteral("mnuLatchKeep"))); break;
     case Sequence::LogOut: {
         // The tray's menu, or the tray window itself where there is no
         // notification area: Exit.
@@ -299,15 +314,51 @@ TEST_P(UnsavedTextTest, AFailedWriteKeepsTheWindowAndTheTextUntilTheUserChoosesT
     }
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(message.contains(QDir::toNativeSeparators(files.first()))) << message.toStdString();
-    struct stat mode {};
-    ASSERT_EQ(::stat(QFile::encodeName(files.first()).constData(), &mode), 0);
-    EXPECT_EQ(mode.st_mode & 07777, 0600u);
-    QFile file(files.first());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray content = file.readAll();
-    EXPECT_TRUE(rtf::isRtf(content));
-    const QString kept = rtf::plainText(content);
-    for (const QString& text : typed) EXPECT_TRUE(kept.contains(text)) << kept.toStdString();
+    expectKept(files.first(), typed);
+}
+
+// The idle lock engages while the user is away: a failed write neither
+// waits for an answer with the diary on the screen nor loses the text. The
+// lock writes the recovery file, engages, keeps the text in the editor, and
+// tells the user once they are back.
+TEST_P(IdleLockUnsavedTextTest, AFailedWriteLocksAtOnceKeepsARecoveryFileAndIsToldAfterTheUnlock)
+{
+    const Case c = GetParam();
+    const QStringList typed = typeInto(c.editor);
+    ASSERT_FALSE(typed.isEmpty());
+    block(c.editor);
+    hook_.messages.clear();
+
+    lock();
+    EXPECT_TRUE(clsLatchkeep::IsLocked());
+    EXPECT_FALSE(main->isVisible()) << "the diary is off the screen";
+    EXPECT_TRUE(hook_.messages.empty()) << hook_.messages.front().prompt.toStdString();
+    const QStringList files = recoveryFiles();
+    ASSERT_EQ(files.size(), 1);
+    expectKept(files.first(), typed);
+    for (const QString& text : typed) EXPECT_FALSE(stored(c.editor).contains(text)) << text.toStdString();
+    EXPECT_TRUE(boxOf(c.editor)->Text().contains(typed.first())) << "still in the editor, unsaved";
+
+    // Back at the screen: the tray's Restore (no password asked here).
+    ui::loadedInstance<frmHidden>()->mnuPopupItem_Click(0);
+    EXPECT_FALSE(clsLatchkeep::IsLocked());
+    EXPECT_TRUE(main->isVisible());
+    ASSERT_EQ(hook_.messages.size(), 1u) << "told once, after the unlock";
+    const QString message = hook_.messages[0].prompt;
+    EXPECT_TRUE(message.contains(QStringLiteral("could not be saved"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("database or disk is full"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(files.first()))) << message.toStdString();
+    EXPECT_EQ(hook_.messages[0].style & 0xF, ui::vbOKOnly);
+    EXPECT_TRUE(boxOf(c.editor)->Text().contains(typed.first()));
+
+    // Told once: the next lock and unlock say nothing of it.
+    unblock();
+    hook_.messages.clear();
+    lock();
+    ASSERT_TRUE(clsLatchkeep::IsLocked());
+    ui::loadedInstance<frmHidden>()->mnuPopupItem_Click(0);
+    EXPECT_TRUE(hook_.messages.empty()) << hook_.messages.front().prompt.toStdString();
+    for (const QString& text : typed) EXPECT_TRUE(stored(c.editor).contains(text)) << text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -320,5 +371,12 @@ INSTANTIATE_TEST_SUITE_P(
         return cases;
     }()),
     caseName);
+
+INSTANTIATE_TEST_SUITE_P(EveryEditor, IdleLockUnsavedTextTest,
+                         testing::Values(Case{Editor::DailyDiary, Sequence::Lock, Answer::CloseAnyway},
+                                         Case{Editor::FreeForm, Sequence::Lock, Answer::CloseAnyway},
+                                         Case{Editor::Lists, Sequence::Lock, Answer::CloseAnyway},
+                                         Case{Editor::Biography, Sequence::Lock, Answer::CloseAnyway}),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(nameOf(info.param.editor)); });
 
 } // namespace

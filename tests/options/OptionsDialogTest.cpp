@@ -311,7 +311,7 @@ TEST_F(OptionsDialogTest, DependentControlsFollowTheirBoxes)
                 EXPECT_EQ(d.cboLatchDelay->isEnabled(), now);
                 EXPECT_EQ(d.chkLatchPassback->isEnabled(), now);
                 EXPECT_EQ(d.cmdChangePassword->isEnabled(), now);
-                for (QLineEdit* box : {d.txtQuestion, d.txtAnswer}) {
+                for (QLineEdit* box : {d.txtQuestion, d.txtAnswer, d.txtConfirmAnswer}) {
                     EXPECT_EQ(box->isEnabled(), now);
                     EXPECT_EQ(faceOf(box), ui::oleColor(now ? ui::kSystemWindow : ui::kSystemButtonFace));
                 }

@@ -47,9 +47,29 @@ protected:
                                           "RAISE(ABORT, 'refused'); END"));
     }
 
-    // Presses "Change Password...", answers the prompt with `typed` (OK) or
-    // cancels it (nothing), and finishes with OK once the dialog is back.
+    // Presses "Change Password...", answers the prompt with `typed` in both
+    // boxes (OK) or cancels it (nothing), and finishes with OK once the
+    // dialog is back.
     void changePassword(const std::optional<QString>& typed)
+    {
+        changePassword([&](frmPassword& prompt) {
+            if (!typed) {
+                click(prompt.cmdGo[1]);
+                return;
+            }
+            typeTwice(prompt, *typed, *typed);
+            click(prompt.cmdGo[0]);
+        });
+    }
+    static void typeTwice(frmPassword& prompt, const QString& first, const QString& second)
+    {
+        QTest::mouseClick(prompt.txtPassword[0], Qt::LeftButton);
+        QTest::keyClicks(prompt.txtPassword[0], first);
+        QTest::mouseClick(prompt.txtConfirm, Qt::LeftButton);
+        QTest::keyClicks(prompt.txtConfirm, second);
+    }
+    // The same with the prompt answered by `answer`.
+    void changePassword(const std::function<void(frmPassword&)>& answer)
     {
         bool hiddenMeanwhile = false;
         hook_.modalScripts[QStringLiteral("frmPassword")] = [&](ui::Form& form) {
@@ -58,12 +78,11 @@ protected:
             hiddenMeanwhile = options && !options->isVisible();
             EXPECT_EQ(prompt.Caption(), QStringLiteral("Change Password"));
             EXPECT_EQ(prompt.lblLabels[1]->text(), QStringLiteral("&New Password:"));
-            if (!typed) {
-                click(prompt.cmdGo[1]);
-                return;
-            }
-            QTest::keyClicks(prompt.txtPassword[0], *typed);
-            click(prompt.cmdGo[0]);
+            // Both boxes hide what is typed.
+            EXPECT_EQ(prompt.txtPassword[0]->echoMode(), QLineEdit::Password);
+            EXPECT_EQ(prompt.txtConfirm->echoMode(), QLineEdit::Password);
+            EXPECT_TRUE(prompt.txtConfirm->isVisible());
+            answer(prompt);
         };
         showOptions([&](frmOptions& d, int showing) {
             if (showing == 1) {
@@ -108,6 +127,82 @@ TEST_F(OptionsPasswordTest, ANewPasswordOpensTheSafeAndSurvivesTheLogOut)
     EXPECT_FALSE(login(QStringLiteral("ann"), QStringLiteral("Secret1")));
     ASSERT_TRUE(login(QStringLiteral("ann"), QStringLiteral("n3w pass")));
     EXPECT_EQ(readEntry(), QStringLiteral("locker 12-34"));
+}
+
+// One typo in a new password would lock the user out: two boxes that differ
+// are refused with a word, the prompt waits with both emptied, and nothing
+// changes until they agree.
+TEST_F(OptionsPasswordTest, TwoDifferentNewPasswordsAreRefusedAndChangeNothing)
+{
+    const QString stored = storedPassword();
+    const QString keys = keyRows();
+    for (bool retyped : {false, true}) {
+        SCOPED_TRACE(retyped ? "typed again alike" : "cancelled");
+        hook_.messages.clear();
+        bool waited = false;
+        changePassword([&](frmPassword& prompt) {
+            typeTwice(prompt, QStringLiteral("n3w pass"), QStringLiteral("n3w pas5"));
+            click(prompt.cmdGo[0]);
+            waited = prompt.IsModalShown() && prompt.isVisible();
+            EXPECT_EQ(prompt.txtPassword[0]->text(), QString());
+            EXPECT_EQ(prompt.txtConfirm->text(), QString());
+            EXPECT_EQ(storedPassword(), stored);
+            if (!retyped) {
+                click(prompt.cmdGo[1]);
+                return;
+            }
+            typeTwice(prompt, QStringLiteral("n3w pass"), QStringLiteral("n3w pass"));
+            click(prompt.cmdGo[0]);
+        });
+        EXPECT_TRUE(waited);
+        ASSERT_FALSE(hook_.messages.empty());
+        EXPECT_TRUE(hook_.messages[0].prompt.contains(QStringLiteral("not the same")))
+            << hook_.messages[0].prompt.toStdString();
+        EXPECT_EQ(hook_.messages.size(), 1u);
+        if (retyped) break;
+        EXPECT_EQ(storedPassword(), stored);
+        EXPECT_EQ(gSecurityOptions->Password(), stored);
+        EXPECT_EQ(keyRows(), keys);
+    }
+    EXPECT_TRUE(AccountSecret::Verify(storedPassword(), QStringLiteral("n3w pass")));
+    EXPECT_EQ(readEntry(), QStringLiteral("locker 12-34"));
+}
+
+// The failsafe answer likewise: two answer boxes that differ stop OK with a
+// word; the dialog stays and nothing of it is stored.
+TEST_F(OptionsPasswordTest, TwoDifferentFailsafeAnswersAreRefusedAndChangeNothing)
+{
+    const QString answer = storedAnswer();
+    const QString keys = keyRows();
+    bool stayed = false;
+    showOptions([&](frmOptions& d) {
+        clickTab(d, 3);
+        EXPECT_EQ(d.txtConfirmAnswer->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(d.txtConfirmAnswer->text(), frmOptions::kAnswerMask);
+        QTest::mouseClick(d.txtQuestion, Qt::LeftButton);
+        QTest::keyClick(d.txtQuestion, Qt::Key_End);
+        QTest::keyClick(d.txtQuestion, Qt::Key_Exclam);
+        QTest::keyClick(d.txtQuestion, Qt::Key_Tab);
+        ASSERT_TRUE(d.txtAnswer->hasFocus());
+        QTest::keyClicks(d.txtAnswer, QStringLiteral("Fido"));
+        QTest::keyClick(d.txtAnswer, Qt::Key_Tab);
+        ASSERT_TRUE(d.txtConfirmAnswer->hasFocus());
+        EXPECT_EQ(d.txtConfirmAnswer->text(), QString()) << "the mask went with the first key";
+        QTest::keyClicks(d.txtConfirmAnswer, QStringLiteral("Fifo"));
+        click(d.cmdOK);
+        stayed = d.IsModalShown() && d.isVisible();
+        EXPECT_EQ(storedAnswer(), answer);
+        click(d.cmdCancel);
+    });
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(hook_.messages.size(), 1u);
+    EXPECT_TRUE(hook_.messages[0].prompt.contains(QStringLiteral("not the same")));
+    EXPECT_EQ(storedAnswer(), answer);
+    EXPECT_EQ(gSecurityOptions->FailSafeAnswer(), answer);
+    EXPECT_EQ(gSecurityOptions->FailSafeQuestion(), QStringLiteral("Pet?"));
+    EXPECT_EQ(keyRows(), keys);
+    clsLogout().DoLogout();
+    ASSERT_TRUE(loginByAnswer(QStringLiteral("ann"), QStringLiteral("Rex")));
 }
 
 TEST_F(OptionsPasswordTest, ACancelledPromptLeavesThePasswordAsItWas)
@@ -205,6 +300,7 @@ TEST_F(OptionsPasswordTest, ATypedAnswerIsRewrappedAndAnEmptiedOneDropped)
         d.txtAnswer->setFocus();
         QTest::keyClicks(d.txtAnswer, QStringLiteral("Fido"));
         EXPECT_EQ(d.txtAnswer->text(), QStringLiteral("Fido"));
+        QTest::keyClicks(d.txtConfirmAnswer, QStringLiteral("Fido"));
         click(d.cmdApply);
         EXPECT_TRUE(AccountSecret::Verify(storedAnswer(), QStringLiteral("Fido")));
         EXPECT_EQ(d.txtAnswer->text(), frmOptions::kAnswerMask);
@@ -242,6 +338,7 @@ TEST_F(OptionsPasswordTest, AFailedAnswerChangeIsShownAndTheOldAnswerStays)
             d.txtAnswer->setFocus();
             QTest::keyClick(d.txtAnswer, Qt::Key_Backspace);
             QTest::keyClicks(d.txtAnswer, typed);
+            QTest::keyClicks(d.txtConfirmAnswer, typed);
             EXPECT_EQ(d.txtAnswer->text(), typed);
             EXPECT_TRUE(d.txtAnswer->isEnabled());
             click(d.cmdOK);

@@ -7,7 +7,7 @@
 #include "platform/ui/Interaction.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -81,10 +81,10 @@ bool PrintEngine::PrintDoc()
             request.filter = QStringLiteral("PDF Files (*.pdf)|*.pdf|");
             request.filterIndex = 1;
             request.flags = kHideReadOnly | kOverwritePrompt;
+            request.ending = ui::FileDialogRequest::Ending::AddedWhenNone;
             const auto answer = ui::hook().fileDialog(request);
             if (!answer || answer->fileName.isEmpty()) return false;
             fileName = answer->fileName;
-            if (QFileInfo(fileName).suffix().isEmpty()) fileName += QLatin1String(".pdf");
         }
         QSaveFile file(fileName);
         const auto failed = [&](const QString& reason) {

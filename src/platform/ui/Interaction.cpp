@@ -67,6 +67,78 @@ QMessageBox::Icon iconOf(int style)
     }
 }
 
+// The open and save dialog. A save dialog completes the name typed as its
+// request asks and then asks itself, through the hook, whether an existing
+// file of that name is to be replaced: the name it asks about is the name
+// it answers. The desktop's own dialog would ask about the name as typed,
+// so a save dialog is always this one.
+class FileDialog : public QFileDialog {
+public:
+    FileDialog(QWidget* parent, const FileDialogRequest& request, const QString& folder, const QStringList& filters)
+        : QFileDialog(parent, request.title, folder), request_(request), filters_(filters)
+    {
+        if (!filters.isEmpty()) {
+            setOption(QFileDialog::HideNameFilterDetails);
+            setNameFilters(filters);
+            const int index = std::clamp(request.filterIndex, 1, static_cast<int>(filters.size()));
+            selectNameFilter(filters.at(index - 1));
+        }
+        if (!request.fileName.isEmpty()) selectFile(request.fileName);
+        if (request.kind == FileDialogRequest::Kind::Save) {
+            setOption(QFileDialog::DontUseNativeDialog);
+            setOption(QFileDialog::DontConfirmOverwrite);
+            setAcceptMode(QFileDialog::AcceptSave);
+            setFileMode(QFileDialog::AnyFile);
+        } else {
+            setAcceptMode(QFileDialog::AcceptOpen);
+            setFileMode(QFileDialog::ExistingFile);
+        }
+    }
+
+    // The file chosen, once the dialog was accepted.
+    QString Chosen() const { return chosen_; }
+
+    // The 1-based number of the filter chosen; 0 when it is none of the
+    // request's.
+    int ChosenFilter() const
+    {
+        // The dialog may name the chosen filter as it shows it: without the
+        // patterns it matches by.
+        const QString shown = selectedNameFilter().trimmed();
+        int index = static_cast<int>(filters_.indexOf(selectedNameFilter()));
+        for (int i = 0; index < 0 && i < filters_.size(); ++i)
+            if (!shown.isEmpty() && filters_.at(i).startsWith(shown)) index = i;
+        return index + 1;
+    }
+
+    void accept() override
+    {
+        const QStringList typed = selectedFiles();
+        if (typed.isEmpty()) return;
+        QString name = typed.first();
+        // A folder typed is opened by the dialog itself.
+        if (acceptMode() == QFileDialog::AcceptSave && !QFileInfo(name).isDir()) {
+            name = completedFileName(name, request_.filter, ChosenFilter(), request_.ending);
+            const QFileInfo info(name);
+            if (info.isDir()) {
+                setDirectory(info.absoluteFilePath());
+                return;
+            }
+            if (info.exists() &&
+                MsgBox(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
+                       vbYesNo | vbExclamation | vbDefaultButton2, windowTitle()) != vbYes)
+                return;
+        }
+        chosen_ = name;
+        QFileDialog::accept();
+    }
+
+private:
+    FileDialogRequest request_;
+    QStringList filters_;
+    QString chosen_;
+};
+
 } // namespace
 
 int defaultAnswer(int style)
@@ -170,34 +242,15 @@ void DesktopHook::beep() { QApplication::beep(); }
 
 std::optional<FileDialogAnswer> DesktopHook::fileDialog(const FileDialogRequest& request)
 {
-    QPointer<QFileDialog> dialog =
-        new QFileDialog(QApplication::activeWindow(), request.title, startFolder(request.initDir));
     // File names match the patterns without regard to case.
     const QStringList filters = caseFreeFilters(dialogFilters(request.filter));
-    if (!filters.isEmpty()) {
-        dialog->setOption(QFileDialog::HideNameFilterDetails);
-        dialog->setNameFilters(filters);
-        const int index = std::clamp(request.filterIndex, 1, static_cast<int>(filters.size()));
-        dialog->selectNameFilter(filters.at(index - 1));
-    }
-    if (!request.fileName.isEmpty()) dialog->selectFile(request.fileName);
-    if (request.kind == FileDialogRequest::Kind::Save) {
-        dialog->setAcceptMode(QFileDialog::AcceptSave);
-        dialog->setFileMode(QFileDialog::AnyFile);
-    } else {
-        dialog->setAcceptMode(QFileDialog::AcceptOpen);
-        dialog->setFileMode(QFileDialog::ExistingFile);
-    }
+    QPointer<FileDialog> dialog =
+        new FileDialog(QApplication::activeWindow(), request, startFolder(request.initDir), filters);
     const std::optional<int> result = exec(dialog);
     std::optional<FileDialogAnswer> answer;
-    if (result == QDialog::Accepted && dialog && !dialog->selectedFiles().isEmpty()) {
-        // The dialog may name the chosen filter as it shows it: without the
-        // patterns it matches by.
-        const QString chosen = dialog->selectedNameFilter().trimmed();
-        int index = static_cast<int>(filters.indexOf(dialog->selectedNameFilter()));
-        for (int i = 0; index < 0 && i < filters.size(); ++i)
-            if (!chosen.isEmpty() && filters.at(i).startsWith(chosen)) index = i;
-        answer = FileDialogAnswer{dialog->selectedFiles().first(), index + 1};
+    if (result == QDialog::Accepted && dialog) {
+        const QString chosen = dialog->Chosen();
+        if (!chosen.isEmpty()) answer = FileDialogAnswer{chosen, dialog->ChosenFilter()};
     }
     delete dialog.data();
     return answer;
@@ -278,6 +331,8 @@ std::optional<FileDialogAnswer> RecordingHook::fileDialog(const FileDialogReques
     if (fileAnswers.empty()) return std::nullopt;
     auto answer = fileAnswers.front();
     fileAnswers.pop_front();
+    if (answer && request.kind == FileDialogRequest::Kind::Save)
+        answer->fileName = completedFileName(answer->fileName, request.filter, answer->filterIndex, request.ending);
     return answer;
 }
 
@@ -376,10 +431,19 @@ QString startFolder(const QString& folder, const QStringList& usual)
 
 QString picturesFolder() { return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation); }
 
-QString withFilterExtension(const QString& fileName, const QString& filter, int filterIndex)
+QString completedFileName(const QString& fileName, const QString& filter, int filterIndex,
+                          FileDialogRequest::Ending ending)
 {
-    if (fileName.isEmpty() || !QFileInfo(fileName).suffix().isEmpty()) return fileName;
-    return fileName + filterExtension(filter, filterIndex);
+    const QString extension = filterExtension(filter, filterIndex).toLower();
+    if (fileName.isEmpty() || extension.isEmpty()) return fileName;
+    switch (ending) {
+    case FileDialogRequest::Ending::AsTyped: return fileName;
+    case FileDialogRequest::Ending::AddedWhenNone:
+        return QFileInfo(fileName).suffix().isEmpty() ? fileName + extension : fileName;
+    case FileDialogRequest::Ending::AddedWhenOther:
+        return fileName.endsWith(extension, Qt::CaseInsensitive) ? fileName : fileName + extension;
+    }
+    return fileName;
 }
 
 QStringList caseFreeFilters(const QStringList& filters)

@@ -45,7 +45,17 @@ enum MsgBoxResult : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIg
 // "Description|pattern;pattern|Description|pattern|" and a 1-based index.
 struct FileDialogRequest {
     enum class Kind { Open, Save };
+    // How a save dialog completes the name typed with the ending of the
+    // chosen filter (its first pattern's, in lower case). The dialog
+    // completes it before it asks whether to replace an existing file, so
+    // that the name it asks about is the name it answers.
+    enum class Ending {
+        AsTyped,        // the name as typed
+        AddedWhenNone,  // added when the name has no ending
+        AddedWhenOther  // added when the name does not end with it
+    };
     Kind kind = Kind::Open;
+    Ending ending = Ending::AsTyped;
     QString title;
     QString initDir;
     QString fileName;
@@ -67,7 +77,8 @@ public:
     // The typed text; nothing when the user cancelled.
     virtual std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) = 0;
     virtual void beep() = 0;
-    // The chosen file; nothing when the user cancelled.
+    // The chosen file, its name completed as the request asks; nothing
+    // when the user cancelled.
     virtual std::optional<FileDialogAnswer> fileDialog(const FileDialogRequest& request) = 0;
     // The chosen colour as a stored colour value; nothing when cancelled.
     virtual std::optional<qint32> colorDialog(qint32 initial, const QString& title) = 0;
@@ -119,7 +130,8 @@ private:
 
 // Records what would have been shown and answers from a script. Without a
 // scripted answer a message box gives its default button, an input box and a
-// dialog are cancelled. A window shown modally runs the script given for its
+// dialog are cancelled; a file dialog's scripted name is completed as the
+// request asks, as the dialog would complete the name typed. A window shown modally runs the script given for its
 // name (which may click its buttons) and then ends its modal show. A message
 // box, input box, file or colour dialog runs the next of `whileDialogOpen`
 // while it is "open" (as a timer tick would); when that cancels the open
@@ -217,7 +229,9 @@ QString filterExtension(const QString& filter, int filterIndex);
 QString startFolder(const QString& folder, const QStringList& usual = {});
 // The user's pictures folder, where the desktop has one.
 QString picturesFolder();
-// The file name with the chosen filter's ending added when it has none.
-QString withFilterExtension(const QString& fileName, const QString& filter, int filterIndex);
+// The name a save dialog answers for the name typed: completed with the
+// chosen filter's ending as `ending` says.
+QString completedFileName(const QString& fileName, const QString& filter, int filterIndex,
+                          FileDialogRequest::Ending ending);
 
 } // namespace ui

@@ -1,7 +1,9 @@
 #include "platform/ui/Interaction.h"
+#include "support/FileDialogKeys.h"
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -213,6 +215,107 @@ TEST_F(DesktopDialogs, ADialogWhoseWindowGoesAwayUnderItAnswersCancel)
         delete owner;
     });
     EXPECT_EQ(desktop.msgBox(QStringLiteral("Delete it?"), ui::vbYesNo, QString()), ui::vbNo);
+}
+
+// A save dialog completes the name typed with the chosen type's ending and
+// asks about that name, through the hook, before it replaces a file.
+TEST_F(DesktopDialogs, ASaveDialogAsksAboutTheNameItCompletesAndNoKeepsTheFile)
+{
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(QStringLiteral("notes.rtf"), "kept");
+    write(QStringLiteral("memos.txt.ics"), "kept");
+    write(QStringLiteral("plain"), "kept");
+    const QString documents = QStringLiteral("All Files (*.*)|*.*|Rich-Text File (*.rtf)|*.rtf|");
+    const QString calendar = QStringLiteral("iCalendar Memos (*.ics)|*.ics|");
+    using Ending = ui::FileDialogRequest::Ending;
+    struct Case {
+        const char* filter;
+        const char* type;
+        Ending ending;
+        const char* typed;
+        const char* answered;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"documents", "Rich-Text", Ending::AddedWhenNone, "notes", "notes.rtf", true},
+        {"documents", "Rich-Text", Ending::AddedWhenNone, "fresh", "fresh.rtf", false},
+        {"documents", "Rich-Text", Ending::AddedWhenNone, "notes.txt", "notes.txt", false},
+        {"documents", "All Files", Ending::AddedWhenNone, "notes", "notes", false},
+        {"documents", "All Files", Ending::AddedWhenNone, "plain", "plain", true},
+        {"calendar", "iCalendar", Ending::AddedWhenOther, "memos.txt", "memos.txt.ics", true},
+        {"calendar", "iCalendar", Ending::AddedWhenOther, "memos.ICS", "memos.ICS", false},
+        {"documents", "Rich-Text", Ending::AsTyped, "notes", "notes", false},
+    };
+    ui::RecordingHook asked;
+    ui::setHook(&asked);
+    for (const Case& c : cases) {
+        const QString typed = QString::fromLatin1(c.typed);
+        ui::FileDialogRequest save;
+        save.kind = ui::FileDialogRequest::Kind::Save;
+        save.initDir = folder.path();
+        save.filter = QLatin1String(c.filter) == QLatin1String("documents") ? documents : calendar;
+        save.ending = c.ending;
+        asked.messages.clear();
+        asked.answers = {ui::vbYes};
+        whenDialogOpens([&](QDialog& dialog) {
+            EXPECT_TRUE(FileDialogKeys::chooseType(dialog, QString::fromLatin1(c.type))) << c.typed;
+            EXPECT_TRUE(FileDialogKeys::typeNameAndEnter(dialog, typed));
+        });
+        const auto answer = desktop.fileDialog(save);
+        ASSERT_TRUE(answer.has_value()) << c.typed;
+        EXPECT_EQ(answer->fileName, folder.filePath(QString::fromLatin1(c.answered))) << c.typed;
+        EXPECT_EQ(asked.messages.size(), c.asked ? 1u : 0u) << c.typed;
+        if (c.asked && !asked.messages.empty())
+            EXPECT_TRUE(asked.messages[0].prompt.startsWith(QString::fromLatin1(c.answered) +
+                                                            QStringLiteral(" already exists")))
+                << asked.messages[0].prompt.toStdString();
+    }
+
+    // No: the dialog stays open with the completed name, and the file is
+    // left alone when the user then cancels.
+    ui::FileDialogRequest save;
+    save.kind = ui::FileDialogRequest::Kind::Save;
+    save.initDir = folder.path();
+    save.filter = documents;
+    save.ending = Ending::AddedWhenNone;
+    asked.messages.clear();
+    asked.answers = {ui::vbNo};
+    bool stayed = false;
+    QString shown;
+    whenDialogOpens([&](QDialog& dialog) {
+        ASSERT_TRUE(FileDialogKeys::chooseType(dialog, QStringLiteral("Rich-Text")));
+        FileDialogKeys::typeNameAndEnter(dialog, QStringLiteral("notes"));
+        stayed = dialog.isVisible();
+        shown = FileDialogKeys::nameBox(dialog)->text();
+        QTest::keyClick(FileDialogKeys::nameBox(dialog), Qt::Key_Escape);
+    });
+    EXPECT_FALSE(desktop.fileDialog(save).has_value());
+    ASSERT_EQ(asked.messages.size(), 1u);
+    EXPECT_EQ(asked.messages[0].style & 7, ui::vbYesNo);
+    EXPECT_TRUE(stayed);
+    QFile kept(folder.filePath(QStringLiteral("notes.rtf")));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("kept"));
+    ui::setHook(nullptr);
+}
+
+TEST(Interaction, ARecordedSaveDialogCompletesTheScriptedNameAsTheDialogWould)
+{
+    ui::RecordingHook hook;
+    ui::setHook(&hook);
+    ui::FileDialogRequest save;
+    save.kind = ui::FileDialogRequest::Kind::Save;
+    save.filter = QStringLiteral("All Files (*.*)|*.*|PDF Files (*.pdf)|*.pdf|");
+    save.ending = ui::FileDialogRequest::Ending::AddedWhenNone;
+    hook.fileAnswers = {ui::FileDialogAnswer{QStringLiteral("/tmp/out"), 2},
+                        ui::FileDialogAnswer{QStringLiteral("/tmp/out"), 1}};
+    EXPECT_EQ(ui::hook().fileDialog(save)->fileName, "/tmp/out.pdf");
+    EXPECT_EQ(ui::hook().fileDialog(save)->fileName, "/tmp/out");
+    ui::setHook(nullptr);
 }
 
 TEST(Interaction, FiltersBecomeDialogFilters)
