@@ -9,6 +9,7 @@
 #include "platform/os/Clock.h"
 #include "support/FileMode.h"
 #include "support/FileSizeLimit.h"
+#include "support/LeftBehind.h"
 #include "support/TestProgramFolder.h"
 
 #include <QDir>
@@ -17,26 +18,6 @@
 #include <functional>
 
 namespace {
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void putBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-// What a program that was ended after a write leaves: the database file and
-// the log beside it as they were at that moment.
-struct LeftBehind {
-    QByteArray database;
-    QByteArray log;
-};
 
 // A program folder laid out and started with an account in it.
 class DatabaseAtStartTest : public ProgramFolderTest {
@@ -60,24 +41,10 @@ protected:
     QString logFile() const { return databaseFile() + QStringLiteral("-wal"); }
     static QString key() { return db::passwordFromConnect(clsProgramInfo().DatabasePassword()); }
 
-    // Writes to the database of `folder` and copies it and its log while the
-    // writer still has them open, as a program ended at that moment leaves them.
-    static LeftBehind endedAfter(const QString& file, const std::function<void(db::Database&)>& write)
-    {
-        db::Database writer;
-        writer.open(file, key());
-        write(writer);
-        return {bytesOf(file), bytesOf(file + QStringLiteral("-wal"))};
-    }
-
     // The log another folder's program leaves after `write`.
     LeftBehind fromAnotherFolder(const std::function<void(db::Database&)>& write)
     {
-        const QString other = temp_.path() + QStringLiteral("/other");
-        if (!QFileInfo::exists(other)) {
-            EXPECT_TRUE(layOutProgramFolder(other));
-        }
-        return endedAfter(other + QStringLiteral("/quilry.dat"), write);
+        return LeftBehind::inAnotherFolder(temp_.path() + QStringLiteral("/other"), write);
     }
 
     QStringList accounts()
@@ -94,11 +61,6 @@ protected:
         gDBC->Connect();
     }
 };
-
-void saveOfADay(db::Database& database)
-{
-    database.execute(QStringLiteral("UPDATE DEF_LISTS SET Caption = 'Changed elsewhere'"));
-}
 
 void newTable(db::Database& database)
 {
@@ -132,11 +94,11 @@ TEST_F(DatabaseAtStartTest, AStrayLogOrJournalLeavesTheDatabaseAsItWas)
         for (const QStringList& set : DatabaseAtStart::SetsKept(databaseFile()))
             for (const QString& copy : set) QFile::remove(copy);
         const QByteArray saved = bytesOf(databaseFile());
-        if (c.emptyDatabase) putBytes(databaseFile(), QByteArray());
+        if (c.emptyDatabase) ASSERT_TRUE(putBytes(databaseFile(), QByteArray()));
         const QByteArray database = bytesOf(databaseFile());
         const QString strayPath = databaseFile() + QLatin1String(c.beside);
         const QByteArray stray = c.strayFile();
-        putBytes(strayPath, stray);
+        ASSERT_TRUE(putBytes(strayPath, stray));
 
         connect();
         EXPECT_FALSE(gDBC->ConnectIs());
@@ -161,7 +123,7 @@ TEST_F(DatabaseAtStartTest, AStrayLogOrJournalLeavesTheDatabaseAsItWas)
         for (const QString& copy : sets[0]) EXPECT_TRUE(message.contains(copy)) << message.toStdString();
 
         QFile::remove(strayPath);
-        if (c.emptyDatabase) putBytes(databaseFile(), saved);
+        if (c.emptyDatabase) ASSERT_TRUE(putBytes(databaseFile(), saved));
         connect();
         EXPECT_EQ(accounts(), QStringList{QStringLiteral("ann")});
         gDBC.reset();
@@ -180,13 +142,13 @@ TEST_F(DatabaseAtStartTest, ItsOwnLogCompletesItAndTheLastFewCopiesAreKept)
     for (int n = 1; n <= starts; ++n) {
         SCOPED_TRACE(n);
         const QString name = QStringLiteral("user %1").arg(n);
-        const LeftBehind ended = endedAfter(databaseFile(), [&](db::Database& database) {
+        const LeftBehind ended = LeftBehind::after(databaseFile(), [&](db::Database& database) {
             database.execute(QStringLiteral("INSERT INTO USERS (UserName) VALUES (?)"), {name});
         });
         ASSERT_FALSE(ended.log.isEmpty());
         leftBehind.push_back(ended);
-        putBytes(databaseFile(), ended.database);
-        putBytes(logFile(), ended.log);
+        ASSERT_TRUE(putBytes(databaseFile(), ended.database));
+        ASSERT_TRUE(putBytes(logFile(), ended.log));
 
         connect();
         ASSERT_TRUE(gDBC->ConnectIs());
@@ -215,7 +177,7 @@ TEST_F(DatabaseAtStartTest, NoCopyNoOpening)
 {
     const QByteArray database = bytesOf(databaseFile());
     const QByteArray stray = fromAnotherFolder(saveOfADay).log;
-    putBytes(logFile(), stray);
+    ASSERT_TRUE(putBytes(logFile(), stray));
     {
         const FileSizeLimit full(4096);
         connect();
