@@ -1,5 +1,6 @@
 #include "core/ProgramFolder.h"
 
+#include "core/DatabaseAtStart.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/os/PrivateFiles.h"
@@ -11,6 +12,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUuid>
+#include <cstdio>
 
 namespace {
 
@@ -43,6 +45,27 @@ void createDatabase(const QString& file, const QString& script, const QString& k
     database.close();
 }
 
+// A database file that is there but empty (a set-up or a copy cut short)
+// holds nothing: it is laid out whole, as on the first start, and put in its
+// place at once. A log beside it is left for the connection to judge.
+bool layOutEmptyDatabase(const QString& folder, QString* failure)
+{
+    const QString file = folder + QStringLiteral("/quilry.dat");
+    const QFileInfo info(file);
+    if (!info.isFile() || info.size() != 0 || !DatabaseAtStart::FilesBeside(file).isEmpty()) return true;
+    const QString staging = file + QStringLiteral(".setup-") + QUuid::createUuid().toString(QUuid::Id128);
+    try {
+        createDatabase(staging, QStringLiteral(":/schema/quilry.sql"), databaseKeySetting(folder));
+        if (std::rename(QFile::encodeName(staging).constData(), QFile::encodeName(file).constData()) != 0)
+            throw db::Error(db::GenericFailure, QStringLiteral("Could not replace the empty file %1.").arg(file));
+    } catch (const db::Error& e) {
+        QFile::remove(staging);
+        if (failure) *failure = e.description();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString programFolder()
@@ -65,7 +88,7 @@ bool layOutProgramFolder(const QString& folder, QString* failure)
     if (QFileInfo::exists(folder)) {
         // An older or hand-made folder may be open to other users.
         os::makePrivate(folder);
-        return true;
+        return layOutEmptyDatabase(folder, failure);
     }
 
     // Build beside the target and move it into place whole, so that a failed

@@ -14,5 +14,6 @@ QString databaseKeySetting(const QString& folder);
 // from the shipped files and creates quilry.dat (keyed) and quotes.dat from the
 // database scripts. The folder, its folders and its files are the user's
 // alone (0700 and 0600). Returns false and the reason when that fails; an
-// existing folder keeps its content and is made private.
+// existing folder keeps its content and is made private, and an empty
+// quilry.dat in it (nothing beside it) is laid out whole as a new one.
 bool layOutProgramFolder(const QString& folder, QString* failure = nullptr);

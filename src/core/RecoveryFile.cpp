@@ -95,10 +95,18 @@ bool RecoveryFile::Write(QString* failure)
     for (const Panel& panel : panels_) {
         QFile file(panel.path);
         const QByteArray content = Content(panel);
-        const bool written = file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner) &&
-                             file.write(content) == content.size() && file.flush() && ::fsync(file.handle()) == 0;
+        const bool created =
+            file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner);
+        const bool written =
+            created && file.write(content) == content.size() && file.flush() && ::fsync(file.handle()) == 0;
         if (!written) {
             if (failure) *failure = QDir::toNativeSeparators(panel.path) + QStringLiteral(": ") + file.errorString();
+            // What could not be written in full would pass for a recovered
+            // text; a file that was there before is not ours to remove.
+            if (created) {
+                file.close();
+                QFile::remove(panel.path);
+            }
             return false;
         }
         file.close();

@@ -24,7 +24,8 @@ public:
     // The files that Write creates, one per panel, in the order met.
     QStringList Paths() const;
     // Writes every file (0600). False, with the reason, when one could not
-    // be written in full.
+    // be written in full (a full disk): that one is removed, and the files
+    // written before it stay.
     bool Write(QString* failure);
 
 private:

@@ -1,6 +1,7 @@
 #include "core/clsDBC.h"
 
 #include "accounts/SafeKey.h"
+#include "core/DatabaseAtStart.h"
 #include "core/ErrorInfo.h"
 #include "core/Globals.h"
 #include "core/clsErrors.h"
@@ -50,7 +51,7 @@ void clsDBC::Connect()
     for (int repairs = 0;; ++repairs) {
         auto database = std::make_unique<db::Database>();
         try {
-            database->open(info.MainDatabase(), db::passwordFromConnect(info.DatabasePassword()));
+            DatabaseAtStart::Open(*database, info.MainDatabase(), db::passwordFromConnect(info.DatabasePassword()));
             database_ = std::move(database);
             // Files from earlier versions catch up on the indexes of their day tables.
             DayTableIndexes::AddMissing(*database_);
@@ -64,6 +65,11 @@ void clsDBC::Connect()
             } catch (const std::exception& e) {
                 if (gErrors) gErrors->ErrorRaise(e, source, QString(), true);
             }
+            return;
+        } catch (const DatabaseAtStart::Refused& e) {
+            // The file is left as it was for the user to decide: the
+            // compaction program would write into it.
+            report(e.number(), source, e.more(), false, ErrorInfo::from(e));
             return;
         } catch (const db::Error& e) {
             const ErrorInfo current = ErrorInfo::from(e);

@@ -7,8 +7,10 @@
 #include "platform/db/Error.h"
 #include "platform/db/Identifier.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Statement.h"
 #include "platform/db/TextPack.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -46,16 +48,6 @@ void logSilently(const std::exception& error, const QString& more)
 
 QString NameFor(const QString& dayTable) { return QStringLiteral("DayText_") + dayTable; }
 
-bool IsAttached(db::Database& database, const QString& dayTable)
-{
-    const db::Value found = database.scalar(
-        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE (type = 'table' AND name = ?1 COLLATE NOCASE) OR "
-                       "(type = 'trigger' AND tbl_name = ?2 COLLATE NOCASE AND name COLLATE NOCASE IN (?3, ?4, ?5))"),
-        {NameFor(dayTable), dayTable, triggerName(dayTable, kTriggerKinds[0]), triggerName(dayTable, kTriggerKinds[1]),
-         triggerName(dayTable, kTriggerKinds[2])});
-    return found.toLong() == 4;
-}
-
 namespace {
 
 void requireDayTableName(const QString& dayTable)
@@ -64,48 +56,87 @@ void requireDayTableName(const QString& dayTable)
         throw db::Error(db::InvalidName, QStringLiteral("Invalid day table name."));
 }
 
-// An empty side table for `dayTable`; whatever part of an earlier set there
-// is goes first.
-void createSideTable(db::Database& database, const QString& dayTable)
+// The statement that makes the side table of `dayTable`.
+QString sideTableStatement(const QString& dayTable)
 {
-    const QString side = db::quoteIdentifier(NameFor(dayTable));
-    for (const char* kind : kTriggerKinds)
-        database.execute(
-            QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(db::quoteIdentifier(triggerName(dayTable, kind))));
-    database.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(side));
-    database.execute(QStringLiteral("CREATE TABLE %1 (\n"
-                                    "    DayID         INTEGER PRIMARY KEY,\n"
-                                    "    PendingDelete BOOLEAN DEFAULT 0,\n"
-                                    "    DateVal       DATETEXT,\n"
-                                    "    DateCreated   DATETEXT,\n"
-                                    "    DateUpdated   DATETEXT,\n"
-                                    "    Caption       TEXT COLLATE NOCASE,\n"
-                                    "    PackedText    BLOB\n"
-                                    ")")
-                         .arg(side));
+    return QStringLiteral("CREATE TABLE %1 (\n"
+                          "    DayID         INTEGER PRIMARY KEY,\n"
+                          "    PendingDelete BOOLEAN DEFAULT 0,\n"
+                          "    DateVal       DATETEXT,\n"
+                          "    DateCreated   DATETEXT,\n"
+                          "    DateUpdated   DATETEXT,\n"
+                          "    Caption       TEXT COLLATE NOCASE,\n"
+                          "    PackedText    BLOB\n"
+                          ")")
+        .arg(db::quoteIdentifier(NameFor(dayTable)));
 }
 
-// The triggers kept in the file that keep the side table in step.
-void createTriggers(db::Database& database, const QString& dayTable)
+// The statements that make the triggers kept in the file that keep the side
+// table in step, by the triggers' names.
+std::vector<std::pair<QString, QString>> triggerStatements(const QString& dayTable)
 {
     const QString day = db::quoteIdentifier(dayTable);
     const QString side = db::quoteIdentifier(NameFor(dayTable));
     const auto trigger = [&](const char* kind) { return db::quoteIdentifier(triggerName(dayTable, kind)); };
-    database.execute(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN "
-                                    "INSERT OR REPLACE INTO %3 (DayID, %4) VALUES (%5); END")
-                         .arg(trigger("insert"), day, side, kSideColumns, kNewValues));
-    // A change of anything else of the day (its rich text, colour, rating)
-    // leaves the side table alone.
-    database.execute(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF DayID, %2 ON %3 BEGIN "
-                                    "DELETE FROM %4 WHERE DayID = OLD.DayID; "
-                                    "INSERT OR REPLACE INTO %4 (DayID, %5) VALUES (%6); END")
-                         .arg(trigger("update"), kDayColumns, day, side, kSideColumns, kNewValues));
-    database.execute(QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN "
-                                    "DELETE FROM %3 WHERE DayID = OLD.DayID; END")
-                         .arg(trigger("delete"), day, side));
+    return {
+        {triggerName(dayTable, "insert"), QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN "
+                                                         "INSERT OR REPLACE INTO %3 (DayID, %4) VALUES (%5); END")
+                                              .arg(trigger("insert"), day, side, kSideColumns, kNewValues)},
+        // A change of anything else of the day (its rich text, colour,
+        // rating) leaves the side table alone.
+        {triggerName(dayTable, "update"), QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF DayID, %2 ON %3 BEGIN "
+                                                         "DELETE FROM %4 WHERE DayID = OLD.DayID; "
+                                                         "INSERT OR REPLACE INTO %4 (DayID, %5) VALUES (%6); END")
+                                              .arg(trigger("update"), kDayColumns, day, side, kSideColumns, kNewValues)},
+        {triggerName(dayTable, "delete"), QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN "
+                                                         "DELETE FROM %3 WHERE DayID = OLD.DayID; END")
+                                              .arg(trigger("delete"), day, side)},
+    };
+}
+
+// An empty side table for `dayTable`; whatever part of an earlier set there
+// is goes first.
+void createSideTable(db::Database& database, const QString& dayTable)
+{
+    for (const char* kind : kTriggerKinds)
+        database.execute(
+            QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(db::quoteIdentifier(triggerName(dayTable, kind))));
+    database.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(db::quoteIdentifier(NameFor(dayTable))));
+    database.execute(sideTableStatement(dayTable));
+}
+
+void createTriggers(db::Database& database, const QString& dayTable)
+{
+    for (const auto& [name, statement] : triggerStatements(dayTable)) database.execute(statement);
 }
 
 } // namespace
+
+bool IsAttached(db::Database& database, const QString& dayTable)
+{
+    // A set made by an earlier version of the program, or a damaged one,
+    // has the names but not the columns or the triggers this one writes:
+    // each of the four must be stored as it is made here.
+    std::vector<std::pair<QString, QString>> expected = triggerStatements(dayTable);
+    expected.emplace_back(NameFor(dayTable), sideTableStatement(dayTable));
+    db::Statement stored(
+        database.handle(),
+        QStringLiteral("SELECT name, sql FROM sqlite_master WHERE (type = 'table' AND name = ?1 COLLATE NOCASE) OR "
+                       "(type = 'trigger' AND tbl_name = ?2 COLLATE NOCASE AND name COLLATE NOCASE IN (?3, ?4, ?5))"));
+    stored.bind({NameFor(dayTable), dayTable, expected[0].first, expected[1].first, expected[2].first});
+    int matching = 0;
+    while (stored.step()) {
+        const QString name = stored.column(0).asText();
+        const QString sql = stored.column(1).asText();
+        // Names are matched as the engine matches them, without regard to case.
+        const bool same = std::any_of(expected.begin(), expected.end(), [&](const auto& e) {
+            return e.first.compare(name, Qt::CaseInsensitive) == 0 && e.second.compare(sql, Qt::CaseInsensitive) == 0;
+        });
+        if (!same) return false;
+        ++matching;
+    }
+    return matching == static_cast<int>(expected.size());
+}
 
 bool Attach(db::Database& database, const QString& dayTable)
 {

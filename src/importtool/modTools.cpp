@@ -1,5 +1,6 @@
 #include "importtool/modTools.h"
 
+#include "core/DatabaseAtStart.h"
 #include "core/ErrorInfo.h"
 #include "core/Globals.h"
 #include "core/ProgramFolder.h"
@@ -131,12 +132,13 @@ bool Main()
         if (!QFileInfo::exists(info.MainDatabase()))
             throw db::Error(db::FileNotFound, QStringLiteral("File not found: quilry.dat"));
         db::Database probe;
-        probe.open(info.MainDatabase(), db::passwordFromConnect(info.DatabasePassword()));
+        DatabaseAtStart::Open(probe, info.MainDatabase(), db::passwordFromConnect(info.DatabasePassword()));
         probe.close();
     } catch (const std::exception& e) {
         const ErrorInfo error = ErrorInfo::from(e);
-        ui::MsgBox(QStringLiteral("Error %1: %2").arg(error.number).arg(error.description), ui::vbCritical,
-                   QStringLiteral("Quillory Upgrade Wizard"));
+        const auto* refused = dynamic_cast<const DatabaseAtStart::Refused*>(&e);
+        ui::MsgBox(QStringLiteral("Error %1: %2").arg(error.number).arg(refused ? refused->whole() : error.description),
+                   ui::vbCritical, QStringLiteral("Quillory Upgrade Wizard"));
         gErrors.reset();
         return false;
     }

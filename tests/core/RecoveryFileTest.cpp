@@ -1,6 +1,7 @@
 #include "core/RecoveryFile.h"
 
 #include "platform/rtf/Reader.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestProgramFolder.h"
 
 #include <QDir>
@@ -81,4 +82,45 @@ TEST_F(RecoveryFileTest, NeverWritesOverAFileAndStaysInTheFolder)
     QString failure;
     EXPECT_FALSE(nowhere.Write(&failure));
     EXPECT_TRUE(failure.contains(QStringLiteral("recovered-2026-12-13-080509-lists.rtf"))) << failure.toStdString();
+}
+
+// A disk that fills up while a file is written leaves no file that would
+// pass for a recovered text; a panel written before it keeps its file.
+TEST_F(RecoveryFileTest, AFileThatCouldNotBeWrittenInFullIsRemoved)
+{
+    struct Case {
+        const char* label;
+        rlim_t room;    // bytes any one file may take
+        int failsAt;    // the first panel whose file does not fit
+    };
+    const Case cases[] = {{"nothing fits", 0, 0}, {"the short text fits", 1000, 1}};
+    int second = 0;
+    for (const Case& c : cases) {
+        RecoveryFile recovery({{QStringLiteral("Lists"), QString(), rtfOf("Eggs")},
+                               {QStringLiteral("Daily Diary"), QString(), rtfOf(QString(4000, QLatin1Char('x')))}},
+                              kWhen.addSecs(++second), folder_);
+        QString failure;
+        bool written = true;
+        {
+            const FileSizeLimit limit(c.room);
+            written = recovery.Write(&failure);
+        }
+        EXPECT_FALSE(written) << c.label;
+        const QStringList paths = recovery.Paths();
+        EXPECT_TRUE(failure.contains(QFileInfo(paths[c.failsAt]).fileName())) << c.label << ": " << failure.toStdString();
+        for (int n = c.failsAt; n < paths.size(); ++n) EXPECT_FALSE(QFile::exists(paths[n])) << c.label << " " << n;
+        if (c.failsAt > 0) EXPECT_EQ(contentOf(paths[0]), rtfOf("Eggs").toLatin1()) << c.label;
+    }
+}
+
+// A file that is there already is never removed, even when its name
+// could not be taken.
+TEST_F(RecoveryFileTest, AFailedWriteLeavesAnEarlierFileAlone)
+{
+    RecoveryFile recovery({{QStringLiteral("Lists"), QString(), rtfOf("Eggs")}}, kWhen, folder_);
+    // Another copy of the program takes the name after it was settled.
+    writeFile(QStringLiteral("recovered-2026-12-13-080509-lists.rtf"), "theirs");
+    QString failure;
+    EXPECT_FALSE(recovery.Write(&failure));
+    EXPECT_EQ(readFile(QStringLiteral("recovered-2026-12-13-080509-lists.rtf")), "theirs");
 }

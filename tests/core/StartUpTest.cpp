@@ -2,10 +2,12 @@
 #include "core/ProgramFlags.h"
 #include "core/modGen.h"
 #include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
 #include "core/ProgramFolder.h"
 #include "support/TestProgramFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -93,6 +95,36 @@ TEST_F(StartUpTest, ChangedDefaultLayoutsReachEveryAccountFolder)
         }
         EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("quilry.dat"))));
     }
+}
+
+// An empty database file (a set-up or a copy cut short) is laid out whole
+// at start, as the first start lays it out: never half of it.
+TEST_F(StartUpTest, AnEmptyDatabaseFileIsLaidOutWhole)
+{
+    // Every table, index and trigger, and how many rows each table holds.
+    const auto contents = [&] {
+        db::Database database;
+        database.open(path(QStringLiteral("quilry.dat")), databaseKeySetting(folder_));
+        QStringList found;
+        for (const QString& table : database.tableNames())
+            found << table + QLatin1Char('|') +
+                         database.scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).asText();
+        found << database
+                     .scalar(QStringLiteral("SELECT group_concat(type || '|' || name || '|' || ifnull(sql, ''), "
+                                            "char(10)) FROM (SELECT * FROM sqlite_master ORDER BY type, name)"))
+                     .asText()
+                     .split(QLatin1Char('\n'));
+        return found;
+    };
+    EXPECT_EQ(modGen::Main(QString()), 1);
+    const QStringList firstStart = contents();
+    ASSERT_GT(firstStart.size(), 40);
+    QFile::resize(path(QStringLiteral("quilry.dat")), 0);
+
+    EXPECT_EQ(modGen::Main(QString()), 1);
+
+    EXPECT_EQ(contents(), firstStart);
+    EXPECT_TRUE(hook_.messages.empty());
 }
 
 TEST_F(StartUpTest, ScreensOfMoreThanSixteenColoursAreHighColour)

@@ -294,4 +294,72 @@ TEST_F(DayTextTableTest, AnOlderFileGetsItOnOpeningFilledWithTheDaysItHolds)
     EXPECT_EQ(schemaVersion(), upgraded);
 }
 
+// A set whose names are all there but whose columns or triggers are not
+// the ones the program writes (an earlier version's, or a damaged file's) is
+// built again on opening: days are written to the diary again, and its
+// search finds them.
+TEST_F(DayTextTableTest, ASetOfOtherColumnsOrTriggersIsBuiltAgain)
+{
+    QString t;  // the case's diary table
+    const auto sideName = [&] { return DayTextTable::NameFor(t); };
+    const auto remake = [&](const QString& columns, const QString& from) {
+        base().execute(QStringLiteral("DROP TABLE \"%1\"").arg(sideName()));
+        base().execute(QStringLiteral("CREATE TABLE \"%1\" (DayID INTEGER PRIMARY KEY, %2)").arg(sideName(), columns));
+        base().execute(QStringLiteral("INSERT INTO \"%1\" SELECT DayID, %2 FROM \"%3\"").arg(sideName(), from, t));
+    };
+    const auto replaceTrigger = [&](const char* kind, const QString& body) {
+        const QString name = sideName() + QLatin1Char('_') + QLatin1String(kind);
+        base().execute(QStringLiteral("DROP TRIGGER \"%1\"").arg(name));
+        base().execute(QStringLiteral("CREATE TRIGGER \"%1\" %2").arg(name, body.arg(t, sideName())));
+    };
+    const QString earlierColumns = QStringLiteral("PendingDelete, DateVal, DateCreated, DateUpdated, Caption, CleanText");
+    const struct {
+        const char* what;
+        std::function<void()> damage;
+    } cases[] = {
+        {"an earlier version's set, holding the plain text as it is", [&] {
+             remake(QStringLiteral("PendingDelete BOOLEAN DEFAULT 0, DateVal DATETEXT, DateCreated DATETEXT, "
+                                   "DateUpdated DATETEXT, Caption TEXT COLLATE NOCASE, CleanText TEXT COLLATE NOCASE"),
+                    earlierColumns);
+             replaceTrigger("insert", QStringLiteral("AFTER INSERT ON \"%1\" BEGIN INSERT OR REPLACE INTO \"%2\" "
+                                                     "(DayID, ") + earlierColumns + QStringLiteral(
+                                                     ") VALUES (NEW.DayID, NEW.PendingDelete, NEW.DateVal, "
+                                                     "NEW.DateCreated, NEW.DateUpdated, NEW.Caption, NEW.CleanText); END"));
+             replaceTrigger("update", QStringLiteral("AFTER UPDATE OF CleanText ON \"%1\" BEGIN UPDATE \"%2\" SET "
+                                                     "CleanText = NEW.CleanText WHERE DayID = NEW.DayID; END"));
+         }},
+        {"a side table that lost a column", [&] {
+             remake(QStringLiteral("PendingDelete, DateVal, DateCreated, DateUpdated, PackedText"),
+                    QStringLiteral("PendingDelete, DateVal, DateCreated, DateUpdated, PACK_TEXT(CleanText)"));
+         }},
+        {"a trigger that writes nothing", [&] {
+             replaceTrigger("insert", QStringLiteral("AFTER INSERT ON \"%1\" BEGIN SELECT 1; END"));
+         }},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString diary = QStringLiteral("Travel%1").arg(++number);
+        t = QStringLiteral("dd") + diary;
+        ASSERT_EQ(gDiaryMgr->DoNewDailyDiary(diary, 0), clsDiaryMgr::kCreated);
+        addDay(t, QStringLiteral("2026-03-01 00:00:00"), QStringLiteral("By the river"));
+        c.damage();
+        ASSERT_FALSE(DayTextTable::IsAttached(base(), t));
+
+        restart();
+
+        ASSERT_TRUE(DayTextTable::IsAttached(base(), t));
+        addDay(t, QStringLiteral("2026-05-05 00:00:00"), QStringLiteral("Boats on the river"));
+        base().execute(QStringLiteral("UPDATE \"%1\" SET CleanText = 'Rain by the river' WHERE DayID = 1").arg(t));
+        EXPECT_EQ(side(t), days(t));
+        EXPECT_EQ(side(t).size(), 2);
+        auto found = clsFind().SearchDiary(t, QStringLiteral("river"), false);
+        ASSERT_TRUE(found);
+        QStringList keys;
+        for (; !found->IsEOF(); found->MoveNext()) keys << found->Fields(QStringLiteral("DayID")).asText();
+        EXPECT_EQ(keys, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    }
+    EXPECT_FALSE(errorLog().contains(QStringLiteral("PackedText"))) << errorLog().toStdString();
+}
+
 } // namespace

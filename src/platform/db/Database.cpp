@@ -8,6 +8,7 @@
 #include "platform/db/TextPack.h"
 #include "platform/db/Recordset.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
 #include <sqlcipher/sqlite3.h>
@@ -96,8 +97,15 @@ Database::~Database() { close(); }
 void Database::open(const QString& path, const QString& password, OpenMode mode)
 {
     close();
+    // The engine takes an empty file for a new database and lays one out in
+    // it as soon as anything is written: half a database where the caller
+    // wanted one that is there.
+    const QFileInfo found(path);
+    if (mode != OpenMode::CreateIfMissing && found.isFile() && found.size() == 0)
+        throw errorFromEngine(SQLITE_NOTADB, QStringLiteral("The file is empty."), path);
     const QByteArray file = path.toUtf8();
-    int flags = SQLITE_OPEN_READWRITE;
+    const bool writing = mode != OpenMode::ReadOnly;
+    int flags = writing ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
     if (mode == OpenMode::CreateIfMissing) flags |= SQLITE_OPEN_CREATE;
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(file.constData(), &handle, flags, nullptr);
@@ -144,8 +152,10 @@ void Database::open(const QString& path, const QString& password, OpenMode mode)
         // A write-ahead journal with a flush at every commit: a commit is
         // atomic and durable however the program ends. The mode is kept in
         // the file and can only be set once the key has been read.
-        scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
-        execute(QStringLiteral("PRAGMA synchronous = FULL"));
+        if (writing) {
+            scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
+            execute(QStringLiteral("PRAGMA synchronous = FULL"));
+        }
     } catch (const Error& e) {
         close();
         if ((e.engineCode() & 0xff) == SQLITE_NOTADB || (e.engineCode() & 0xff) == SQLITE_CORRUPT)
@@ -326,6 +336,19 @@ QString Database::uniqueTableName(const QString& text)
     QString candidate = base;
     for (int n = 2; tableExists(candidate); ++n) candidate = base + QString::number(n);
     return candidate;
+}
+
+QString Database::quickCheck()
+{
+    requireOpen();
+    try {
+        Statement check(handle_, QStringLiteral("PRAGMA quick_check(1)"));
+        const QString first = check.step() ? check.column(0).asText() : QStringLiteral("no answer");
+        return first == QLatin1String("ok") ? QString() : first;
+    } catch (const Error& e) {
+        // The engine's own words say more than "cannot open".
+        return e.engineCode() ? QString::fromUtf8(sqlite3_errmsg(handle_)) : e.description();
+    }
 }
 
 QString Database::cipherVersion()

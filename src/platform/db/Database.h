@@ -42,7 +42,12 @@ struct TableInfo {
 // names of tables made at run time go through `quoteIdentifier`.
 class Database {
 public:
-    enum class OpenMode { Existing, CreateIfMissing };
+    enum class OpenMode {
+        Existing,         // a database that is there; an empty file is none
+        CreateIfMissing,  // a new one when there is none (or the file is empty)
+        ReadOnly,         // one that is there, read only: this connection
+                          // writes nothing, not even its log into the file
+    };
 
     Database();
     ~Database();
@@ -51,6 +56,7 @@ public:
 
     // Opens a file, keyed with `password` when it is not empty, and reads it
     // once so that a wrong key or a damaged file fails here (NotADatabase).
+    // A connection that may write keeps the file in write-ahead-log mode.
     void open(const QString& path, const QString& password, OpenMode mode = OpenMode::Existing);
     void close();
     bool isOpen() const { return handle_ != nullptr; }
@@ -84,6 +90,11 @@ public:
     bool copyIndex(const QString& templateName, const QString& indexName, const QString& tableName);
     // A valid table name made from `text` that no table has yet.
     QString uniqueTableName(const QString& text);
+
+    // Reads every page of the file, through its log, and checks that they
+    // fit together. Empty when they do, else the first problem found; a page
+    // that cannot be read at all (a log written for another file) is one.
+    QString quickCheck();
 
     // The version of the encrypting engine; empty would mean an unencrypting
     // engine had been linked in.

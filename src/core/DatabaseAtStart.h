@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/db/Error.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace db {
+class Database;
+}
+
+// Opening quilry.dat at start never makes it worse. A log (-wal) or journal
+// (-journal) that lies beside the file is applied to it by the engine: one
+// left by a program that was ended completes the file, but one from another
+// folder writes another file's pages into it. So when one lies there, a copy
+// of the file and of it is set aside first, and the file is read through on
+// a connection that cannot write; when that fails, the file and what lies
+// beside it are left exactly as they were.
+namespace DatabaseAtStart {
+
+// How many sets of copies are kept in the folder; older ones go.
+inline constexpr int kSetsKept = 3;
+
+// The file was not opened, and nothing was written to it. `description`
+// names the file; `more` says where its copy is and what to do.
+class Refused : public db::Error {
+public:
+    Refused(long number, const QString& description, const QString& more)
+        : db::Error(number, description), more_(more)
+    {
+    }
+    const QString& more() const { return more_; }
+    // Both, for a message of its own.
+    QString whole() const { return description() + QLatin1Char(' ') + more_; }
+
+private:
+    QString more_;
+};
+
+// The non-empty log and journal files that lie beside `path`.
+QStringList FilesBeside(const QString& path);
+
+// The sets of copies kept for `path`, newest first: each set's copy of the
+// file first, then its copies of what lay beside it.
+std::vector<QStringList> SetsKept(const QString& path);
+
+// Opens `path` in `database` as its Existing mode does, after the care
+// above. Throws Refused when a log or journal lies beside the file and the
+// file cannot be read whole with it, or a copy could not be set aside; any
+// other failure to open as Database::open does.
+void Open(db::Database& database, const QString& path, const QString& password);
+
+} // namespace DatabaseAtStart
