@@ -125,8 +125,15 @@ TEST_F(ExportDialogTest, ControlsStandWhereTheyBelongAndTypesOfferTheirFields)
         EXPECT_EQ(d.fraExport->title(), QStringLiteral("Choose Fields to Export:"));
         EXPECT_EQ(d.fraExport->geometry(), QRect(ui::twips(120), ui::twipsY(120), ui::twips(6735), ui::twipsY(2895)));
         EXPECT_EQ(d.cboDataType->geometry(), QRect(ui::twips(1200), ui::twipsY(300), ui::twips(1935), ui::twipsY(315)));
-        EXPECT_EQ(d.lstFields[1]->geometry(), QRect(ui::twips(3630), ui::twipsY(1080), ui::twips(2895), ui::twipsY(1620)));
-        EXPECT_EQ(d.cmdMove[2]->geometry(), QRect(ui::twips(3240), ui::twipsY(1870), ui::twips(300), ui::twipsY(275)));
+        // The chosen fields' list stands where it belongs, or further right
+        // where the move buttons' texts need the room; never over them.
+        const QRect chosen = d.lstFields[1]->geometry();
+        EXPECT_EQ(chosen.size(), QSize(ui::twips(2895), ui::twipsY(1620)));
+        EXPECT_EQ(chosen.top(), ui::twipsY(1080));
+        EXPECT_GE(chosen.left(), ui::twips(3630));
+        EXPECT_LE(chosen.right(), d.fraExport->width());
+        EXPECT_EQ(d.cmdMove[2]->pos(), QPoint(ui::twips(3240), ui::twipsY(1870)));
+        for (QPushButton* move : d.cmdMove) EXPECT_LT(move->geometry().right(), chosen.left());
         EXPECT_EQ(d.cmdAction[1]->geometry(), QRect(ui::twips(5760), ui::twipsY(3240), ui::twips(1095), ui::twipsY(375)));
         EXPECT_EQ(d.cmdMove[0]->text() + d.cmdMove[1]->text() + d.cmdMove[2]->text() + d.cmdMove[3]->text(),
                   QStringLiteral(">>><<<"));

@@ -30,8 +30,6 @@ const char* nameOf(Way w)
     return "";
 }
 
-const QString kTree = QStringLiteral(",Garden|R1\r\nR1,Roses%|Ch1\r\n");
-
 class EditKeysTest : public DiaryEditorFixture {
 protected:
     void SetUp() override
@@ -70,23 +68,8 @@ protected:
             main->txtDiary->setFocus();
             return main->txtDiary;
         }
-        database().execute(QStringLiteral("INSERT INTO DIARY_MANAGER (UserID, DiaryName, TableName, DailyDiary, "
-                                          "DeletedIs) VALUES (?, 'Garden', 'ffGarden', 0, 0)"),
-                           {user});
-        const long garden = static_cast<long>(database().lastInsertId());
-        database().copyTableStructure(QStringLiteral("Diary_Template_FreeForm"), QStringLiteral("ffGarden"));
-        database().execute(QStringLiteral("INSERT INTO DIARY_TREE_STRUCTURE (DiaryID, TreeData) VALUES (?, ?)"),
-                           {static_cast<qint64>(garden), kTree});
-        database().execute(QStringLiteral("INSERT INTO ffGarden (NodeKey, DiaryEntry, CleanText) VALUES ('Ch1', ?, ?)"),
-                           {richText(text), text});
-        gDiaryMgr->EnumerateDiaries(true);
-        gConductor->CurrentDiaryID(garden);
-        change(8, garden);
-        QTreeWidget* tree = main->tvwFreeForm->Widget();
-        const QList<QTreeWidgetItem*> roses = tree->findItems(QStringLiteral("Roses"), Qt::MatchRecursive, 0);
-        if (roses.isEmpty()) return nullptr;
-        tree->scrollToItem(roses.first());
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(roses.first()).center());
+        addGarden(text);
+        if (!openRoses()) return nullptr;
         main->rtfFreeForm->setFocus();
         return main->rtfFreeForm;
     }

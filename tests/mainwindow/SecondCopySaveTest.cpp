@@ -40,7 +40,6 @@ const char* nameOf(Editor e)
     return "";
 }
 
-const QString kTree = QStringLiteral(",Garden|R1\r\nR1,Roses%|Ch1\r\n");
 // What the second copy is asked to do, in its environment.
 const char* const kChildFolder = "QUILLORY_SECOND_COPY_HOME";
 const char* const kChildEditor = "QUILLORY_SECOND_COPY_EDITOR";
@@ -75,19 +74,7 @@ protected:
     {
         switch (editor) {
         case Editor::DailyDiary: addDay(daily, kToday, QStringLiteral("Stored")); return;
-        case Editor::FreeForm: {
-            database().execute(QStringLiteral("INSERT INTO DIARY_MANAGER (UserID, DiaryName, TableName, DailyDiary, "
-                                              "DeletedIs) VALUES (?, 'Garden', 'ffGarden', 0, 0)"),
-                               {user});
-            const long garden = static_cast<long>(database().lastInsertId());
-            database().copyTableStructure(QStringLiteral("Diary_Template_FreeForm"), QStringLiteral("ffGarden"));
-            database().execute(QStringLiteral("INSERT INTO DIARY_TREE_STRUCTURE (DiaryID, TreeData) VALUES (?, ?)"),
-                               {static_cast<qint64>(garden), kTree});
-            database().execute(QStringLiteral("INSERT INTO ffGarden (NodeKey, DiaryEntry, CleanText, BackColor) "
-                                              "VALUES ('Ch1', ?, 'Stored', 16777215)"),
-                               {richText(QStringLiteral("Stored"))});
-            return;
-        }
+        case Editor::FreeForm: addGarden(QStringLiteral("Stored")); return;
         case Editor::Lists:
             database().execute(QStringLiteral("INSERT INTO LISTS (UserID, Caption, Entry, CleanText, BackColor, "
                                               "PendingDelete) VALUES (?, 'Shopping', ?, 'Stored', 16777215, 0)"),
@@ -108,20 +95,7 @@ protected:
     {
         switch (editor) {
         case Editor::DailyDiary: change(2, daily); break;
-        case Editor::FreeForm: {
-            gDiaryMgr->EnumerateDiaries(true);
-            const long garden = static_cast<long>(
-                database().scalar(QStringLiteral("SELECT DiaryID FROM DIARY_MANAGER WHERE TableName = 'ffGarden'"))
-                    .toLong());
-            gConductor->CurrentDiaryID(garden);
-            change(8, garden);
-            QTreeWidget* tree = main->tvwFreeForm->Widget();
-            const QList<QTreeWidgetItem*> roses = tree->findItems(QStringLiteral("Roses"), Qt::MatchRecursive, 0);
-            ASSERT_FALSE(roses.isEmpty());
-            tree->scrollToItem(roses.first());
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(roses.first()).center());
-            break;
-        }
+        case Editor::FreeForm: ASSERT_TRUE(openRoses()); break;
         case Editor::Lists: {
             change(7);
             QAbstractItemView* pane = main->lvwLists->ActivePane();

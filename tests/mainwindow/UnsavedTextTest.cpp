@@ -55,7 +55,6 @@ std::string caseName(const testing::TestParamInfo<Case>& info)
            (info.param.answer == Answer::TryAgain ? "TryAgain" : "CloseAnyway");
 }
 
-const QString kTree = QStringLiteral(",Garden|R1\r\nR1,Roses%|Ch1\r\n");
 
 class UnsavedTextTest : public DiaryEditorFixture, public testing::WithParamInterface<Case> {
 protected:
@@ -101,24 +100,8 @@ protected:
             return {QStringLiteral("First day and the sun"), QStringLiteral("Second day and the rain")};
         }
         case Editor::FreeForm: {
-            database().execute(QStringLiteral("INSERT INTO DIARY_MANAGER (UserID, DiaryName, TableName, DailyDiary, "
-                                              "DeletedIs) VALUES (?, 'Garden', 'ffGarden', 0, 0)"),
-                               {user});
-            const long garden = static_cast<long>(database().lastInsertId());
-            database().copyTableStructure(QStringLiteral("Diary_Template_FreeForm"), QStringLiteral("ffGarden"));
-            database().execute(QStringLiteral("INSERT INTO DIARY_TREE_STRUCTURE (DiaryID, TreeData) VALUES (?, ?)"),
-                               {static_cast<qint64>(garden), kTree});
-            database().execute(QStringLiteral("INSERT INTO ffGarden (NodeKey, DiaryEntry, CleanText) "
-                                              "VALUES ('Ch1', ?, 'Roses')"),
-                               {richText(QStringLiteral("Roses"))});
-            gDiaryMgr->EnumerateDiaries(true);
-            gConductor->CurrentDiaryID(garden);
-            change(8, garden);
-            QTreeWidget* tree = main->tvwFreeForm->Widget();
-            const QList<QTreeWidgetItem*> roses = tree->findItems(QStringLiteral("Roses"), Qt::MatchRecursive, 0);
-            if (roses.isEmpty()) return {};
-            tree->scrollToItem(roses.first());
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(roses.first()).center());
+            addGarden(QStringLiteral("Roses"));
+            if (!openRoses()) return {};
             typeAtEnd(main->rtfFreeForm, QStringLiteral(" need pruning"));
             return {QStringLiteral("Roses need pruning")};
         }

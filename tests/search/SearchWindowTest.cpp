@@ -120,14 +120,18 @@ TEST_F(SearchWindowTest, TheTabStripAndTheListFollowTheWindowsWidth)
         double innerWidth;
         double expected;
     };
-    const double buttons = ui::toTwips(w.picButtons->width());
-    const auto wide = [&](double inner) { return std::nearbyint((inner - buttons) * 0.9) + 120; };
-    for (const Case c : {Case{8580, 6640}, Case{12000, wide(12000)}, Case{7500, 6495 * 1.25},
-                         Case{5000, 6495 * 1.25}}) {
+    // The button panel is as wide as its buttons' texts need: what is left
+    // of the width is the list's.
+    const auto wide = [&](double inner) {
+        return std::nearbyint((inner - ui::toTwips(w.picButtons->width())) * 0.9) + 120;
+    };
+    for (const Case c : {Case{10000, -1}, Case{12000, -1}, Case{7500, 6495 * 1.25}, Case{5000, 6495 * 1.25}}) {
         w.resize(ui::twips(c.innerWidth), ui::twipsY(6000));
         QCoreApplication::processEvents();
-        EXPECT_NEAR(ui::toTwips(w.tabFind->width()), c.expected, pixel) << c.innerWidth;
-        EXPECT_NEAR(w.lvwSearch->Width(), c.expected, pixel) << c.innerWidth;
+        EXPECT_GE(w.picButtons->width(), w.cmdAction[0]->geometry().right() + 1);
+        const double expected = c.expected < 0 ? wide(c.innerWidth) : c.expected;
+        EXPECT_NEAR(ui::toTwips(w.tabFind->width()), expected, pixel) << c.innerWidth;
+        EXPECT_NEAR(w.lvwSearch->Width(), expected, pixel) << c.innerWidth;
         EXPECT_NEAR(ui::toTwips(w.picListview->width()), w.lvwSearch->Width() + 60, pixel) << c.innerWidth;
     }
     // The list fills the height above the status bar.

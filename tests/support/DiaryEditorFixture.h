@@ -8,6 +8,7 @@
 #include "platform/ui/ImageCombo.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/TabStrip.h"
+#include "platform/ui/TreeView.h"
 #include "support/BarButtons.h"
 #include "support/MainWindowFixture.h"
 
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTreeWidget>
 #include <QTest>
 
 // The main window with two daily diaries that have their day tables, three
@@ -152,6 +154,37 @@ protected:
                                                                                       : QString()}
                          .join(QLatin1Char('|'));
         return found;
+    }
+
+    // A free-form diary "Garden" whose one item "Roses" (key Ch1) holds `text`.
+    void addGarden(const QString& text)
+    {
+        database().execute(QStringLiteral("INSERT INTO DIARY_MANAGER (UserID, DiaryName, TableName, DailyDiary, "
+                                          "DeletedIs) VALUES (?, 'Garden', 'ffGarden', 0, 0)"),
+                           {user});
+        const long garden = static_cast<long>(database().lastInsertId());
+        database().copyTableStructure(QStringLiteral("Diary_Template_FreeForm"), QStringLiteral("ffGarden"));
+        database().execute(QStringLiteral("INSERT INTO DIARY_TREE_STRUCTURE (DiaryID, TreeData) VALUES (?, ?)"),
+                           {static_cast<qint64>(garden), QStringLiteral(",Garden|R1\r\nR1,Roses%|Ch1\r\n")});
+        database().execute(QStringLiteral("INSERT INTO ffGarden (NodeKey, DiaryEntry, CleanText, BackColor) "
+                                          "VALUES ('Ch1', ?, ?, 16777215)"),
+                           {richText(text), text});
+    }
+    // Shows the diary "Garden" and opens "Roses" with a click, as the user
+    // does; false when the tree shows no such item.
+    bool openRoses()
+    {
+        gDiaryMgr->EnumerateDiaries(true);
+        const long garden = static_cast<long>(
+            database().scalar(QStringLiteral("SELECT DiaryID FROM DIARY_MANAGER WHERE TableName = 'ffGarden'")).toLong());
+        gConductor->CurrentDiaryID(garden);
+        change(8, garden);
+        QTreeWidget* tree = main->tvwFreeForm->Widget();
+        const QList<QTreeWidgetItem*> roses = tree->findItems(QStringLiteral("Roses"), Qt::MatchRecursive, 0);
+        if (roses.isEmpty()) return false;
+        tree->scrollToItem(roses.first());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(roses.first()).center());
+        return true;
     }
 
     static inline const QDate kToday{2026, 12, 10};
