@@ -43,6 +43,7 @@
 #include <cstdio>
 #include <thread>
 #include <sqlcipher/sqlite3.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 namespace {
@@ -239,6 +240,25 @@ double residentMiB()
     return -1;
 }
 
+// Where the resident memory is: anonymous and file-backed, and what the
+// allocator holds in use and free.
+void printMemorySplit(const char* when)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    QByteArray anon, file;
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("RssAnon:")) anon = line.mid(8).trimmed();
+            if (line.startsWith("RssFile:")) file = line.mid(8).trimmed();
+        }
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("memory %s: anonymous %s, file-backed %s; heap in use %.1f MiB (the engine's %.1f MiB), free in heap "
+                "%.1f MiB, mapped %.1f MiB\n",
+                when, anon.constData(), file.constData(), (heap.uordblks) / 1048576.0,
+                static_cast<double>(sqlite3_memory_used()) / 1048576.0, heap.fordblks / 1048576.0,
+                heap.hblkhd / 1048576.0);
+}
+
 // A fresh connection: nothing of the file in memory.
 db::Database& reconnect()
 {
@@ -342,6 +362,7 @@ int main(int argc, char** argv)
     // they go back first, so the memory measured is the window's.
     reconnect();
     os::ReturnFreeMemory();
+    printMemorySplit("before the window opens");
     frmSearch& window = ui::defaultInstance<frmSearch>();
     window.resize(1000, 700);
     window.Show(ui::vbModeless);
@@ -386,6 +407,7 @@ int main(int argc, char** argv)
     double rssAfter[3];
     int found[3] = {0, 0, 0};
     const double rssWarmedUp = residentMiB();
+    printMemorySplit("warmed up");
     for (int w = 0; w < 3; ++w) {
         const double cpuBefore = cpuMs();
         warm[w] = bench::medianMs(runs, [&] {
@@ -396,10 +418,13 @@ int main(int argc, char** argv)
         warmCpu[w] = (cpuMs() - cpuBefore) / runs;
         found[w] = warmWindow.lvwSearch->ListItems().Count();
         rssAfter[w] = residentMiB();
+        printMemorySplit(words[w].what);
     }
     const double rssAfterSearches = residentMiB();
-    os::ReturnFreeMemory();
+    printMemorySplit("after the searches");
+    const double trimMs = timeMs([] { os::ReturnFreeMemory(); });
     const double rssTrimmed = residentMiB();
+    std::printf("giving the free memory back took %.1f ms\n", trimMs);
     {
         // What the window's connection holds: its cache and a warm search's hits and misses.
         sqlite3* live = gDBC->Database()->handle();
@@ -504,6 +529,7 @@ int main(int argc, char** argv)
           QStringLiteral("resident memory after the searches within %1 MiB").arg(kResidentBudgetMiB));
     ui::loadedInstance<frmSearch>()->Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    printMemorySplit("window closed");
     std::printf("resident memory: %.0f MiB after the searches with the window open, %.0f MiB after it closed\n",
                 rssAfterSearches, residentMiB());
     std::printf("(%.0f MiB with the window open once the memory freed was given back; %.0f MiB once warmed up, "

@@ -13,12 +13,11 @@ class ReaderPool;
 // the program does too.
 namespace SearchReaders {
 
-// The memory the readers together may keep read pages in: room for the
-// packed text of about three hundred years of diary prose (a hundred years
-// take about 80 MiB: half of the plain text, with the pages' own
-// bookkeeping), so a second search reads and deciphers nothing. A reader holds only the pages it has read, its
-// share of the diaries' text: the memory used follows the text.
-inline constexpr qint64 kCacheBytes = 256LL * 1024 * 1024;
+// The memory the readers together keep pages of the file in. They read the
+// side tables' rows once into copies of their own (the memory used follows
+// the text: a hundred years of diary prose take about 55 MiB) and search
+// those; the file's pages are needed only while a copy is made.
+inline constexpr qint64 kCacheBytes = 8LL * 1024 * 1024;
 
 // Each of `count` readers' share of kCacheBytes.
 constexpr qint64 CacheBytesEach(int count) { return kCacheBytes / (count > 0 ? count : 1); }

@@ -357,13 +357,14 @@ clsFind::PendingDiary clsFind::StartDiaryInRanges(const QString& psTableName, co
         const db::Value first = bounds->Fields(QStringLiteral("First"));
         state.wholeLater = first.isNull();
         if (first.isNull()) return nullptr;
+        // The readers keep the side table's rows in memory between searches.
         state.ranges = std::async(std::launch::async,
                                   [readers, sql = state.diary.query.sql, params = state.diary.query.params,
-                                   from = first.toLong(), to = bounds->Fields(QStringLiteral("Last")).toLong()]()
-                                      -> std::optional<std::vector<Result>> {
+                                   from = first.toLong(), to = bounds->Fields(QStringLiteral("Last")).toLong(),
+                                   table = state.diary.rangeTable]() -> std::optional<std::vector<Result>> {
                                       // The readers may still be opening.
                                       if (!readers->ready()) return std::nullopt;
-                                      return readers->scan(sql, params, from, to);
+                                      return readers->scan(sql, params, from, to, table);
                                   });
         return nullptr;
     });

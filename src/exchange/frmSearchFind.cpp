@@ -9,6 +9,7 @@
 #include "core/modDeclarationsText.h"
 #include "platform/db/Recordset.h"
 #include "platform/os/DateText.h"
+#include "platform/os/FreeMemory.h"
 #include "platform/ui/BusyAnimation.h"
 #include "platform/ui/ListItem.h"
 #include "platform/ui/ListView.h"
@@ -111,6 +112,9 @@ void frmSearch::Find()
             ShowStatus(QStringLiteral("Finished Search...There were ") + QString::number(count) +
                        QStringLiteral(" matches"));
     });
+    // What the search read and unpacked on its way is free now: the system
+    // gets it back rather than the window keeping it while it stays open.
+    os::ReturnFreeMemory();
 }
 
 void frmSearch::StartAnimation()

@@ -1,11 +1,13 @@
 #include "platform/db/ReaderPool.h"
 
 #include "platform/db/Error.h"
+#include "platform/db/Identifier.h"
 
 #include "platform/os/FreeMemory.h"
 
 #include <algorithm>
 #include <limits>
+#include <sqlcipher/sqlite3.h>
 
 namespace db {
 
@@ -14,6 +16,7 @@ ReaderPool::ReaderPool(const QString& path, const QString& password, int count, 
     count = std::max(1, count);
     readers_.reserve(static_cast<size_t>(count));
     failures_.resize(static_cast<size_t>(count));
+    mirrors_.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) readers_.push_back(std::make_unique<Database>());
     // Each opening derives the key on its own core.
     for (int i = 0; i < count; ++i) {
@@ -21,6 +24,10 @@ ReaderPool::ReaderPool(const QString& path, const QString& password, int count, 
             try {
                 Database& reader = *readers_[static_cast<size_t>(i)];
                 reader.open(path, password);
+                // Copies of rows are kept in memory, in pages large enough
+                // that their bookkeeping is a small part of them.
+                reader.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
+                reader.execute(QStringLiteral("PRAGMA temp.page_size = 65536"));
                 reader.execute(QStringLiteral("PRAGMA query_only = 1"));
                 reader.setPageCacheBytes(cacheBytesEach);
             } catch (...) {
@@ -33,6 +40,11 @@ ReaderPool::ReaderPool(const QString& path, const QString& password, int count, 
 ReaderPool::~ReaderPool()
 {
     const std::lock_guard<std::mutex> turn(busy_);
+    // Copies still being made are given up.
+    stopping_ = true;
+    if (!copying_.empty())
+        for (const auto& reader : readers_) sqlite3_interrupt(reader->handle());
+    finishCopying();
     finishOpening();
     readers_.clear();
     // The pages the readers held were allocated on their threads' heaps:
@@ -85,22 +97,105 @@ std::vector<ReaderPool::KeyRange> ReaderPool::splitKeys(qint64 first, qint64 las
 
 int ReaderPool::defaultCount() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)); }
 
-std::vector<std::unique_ptr<Recordset>> ReaderPool::scan(const QString& sql, const Params& params, qint64 first, qint64 last)
+bool ReaderPool::hasCurrentCopy(size_t at, const QString& table, const KeyRange& range)
+{
+    Database& reader = *readers_[at];
+    QHash<QString, Mirror>& held = mirrors_[at];
+    const auto found = held.constFind(table.toLower());
+    if (found != held.cend() && found->from == range.from && found->to == range.to &&
+        found->version == reader.scalar(QStringLiteral("PRAGMA main.data_version")).toLong())
+        return true;
+    held.remove(table.toLower());
+    // No copy, not even one left by a failure, may stand in for the file's table.
+    dropCopy(reader, table);
+    return false;
+}
+
+void ReaderPool::dropCopy(Database& reader, const QString& table)
+{
+    reader.execute(QStringLiteral("PRAGMA query_only = 0"));
+    try {
+        reader.execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoteIdentifier(table)));
+    } catch (...) {
+        reader.execute(QStringLiteral("PRAGMA query_only = 1"));
+        throw;
+    }
+    reader.execute(QStringLiteral("PRAGMA query_only = 1"));
+}
+
+void ReaderPool::copyIntoMemory(size_t at, const QString& table, const KeyRange& range)
+{
+    Database& reader = *readers_[at];
+    // Taken before the copy reads: a commit made while it reads makes the
+    // next scan copy again.
+    const qint64 version = reader.scalar(QStringLiteral("PRAGMA main.data_version")).toLong();
+    const QString copy = QStringLiteral("temp.") + quoteIdentifier(table);
+    reader.execute(QStringLiteral("PRAGMA query_only = 0"));
+    try {
+        const Value definition = reader.scalar(
+            QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+            {table});
+        static const QString kCreate = QStringLiteral("CREATE TABLE ");
+        if (!definition.asText().startsWith(kCreate, Qt::CaseInsensitive))
+            throw Error(TableNotFound,
+                        QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(table));
+        if (stopping_) throw Error(GenericFailure, QStringLiteral("The readers are closing."));
+        reader.execute(QStringLiteral("CREATE TEMP TABLE ") + definition.asText().mid(kCreate.size()));
+        reader.execute(QStringLiteral("INSERT INTO %1 SELECT * FROM main.%2 WHERE rowid >= ? AND rowid <= ?")
+                           .arg(copy, quoteIdentifier(table)),
+                       {Value(range.from), Value(range.to)});
+        reader.execute(QStringLiteral("PRAGMA query_only = 1"));
+    } catch (...) {
+        // Without its copy the name reads the file's table again.
+        try {
+            reader.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(copy));
+        } catch (...) {
+        }
+        reader.execute(QStringLiteral("PRAGMA query_only = 1"));
+        throw;
+    }
+    mirrors_[at].insert(table.toLower(), Mirror{range.from, range.to, version});
+    // The file's pages read for the copy are not needed again.
+    sqlite3_db_release_memory(reader.handle());
+}
+
+int ReaderPool::copiesHeld(const QString& table)
+{
+    const std::lock_guard<std::mutex> turn(busy_);
+    finishCopying();
+    return static_cast<int>(std::count_if(mirrors_.begin(), mirrors_.end(), [&](const QHash<QString, Mirror>& held) {
+        return held.contains(table.toLower());
+    }));
+}
+
+void ReaderPool::finishCopying()
+{
+    for (std::thread& thread : copying_)
+        if (thread.joinable()) thread.join();
+    copying_.clear();
+}
+
+std::vector<std::unique_ptr<Recordset>> ReaderPool::scan(const QString& sql, const Params& params, qint64 first,
+                                                         qint64 last, const QString& mirrored)
 {
     const std::lock_guard<std::mutex> turn(busy_);
     finishOpening();
+    finishCopying();
     for (const std::exception_ptr& failure : failures_)
         if (failure) std::rethrow_exception(failure);
     const std::vector<KeyRange> ranges = splitKeys(first, last, size());
     const int count = size();
     std::vector<std::unique_ptr<Recordset>> parts(static_cast<size_t>(count));
     std::vector<std::exception_ptr> failures(static_cast<size_t>(count));
+    // Readers without a current copy of the mirrored table read the file.
+    std::vector<char> toCopy(static_cast<size_t>(count), 0);
     std::vector<std::thread> threads;
     threads.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         threads.emplace_back([&, i] {
             const size_t at = static_cast<size_t>(i);
             try {
+                if (!mirrored.isEmpty()) toCopy[at] = !hasCurrentCopy(at, mirrored, ranges[at]);
                 Params bound = params;
                 bound.push_back(Value(ranges[at].from));
                 bound.push_back(Value(ranges[at].to));
@@ -113,6 +208,19 @@ std::vector<std::unique_ptr<Recordset>> ReaderPool::scan(const QString& sql, con
     for (std::thread& thread : threads) thread.join();
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
+    // The copies are made once the rows are given, off the caller's time; the
+    // next scan waits for them. A copy that cannot be made leaves its reader
+    // reading the file, as before.
+    for (int i = 0; i < count; ++i) {
+        const size_t at = static_cast<size_t>(i);
+        if (!toCopy[at]) continue;
+        copying_.emplace_back([this, at, table = mirrored, range = ranges[at]] {
+            try {
+                copyIntoMemory(at, table, range);
+            } catch (...) {
+            }
+        });
+    }
     return parts;
 }
 

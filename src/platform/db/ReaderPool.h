@@ -3,7 +3,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
+#include <QHash>
 #include <QString>
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -37,8 +39,24 @@ public:
     // within it ("Key >= ? AND Key <= ?"). Gives each range's rows in a
     // read-only recordset of its own, the ranges in order; a failure of
     // any range raises it.
+    //
+    // With `mirrored` naming a table whose row keys are the range's keys,
+    // each reader first holds its range of that table's rows in memory: a
+    // copy in its own temporary schema under the same name, which the
+    // statement's unqualified name then reads. A copy is made again when the
+    // range differs or anything was committed to the file since it was made
+    // (when the engine's own cache of the file would be dropped too). A
+    // reader without a current copy reads the file and makes its copy once
+    // the rows are given, in the background; the next scan waits for it. The
+    // copy sits in large pages, so it takes little more memory than the rows
+    // themselves, where the file's own small pages, held in the engine's
+    // cache, take a third more.
     std::vector<std::unique_ptr<Recordset>> scan(const QString& sql, const Params& params, qint64 first,
-                                                 qint64 last);
+                                                 qint64 last, const QString& mirrored = QString());
+
+    // How many readers hold a copy of `table` (waiting for the copies being
+    // made), whether current or not; for measurements and tests.
+    int copiesHeld(const QString& table);
 
     // A range of keys, `from` and `to` within it; none when from > to.
     struct KeyRange {
@@ -54,11 +72,29 @@ public:
     static int defaultCount();
 
 private:
+    // A reader's copy of a table's rows: which, and as of which change of the file.
+    struct Mirror {
+        qint64 from = 0;
+        qint64 to = 0;
+        qint64 version = 0;
+    };
     void finishOpening();
+    void finishCopying();
+    // True when reader `at` holds a copy of `table`'s `range` as the file
+    // holds it now; a copy that is not is dropped.
+    bool hasCurrentCopy(size_t at, const QString& table, const KeyRange& range);
+    // Makes reader `at`'s copy of `table`'s `range`, as the file holds it now.
+    void copyIntoMemory(size_t at, const QString& table, const KeyRange& range);
+    static void dropCopy(Database& reader, const QString& table);
 
     std::vector<std::unique_ptr<Database>> readers_;
+    // Each reader's copies, by table name in lower case.
+    std::vector<QHash<QString, Mirror>> mirrors_;
     std::vector<std::exception_ptr> failures_;
     std::vector<std::thread> opening_;
+    // The copies being made after a scan.
+    std::vector<std::thread> copying_;
+    std::atomic<bool> stopping_ = false;
     // Held while the connections open or scan: each is one thread's at a time.
     std::mutex busy_;
 };

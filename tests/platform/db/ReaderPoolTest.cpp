@@ -180,6 +180,91 @@ TEST_F(ReaderPoolTest, ScansAskedFromSeveralThreadsWhileTheReadersOpenTakeTurns)
     }
 }
 
+TEST_F(ReaderPoolTest, ScansOfAMirroredTableGiveTheFilesRowsAsItChanges)
+{
+    const QString words = QStringLiteral("SELECT ID, Word, Day FROM Rows WHERE JETLIKE(Word, ?) AND ID >= ? AND ID <= ?");
+    const auto fileRows = [&](const QString& pattern, qint64 first) {
+        return rowsOf(*database_.openRecordset(words, db::RecordsetKind::Snapshot, {pattern, first, 1000}));
+    };
+    db::ReaderPool pool(file_, kKey, 4, 1 << 20);
+    ASSERT_EQ(pool.copiesHeld(QStringLiteral("rows")), 0);
+    // Each step changes the file (or not), then scans from `first`; the
+    // rows are the file's, whether a reader reads the file or its copy.
+    const struct {
+        const char* change;
+        const char* pattern;
+        qint64 first;
+    } steps[] = {
+        {"", "o*", 3},
+        {"", "o*", 3},
+        {"", "e*", 3},
+        {"UPDATE Rows SET Word = 'new' WHERE ID IN (5, 58)", "*new*", 3},
+        {"", "*new*", 3},
+        {"DELETE FROM Rows WHERE ID = 5", "*new*", 3},
+        {"INSERT INTO Rows (ID, Word) VALUES (61, 'new 61')", "*new*", 3},
+        {"", "*", 30},
+        {"", "*", 3},
+        {"UPDATE Rows SET Day = '2027-01-01 00:00:00' WHERE ID = 30", "*", 3},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << '"' << step.change << "\", then " << step.pattern << " from " << step.first);
+        if (*step.change) database_.execute(QString::fromLatin1(step.change));
+        const auto parts = pool.scan(words, {QString::fromLatin1(step.pattern)}, step.first, 60, QStringLiteral("Rows"));
+        EXPECT_EQ(rowsOf(parts), fileRows(QString::fromLatin1(step.pattern), step.first));
+        for (const auto& rows : parts) {
+            if (rows->RecordCount() == 0) continue;
+            rows->MoveFirst();
+            EXPECT_EQ(rows->Fields(QStringLiteral("Day")).kind(), db::Value::Kind::DateTime)
+                << "a copy's columns are declared as the file's";
+        }
+        EXPECT_EQ(pool.copiesHeld(QStringLiteral("Rows")), 4) << "each reader holds its range once the scan is done";
+    }
+    // What readers read, copies included, still cannot be written.
+    EXPECT_THROW(pool.scan(QStringLiteral("DELETE FROM Rows WHERE ID >= ? AND ID <= ?"), {}, 1, 60, QStringLiteral("Rows")),
+                 db::Error);
+    EXPECT_EQ(database_.scalar(QStringLiteral("SELECT count(*) FROM Rows")).toLong(), 50);
+}
+
+TEST_F(ReaderPoolTest, ATableGoneFromTheFileIsNeverReadFromACopy)
+{
+    const QString all = QStringLiteral("SELECT ID, Word FROM Rows WHERE ID >= ? AND ID <= ?");
+    db::ReaderPool pool(file_, kKey, 3, 1 << 20);
+    pool.scan(all, {}, 3, 60, QStringLiteral("Rows"));
+    ASSERT_EQ(pool.copiesHeld(QStringLiteral("Rows")), 3);
+    // Made again under the same name with other rows: those are read.
+    database_.execute(QStringLiteral("DROP TABLE Rows"));
+    database_.execute(QStringLiteral("CREATE TABLE Rows (ID INTEGER PRIMARY KEY, Word TEXT)"));
+    database_.execute(QStringLiteral("INSERT INTO Rows VALUES (7, 'seven'), (40, 'forty')"));
+    EXPECT_EQ(rowsOf(pool.scan(all, {}, 3, 60, QStringLiteral("Rows"))),
+              (QStringList{QStringLiteral("7|seven"), QStringLiteral("40|forty")}));
+    EXPECT_EQ(rowsOf(pool.scan(all, {}, 3, 60, QStringLiteral("Rows"))),
+              (QStringList{QStringLiteral("7|seven"), QStringLiteral("40|forty")}));
+    // Gone for good: the scan fails as it would on the file.
+    database_.execute(QStringLiteral("DROP TABLE Rows"));
+    EXPECT_THROW(pool.scan(all, {}, 3, 60, QStringLiteral("Rows")), db::Error);
+    EXPECT_EQ(pool.copiesHeld(QStringLiteral("Rows")), 0);
+}
+
+TEST_F(ReaderPoolTest, ClosingWhileCopiesAreMadeGivesThemUp)
+{
+    // Rows enough that their copies take a while.
+    {
+        db::Transaction transaction(database_);
+        for (int id = 100; id < 20100; ++id)
+            database_.execute(QStringLiteral("INSERT INTO Rows (ID, Word) VALUES (?, hex(randomblob(600)))"), {id});
+        transaction.commit();
+    }
+    const QString some = QStringLiteral("SELECT ID FROM Rows WHERE ID % 1000 = 0 AND ID >= ? AND ID <= ?");
+    for (int round = 0; round < 3; ++round) {
+        db::ReaderPool pool(file_, kKey, 4, 1 << 20);
+        EXPECT_EQ(rowsOf(pool.scan(some, {}, 3, 20099, QStringLiteral("Rows"))).size(), 20);
+    }
+    db::ReaderPool pool(file_, kKey, 4, 1 << 20);
+    EXPECT_EQ(rowsOf(pool.scan(some, {}, 3, 20099, QStringLiteral("Rows"))).size(), 20);
+    EXPECT_EQ(rowsOf(pool.scan(some, {}, 3, 20099, QStringLiteral("Rows"))).size(), 20);
+    EXPECT_EQ(pool.copiesHeld(QStringLiteral("Rows")), 4);
+}
+
 TEST_F(ReaderPoolTest, AWrongKeyLeavesThePoolUnready)
 {
     db::ReaderPool pool(file_, QStringLiteral("wrong"), 2, 1 << 20);
