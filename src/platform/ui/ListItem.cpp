@@ -7,23 +7,84 @@
 
 namespace ui {
 
+namespace {
+
+// A part's length, in the two characters before its text.
+constexpr qsizetype kLengthSize = 2;
+
+qsizetype lengthAt(const QString& texts, qsizetype at)
+{
+    return static_cast<qsizetype>(texts.at(at).unicode()) | static_cast<qsizetype>(texts.at(at + 1).unicode()) << 16;
+}
+
+void appendPart(QString& texts, QStringView text)
+{
+    const auto length = static_cast<quint32>(text.size());
+    texts += QChar(static_cast<char16_t>(length & 0xFFFF));
+    texts += QChar(static_cast<char16_t>(length >> 16));
+    texts += text;
+}
+
+} // namespace
+
+ListItem::ListItem(ListView* owner, const QString& key, const QString& text, const QString& icon,
+                   const QString& smallIcon)
+    : owner_(owner), key_(key), icon_(icon), smallIcon_(smallIcon)
+{
+    texts_.reserve(2 * kLengthSize + text.size());
+    appendPart(texts_, text);
+    appendPart(texts_, QStringView());
+}
+
+int ListItem::parts() const
+{
+    int count = 0;
+    for (qsizetype at = 0; at < texts_.size(); at += kLengthSize + lengthAt(texts_, at)) ++count;
+    return count;
+}
+
+QStringView ListItem::part(int index) const
+{
+    qsizetype at = 0;
+    for (int i = 0; at < texts_.size(); ++i) {
+        const qsizetype length = lengthAt(texts_, at);
+        if (i == index) return QStringView(texts_).sliced(at + kLengthSize, length);
+        at += kLengthSize + length;
+    }
+    return QStringView();
+}
+
+void ListItem::setPart(int index, const QString& text)
+{
+    QString texts;
+    texts.reserve(texts_.size() + kLengthSize * (index + 1) + text.size());
+    qsizetype at = 0;
+    int i = 0;
+    for (; at < texts_.size(); ++i) {
+        const qsizetype length = lengthAt(texts_, at);
+        appendPart(texts, i == index ? QStringView(text) : QStringView(texts_).sliced(at + kLengthSize, length));
+        at += kLengthSize + length;
+    }
+    for (; i <= index; ++i) appendPart(texts, i == index ? QStringView(text) : QStringView());
+    texts_ = std::move(texts);
+}
+
 void ListItem::SetText(const QString& text)
 {
-    text_ = text;
+    setPart(0, text);
     owner_->itemChanged(this, 0);
 }
 
 QString ListItem::SubItems(int n) const
 {
     if (n < 1) throw ControlError(380, QStringLiteral("Invalid property value"));
-    return n <= subItems_.size() ? subItems_.at(n - 1) : QString();
+    return part(1 + n).toString();
 }
 
 void ListItem::SetSubItems(int n, const QString& text)
 {
     if (n < 1) throw ControlError(380, QStringLiteral("Invalid property value"));
-    while (subItems_.size() < n) subItems_.append(QString());
-    subItems_[n - 1] = text;
+    setPart(1 + n, text);
     owner_->itemChanged(this, n);
 }
 

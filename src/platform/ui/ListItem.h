@@ -13,14 +13,14 @@ class ListItem {
 public:
     ListView* Owner() const { return owner_; }
 
-    QString Text() const { return text_; }
+    QString Text() const { return part(0).toString(); }
     void SetText(const QString& text);
     // Sub-item `n` (1-based): the text in column n + 1. An unset sub-item is "".
     // ControlError 380 for n < 1.
     QString SubItems(int n) const;
     void SetSubItems(int n, const QString& text);
-    QString Tag() const { return tag_; }
-    void SetTag(const QString& tag) { tag_ = tag; }
+    QString Tag() const { return part(1).toString(); }
+    void SetTag(const QString& tag) { setPart(1, tag); }
     // Unique among the list's items; "" for an item without a key.
     QString Key() const { return key_; }
     // Keys in the list's large and small image lists.
@@ -46,18 +46,18 @@ private:
     friend class ListView;
     friend class ListItems;
     friend class ListViewModel;
-    ListItem(ListView* owner, const QString& key, const QString& text, const QString& icon, const QString& smallIcon)
-        : owner_(owner), key_(key), text_(text), icon_(icon), smallIcon_(smallIcon)
-    {
-    }
+    ListItem(ListView* owner, const QString& key, const QString& text, const QString& icon, const QString& smallIcon);
     // Cell text by model column: 0 the text, n sub-item n.
-    QString cell(int column) const { return column == 0 ? text_ : SubItems(column); }
-
+    QString cell(int column) const { return column == 0 ? Text() : SubItems(column); }
+    // The texts held in one block: 0 the text, 1 the tag, 1 + n sub-item n.
+    QStringView part(int index) const;
+    void setPart(int index, const QString& text);
+    int parts() const;
     ListView* owner_;
     QString key_;
-    QString text_;
-    QStringList subItems_;
-    QString tag_;
+    // The text, the tag and the sub-items, each after its length (two
+    // characters): one block for all, as a list may hold many thousands.
+    QString texts_;
     QString icon_;
     QString smallIcon_;
     bool ghosted_ = false;

@@ -303,11 +303,11 @@ ListItem* ListView::FindItem(const QString& text, int where) const
     for (const auto& item : items_) {
         bool found = false;
         switch (where) {
-        case lvwText: found = item->text_.compare(text, Qt::CaseInsensitive) == 0; break;
-        case lvwTag: found = item->tag_.compare(text, Qt::CaseInsensitive) == 0; break;
+        case lvwText: found = item->part(0).compare(text, Qt::CaseInsensitive) == 0; break;
+        case lvwTag: found = item->part(1).compare(text, Qt::CaseInsensitive) == 0; break;
         case lvwSubItem:
-            found = std::any_of(item->subItems_.cbegin(), item->subItems_.cend(),
-                                [&](const QString& s) { return s.compare(text, Qt::CaseInsensitive) == 0; });
+            for (int part = 2; !found && part < item->parts(); ++part)
+                found = item->part(part).compare(text, Qt::CaseInsensitive) == 0;
             break;
         default: throw invalidValue();
         }
@@ -652,8 +652,8 @@ QMimeData* ListView::DragData() const
     out << kDragFormatVersion << dragOrigin_ << Name() << static_cast<qint32>(chosen.size());
     QStringList texts;
     for (const ListItem* item : chosen) {
-        out << static_cast<qint32>(item->row_ + 1) << item->key_ << item->tag_ << item->text_;
-        texts << item->text_;
+        out << static_cast<qint32>(item->row_ + 1) << item->key_ << item->Tag() << item->Text();
+        texts << item->Text();
     }
     auto* data = new QMimeData;
     data->setData(DragMimeType, bytes);

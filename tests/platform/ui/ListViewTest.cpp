@@ -136,6 +136,49 @@ TEST_F(ListViewTest, ItemsAreAddedFoundAndRemovedByIndexAndKey)
     EXPECT_EQ(model()->rowCount(), 0);
 }
 
+TEST_F(ListViewTest, AnItemsTextTagAndSubItemsKeepWhatEachWasGivenWhateverItHolds)
+{
+    const QString nul(1, QChar(0));
+    const QString high(2, QChar(0xFFFF));
+    const QString longText = QString(70000, QLatin1Char('x')) + QStringLiteral("end");
+    const QString mixed = nul + QStringLiteral("a") + high + QStringLiteral("\r\nb");
+    ui::ListItem* item = list->ListItems().Add(0, "K", "start");
+    // Each step sets one text; after each, every text reads as last set.
+    const struct {
+        int which; // 0 the text, -1 the tag, n sub-item n
+        QString text;
+    } steps[] = {
+        {3, QStringLiteral("third")}, {1, longText},  {-1, mixed}, {0, QString()}, {2, nul},
+        {1, QStringLiteral("first")}, {0, high},      {3, QString()}, {-1, QStringLiteral("tag")}, {4, longText},
+    };
+    QString text = QStringLiteral("start");
+    QString tag;
+    QStringList subItems;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.which << " set to " << step.text.size() << " characters");
+        if (step.which == 0) {
+            item->SetText(step.text);
+            text = step.text;
+        } else if (step.which < 0) {
+            item->SetTag(step.text);
+            tag = step.text;
+        } else {
+            item->SetSubItems(step.which, step.text);
+            while (subItems.size() < step.which) subItems << QString();
+            subItems[step.which - 1] = step.text;
+        }
+        EXPECT_EQ(item->Text(), text);
+        EXPECT_EQ(item->Tag(), tag);
+        for (int n = 1; n <= subItems.size() + 1; ++n) EXPECT_EQ(item->SubItems(n), subItems.value(n - 1)) << n;
+    }
+    EXPECT_EQ(list->FindItem(QStringLiteral("THIRD"), ui::lvwSubItem), nullptr) << "sub-item 3 was cleared";
+    EXPECT_EQ(list->FindItem(QStringLiteral("FIRST"), ui::lvwSubItem), item);
+    EXPECT_EQ(list->FindItem(longText, ui::lvwSubItem), item);
+    EXPECT_EQ(list->FindItem(mixed, ui::lvwTag), nullptr);
+    EXPECT_EQ(list->FindItem(QStringLiteral("TAG"), ui::lvwTag), item);
+    EXPECT_EQ(list->FindItem(high), item);
+}
+
 TEST_F(ListViewTest, RefusedItemOperationsGiveTheirNumbers)
 {
     ui::ListItems& items = list->ListItems();
