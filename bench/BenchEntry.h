@@ -71,10 +71,12 @@ inline void buildEntry(QTextDocument& doc, qsizetype targetBytes)
     c.endEditBlock();
 }
 
-inline double medianMs(int runs, const std::function<void()>& work)
+// ... with `between` run, untimed, before each run.
+inline double medianMs(int runs, const std::function<void()>& work, const std::function<void()>& between)
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
+        if (between) between();
         QElapsedTimer t;
         t.start();
         work();
@@ -83,6 +85,8 @@ inline double medianMs(int runs, const std::function<void()>& work)
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
+
+inline double medianMs(int runs, const std::function<void()>& work) { return medianMs(runs, work, nullptr); }
 
 // The median time of `work` over `runs` rounds, with untimed steps before and
 // after each; all three get the round's number.

@@ -408,15 +408,23 @@ int main(int argc, char** argv)
     int found[3] = {0, 0, 0};
     const double rssWarmedUp = residentMiB();
     printMemorySplit("warmed up");
+    // Between searches the window idles, as between a user's: what it does
+    // then (giving back the memory a search freed) is not timed; what that
+    // costs the next search is.
+    const auto idle = [] { QCoreApplication::processEvents(); };
     for (int w = 0; w < 3; ++w) {
         const double cpuBefore = cpuMs();
-        warm[w] = bench::medianMs(runs, [&] {
-            warmWindow.cboSearchItems->setCurrentIndex(0);
-            warmWindow.txtContaining->setText(words[w].word);
-            warmWindow.cmdAction[0]->click();
-        });
+        warm[w] = bench::medianMs(
+            runs,
+            [&] {
+                warmWindow.cboSearchItems->setCurrentIndex(0);
+                warmWindow.txtContaining->setText(words[w].word);
+                warmWindow.cmdAction[0]->click();
+            },
+            idle);
         warmCpu[w] = (cpuMs() - cpuBefore) / runs;
         found[w] = warmWindow.lvwSearch->ListItems().Count();
+        idle();
         rssAfter[w] = residentMiB();
         printMemorySplit(words[w].what);
     }

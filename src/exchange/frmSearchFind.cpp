@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace {
 
@@ -113,8 +114,9 @@ void frmSearch::Find()
                        QStringLiteral(" matches"));
     });
     // What the search read and unpacked on its way is free now: the system
-    // gets it back rather than the window keeping it while it stays open.
-    os::ReturnFreeMemory();
+    // gets it back, rather than the window keeping it while it stays open,
+    // once the results are shown (off the time the user waits).
+    QTimer::singleShot(0, this, [] { os::ReturnFreeMemory(); });
 }
 
 void frmSearch::StartAnimation()
