@@ -51,6 +51,10 @@ QString entry(int day)
     return text + QLatin1Char('}');
 }
 
+// The import's budget against its floor.
+constexpr double kMostOverFloor = 1.2;
+constexpr double kMostImportMs = 10000;
+
 // The columns the import writes for each day, in its order.
 const char* const kDayColumns = "DiaryEntry, DateVal, Caption, DiaryID, DateCreated, DateUpdated, CleanText, "
                                 "BackColor, PendingDelete, RatingID";
@@ -265,9 +269,13 @@ int main(int argc, char** argv)
     std::printf("check / (import - check) %5.1f %%\n", 100.0 * checkMs / (importMs - checkMs));
     std::printf("raw read (libmdb) %9.0f ms\n", readMs);
     std::printf("raw insert        %9.0f ms\n", insertMs);
-    std::printf("import / raw      %9.2f\n", importMs / (readMs + insertMs));
+    const double ratio = importMs / (readMs + insertMs);
+    std::printf("import / raw      %9.2f\n", ratio);
+    // The budget: the import within 1.2 times its floor and within 10 s.
+    const bool inBudget = ratio <= kMostOverFloor && importMs <= kMostImportMs;
+    std::printf("budget (<= %.1fx and <= %.0f s) %s\n", kMostOverFloor, kMostImportMs / 1000, inBudget ? "held" : "MISSED");
     return imported && checked && written.rows.size() == static_cast<size_t>(days) &&
-                   written.sideRows.size() == written.rows.size() && readRows == days
+                   written.sideRows.size() == written.rows.size() && readRows == days && inBudget
                ? 0
                : 1;
 }

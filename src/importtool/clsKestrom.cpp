@@ -11,16 +11,21 @@
 #include "importtool/modTools.h"
 #include "platform/db/Identifier.h"
 #include "platform/db/Statement.h"
+#include "platform/db/TextPack.h"
 #include "platform/mdb/JetWriter.h"
 #include "platform/os/Clock.h"
+#include "platform/os/OrderedPipeline.h"
 #include "platform/ui/Twips.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QScreen>
+#include <QThread>
 
+#include <algorithm>
 #include <limits>
+#include <optional>
 #include <sqlcipher/sqlite3.h>
 
 using NewAccountDefaults::kWindowBackground;
@@ -150,6 +155,50 @@ db::Database& database()
     db::Database* d = gDBC ? gDBC->Database() : nullptr;
     if (!d) throw NumberedError(1, clsErrors::GetErrorDescription(1));
     return *d;
+}
+
+// How many days are read and made ready ahead of the one being inserted.
+constexpr int kDaysAhead = 64;
+
+// The threads that make days ready: the rest of the processor's, leaving
+// one to read the old file and one to insert.
+int dayWorkers() { return std::clamp(QThread::idealThreadCount() - 2, 1, 3); }
+
+// One old day as the insert binds it, made ready away from the inserting
+// thread: text as UTF-8, the plain text found and packed.
+struct ReadyDay {
+    // "dummy" rows (exactly so) and rows without an entry hold no day.
+    bool skipped = false;
+    QByteArray entry;
+    std::optional<QByteArray> date;
+    std::optional<QByteArray> caption;
+    QByteArray cleanText;
+    QByteArray packedText;
+    db::Value ratingID;
+};
+
+// A day's values converted as they are stored; the conversions fail as
+// they would at the insert. `ratingIDs` are the account's three ratings,
+// below average first; a day whose rating is not found gets none.
+ReadyDay readyDay(const OldDay& day, const QVariant (&ratingIDs)[3])
+{
+    ReadyDay ready;
+    if (IsNull(day.diary) || day.diary.toString() == QStringLiteral("dummy")) {
+        ready.skipped = true;
+        return ready;
+    }
+    const QString rating = IsNull(day.rating) ? QString() : day.rating.toString();
+    const int which = rating == QStringLiteral("avg") ? 1 : rating == QStringLiteral("avg-") ? 0 : 2;
+    const QString entry = Text(day.diary);
+    const db::Value date = IsNull(day.date) ? db::Value() : db::Value(Date(day.date));
+    const db::Value caption = IsNull(day.caption) ? db::Value() : db::Value(Cut255(Text(day.caption)));
+    ready.entry = db::boundText(entry);
+    if (!date.isNull()) ready.date = db::boundText(date);
+    if (!caption.isNull()) ready.caption = db::boundText(caption);
+    ready.cleanText = db::boundText(modTools::RTFToText(entry));
+    ready.packedText = db::packText(ready.cleanText);
+    if (ratingIDs[which].isValid()) ready.ratingID = ratingIDs[which].toInt();
+    return ready;
 }
 
 } // namespace
@@ -395,23 +444,36 @@ void clsKestrom::NewDiaryInsert(const QString& psUserName, const std::function<v
             .arg(db::quoteIdentifier(table));
     // Prepared once for all the account's days.
     db::Statement statement(db.handle(), insert);
-    // The side table search reads is filled as the days go in.
+    // The side table search reads is filled as the days go in, with the
+    // plain text packed ahead.
     DayTextTable::Filling sideText(db, table);
-    forEachDay([&](const OldDay& day) {
-        // "dummy" rows (exactly so) and rows without an entry hold no day.
-        if (IsNull(day.diary) || day.diary.toString() == QStringLiteral("dummy")) return;
-        const QString rating = IsNull(day.rating) ? QString() : day.rating.toString();
-        const int which = rating == QStringLiteral("avg") ? 1 : rating == QStringLiteral("avg-") ? 0 : 2;
-        const QString entry = Text(day.diary);
-        const db::Value date = IsNull(day.date) ? db::Value() : db::Value(Date(day.date));
-        const db::Value caption = IsNull(day.caption) ? db::Value() : db::Value(Cut255(Text(day.caption)));
-        const db::Value ratingID =
-            ratingIDs[which].isValid() ? db::Value(ratingIDs[which].toInt()) : db::Value();
-        sqlite3_reset(statement.raw());
-        statement.bind({entry, date, caption, diaryID, date, date, modTools::RTFToText(entry), kWindowBackground,
-                        false, ratingID});
-        while (statement.step()) {
-        }
-    });
+    db::PackedAhead packedAhead;
+    const auto bindText = [&](int position, const std::optional<QByteArray>& text) {
+        if (text) statement.bindText(position, *text);
+        else statement.bindAt(position, db::Value());
+    };
+    // The old file is read on one thread and its days made ready on others,
+    // while this one inserts them in the file's order.
+    os::runInOrder<OldDay, ReadyDay>(
+        [&](const std::function<void(OldDay&&)>& give) { forEachDay([&](const OldDay& day) { give(OldDay(day)); }); },
+        [&](OldDay& day) { return readyDay(day, ratingIDs); },
+        [&](ReadyDay& day) {
+            if (day.skipped) return;
+            packedAhead.expect(day.cleanText, day.packedText);
+            sqlite3_reset(statement.raw());
+            statement.bindText(1, day.entry);
+            bindText(2, day.date);
+            bindText(3, day.caption);
+            statement.bindAt(4, diaryID);
+            bindText(5, day.date);
+            bindText(6, day.date);
+            statement.bindText(7, day.cleanText);
+            statement.bindAt(8, kWindowBackground);
+            statement.bindAt(9, false);
+            statement.bindAt(10, day.ratingID);
+            while (statement.step()) {
+            }
+        },
+        dayWorkers(), kDaysAhead);
     sideText.Finish();
 }

@@ -17,10 +17,12 @@ using Rows = QList<Row>;
 
 inline const QString kOldPassword = QStringLiteral("5203_840752");
 
-inline QList<mdb::JetColumn> diaryColumns()
+// `datesAsText`: the date column is a text column (a damaged or hand-made
+// file), so that a day's date may be any text.
+inline QList<mdb::JetColumn> diaryColumns(bool datesAsText = false)
 {
     using C = mdb::JetColumn;
-    return {C::date(QStringLiteral("date")), C::memo(QStringLiteral("diary")), C::text(QStringLiteral("rating"), 50),
+    return {datesAsText ? C::memo(QStringLiteral("date")) : C::date(QStringLiteral("date")), C::memo(QStringLiteral("diary")), C::text(QStringLiteral("rating"), 50),
             C::memo(QStringLiteral("caption"))};
 }
 
@@ -33,6 +35,7 @@ struct Ledg97 {
     // Files made by adding users to an empty database list the diary
     // tables in the catalogue before the users' table.
     bool diariesFirst = false;
+    bool diaryDatesAsText = false;
 
     // ID, name, password, uQuestion, uAnswer, failed, failed_date, last_enter,
     // failed_pass, time_out, passback, background, windowState, winLeft,
@@ -58,7 +61,7 @@ struct Ledg97 {
         mdb::JetWriter w(path, options);
         auto writeDiaries = [&] {
             for (auto it = diaries.begin(); it != diaries.end(); ++it) {
-                w.addTable(it.key(), diaryColumns());
+                w.addTable(it.key(), diaryColumns(diaryDatesAsText));
                 for (const Row& r : it.value()) w.addRow(r);
             }
         };

@@ -84,29 +84,37 @@ void Statement::bind(const Params& params)
         throw Error(GenericFailure, QStringLiteral("The statement expects %1 parameters, %2 given.")
                                         .arg(expected)
                                         .arg(params.size()));
-    for (int i = 0; i < expected; ++i) {
-        const Value& v = params[static_cast<size_t>(i)];
-        int rc = SQLITE_OK;
-        switch (v.kind()) {
-        case Value::Kind::Null: rc = sqlite3_bind_null(stmt_, i + 1); break;
-        case Value::Kind::Boolean: rc = sqlite3_bind_int64(stmt_, i + 1, v.toBool() ? 1 : 0); break;
-        case Value::Kind::Integer: rc = sqlite3_bind_int64(stmt_, i + 1, v.toLong()); break;
-        case Value::Kind::Real: rc = sqlite3_bind_double(stmt_, i + 1, v.toDouble()); break;
-        case Value::Kind::Blob: {
-            const QByteArray bytes = v.toBytes();
-            rc = sqlite3_bind_blob(stmt_, i + 1, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
-            break;
-        }
-        case Value::Kind::DateTime:
-        case Value::Kind::Text: {
-            const QByteArray text =
-                (v.kind() == Value::Kind::DateTime ? os::isoText(v.toDateTime()) : v.asText()).toUtf8();
-            rc = sqlite3_bind_text(stmt_, i + 1, text.constData(), text.size(), SQLITE_TRANSIENT);
-            break;
-        }
-        }
-        if (rc != SQLITE_OK) throw errorFromEngine(rc, engineMessage(handle_));
+    for (int i = 0; i < expected; ++i) bindAt(i + 1, params[static_cast<size_t>(i)]);
+}
+
+QByteArray boundText(const Value& value)
+{
+    return (value.kind() == Value::Kind::DateTime ? os::isoText(value.toDateTime()) : value.asText()).toUtf8();
+}
+
+void Statement::bindAt(int position, const Value& v)
+{
+    int rc = SQLITE_OK;
+    switch (v.kind()) {
+    case Value::Kind::Null: rc = sqlite3_bind_null(stmt_, position); break;
+    case Value::Kind::Boolean: rc = sqlite3_bind_int64(stmt_, position, v.toBool() ? 1 : 0); break;
+    case Value::Kind::Integer: rc = sqlite3_bind_int64(stmt_, position, v.toLong()); break;
+    case Value::Kind::Real: rc = sqlite3_bind_double(stmt_, position, v.toDouble()); break;
+    case Value::Kind::Blob: {
+        const QByteArray bytes = v.toBytes();
+        rc = sqlite3_bind_blob(stmt_, position, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+        break;
     }
+    case Value::Kind::DateTime:
+    case Value::Kind::Text: bindText(position, boundText(v)); return;
+    }
+    if (rc != SQLITE_OK) throw errorFromEngine(rc, engineMessage(handle_));
+}
+
+void Statement::bindText(int position, const QByteArray& utf8)
+{
+    const int rc = sqlite3_bind_text(stmt_, position, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK) throw errorFromEngine(rc, engineMessage(handle_));
 }
 
 bool Statement::step()

@@ -21,6 +21,10 @@ ColumnType columnTypeFromDeclared(const QString& declared);
 // conversion error when the value cannot be stored there.
 Value storableValue(const Value& value, ColumnType type);
 
+// The UTF-8 bytes a text or date value is bound as (any thread may make
+// them ahead of the binding).
+QByteArray boundText(const Value& value);
+
 // One prepared statement; finalised when it goes out of scope.
 class Statement {
 public:
@@ -30,6 +34,10 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     void bind(const Params& params);
+    // Binds the parameter at `position` (from 1) as `bind` does; bindText
+    // binds text as boundText made it.
+    void bindAt(int position, const Value& value);
+    void bindText(int position, const QByteArray& utf8);
     bool step();                        // true while a row is ready
     int columnCount() const;
     QString columnName(int i) const;

@@ -20,6 +20,9 @@ constexpr int kLevel = 1;
 // No stored text is larger; a frame that says more is not one of ours.
 constexpr unsigned long long kLargestText = 1ULL << 30;
 
+// The texts this thread has packed ahead, while a PackedAhead lives.
+thread_local PackedAhead* packedAhead = nullptr;
+
 void packTextFunction(sqlite3_context* context, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
@@ -27,8 +30,13 @@ void packTextFunction(sqlite3_context* context, int, sqlite3_value** argv)
         return;
     }
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QByteArrayView utf8(text, sqlite3_value_bytes(argv[0]));
+    if (const QByteArray* ahead = packedAhead ? packedAhead->packedFor(utf8) : nullptr) {
+        sqlite3_result_blob(context, ahead->constData(), static_cast<int>(ahead->size()), SQLITE_TRANSIENT);
+        return;
+    }
     try {
-        const QByteArray packed = packText(QByteArrayView(text, sqlite3_value_bytes(argv[0])));
+        const QByteArray packed = packText(utf8);
         sqlite3_result_blob(context, packed.constData(), static_cast<int>(packed.size()), SQLITE_TRANSIENT);
     } catch (const std::bad_alloc&) {
         sqlite3_result_error_nomem(context);
@@ -95,6 +103,21 @@ QByteArray unpackText(QByteArrayView packed)
                                            static_cast<size_t>(frame.size()));
     if (ZSTD_isError(got) || got != size) return QByteArray();
     return text;
+}
+
+PackedAhead::PackedAhead() : outer_(packedAhead) { packedAhead = this; }
+
+PackedAhead::~PackedAhead() { packedAhead = outer_; }
+
+void PackedAhead::expect(const QByteArray& text, const QByteArray& packed)
+{
+    text_ = text;
+    packed_ = packed;
+}
+
+const QByteArray* PackedAhead::packedFor(QByteArrayView text) const
+{
+    return !packed_.isNull() && QByteArrayView(text_) == text ? &packed_ : nullptr;
 }
 
 void registerTextPackFunctions(sqlite3* handle)

@@ -21,6 +21,29 @@ inline constexpr const char* kUnpackTextFunction = "UNPACK_TEXT";
 QByteArray packText(QByteArrayView utf8);
 QByteArray unpackText(QByteArrayView packed);
 
+// Text packed ahead (with packText, on any thread) of the statement that
+// stores it. While one lives, PACK_TEXT on the thread that made it gives, for
+// the very bytes last handed to `expect`, the form packed ahead instead of
+// packing them again; any other text is packed as ever, so what is stored is
+// the same either way.
+class PackedAhead {
+public:
+    PackedAhead();
+    ~PackedAhead();
+    PackedAhead(const PackedAhead&) = delete;
+    PackedAhead& operator=(const PackedAhead&) = delete;
+
+    // `packed` must be packText(text).
+    void expect(const QByteArray& text, const QByteArray& packed);
+    // The form packed ahead for `text`, or null when there is none.
+    const QByteArray* packedFor(QByteArrayView text) const;
+
+private:
+    PackedAhead* outer_;
+    QByteArray text_;
+    QByteArray packed_;
+};
+
 void registerTextPackFunctions(sqlite3* handle);
 
 } // namespace db

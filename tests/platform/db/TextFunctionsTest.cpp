@@ -3,6 +3,7 @@
 #include "platform/db/TextPack.h"
 
 #include <QString>
+#include <thread>
 
 namespace {
 
@@ -52,6 +53,35 @@ TEST_F(TextFunctionsTest, PackedTextUnpacksToExactlyWhatWasPacked)
     EXPECT_EQ(database_.scalar(QStringLiteral("SELECT UNPACK_TEXT('plain')")).asText(), QStringLiteral("plain"));
     EXPECT_TRUE(db::unpackText(QByteArrayView("\x1bZ\x28\xb5\x2f\xfd garbage", 14)).isNull());
     EXPECT_FALSE(db::unpackText(db::packText("")).isNull());
+}
+
+// Text packed ahead is what PACK_TEXT stores for those very bytes, on the
+// thread that packed it ahead and only while that lasts; any other text is
+// packed as ever.
+TEST_F(TextFunctionsTest, TextPackedAheadIsStoredForThoseBytesOnly)
+{
+    const QByteArray text = QStringLiteral("Caf\u00e9 by the river \U0001F600").toUtf8();
+    const QByteArray other = QByteArray("Caf\xc3\xa9 by the river");
+    // A stand-in the engine could never make, to show where it came from.
+    const QByteArray marker("\x1bZ made ahead");
+    const auto packedBy = [&](const QByteArray& utf8) {
+        return database_.scalar(QStringLiteral("SELECT PACK_TEXT(?)"), {QString::fromUtf8(utf8)}).toBytes();
+    };
+    {
+        db::PackedAhead ahead;
+        EXPECT_EQ(packedBy(text), db::packText(text));
+        ahead.expect(text, marker);
+        EXPECT_EQ(packedBy(text), marker);
+        EXPECT_EQ(packedBy(other), db::packText(other));
+        QByteArray sameSize = text;
+        sameSize[0] = 'K';
+        EXPECT_EQ(packedBy(sameSize), db::packText(sameSize));
+        // A statement stepped on another thread packs for itself.
+        QByteArray elsewhere;
+        std::thread([&] { elsewhere = packedBy(text); }).join();
+        EXPECT_EQ(elsewhere, db::packText(text));
+    }
+    EXPECT_EQ(packedBy(text), db::packText(text));
 }
 
 TEST_F(TextFunctionsTest, TextFromGivesThePartAPreviewShows)
