@@ -161,11 +161,8 @@ ui::ListItem* frmSearch::AddResult(const QString& text, const QString& image, co
                                    const db::Value& updated, const QString& tag)
 {
     ui::ListItem* item = lvwSearch->ListItems().Add(0, QString(), text, image, image);
-    item->SetSubItems(1, type);
-    item->SetSubItems(2, FindPreviewRTf(previewSource));
-    item->SetSubItems(3, DateText(created));
-    item->SetSubItems(4, DateText(updated));
     item->SetTag(tag);
+    item->SetSubItems({type, FindPreviewRTf(previewSource), DateText(created), DateText(updated)});
     return item;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/db/Identifier.h"
 
 #include "platform/os/FreeMemory.h"
+#include "platform/os/IdlePriority.h"
 
 #include <algorithm>
 #include <limits>
@@ -41,10 +42,7 @@ ReaderPool::~ReaderPool()
 {
     const std::lock_guard<std::mutex> turn(busy_);
     // Copies still being made are given up.
-    stopping_ = true;
-    if (!copying_.empty())
-        for (const auto& reader : readers_) sqlite3_interrupt(reader->handle());
-    finishCopying();
+    finishCopying(std::chrono::milliseconds(0));
     finishOpening();
     readers_.clear();
     // The pages the readers held were allocated on their threads' heaps:
@@ -139,8 +137,12 @@ void ReaderPool::copyIntoMemory(size_t at, const QString& table, const KeyRange&
         if (!definition.asText().startsWith(kCreate, Qt::CaseInsensitive))
             throw Error(TableNotFound,
                         QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(table));
-        if (stopping_) throw Error(GenericFailure, QStringLiteral("The readers are closing."));
+        const auto givenUp = [&] {
+            if (stopping_) throw Error(GenericFailure, QStringLiteral("The copy was given up."));
+        };
+        givenUp();
         reader.execute(QStringLiteral("CREATE TEMP TABLE ") + definition.asText().mid(kCreate.size()));
+        givenUp();
         reader.execute(QStringLiteral("INSERT INTO %1 SELECT * FROM main.%2 WHERE rowid >= ? AND rowid <= ?")
                            .arg(copy, quoteIdentifier(table)),
                        {Value(range.from), Value(range.to)});
@@ -162,17 +164,30 @@ void ReaderPool::copyIntoMemory(size_t at, const QString& table, const KeyRange&
 int ReaderPool::copiesHeld(const QString& table)
 {
     const std::lock_guard<std::mutex> turn(busy_);
-    finishCopying();
+    finishCopying(std::nullopt);
     return static_cast<int>(std::count_if(mirrors_.begin(), mirrors_.end(), [&](const QHash<QString, Mirror>& held) {
         return held.contains(table.toLower());
     }));
 }
 
-void ReaderPool::finishCopying()
+void ReaderPool::finishCopying(std::optional<std::chrono::milliseconds> patience)
 {
+    if (copying_.empty()) return;
+    {
+        std::unique_lock<std::mutex> lock(copyTurn_);
+        const auto done = [this] { return copiesRunning_ == 0; };
+        if (!patience) {
+            copyDone_.wait(lock, done);
+        } else if (!copyDone_.wait_for(lock, *patience, done)) {
+            // Not done in time: given up (made again after the next scan).
+            stopping_ = true;
+            for (const auto& reader : readers_) sqlite3_interrupt(reader->handle());
+        }
+    }
     for (std::thread& thread : copying_)
         if (thread.joinable()) thread.join();
     copying_.clear();
+    stopping_ = false;
 }
 
 std::vector<std::unique_ptr<Recordset>> ReaderPool::scan(const QString& sql, const Params& params, qint64 first,
@@ -180,7 +195,9 @@ std::vector<std::unique_ptr<Recordset>> ReaderPool::scan(const QString& sql, con
 {
     const std::lock_guard<std::mutex> turn(busy_);
     finishOpening();
-    finishCopying();
+    // Copies still being made are waited for as long as a scan of the file
+    // would take, at most; their threads run only when processors are idle.
+    finishCopying(kCopyPatience);
     for (const std::exception_ptr& failure : failures_)
         if (failure) std::rethrow_exception(failure);
     const std::vector<KeyRange> ranges = splitKeys(first, last, size());
@@ -208,17 +225,26 @@ std::vector<std::unique_ptr<Recordset>> ReaderPool::scan(const QString& sql, con
     for (std::thread& thread : threads) thread.join();
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
-    // The copies are made once the rows are given, off the caller's time; the
-    // next scan waits for them. A copy that cannot be made leaves its reader
+    // The copies are made once the rows are given, off the caller's time and
+    // in the processors' idle time; the next scan waits for them. A copy that cannot be made leaves its reader
     // reading the file, as before.
+    copiesRunning_ = static_cast<int>(std::count(toCopy.begin(), toCopy.end(), 1));
     for (int i = 0; i < count; ++i) {
         const size_t at = static_cast<size_t>(i);
         if (!toCopy[at]) continue;
         copying_.emplace_back([this, at, table = mirrored, range = ranges[at]] {
+            // Only on processors the program leaves idle: never slowing
+            // what the user waits for.
+            os::RunThisThreadWhenIdle();
             try {
                 copyIntoMemory(at, table, range);
             } catch (...) {
             }
+            {
+                const std::lock_guard<std::mutex> lock(copyTurn_);
+                --copiesRunning_;
+            }
+            copyDone_.notify_all();
         });
     }
     return parts;

@@ -6,9 +6,12 @@
 #include <QHash>
 #include <QString>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -47,7 +50,8 @@ public:
     // range differs or anything was committed to the file since it was made
     // (when the engine's own cache of the file would be dropped too). A
     // reader without a current copy reads the file and makes its copy once
-    // the rows are given, in the background; the next scan waits for it. The
+    // the rows are given, in the background when processors are idle; the
+    // next scan waits for it a while (kCopyPatience) and else gives it up. The
     // copy sits in large pages, so it takes little more memory than the rows
     // themselves, where the file's own small pages, held in the engine's
     // cache, take a third more.
@@ -79,7 +83,10 @@ private:
         qint64 version = 0;
     };
     void finishOpening();
-    void finishCopying();
+    // Waits for the copies being made, at most `patience` (for ever
+    // without); those not done by then are given up.
+    void finishCopying(std::optional<std::chrono::milliseconds> patience);
+    static constexpr std::chrono::milliseconds kCopyPatience{250};
     // True when reader `at` holds a copy of `table`'s `range` as the file
     // holds it now; a copy that is not is dropped.
     bool hasCurrentCopy(size_t at, const QString& table, const KeyRange& range);
@@ -94,6 +101,9 @@ private:
     std::vector<std::thread> opening_;
     // The copies being made after a scan.
     std::vector<std::thread> copying_;
+    std::mutex copyTurn_;
+    std::condition_variable copyDone_;
+    int copiesRunning_ = 0; // under copyTurn_
     std::atomic<bool> stopping_ = false;
     // Held while the connections open or scan: each is one thread's at a time.
     std::mutex busy_;

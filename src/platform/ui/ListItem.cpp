@@ -54,18 +54,22 @@ QStringView ListItem::part(int index) const
     return QStringView();
 }
 
-void ListItem::setPart(int index, const QString& text)
+void ListItem::setParts(int first, const QStringList& given)
 {
+    const int last = first + static_cast<int>(given.size()) - 1;
+    qsizetype size = texts_.size();
+    for (const QString& text : given) size += kLengthSize + text.size();
     QString texts;
-    texts.reserve(texts_.size() + kLengthSize * (index + 1) + text.size());
+    texts.reserve(size);
     qsizetype at = 0;
     int i = 0;
+    const auto text = [&](int index, QStringView held) { return index >= first && index <= last ? QStringView(given.at(index - first)) : held; };
     for (; at < texts_.size(); ++i) {
         const qsizetype length = lengthAt(texts_, at);
-        appendPart(texts, i == index ? QStringView(text) : QStringView(texts_).sliced(at + kLengthSize, length));
+        appendPart(texts, text(i, QStringView(texts_).sliced(at + kLengthSize, length)));
         at += kLengthSize + length;
     }
-    for (; i <= index; ++i) appendPart(texts, i == index ? QStringView(text) : QStringView());
+    for (; i <= last; ++i) appendPart(texts, text(i, QStringView()));
     texts_ = std::move(texts);
 }
 
@@ -86,6 +90,13 @@ void ListItem::SetSubItems(int n, const QString& text)
     if (n < 1) throw ControlError(380, QStringLiteral("Invalid property value"));
     setPart(1 + n, text);
     owner_->itemChanged(this, n);
+}
+
+void ListItem::SetSubItems(const QStringList& texts)
+{
+    if (texts.isEmpty()) return;
+    setParts(2, texts);
+    for (int n = 1; n <= texts.size(); ++n) owner_->itemChanged(this, n);
 }
 
 void ListItem::SetIcon(const QString& key)

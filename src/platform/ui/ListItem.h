@@ -19,6 +19,8 @@ public:
     // ControlError 380 for n < 1.
     QString SubItems(int n) const;
     void SetSubItems(int n, const QString& text);
+    // Sub-items 1 … texts.size() at once (those after them are kept).
+    void SetSubItems(const QStringList& texts);
     QString Tag() const { return part(1).toString(); }
     void SetTag(const QString& tag) { setPart(1, tag); }
     // Unique among the list's items; "" for an item without a key.
@@ -51,7 +53,9 @@ private:
     QString cell(int column) const { return column == 0 ? Text() : SubItems(column); }
     // The texts held in one block: 0 the text, 1 the tag, 1 + n sub-item n.
     QStringView part(int index) const;
-    void setPart(int index, const QString& text);
+    void setPart(int index, const QString& text) { setParts(index, {text}); }
+    // Parts first … first + texts.size() - 1 at once.
+    void setParts(int first, const QStringList& texts);
     int parts() const;
     ListView* owner_;
     QString key_;

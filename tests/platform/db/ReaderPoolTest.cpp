@@ -259,9 +259,17 @@ TEST_F(ReaderPoolTest, ClosingWhileCopiesAreMadeGivesThemUp)
         db::ReaderPool pool(file_, kKey, 4, 1 << 20);
         EXPECT_EQ(rowsOf(pool.scan(some, {}, 3, 20099, QStringLiteral("Rows"))).size(), 20);
     }
+    // Scans one after the other, each changing the file first: whether a
+    // scan waits for the copies the last one began or gives them up, it
+    // reads what the file holds.
     db::ReaderPool pool(file_, kKey, 4, 1 << 20);
-    EXPECT_EQ(rowsOf(pool.scan(some, {}, 3, 20099, QStringLiteral("Rows"))).size(), 20);
-    EXPECT_EQ(rowsOf(pool.scan(some, {}, 3, 20099, QStringLiteral("Rows"))).size(), 20);
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        if (round % 2) database_.execute(QStringLiteral("UPDATE Rows SET Word = 'w' || ? WHERE ID = 5000"), {round});
+        const QString word = QStringLiteral("SELECT ID, Word FROM Rows WHERE ID IN (5, 5000, 20000) AND ID >= ? AND ID <= ?");
+        EXPECT_EQ(rowsOf(pool.scan(word, {}, 3, 20099, QStringLiteral("Rows"))),
+                  rowsOf(*database_.openRecordset(word, db::RecordsetKind::Snapshot, {0, 30000})));
+    }
     EXPECT_EQ(pool.copiesHeld(QStringLiteral("Rows")), 4);
 }
 

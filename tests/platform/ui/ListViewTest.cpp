@@ -171,6 +171,16 @@ TEST_F(ListViewTest, AnItemsTextTagAndSubItemsKeepWhatEachWasGivenWhateverItHold
         EXPECT_EQ(item->Tag(), tag);
         for (int n = 1; n <= subItems.size() + 1; ++n) EXPECT_EQ(item->SubItems(n), subItems.value(n - 1)) << n;
     }
+    // Several sub-items at once: those after them are kept.
+    item->SetSubItems(QStringList{QStringLiteral("one"), nul, QStringLiteral("three")});
+    EXPECT_EQ(item->Text(), text);
+    EXPECT_EQ(item->Tag(), tag);
+    EXPECT_EQ(item->SubItems(1), QStringLiteral("one"));
+    EXPECT_EQ(item->SubItems(2), nul);
+    EXPECT_EQ(item->SubItems(3), QStringLiteral("three"));
+    EXPECT_EQ(item->SubItems(4), longText);
+    EXPECT_EQ(item->SubItems(5), QString());
+    item->SetSubItems(QStringList{QStringLiteral("first"), QString(), QString()});
     EXPECT_EQ(list->FindItem(QStringLiteral("THIRD"), ui::lvwSubItem), nullptr) << "sub-item 3 was cleared";
     EXPECT_EQ(list->FindItem(QStringLiteral("FIRST"), ui::lvwSubItem), item);
     EXPECT_EQ(list->FindItem(longText, ui::lvwSubItem), item);
