@@ -150,10 +150,10 @@ void ReaderPool::copyIntoMemory(size_t at, const QString& table, const KeyRange&
     } catch (...) {
         // Without its copy the name reads the file's table again.
         try {
-            reader.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(copy));
+            dropCopy(reader, table);
         } catch (...) {
+            reader.execute(QStringLiteral("PRAGMA query_only = 1"));
         }
-        reader.execute(QStringLiteral("PRAGMA query_only = 1"));
         throw;
     }
     mirrors_[at].insert(table.toLower(), Mirror{range.from, range.to, version});
