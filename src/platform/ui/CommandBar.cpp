@@ -387,10 +387,88 @@ void CommandBar::applyTool(QAction* action, const CommandBarTool& tool)
     action->setVisible(tool.Visible() && !action->property(kPlaceHidden).toBool());
 }
 
+// What a container shows, one line per entry: the tool, the place's number
+// and whether the place is hidden, whether a group begins there, whether it
+// is a combo box and the band it opens. A container that already shows what
+// its band asks for keeps its entries: a menu open under the user's keys or
+// mouse is not rebuilt for a change elsewhere in the bar.
+QStringList CommandBar::shapeOf(const std::vector<CommandBarBand::Place>& places) const
+{
+    QStringList shape;
+    bool first = true;
+    for (const auto& place : places) {
+        const CommandBarTool* tool = FindTool(place.tool);
+        if (!tool) continue;
+        const bool combo = tool->IsCombo();
+        const bool opens = !combo && !tool->SubBand().isEmpty() && FindBand(tool->SubBand());
+        shape << shapeLine(tool->Name(), combo ? 0 : place.value, !place.shown, tool->BeginGroup() && !first, combo,
+                           opens ? tool->SubBand() : QString());
+        first = false;
+    }
+    return shape;
+}
+
+QStringList CommandBar::shownShape(const QWidget* container)
+{
+    QStringList shape;
+    bool group = false;
+    for (const QAction* action : container->actions()) {
+        if (action->isSeparator()) {
+            group = true;
+            continue;
+        }
+        const bool combo = qobject_cast<const CommandBarComboAction*>(action) != nullptr;
+        const QMenu* opens = combo ? nullptr : action->menu();
+        shape << shapeLine(action->data().toString(), combo ? 0 : action->property(kPlaceValue).toInt(),
+                           !combo && action->property(kPlaceHidden).toBool(), group, combo,
+                           opens ? opens->objectName() : QString());
+        group = false;
+    }
+    return shape;
+}
+
+QString CommandBar::shapeLine(const QString& tool, int value, bool hidden, bool group, bool combo, const QString& opens)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5|%6")
+        .arg(tool.toUpper())
+        .arg(value)
+        .arg(hidden)
+        .arg(group)
+        .arg(combo)
+        .arg(opens.toUpper());
+}
+
+bool CommandBar::keepsShape(QWidget* container, const QStringList& shape)
+{
+    if (shownShape(container) != shape) return false;
+    for (QAction* action : container->actions()) {
+        if (CommandBarTool* tool = action->isSeparator() ? nullptr : FindTool(action->data().toString());
+            tool && !tool->IsCombo())
+            applyTool(action, *tool);
+    }
+    return true;
+}
+
+// Takes a container's entries away. The entries it owns are deleted once
+// control is back in the event loop: the change may come from the handler
+// of a key or click on one of them, which Qt goes on using after it returns.
+void CommandBar::discardActions(QWidget* container)
+{
+    const QList<QAction*> old = container->actions();
+    for (QAction* action : old) {
+        container->removeAction(action);
+        if (action->parent() == container) {
+            action->disconnect(this);
+            action->deleteLater();
+        }
+    }
+}
+
 void CommandBar::fillMenu(QMenu* menu, const CommandBarBand& band)
 {
-    menu->clear();
     menu->setTitle(band.Caption());
+    if (keepsShape(menu, shapeOf(band.Places()))) return;
+    discardActions(menu);
     bool first = true;
     for (const auto& place : band.Places()) {
         CommandBarTool* tool = FindTool(place.tool);
@@ -403,12 +481,9 @@ void CommandBar::fillMenu(QMenu* menu, const CommandBarBand& band)
 
 void CommandBar::fillToolBar(QToolBar* toolBar, const CommandBarBand& band)
 {
-    const QList<QAction*> old = toolBar->actions();
-    toolBar->clear();
-    for (QAction* action : old) {
-        if (action->parent() == toolBar) delete action;
-    }
     toolBar->setWindowTitle(band.Caption());
+    if (keepsShape(toolBar, shapeOf(band.Places()))) return;
+    discardActions(toolBar);
     bool first = true;
     for (const auto& place : band.Places()) {
         CommandBarTool* tool = FindTool(place.tool);
@@ -435,19 +510,27 @@ void CommandBar::rebuild()
     }
     dirty_ = false;
 
-    const QList<QAction*> oldTop = menuBar_->actions();
-    menuBar_->clear();
-    for (QAction* action : oldTop) {
-        if (action->parent() == menuBar_) delete action;
-    }
-    bool hasMenuBar = false;
-    QSet<QString> toolBandsNow;
+    const CommandBarBand* menuBand = nullptr;
     for (const auto& band : bands_) {
-        if (band->BandKind() == CommandBarBand::Kind::MenuBar && !hasMenuBar) {
-            hasMenuBar = true;
-            for (const auto& place : band->Places()) {
+        if (band->BandKind() == CommandBarBand::Kind::MenuBar) {
+            menuBand = band.get();
+            break;
+        }
+    }
+    const std::vector<CommandBarBand::Place> noPlaces;
+    if (!keepsShape(menuBar_, shapeOf(menuBand ? menuBand->Places() : noPlaces))) {
+        discardActions(menuBar_);
+        if (menuBand) {
+            for (const auto& place : menuBand->Places()) {
                 if (CommandBarTool* tool = FindTool(place.tool)) menuBar_->addAction(placeAction(tool, place, menuBar_));
             }
+        }
+    }
+    const bool hasMenuBar = menuBand != nullptr;
+    QSet<QString> toolBandsNow;
+    for (const auto& band : bands_) {
+        if (band->BandKind() == CommandBarBand::Kind::MenuBar) {
+            continue;
         } else if (band->BandKind() == CommandBarBand::Kind::ToolBar) {
             const QString key = band->Name().toUpper();
             toolBandsNow.insert(key);
@@ -470,7 +553,12 @@ void CommandBar::rebuild()
         if (toolBandsNow.contains(it.key())) {
             ++it;
         } else {
-            delete it.value();
+            // A click on one of its own buttons may be what took it away.
+            QToolBar* gone = it.value();
+            layout_->removeWidget(gone);
+            gone->hide();
+            gone->disconnect(this);
+            gone->deleteLater();
             it = toolBars_.erase(it);
         }
     }
@@ -482,7 +570,9 @@ void CommandBar::rebuild()
             ++it;
         } else if (!it.value()->isVisible()) {
             if (activePopup_ == it.value()) activePopup_ = nullptr;
-            delete it.value();
+            // Its own opening may be what took its band away.
+            it.value()->disconnect(this);
+            it.value()->deleteLater();
             it = menus_.erase(it);
         } else {
             ++it;

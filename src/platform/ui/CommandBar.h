@@ -109,6 +109,13 @@ protected:
 private:
     QAction* placeAction(CommandBarTool* tool, const CommandBarBand::Place& place, QWidget* container);
     void applyTool(QAction* action, const CommandBarTool& tool);
+    QStringList shapeOf(const std::vector<CommandBarBand::Place>& places) const;
+    static QStringList shownShape(const QWidget* container);
+    static QString shapeLine(const QString& tool, int value, bool hidden, bool group, bool combo, const QString& opens);
+    // True when the container already shows that shape; its entries are
+    // then brought up to date.
+    bool keepsShape(QWidget* container, const QStringList& shape);
+    void discardActions(QWidget* container);
     void fillMenu(QMenu* menu, const CommandBarBand& band);
     void fillToolBar(QToolBar* toolBar, const CommandBarBand& band);
     void rebuild();
