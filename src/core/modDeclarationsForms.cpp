@@ -5,6 +5,7 @@
 #include "core/clsProgramInfo.h"
 #include "core/clsUserOptions.h"
 #include "editor/clsTextStyle.h"
+#include "platform/os/Clipboard.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/OleColor.h"
@@ -126,7 +127,10 @@ void performOnTextEdit(TextEdit& edit, long action)
     switch (action) {
     case EditCut: edit.cut(); break;
     case EditCopy: edit.copy(); break;
-    case EditPaste: edit.paste(); break;
+    case EditPaste:
+        // Qt's own boxes cannot take a clipboard that offers nothing.
+        if (os::clipboardContents()) edit.paste();
+        break;
     case EditClear: edit.textCursor().removeSelectedText(); break;
     case EditUndo: edit.undo(); break;
     default: break;

@@ -107,6 +107,8 @@ void clsClipboard::PasteFromClipboard(long targetFunction, QWidget* box)
 
     step(source, [&] {
         const QString current = clipboardPlainText();
+        // An empty clipboard pastes nothing.
+        if (current.isEmpty()) return;
         const modDeclarations::PanelCommands& panel = modDeclarations::PanelCommandsOf(targetFunction);
         // The remembered rows stand for the clipboard only while it still
         // holds what the copy put there.

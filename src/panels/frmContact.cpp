@@ -14,6 +14,7 @@
 #include "platform/ui/DateCombo.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/ListView.h"
+#include "platform/ui/PlainTextBox.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/ScreenPointer.h"
 #include "platform/ui/TabStrip.h"
@@ -156,7 +157,7 @@ void frmContact::BuildPrimaryPage()
         lblCaptions[i] = new QLabel(QString::fromLatin1(kCaptions[i]), page);
         lblCaptions[i]->setObjectName(QStringLiteral("lblCaptions%1").arg(i));
     }
-    auto* address = new QPlainTextEdit(page);
+    auto* address = new ui::PlainTextBox(page);
     address->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     address->setTabChangesFocus(true);
     txtContact[1] = address;

@@ -1,5 +1,7 @@
 #include "platform/ui/RichTextBox.h"
 
+#include "platform/os/Clipboard.h"
+
 #include "platform/os/AnsiText.h"
 #include "platform/rtf/Embedded.h"
 #include "platform/rtf/PlainText.h"
@@ -353,7 +355,11 @@ void RichTextBox::Copy() { QTextEdit::copy(); }
 
 void RichTextBox::Paste()
 {
-    if (!selectionProtected() && !isReadOnly()) QTextEdit::paste();
+    if (selectionProtected() || isReadOnly()) return;
+    const QMimeData* held = os::clipboardContents();
+    if (!held || !canInsertFromMimeData(held)) return;
+    insertFromMimeData(held);
+    ensureCursorVisible();
 }
 
 void RichTextBox::Clear()
@@ -564,13 +570,16 @@ QMimeData* RichTextBox::createMimeDataFromSelection() const
 
 bool RichTextBox::canInsertFromMimeData(const QMimeData* source) const
 {
+    if (!os::holdsData(source)) return false;
     return source->hasFormat(kRtfMime) || source->hasFormat(kRtfMimeAlt) || source->hasUrls()
         || QTextEdit::canInsertFromMimeData(source);
 }
 
 void RichTextBox::insertFromMimeData(const QMimeData* source)
 {
-    if (selectionProtected() || isReadOnly()) return;
+    // A clipboard nobody owns offers nothing, and Qt's own insertion cannot
+    // take that (a key, a middle click or a drop may bring it).
+    if (!os::holdsData(source) || selectionProtected() || isReadOnly()) return;
     // The selection goes first, so that the format at the caret is the one
     // the inserted text gets; both are one step of the edit history.
     QTextCursor step = textCursor();
