@@ -1,0 +1,138 @@
+#pragma once
+
+#include "accounts/clsNewAccount.h"
+#include "core/Globals.h"
+#include "core/clsDBC.h"
+#include "core/clsDateOptions.h"
+#include "core/clsUserOptions.h"
+#include "core/modGen.h"
+#include "diary/clsDiaryMgr.h"
+#include "diary/clsEdit.h"
+#include "mainwindow/clsConductor.h"
+#include "mainwindow/clsPanels.h"
+#include "mainwindow/frmContainer.h"
+#include "platform/os/Clock.h"
+#include "platform/os/DateText.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/RichTextBox.h"
+#include "support/AccountFixture.h"
+#include "support/CommandRoutes.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+
+// Answers every question with Cancel or No where the box has one; input
+// boxes and dialogs are cancelled (the recording hook's own default).
+class CancellingHook : public ui::RecordingHook {
+public:
+    int msgBox(const QString& prompt, int style, const QString& title) override
+    {
+        answers.clear();
+        answers.push_back(ui::cancelAnswer(style));
+        return RecordingHook::msgBox(prompt, style, title);
+    }
+};
+
+inline const QDate kFreshAccountToday(2026, 12, 10);
+
+// A fresh account made as the New Account Wizard makes it, logged in, with
+// the program started as its command line starts it.
+class FreshAccount : public AccountFixture {
+protected:
+    void SetUp() override
+    {
+        AccountFixture::SetUp();
+        ui::setHook(&hook);
+        os::Clock::set(QDateTime(kFreshAccountToday, QTime(9, 30)));
+        QGuiApplication::clipboard()->clear();
+        clsNewAccount account;
+        ASSERT_EQ(account.SetUserName(QStringLiteral("newcomer")), QString());
+        account.PasswordsRequired(false);
+        ASSERT_EQ(account.CreateAccountNew(), QString());
+        // The program's own start, with the account's name on its command line.
+        ASSERT_EQ(modGen::Main(QStringLiteral("newcomer")), modGen::kKeepRunning);
+        main = ui::loadedInstance<frmContainer>();
+        ASSERT_NE(main, nullptr);
+        main->resize(1000, 700);
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    }
+
+    void TearDown() override
+    {
+        commandRoutes::closePopups();
+        AccountFixture::TearDown();
+        QGuiApplication::clipboard()->clear();
+    }
+
+    db::Database& database() { return *gDBC->Database(); }
+
+    long diaryID(bool daily)
+    {
+        return static_cast<long>(database()
+                                     .scalar(QStringLiteral("SELECT MIN(DiaryID) FROM DIARY_MANAGER WHERE UserID = ? "
+                                                            "AND DailyDiary = ? AND DeletedIs = 0"),
+                                             {gUserOptions->UserID(), daily})
+                                     .toLong());
+    }
+    QString dailyTable()
+    {
+        return database()
+            .scalar(QStringLiteral("SELECT TableName FROM DIARY_MANAGER WHERE DiaryID = ?"),
+                    {static_cast<qint64>(diaryID(true))})
+            .asText();
+    }
+
+    void show(long panel)
+    {
+        const long diary = panel == 2 ? diaryID(true) : panel == 8 ? diaryID(false) : 0;
+        if (diary) gConductor->CurrentDiaryID(diary);
+        main->Panels->ChangePanel(panel, diary);
+        QCoreApplication::processEvents();
+    }
+
+    // Shows the daily diary with today open and the focus in its text.
+    void openToday()
+    {
+        show(2);
+        if (gEditDiary && !gEditDiary->OpenEntryIs())
+            gEditDiary->OpenDayForEdit(os::shortDate(kFreshAccountToday), true);
+        main->txtDiary->setFocus();
+    }
+
+    // Today's stored plain text (in the daily diary's table, when given).
+    QString storedToday(QString table = {})
+    {
+        if (table.isEmpty()) table = dailyTable();
+        return database()
+            .scalar(QStringLiteral("SELECT CleanText FROM \"%1\" WHERE DateVal = ? AND PendingDelete = 0").arg(table),
+                    {os::isoText(kFreshAccountToday)})
+            .asText();
+    }
+
+    // Types at the end of today's entry and saves it with Ctrl+S; today's
+    // stored plain text.
+    QString typeTodayAndSave(const QString& text)
+    {
+        openToday();
+        QTest::keyClick(main->txtDiary, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(main->txtDiary, text);
+        QTest::keyClick(main->txtDiary, Qt::Key_S, Qt::ControlModifier);
+        return storedToday();
+    }
+
+    // What the last message boxes said, for a failure's report.
+    QString lastMessages() const
+    {
+        QStringList said;
+        const size_t count = hook.messages.size();
+        for (size_t i = count > 5 ? count - 5 : 0; i < count; ++i) said << hook.messages[i].prompt;
+        return said.join(QStringLiteral(" | "));
+    }
+
+    CancellingHook hook;
+    frmContainer* main = nullptr;
+};
+
