@@ -214,7 +214,7 @@ TEST_F(MainWindowTest, AMissingBackupProgramIsToldAndTheAutomaticOneAsksToBeTurn
         SCOPED_TRACE(answer == ui::vbYes ? "Yes" : "No");
         exitAnswering(answer);
         ASSERT_EQ(hook_.messages.size(), 1u) << "the question alone";
-        const RecordingHook::Message& asked = hook_.messages[0];
+        const ui::RecordingHook::Message& asked = hook_.messages[0];
         EXPECT_EQ(asked.style & 7, ui::vbYesNo);
         EXPECT_TRUE(asked.prompt.contains(QStringLiteral("automatic backup"))) << asked.prompt.toStdString();
         EXPECT_TRUE(asked.prompt.contains(QStringLiteral("\"backup\""))) << asked.prompt.toStdString();
