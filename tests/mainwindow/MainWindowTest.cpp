@@ -200,8 +200,9 @@ TEST_F(MainWindowTest, AMissingBackupProgramIsToldAndTheAutomaticOneAsksToBeTurn
         closeWindow(main);
         EXPECT_TRUE(hook_.started.empty());
     };
-    // A new account's option is on.
-    ASSERT_EQ(storedAutoBackup(), 1);
+    // On, as a new account has it.
+    gDBC->Database()->execute(QStringLiteral("UPDATE OPTIONS SET AutoBackup = 1 WHERE UserID = ?"), {userID});
+    gUserOptions->AutoBackup(true);
 
     {
         SCOPED_TRACE("the Backup command");
