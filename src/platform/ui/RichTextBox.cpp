@@ -70,7 +70,9 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent), backColor_(kSyste
     viewport()->setMouseTracking(true);
     // The box has no menu of its own: its owner shows one on MouseUp.
     setContextMenuPolicy(Qt::PreventContextMenu);
-    document()->setDocumentMargin(2);
+    // A small margin between the border and the text, as the desktop's own
+    // text boxes keep.
+    document()->setDocumentMargin(4);
     connect(document(), &QTextDocument::contentsChanged, this, &RichTextBox::Change);
     connect(document(), &QTextDocument::undoCommandAdded, this, &RichTextBox::stepAdded);
     connect(this, &QTextEdit::cursorPositionChanged, this, &RichTextBox::notifySelection);
@@ -124,6 +126,9 @@ void RichTextBox::readRtf(const QByteArray& bytes)
     if (policy == Qt::ScrollBarAsNeeded)
         setVerticalScrollBarPolicy(verticalScrollBar()->isVisible() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     forgetSteps();
+    // A text that names its default font shows in it; one that does not, in
+    // the box's own font, not in the one the text before it named.
+    document()->setDefaultFont(font());
     try {
         rtf::read(bytes, *document());
     } catch (...) {
