@@ -436,6 +436,17 @@ void RichTextBox::plainFormatAtCaret()
 
 // ---- events ----
 
+bool RichTextBox::event(QEvent* event)
+{
+    // Both redo keys are the box's own, also where the platform's key
+    // bindings name only one of them.
+    if (event->type() == QEvent::ShortcutOverride && !isReadOnly() && isRedoKey(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QTextEdit::event(event);
+}
+
 void RichTextBox::keyPressEvent(QKeyEvent* event)
 {
     int code = vbKeyCode(event);
@@ -449,6 +460,11 @@ void RichTextBox::keyPressEvent(QKeyEvent* event)
     }
     if (event->matches(QKeySequence::Undo)) {
         if (!isReadOnly()) Undo();
+        event->accept();
+        return;
+    }
+    if (isRedoKey(event)) {
+        if (!isReadOnly()) Redo();
         event->accept();
         return;
     }
