@@ -9,4 +9,13 @@ namespace ui {
 // control that is read-only or not shown.
 QWidget* editableTextOf(QWidget* widget);
 
+// What the Edit commands can do in a text control now.
+struct TextEditState {
+    bool cut = false;    // a selection the control lets go of
+    bool copy = false;   // a selection
+    bool paste = false;  // the clipboard holds something the control takes
+    bool undo = false;   // something to undo
+};
+TextEditState editStateOf(const QWidget* field);
+
 } // namespace ui
