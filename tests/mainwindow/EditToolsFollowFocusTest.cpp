@@ -111,4 +111,85 @@ INSTANTIATE_TEST_SUITE_P(NotesKeywordsFreeFormBiography, EditMenuInFieldTest,
                          testing::Values(Place::Notes, Place::Keywords, Place::FreeFormItem, Place::Biography),
                          [](const testing::TestParamInfo<Place>& info) { return std::string(nameOf(info.param)); });
 
+// With the cursor in the day's notes, the diary's editing bar cuts, copies,
+// pastes and undoes in the notes; the entry keeps its text, its selection
+// and its history, and the focus stays in the notes.
+TEST_F(EditToolsFollowFocusTest, TheEditingBarsEditToolsActOnTheNotesTheUserIsIn)
+{
+    ui::RichTextBox* diary = showDay(QStringLiteral("Buy bread."));
+    diary->setFocus();
+    press(Qt::Key_End, Qt::ControlModifier);
+    typeHere(QStringLiteral(" Read two chapters."));
+    const QString entry = diary->TextRTF();
+    const int history = diary->document()->availableUndoSteps();
+    ui::RichTextBox* notes = main->rtfDiaryBottom;
+    const auto entryLeftAlone = [&](const char* after) {
+        EXPECT_EQ(diary->TextRTF(), entry) << after;
+        EXPECT_EQ(diary->document()->availableUndoSteps(), history) << after;
+        EXPECT_EQ(main->focusWidget(), notes) << after;
+    };
+
+    QTest::mouseClick(notes, Qt::LeftButton);
+    notes->setFocus();
+    press(Qt::Key_End, Qt::ControlModifier);
+    typeHere(QStringLiteral(" Also milk."));
+    clickTool(QStringLiteral("mnuUndo"));
+    EXPECT_EQ(notes->Text().trimmed(), "Buy bread.");
+    entryLeftAlone("Undo");
+
+    QApplication::clipboard()->setText(QStringLiteral(" Eggs."));
+    clickTool(QStringLiteral("mnuPaste"));
+    EXPECT_EQ(notes->Text().trimmed(), "Buy bread. Eggs.");
+    entryLeftAlone("Paste");
+
+    // The bar's Cut and Copy are enabled by the selection in the notes.
+    EXPECT_FALSE(barButton(main->abEdit, QStringLiteral("mnuCopy"))->isEnabled());
+    selectLeft(5);
+    EXPECT_TRUE(barButton(main->abEdit, QStringLiteral("mnuCopy"))->isEnabled());
+    EXPECT_TRUE(barButton(main->abEdit, QStringLiteral("mnuCut"))->isEnabled());
+    clickTool(QStringLiteral("mnuCopy"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Eggs."));
+    press(Qt::Key_Left, Qt::ShiftModifier);
+    clickTool(QStringLiteral("mnuCut"));
+    EXPECT_EQ(notes->Text().trimmed(), "Buy bread.");
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral(" Eggs."));
+    entryLeftAlone("Cut");
+
+    // Back in the entry, its own Undo still takes back its own typing.
+    diary->setFocus();
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(diary->Text().trimmed(), "A day in the diary.");
+
+    gEditDiary->SaveData(true, false);
+    EXPECT_EQ(stored(Editor::DailyDiary), "A day in the diary.");
+    EXPECT_TRUE(database()
+                    .scalar(QStringLiteral("SELECT Notes FROM ddJournal"))
+                    .asText()
+                    .contains(QStringLiteral("Buy bread.")));
+}
+
+// In the keywords too; and with the focus back in the entry, the bar acts on
+// the entry again.
+TEST_F(EditToolsFollowFocusTest, TheEditingBarActsOnTheKeywordsThenOnTheEntryAgain)
+{
+    ui::RichTextBox* diary = showDay(QString());
+    QLineEdit* keywords = main->txtDiaryBottom[0];
+    QTest::mouseClick(keywords, Qt::LeftButton);
+    keywords->setFocus();
+    typeHere(QStringLiteral("rain"));
+    QApplication::clipboard()->setText(QStringLiteral(" wind"));
+    clickTool(QStringLiteral("mnuPaste"));
+    EXPECT_EQ(keywords->text(), "rain wind");
+    clickTool(QStringLiteral("mnuUndo"));
+    EXPECT_EQ(keywords->text(), "rain");
+    EXPECT_EQ(diary->Text().trimmed(), "A day in the diary.");
+
+    diary->setFocus();
+    press(Qt::Key_End, Qt::ControlModifier);
+    clickTool(QStringLiteral("mnuPaste"));
+    EXPECT_EQ(diary->Text().trimmed(), "A day in the diary. wind");
+    EXPECT_EQ(keywords->text(), "rain");
+    EXPECT_EQ(main->focusWidget(), diary);
+}
+
 } // namespace
