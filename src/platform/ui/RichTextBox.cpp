@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -575,12 +576,14 @@ QMimeData* RichTextBox::createMimeDataFromSelection() const
     const QTextCursor c = textCursor();
     data->setText(SelText());
     data->setData(kRtfMime, rtf::Writer(*document(), logicalDpiY()).write(c.selectionStart(), c.selectionEnd()));
+    // Programs that take no rich text still get the picture.
+    if (const QImage picture = pictureOfSelection(); !picture.isNull()) data->setImageData(picture);
     return data;
 }
 
 bool RichTextBox::canInsertFromMimeData(const QMimeData* source) const
 {
-    return source->hasFormat(kRtfMime) || source->hasFormat(kRtfMimeAlt) || source->hasUrls()
+    return source->hasFormat(kRtfMime) || source->hasFormat(kRtfMimeAlt) || holdsPicture(source) || source->hasUrls()
         || QTextEdit::canInsertFromMimeData(source);
 }
 
@@ -609,6 +612,7 @@ void RichTextBox::insertMimeData(const QMimeData* source)
         setTextCursor(c);
         return;
     }
+    if (insertPictureOf(source)) return;
     // Files dropped or pasted are embedded.
     if (source->hasUrls()) {
         bool embedded = false;

@@ -222,7 +222,15 @@ private:
     void notifySelection();
     // Replaces the whole text with the RTF (or plain text) in `bytes`.
     void readRtf(const QByteArray& bytes);
+    void insertPictureFile(QByteArray bytes);
     void insertPictureBytes(const QByteArray& bytes, const QSize& size);
+    // Whether `source` (the clipboard, a drop) holds a picture.
+    static bool holdsPicture(const QMimeData* source);
+    // Puts the picture `source` holds in as InsertPicture puts a file's;
+    // false when it holds none.
+    bool insertPictureOf(const QMimeData* source);
+    // The selection's first picture, for other programs.
+    QImage pictureOfSelection() const;
     void plainFormatAtCaret();
     void insertMimeData(const QMimeData* source);
     // What made a step of the edit history, for Undo and Redo.
