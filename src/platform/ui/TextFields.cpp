@@ -65,4 +65,11 @@ TextEditState editStateOf(const QWidget* field)
     return {};
 }
 
+void makeTypedIn(QComboBox& combo)
+{
+    combo.setEditable(true);
+    combo.setInsertPolicy(QComboBox::NoInsert);
+    combo.setCompleter(nullptr);
+}
+
 } // namespace ui

@@ -1,5 +1,6 @@
 #pragma once
 
+class QComboBox;
 class QWidget;
 
 namespace ui {
@@ -17,5 +18,9 @@ struct TextEditState {
     bool undo = false;   // something to undo
 };
 TextEditState editStateOf(const QWidget* field);
+
+// Makes a combo box one the user types a name or a number into: what is
+// typed stays as typed, neither completed from the list nor added to it.
+void makeTypedIn(QComboBox& combo);
 
 } // namespace ui
