@@ -22,6 +22,7 @@
 #include "platform/ui/TextFields.h"
 
 #include <map>
+#include <utility>
 
 namespace modDeclarations {
 
@@ -293,6 +294,29 @@ void EnableEditTools(bool enabled)
         bar.Tool(QString::fromLatin1(name))->SetEnabled(enabled);
     const long function = currentFunction();
     if (function == 1 || function == 8) bar.Tool(QStringLiteral("mnuPaste"))->SetEnabled(enabled);
+    EnableEditToolsForTarget();
+}
+
+QWidget* EditTarget()
+{
+    const long function = currentFunction();
+    if (QWidget* field = FieldInFocus(function)) return field;
+    ui::RichTextBox* box = TextBoxOf(function);
+    return box && box->isVisible() && box->isEnabled() && !box->isReadOnly() ? box : nullptr;
+}
+
+void EnableEditToolsForTarget()
+{
+    frmContainer* main = mainWindow();
+    QWidget* target = main ? EditTarget() : nullptr;
+    if (!target) return;
+    const ui::TextEditState state = ui::editStateOf(target);
+    const std::pair<const char*, bool> tools[] = {
+        {"mnuCut", state.cut}, {"mnuCopy", state.copy}, {"mnuPaste", state.paste}, {"mnuUndo", state.undo}};
+    for (const auto& [name, enabled] : tools) {
+        ui::CommandBarTool* tool = main->abMainCoolbar->FindTool(QString::fromLatin1(name));
+        if (tool && tool->Enabled() != enabled) tool->SetEnabled(enabled);
+    }
 }
 
 } // namespace modDeclarations

@@ -74,6 +74,16 @@ void SelectAllListItems(ui::ListView& list);
 
 // Enables or disables the main bar's edit tools; Paste only while the daily
 // or the free-form diary is in front. A tool missing from the bar raises.
+// Cut, Copy, Paste and Undo then follow the text control the edit commands
+// act on, as EnableEditToolsForTarget sets them.
 void EnableEditTools(bool enabled);
+// The text control the edit commands act on now: the field in focus, else
+// the box of the text panel in front while it can be edited; nullptr for a
+// list panel and for none.
+QWidget* EditTarget();
+// Enables the main bar's (and so the Edit menu's) Cut, Copy, Paste and Undo
+// as the edit target allows: a selection, something on the clipboard it
+// takes, something to undo. Without a text target they are left as they are.
+void EnableEditToolsForTarget();
 
 } // namespace modDeclarations

@@ -9,12 +9,22 @@
 #include "mainwindow/clsConductor.h"
 #include "mainwindow/frmContainer.h"
 #include "platform/ui/CommandBar.h"
+#include "platform/ui/EditStateWatch.h"
 #include "platform/ui/OleColor.h"
 #include "platform/ui/RichTextBox.h"
 
 #include <QWidget>
 
-clsEditBot::clsEditBot() = default;
+clsEditBot::clsEditBot()
+{
+    // The bar's Cut and Copy follow the field the user is in; a bar without
+    // them has nothing to follow.
+    connect(new ui::EditStateWatch(this), &ui::EditStateWatch::Changed, this, [this] {
+        if (mbBusy || !bar_ || !bar_->FindTool(QStringLiteral("mnuCut")) || !bar_->FindTool(QStringLiteral("mnuCopy")))
+            return;
+        ErrorSteps::Quietly([this] { UpdateCutCopy(); });
+    });
+}
 
 clsEditBot::~clsEditBot()
 {

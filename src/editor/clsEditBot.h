@@ -105,6 +105,13 @@ private:
     // The bar's commands: false when the command ends without the common
     // ending (the day tools and Save As).
     bool RunCommand(const QString& key, ui::CommandBarTool* tool);
+    // The text field the user is in, in the bar's window, when it is neither
+    // the box nor part of a bar: the bar's Cut, Copy, Paste and Undo act on
+    // it, and its selection enables Cut and Copy.
+    QWidget* OtherFieldInFocus() const;
+    // Cut and Copy enabled over a selection: the box's, or that of the field
+    // the user is in.
+    void UpdateCutCopy();
     // The day, saving, insert, spelling and public-diary commands.
     void RunOtherCommand(const QString& key, ui::CommandBarTool* tool);
 

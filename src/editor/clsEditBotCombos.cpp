@@ -114,6 +114,9 @@ void clsEditBot::UpdateNewTextStyle(const QString& psNewStyleName)
         if (!style) throw notSet();
         return *style;
     };
+    // The style is one step of the box's history: one Undo takes it back.
+    std::optional<ui::RichTextBox::EditStep> oneStep;
+    if (rtf_) oneStep.emplace(*rtf_);
     step([&] { Box().SetSelFontName(s().FontName); });
     step([&] { Box().SetSelFontSize(s().FontSize); });
     step([&] { Box().SetSelAlignment(s().FontAlign); });

@@ -232,6 +232,9 @@ void clsEditBot::InsertSymbol(const QString& key)
     // Closed with its close box, the dialog went with the user's choices.
     if (!symbols || !symbols->IsLoaded()) return;
     const QString chosenFont = symbols->CurrentFontName();
+    // The font and the symbol are one step of the box's history.
+    std::optional<ui::RichTextBox::EditStep> oneStep;
+    if (rtf_) oneStep.emplace(*rtf_);
     Run(key, [&] {
         // The font chosen applies even when no symbol was picked.
         if (!chosenFont.isEmpty() && selectionFont != chosenFont) Box().SetSelFontName(chosenFont);

@@ -68,6 +68,17 @@ const QStringList& OtherKeysAfter()
     return keys;
 }
 
+// The platform's edit action of the bar's Cut, Copy, Paste and Undo; 0 for
+// any other tool.
+long EditActionOf(const QString& key)
+{
+    if (key == QLatin1String("mnuCut")) return modDeclarations::EditCut;
+    if (key == QLatin1String("mnuCopy")) return modDeclarations::EditCopy;
+    if (key == QLatin1String("mnuPaste")) return modDeclarations::EditPaste;
+    if (key == QLatin1String("mnuUndo")) return modDeclarations::EditUndo;
+    return 0;
+}
+
 // The popup items made at run time, told by the start of their keys.
 bool IsItemPrefix(const QString& key)
 {
@@ -87,6 +98,18 @@ void clsEditBot::abEditClick(ui::CommandBarTool* tool)
     ui::setScreenPointer(ui::Pointer::Hourglass);
     modDeclarations::PlaySound(modDeclarations::SoundClick);
     const QString key = tool ? tool->Name() : QString();
+
+    // In another field of the window the edit commands are that field's own:
+    // the box keeps its text, its history and its undo snapshot, and the
+    // focus stays where the user is.
+    if (const long action = EditActionOf(key)) {
+        if (QWidget* field = OtherFieldInFocus()) {
+            modDeclarations::ClipboardFunctions(action, field);
+            dirty_ = true;
+            ui::setScreenPointer(ui::Pointer::Default);
+            return;
+        }
+    }
 
     bool commonEnding = true;
     try {

@@ -50,6 +50,7 @@ void insertRichTextAfterEntry(ui::RichTextBox& box, const QString& fileRtf)
 
     ui::RichTextBox::EditPoint before = box.MarkEditPoint();
     try {
+        const ui::RichTextBox::EditStep oneStep(box);
         box.SetSelStart(entryLength);
         box.SetSelRTF(addition);
         const int end = box.Text().size();
@@ -58,6 +59,7 @@ void insertRichTextAfterEntry(ui::RichTextBox& box, const QString& fileRtf)
         box.SetSelText(QString());
         box.SetSelStart(entryLength + kCrLf.size());
     } catch (...) {
+        // The step has ended: what it did is taken back.
         box.SwapWithEditPoint(before);
         throw;
     }

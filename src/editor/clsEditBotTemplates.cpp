@@ -66,6 +66,7 @@ void clsEditBot::OpenTemplate(const QString& caption)
         if (box.Text().isEmpty()) {
             box.SetTextRTF(entry);
         } else {
+            const ui::RichTextBox::EditStep oneStep(box);
             box.SetSelStart(box.Text().size());
             box.SetSelLength(0);
             box.SetSelText(QStringLiteral("\r\n"));

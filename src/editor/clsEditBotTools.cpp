@@ -9,8 +9,10 @@
 #include "platform/ui/Interaction.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/ScreenPointer.h"
+#include "platform/ui/TextFields.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -45,11 +47,7 @@ void clsEditBot::UpdateTools(const QVariant&)
 
     step([] { ui::DoEvents(); });
     step([] { LatchFreshen(); });
-    step([this] {
-        const bool selected = Box().SelLength() >= 1;
-        Tool("mnuCut").SetEnabled(selected);
-        Tool("mnuCopy").SetEnabled(selected);
-    });
+    step([this] { UpdateCutCopy(); });
     step([] { ui::DoEvents(); });
     step([this] {
         const std::optional<int> alignment = Box().SelAlignment();
@@ -77,6 +75,34 @@ void clsEditBot::UpdateTools(const QVariant&)
     }
     step([] { ui::DoEvents(); });
     step([this] { UpdateSelFont(); });
+}
+
+QWidget* clsEditBot::OtherFieldInFocus() const
+{
+    if (!bar_ || !bar_->isVisible()) return nullptr;
+    QWidget* field = ui::editableTextOf(bar_->window()->focusWidget());
+    if (!field || field == rtf_) return nullptr;
+    // A bar's own combos (the font, the size, the address) are no field.
+    for (const QWidget* w = field; w; w = w->parentWidget()) {
+        if (qobject_cast<const ui::CommandBar*>(w)) return nullptr;
+    }
+    return field;
+}
+
+void clsEditBot::UpdateCutCopy()
+{
+    bool cut = false, copy = false;
+    if (const QWidget* field = OtherFieldInFocus()) {
+        const ui::TextEditState state = ui::editStateOf(field);
+        cut = state.cut;
+        copy = state.copy;
+    } else {
+        cut = copy = Box().SelLength() >= 1;
+    }
+    for (const auto& [name, enabled] : {std::pair{"mnuCut", cut}, std::pair{"mnuCopy", copy}}) {
+        ui::CommandBarTool& tool = Tool(name);
+        if (tool.Enabled() != enabled) tool.SetEnabled(enabled);
+    }
 }
 
 void clsEditBot::UpdateSelFont()

@@ -7,6 +7,7 @@
 #include "platform/ui/Interaction.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/ScreenPointer.h"
+#include "platform/ui/TextFields.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -55,9 +56,7 @@ frmOE::frmOE() : ui::Form(QStringLiteral("frmOE"))
     lblType->setObjectName(QStringLiteral("lblType"));
     cboType = new QComboBox(this);
     cboType->setObjectName(QStringLiteral("cboType"));
-    cboType->setEditable(true);
-    cboType->setInsertPolicy(QComboBox::NoInsert);
-    cboType->setCompleter(nullptr);
+    ui::makeTypedIn(*cboType);
     lblType->setBuddy(cboType);
     fraPreview = new QGroupBox(QStringLiteral("Preview"), this);
     fraPreview->setObjectName(QStringLiteral("fraPreview"));

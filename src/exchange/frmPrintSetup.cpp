@@ -11,6 +11,7 @@
 #include "platform/ui/BarIcon.h"
 #include "platform/ui/ImageCombo.h"
 #include "platform/ui/ScreenPointer.h"
+#include "platform/ui/TextFields.h"
 #include "platform/ui/Twips.h"
 
 #include <QCheckBox>
@@ -161,8 +162,7 @@ void frmPrintSetup::BuildControls()
     for (int i = 0; i < 2; ++i) {
         cboHeaders[i] = new QComboBox(fraPrintSetup[FrameHeaders]);
         cboHeaders[i]->setObjectName(QStringLiteral("cboHeaders%1").arg(i));
-        cboHeaders[i]->setEditable(true);
-        cboHeaders[i]->setInsertPolicy(QComboBox::NoInsert);
+        ui::makeTypedIn(*cboHeaders[i]);
         headers->addLayout(Labelled(new QLabel(QString::fromLatin1(headerLabels[i])), cboHeaders[i]));
     }
     chkAutoPageNumbers = new QCheckBox(QStringLiteral("Include Page Numbers in Footer"), fraPrintSetup[FrameHeaders]);

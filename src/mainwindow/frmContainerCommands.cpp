@@ -45,6 +45,7 @@
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/CommandBarBand.h"
 #include "platform/ui/CommandBarTool.h"
+#include "platform/ui/EditStateWatch.h"
 #include "platform/ui/ImageCombo.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/OleColor.h"
@@ -182,6 +183,10 @@ void frmContainer::ConnectCommands()
              [this] { modDeclarations::OpenToolbarFile(*abMainCoolbar, QStringLiteral("quilry.tb")); });
     });
     SetKeyPreview(true);
+    // The bar's Cut, Copy, Paste and Undo follow the focus and what the
+    // control with the focus holds.
+    connect(new ui::EditStateWatch(this), &ui::EditStateWatch::Changed, this,
+            [] { quietly([] { modDeclarations::EnableEditToolsForTarget(); }); });
 
     connect(cboRatings, qOverload<int>(&QComboBox::activated), this,
             [this](int index) { cboRatings_RowChosen(index + 1); });
@@ -455,16 +460,9 @@ void frmContainer::abMainCoolbar_BandOpen(ui::CommandBarBand* band)
         }
         step(source, [&] { abMainCoolbar->RecalcLayout(); });
     } else if (name == QLatin1String("POPUPEDIT")) {
-        step(source, [&] {
-            if (!gEditDiary || !gEditDiary->abEditbar()) return;
-            const ui::CommandBar& editBar = *gEditDiary->abEditbar();
-            for (const char* toolName : {"mnuCopy", "mnuPaste", "mnuUndo", "mnuCut"}) {
-                step(source, [&] {
-                    const QString toolKey = QString::fromLatin1(toolName);
-                    abMainCoolbar->Tool(toolKey)->SetEnabled(editBar.Tool(toolKey)->Enabled());
-                });
-            }
-        });
+        // As the text control the commands act on allows, whichever panel
+        // or field it is.
+        step(source, [] { modDeclarations::EnableEditToolsForTarget(); });
     }
     modDeclarations::PlaySound(modDeclarations::SoundMenu);
 }

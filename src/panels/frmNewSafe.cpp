@@ -10,6 +10,7 @@
 #include "platform/ui/Interaction.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/ScreenPointer.h"
+#include "platform/ui/TextFields.h"
 #include "platform/ui/VbInput.h"
 
 #include <QApplication>
@@ -71,8 +72,8 @@ frmNewSafe::frmNewSafe() : PanelDialog(QStringLiteral("frmNewSafe"))
                                                : QPixmap());
     cboWhat = new QComboBox(this);
     cboWhat->setObjectName(QStringLiteral("cboWhat"));
-    cboWhat->setEditable(true);
-    cboWhat->setInsertPolicy(QComboBox::NoInsert);
+    // The name typed is the name taken: "B" is not made "BIOS Password".
+    ui::makeTypedIn(*cboWhat);
     lblName = new QLabel(QStringLiteral("Name:"), this);
     lblName->setBuddy(cboWhat);
     txtData = new ui::RichTextBox(this);

@@ -3,6 +3,7 @@
 
 #include "accounts/frmPassword.h"
 #include "platform/ui/OleColor.h"
+#include "platform/ui/TextFields.h"
 #include "platform/ui/Twips.h"
 
 #include <QCheckBox>
@@ -113,10 +114,8 @@ void frmOptions::BuildSecurityTab()
     lblCaptions[7] = new QLabel(QStringLiteral("Latchkeep Delay (in min):"), fraSample3);
     place(lblCaptions[7], 240, 705, 2400, 255);
     cboLatchDelay = new QComboBox(fraSample3);
-    cboLatchDelay->setEditable(true);
-    cboLatchDelay->setInsertPolicy(QComboBox::NoInsert);
     // The minutes typed are the minutes taken: "1" is not completed to "10".
-    cboLatchDelay->setCompleter(nullptr);
+    ui::makeTypedIn(*cboLatchDelay);
     for (const char* minutes : {"5", "10", "15", "30", "45", "60", "90", "120"})
         cboLatchDelay->addItem(QString::fromLatin1(minutes));
     place(cboLatchDelay, 2700, 660, 1200, 315);

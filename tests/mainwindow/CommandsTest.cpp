@@ -201,12 +201,15 @@ TEST_F(CommandsTest, TheDiariesMenuListsEachDiaryAndOpensIt)
     EXPECT_EQ(band->ToolCount(), 0);
 }
 
-TEST_F(CommandsTest, TheEditMenuFollowsTheDiaryEditorsTools)
+// The Edit menu takes its tools' states from the text control the user is
+// in, never from the daily diary's editing bar: with no text control to act
+// on, they stay as they are.
+TEST_F(CommandsTest, TheEditMenuTakesNoStatesFromTheDiaryEditorsTools)
 {
     ui::CommandBarBand* band = main->abMainCoolbar->Band(QStringLiteral("POPUPEDIT"));
     tool(QStringLiteral("mnuCopy"))->SetEnabled(false);
     emit main->abMainCoolbar->BandOpen(band);
-    EXPECT_FALSE(tool(QStringLiteral("mnuCopy"))->Enabled()) << "no diary editor yet: kept";
+    EXPECT_FALSE(tool(QStringLiteral("mnuCopy"))->Enabled());
     EXPECT_TRUE(tool(QStringLiteral("mnuPaste"))->Enabled());
 
     gEditDiary = std::make_unique<clsEdit>();
@@ -216,9 +219,16 @@ TEST_F(CommandsTest, TheEditMenuFollowsTheDiaryEditorsTools)
         const char* tool;
         bool enabled;
     } states[] = {{"mnuCopy", true}, {"mnuPaste", false}, {"mnuUndo", false}, {"mnuCut", true}};
-    for (const auto& s : states) main->abEdit->Tool(QString::fromLatin1(s.tool))->SetEnabled(s.enabled);
+    std::vector<bool> before;
+    for (const auto& s : states) {
+        main->abEdit->Tool(QString::fromLatin1(s.tool))->SetEnabled(s.enabled);
+        before.push_back(tool(QString::fromLatin1(s.tool))->Enabled());
+    }
     emit main->abMainCoolbar->BandOpen(band);
-    for (const auto& s : states) EXPECT_EQ(tool(QString::fromLatin1(s.tool))->Enabled(), s.enabled) << s.tool;
+    for (size_t i = 0; i < std::size(states); ++i)
+        EXPECT_EQ(tool(QString::fromLatin1(states[i].tool))->Enabled(), before[i]) << states[i].tool;
+    EXPECT_FALSE(tool(QStringLiteral("mnuCopy"))->Enabled());
+    EXPECT_TRUE(tool(QStringLiteral("mnuPaste"))->Enabled());
 }
 
 TEST_F(CommandsTest, TexturesSetTheSideBarPictureAndTheOption)

@@ -257,6 +257,39 @@ TEST_F(SafePanelTest, TheDialogAddsSeveralEntriesAndRefusesEmptyBoxes)
     EXPECT_EQ(ui::loadedInstance<frmNewSafe>()->txtData->Text(), QString());
 }
 
+// The name typed is the name kept: no preset name is completed into it,
+// and Ctrl+Z takes the typing back without ever showing a preset name;
+// the redo key gives the typing back.
+TEST_F(SafePanelTest, ANameTypedIsNeverCompletedFromThePresets)
+{
+    show();
+    QStringList seen;
+    onDialog([&](frmNewSafe& d) {
+        QWidget* name = kindBox(d);
+        name->setFocus();
+        // "B" begins the preset "BIOS Password".
+        for (const QChar c : QStringLiteral("Bank login")) {
+            QTest::keyClicks(name, QString(c));
+            seen << d.cboWhat->currentText();
+        }
+        QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+        seen << d.cboWhat->currentText();
+        QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(d.cboWhat->currentText(), QStringLiteral("Bank login"));
+        type(d.txtData, QStringLiteral("hunter2"));
+        QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+    });
+    clickTool("mnuNew");
+
+    for (const QString& shown : seen) {
+        EXPECT_TRUE(QStringLiteral("Bank login").startsWith(shown)) << shown.toStdString();
+        EXPECT_FALSE(frmNewSafe::SafePresetKinds().contains(shown)) << shown.toStdString();
+    }
+    EXPECT_EQ(seen.first(), QStringLiteral("B"));
+    EXPECT_EQ(captions(), QStringList{QStringLiteral("Bank login")});
+    EXPECT_EQ(details(lastEntry()), QStringLiteral("hunter2"));
+}
+
 // Escape is Cancel in the entry dialog, whichever box has the focus: the
 // typed entry is not added.
 TEST_F(SafePanelTest, EscapeCancelsTheEntryDialog)

@@ -267,6 +267,29 @@ TEST_F(PrintSetupTest, CancelAndTheCloseBoxPutTheControlsBack)
     EXPECT_EQ(controlsOf(ui::defaultInstance<frmPrintSetup>()), before);
 }
 
+// A header or a footer is taken as typed: the beginning of a text of the
+// list is not completed to that text.
+TEST_F(PrintSetupTest, TypedHeadersAndFootersAreNotCompletedFromTheList)
+{
+    setFunction(4);
+    showSetup([&](frmPrintSetup& d) {
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        for (const auto& [combo, typed] : {std::pair{d.cboHeaders[0], QStringLiteral("Quill")},
+                                           std::pair{d.cboHeaders[1], QStringLiteral("Printed")}}) {
+            QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+            combo->lineEdit()->setFocus();
+            QTest::keyClicks(combo->lineEdit(), typed);
+        }
+        EXPECT_EQ(d.cboHeaders[0]->currentText(), "Quill") << "the list holds \"Quillory\"";
+        EXPECT_EQ(d.cboHeaders[1]->currentText(), "Printed") << "the list holds \"Printed by Ann Walker\"";
+        click(d.cmdAction[frmPrintSetup::ActionOK]);
+    });
+    gPrint->RefreshPrinterSettings();
+    EXPECT_EQ(gPrint->Header(), "Quill");
+    EXPECT_EQ(gPrint->Footer(), "Printed");
+}
+
 // The copies box: focus selects its text, so typing replaces it; the spin
 // counts up and down within 1 to 999 and writes the box, typing in the box
 // leaves the spin alone.

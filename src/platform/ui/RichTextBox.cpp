@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -447,6 +448,17 @@ void RichTextBox::plainFormatAtCaret()
 
 // ---- events ----
 
+bool RichTextBox::event(QEvent* event)
+{
+    // Both redo keys are the box's own, also where the platform's key
+    // bindings name only one of them.
+    if (event->type() == QEvent::ShortcutOverride && !isReadOnly() && isRedoKey(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QTextEdit::event(event);
+}
+
 void RichTextBox::keyPressEvent(QKeyEvent* event)
 {
     int code = vbKeyCode(event);
@@ -460,6 +472,11 @@ void RichTextBox::keyPressEvent(QKeyEvent* event)
     }
     if (event->matches(QKeySequence::Undo)) {
         if (!isReadOnly()) Undo();
+        event->accept();
+        return;
+    }
+    if (isRedoKey(event)) {
+        if (!isReadOnly()) Redo();
         event->accept();
         return;
     }
@@ -570,13 +587,15 @@ QMimeData* RichTextBox::createMimeDataFromSelection() const
     const QTextCursor c = textCursor();
     data->setText(SelText());
     data->setData(kRtfMime, rtf::Writer(*document(), logicalDpiY()).write(c.selectionStart(), c.selectionEnd()));
+    // Programs that take no rich text still get the picture.
+    if (const QImage picture = pictureOfSelection(); !picture.isNull()) data->setImageData(picture);
     return data;
 }
 
 bool RichTextBox::canInsertFromMimeData(const QMimeData* source) const
 {
     if (!os::holdsData(source)) return false;
-    return source->hasFormat(kRtfMime) || source->hasFormat(kRtfMimeAlt) || source->hasUrls()
+    return source->hasFormat(kRtfMime) || source->hasFormat(kRtfMimeAlt) || holdsPicture(source) || source->hasUrls()
         || QTextEdit::canInsertFromMimeData(source);
 }
 
@@ -607,6 +626,7 @@ void RichTextBox::insertMimeData(const QMimeData* source)
         setTextCursor(c);
         return;
     }
+    if (insertPictureOf(source)) return;
     // Files dropped or pasted are embedded.
     if (source->hasUrls()) {
         bool embedded = false;

@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QFont>
 #include <QString>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <map>
 #include <memory>
@@ -12,7 +13,6 @@
 class QImage;
 class QTextBlock;
 class QTextCharFormat;
-class QTextCursor;
 
 namespace ui {
 
@@ -123,18 +123,43 @@ public:
     void Paste();
     void Clear();
     // Undoes the last step of the user's: a run of typing as one, a command
-    // or a paste as one. Edit points change nothing and are passed over.
-    // Nothing before the text the box was given last is ever undone.
+    // or a paste as one. Nothing before the text the box was given last is
+    // ever undone.
     void Undo();
+    // Does again, step by step as Undo took them back, the steps undone
+    // since the text last changed otherwise.
+    void Redo();
+
+    // Joins every change made to the box while it lives into one step of the
+    // edit history: a command that sets several attributes is taken back
+    // whole by one Undo.
+    class EditStep {
+    public:
+        explicit EditStep(RichTextBox& box);
+        ~EditStep();
+        EditStep(const EditStep&) = delete;
+        EditStep& operator=(const EditStep&) = delete;
+
+    private:
+        QTextCursor cursor_;
+    };
 
     // A point in the box's edit history to come back to. Taking one costs
-    // the same whatever the size of the document, and keeps the edits after
-    // it apart from those before. Replacing the content (TextRTF, Text,
-    // LoadFile) loses every point.
-    struct EditPoint {
-        int steps = 0;                   // undo steps up to the point
-        std::shared_ptr<const bool> kept;  // false once the history is gone
-        bool IsKept() const { return kept && *kept; }
+    // the same whatever the size of the document, changes neither the text
+    // nor what Undo and Redo have left to do, and keeps the change after it
+    // apart from those before. A change made after undoing past the point
+    // loses it, and so does replacing the content (TextRTF, Text, LoadFile).
+    class EditPoint {
+    public:
+        bool IsKept() const { return state_ && state_->kept; }
+
+    private:
+        friend class RichTextBox;
+        struct State {
+            int steps = 0;  // undo steps up to the point
+            bool kept = true;
+        };
+        std::shared_ptr<State> state_;
     };
     EditPoint MarkEditPoint();
     // Brings the content back to `point`; `point` then marks the content it
@@ -172,6 +197,7 @@ signals:
     void ObjectDblClick(const QString& fileName, const QByteArray& data);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -196,13 +222,23 @@ private:
     void notifySelection();
     // Replaces the whole text with the RTF (or plain text) in `bytes`.
     void readRtf(const QByteArray& bytes);
+    void insertPictureFile(QByteArray bytes);
     void insertPictureBytes(const QByteArray& bytes, const QSize& size);
+    // Whether `source` (the clipboard, a drop) holds a picture.
+    static bool holdsPicture(const QMimeData* source);
+    // Puts the picture `source` holds in as InsertPicture puts a file's;
+    // false when it holds none.
+    bool insertPictureOf(const QMimeData* source);
+    // The selection's first picture, for other programs.
+    QImage pictureOfSelection() const;
     void plainFormatAtCaret();
     void insertMimeData(const QMimeData* source);
-    // What made a step of the edit history, for Undo.
-    enum class StepKind { Other, EditPoint, TypingOn };
+    // What made a step of the edit history, for Undo and Redo.
+    enum class StepKind { Other, TypingOn };
     void stepAdded();
     void forgetSteps();
+    StepKind kindOf(int length) const;
+    static bool isRedoKey(const QKeyEvent* event);
     static bool isTyping(const QKeyEvent* event);
     void typeKey(QKeyEvent* event);
 
@@ -218,6 +254,8 @@ private:
     // The kind of each step of the edit history, by the history's length
     // once the step was made; a step not found here is Other.
     std::map<int, StepKind> steps_;
+    // The edit points handed out that may still be in use.
+    std::vector<std::weak_ptr<EditPoint::State>> points_;
     StepKind nextStep_ = StepKind::Other;
     // Where the last typed character ended while the typing goes on, else -1.
     int typingEnd_ = -1;

@@ -9,16 +9,24 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QUrl>
 
 namespace ui {
 
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
+
+// Pictures other programs put on the clipboard, in the order they are
+// taken: PNG and JPEG keep their bytes, a bitmap becomes PNG. Failing
+// those, the platform's own picture of the clipboard.
+constexpr const char* kPictureTypes[] = {"image/png", "image/jpeg", "image/bmp"};
 
 [[noreturn]] void notAPicture() { throw ControlError(481, QStringLiteral("Invalid picture")); }
 
@@ -38,7 +46,13 @@ void RichTextBox::InsertPicture(const QString& path)
     QFile file(path);
     if (!file.exists()) throw ControlError(53, QStringLiteral("File not found"));
     if (!file.open(QIODevice::ReadOnly)) throw ControlError(75, QStringLiteral("Path/File access error"));
-    QByteArray bytes = file.readAll();
+    insertPictureFile(file.readAll());
+}
+
+// The bytes of a picture file: PNG and JPEG go in as they are, other kinds
+// as PNG.
+void RichTextBox::insertPictureFile(QByteArray bytes)
+{
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer);
     const QByteArray format = reader.format();
@@ -77,6 +91,54 @@ void RichTextBox::insertPictureBytes(const QByteArray& bytes, const QSize& size)
     group.append("\\pichgoal").append(QByteArray::number(size.height() * kTwipsPerPixel));
     group.append('\n').append(bytes.toHex()).append("}}");
     SetSelRTF(QString::fromLatin1(group));
+}
+
+bool RichTextBox::holdsPicture(const QMimeData* source)
+{
+    for (const char* type : kPictureTypes) {
+        if (source->hasFormat(QString::fromLatin1(type))) return true;
+    }
+    return source->hasImage();
+}
+
+bool RichTextBox::insertPictureOf(const QMimeData* source)
+{
+    for (const char* type : kPictureTypes) {
+        const QString mime = QString::fromLatin1(type);
+        if (!source->hasFormat(mime)) continue;
+        try {
+            insertPictureFile(source->data(mime));
+            return true;
+        } catch (const ControlError&) {
+            // Not readable as it says: the next kind, or the platform's
+            // own picture, may be.
+        }
+    }
+    if (!source->hasImage()) return false;
+    const QImage image = qvariant_cast<QImage>(source->imageData());
+    if (image.isNull()) return false;
+    InsertPicture(image);
+    return true;
+}
+
+QImage RichTextBox::pictureOfSelection() const
+{
+    const QTextCursor c = textCursor();
+    const int from = c.selectionStart(), to = c.selectionEnd();
+    const QString scheme = QLatin1String(rtf::kPictureScheme) + QLatin1Char(':');
+    for (QTextBlock b = document()->findBlock(from); b.isValid() && b.position() < to; b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.position() + f.length() <= from || f.position() >= to || !f.charFormat().isImageFormat()) continue;
+            const QString name = f.charFormat().toImageFormat().name();
+            if (!name.startsWith(scheme)) continue;
+            const QVariant shown = document()->resource(QTextDocument::ImageResource, QUrl(name));
+            const QImage image = shown.typeId() == QMetaType::QByteArray ? QImage::fromData(shown.toByteArray())
+                                                                           : qvariant_cast<QImage>(shown);
+            if (!image.isNull()) return image;
+        }
+    }
+    return {};
 }
 
 void RichTextBox::mouseDoubleClickEvent(QMouseEvent* event)

@@ -1,28 +1,14 @@
-// The box's edit history: the steps Undo takes back, and the edit points a
-// caller can come back to.
+// The box's edit history: the steps Undo takes back and Redo does again,
+// the commands joined into one step, and the edit points a caller can come
+// back to.
 #include "platform/ui/RichTextBox.h"
 
-#include <QAbstractUndoItem>
 #include <QKeyEvent>
 #include <QTextDocument>
 
 namespace ui {
 
 namespace {
-
-// A step of the edit history that changes nothing: it marks a point, and
-// typing after it is not merged with typing before it. The document deletes
-// it with its history.
-class EditPointMarker : public QAbstractUndoItem {
-public:
-    explicit EditPointMarker(std::shared_ptr<bool> kept) : kept_(std::move(kept)) {}
-    ~EditPointMarker() override { *kept_ = false; }
-    void undo() override {}
-    void redo() override {}
-
-private:
-    std::shared_ptr<bool> kept_;
-};
 
 bool isModifier(int key)
 {
@@ -44,13 +30,21 @@ bool isModifier(int key)
 // nothing it does then reaches them.
 RichTextBox::~RichTextBox() { disconnect(document(), nullptr, this, nullptr); }
 
+RichTextBox::EditStep::EditStep(RichTextBox& box) : cursor_(box.document()) { cursor_.beginEditBlock(); }
+
+RichTextBox::EditStep::~EditStep() { cursor_.endEditBlock(); }
+
 void RichTextBox::stepAdded()
 {
     const int length = document()->availableUndoSteps();
-    // Steps above this one were undone and are gone from the history.
+    // Steps above this one were undone and are gone from the history, and
+    // so are the points that stood among them.
     steps_.erase(steps_.lower_bound(length), steps_.end());
-    if (nextStep_ != StepKind::Other) steps_[length] = nextStep_;
-    // Anything but a point or a typed character ends a run of typing.
+    steps_[length] = nextStep_;
+    for (const auto& held : points_) {
+        if (const auto point = held.lock(); point && point->steps >= length) point->kept = false;
+    }
+    // Anything but a typed character ends a run of typing.
     if (nextStep_ == StepKind::Other) typingEnd_ = -1;
 }
 
@@ -58,6 +52,16 @@ void RichTextBox::forgetSteps()
 {
     steps_.clear();
     typingEnd_ = -1;
+    for (const auto& held : points_) {
+        if (const auto point = held.lock()) point->kept = false;
+    }
+    points_.clear();
+}
+
+RichTextBox::StepKind RichTextBox::kindOf(int length) const
+{
+    const auto found = steps_.find(length);
+    return found == steps_.end() ? StepKind::Other : found->second;
 }
 
 // A key that puts its character in at the caret, as typing does.
@@ -66,6 +70,15 @@ bool RichTextBox::isTyping(const QKeyEvent* event)
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
     const QString text = event->text();
     return !text.isEmpty() && (text.at(0).isPrint() || text.at(0) == QLatin1Char('\t'));
+}
+
+// The platform's two keys for Redo, whichever its key bindings name.
+bool RichTextBox::isRedoKey(const QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers held =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    return event->matches(QKeySequence::Redo) || (event->key() == Qt::Key_Y && held == Qt::ControlModifier)
+        || (event->key() == Qt::Key_Z && held == (Qt::ControlModifier | Qt::ShiftModifier));
 }
 
 // The box's own handling of a key, with the step it makes sorted: a typed
@@ -90,25 +103,43 @@ void RichTextBox::Undo()
     for (bool more = true; more;) {
         const int length = doc->availableUndoSteps();
         if (length == 0) break;
-        const auto found = steps_.find(length);
-        const StepKind kind = found == steps_.end() ? StepKind::Other : found->second;
+        const StepKind kind = kindOf(length);
         QTextEdit::undo();
         if (doc->availableUndoSteps() >= length) break;
-        // A point changes nothing; a typed character takes the one before it
-        // with it, back to the start of the run.
-        more = kind != StepKind::Other;
+        // A typed character takes the one before it with it, back to the
+        // start of the run.
+        more = kind == StepKind::TypingOn;
+    }
+    typingEnd_ = -1;
+}
+
+void RichTextBox::Redo()
+{
+    QTextDocument* doc = document();
+    for (bool first = true; doc->isRedoAvailable(); first = false) {
+        const int length = doc->availableUndoSteps();
+        // The step after this one, which the redo would do: a step of its
+        // own unless it goes on with a run of typing.
+        const auto next = steps_.upper_bound(length);
+        if (!first && (next == steps_.end() || next->second != StepKind::TypingOn)) break;
+        QTextEdit::redo();
+        if (doc->availableUndoSteps() <= length) break;
     }
     typingEnd_ = -1;
 }
 
 RichTextBox::EditPoint RichTextBox::MarkEditPoint()
 {
-    auto kept = std::make_shared<bool>(true);
-    const StepKind next = nextStep_;
-    nextStep_ = StepKind::EditPoint;
-    document()->appendUndoItem(new EditPointMarker(kept));
-    nextStep_ = next;
-    return EditPoint{document()->availableUndoSteps(), kept};
+    // A document not modified since a point joins no later change to the
+    // step before it, so the point stays between the two; nothing is added
+    // to the history, and what Redo has left to do stays.
+    document()->setModified(false);
+    std::erase_if(points_, [](const std::weak_ptr<EditPoint::State>& held) { return held.expired(); });
+    EditPoint point;
+    point.state_ = std::make_shared<EditPoint::State>();
+    point.state_->steps = document()->availableUndoSteps();
+    points_.push_back(point.state_);
+    return point;
 }
 
 bool RichTextBox::SwapWithEditPoint(EditPoint& point)
@@ -116,19 +147,18 @@ bool RichTextBox::SwapWithEditPoint(EditPoint& point)
     if (!point.IsKept()) return false;
     QTextDocument* doc = document();
     const int left = doc->availableUndoSteps();
-    // Step by step, and only while a step moves: the counts the document
-    // gives of its redo steps are not always right.
-    while (doc->availableUndoSteps() > point.steps) {
+    // Step by step, and only while a step moves.
+    while (doc->availableUndoSteps() > point.state_->steps) {
         const int before = doc->availableUndoSteps();
         doc->undo();
         if (doc->availableUndoSteps() >= before) break;
     }
-    while (doc->availableUndoSteps() < point.steps) {
+    while (doc->availableUndoSteps() < point.state_->steps) {
         const int before = doc->availableUndoSteps();
         doc->redo();
         if (doc->availableUndoSteps() <= before) break;
     }
-    point.steps = left;
+    point.state_->steps = left;
     return true;
 }
 

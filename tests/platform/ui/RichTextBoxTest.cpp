@@ -561,3 +561,64 @@ TEST(RichTextBox, EditPointsSwapTheContentBackAndForth)
     EXPECT_FALSE(box.SwapWithEditPoint(point));
     EXPECT_EQ(box.Text(), QStringLiteral("Another day"));
 }
+
+// Taking a point leaves Undo and Redo what they had to do, and keeps the
+// change after it apart from the one before; a change made after undoing
+// past a point loses that point, while the points below it stay.
+TEST(RichTextBox, EditPointsKeepRedoAndAreLostOnlyWithTheStepsUndonePast)
+{
+    ui::RichTextBox box;
+    box.SetText(QStringLiteral("Day"));
+    box.SetSelStart(3);
+    box.SetSelText(QStringLiteral(" one"));
+    ui::RichTextBox::EditPoint afterOne = box.MarkEditPoint();
+    box.SetSelText(QStringLiteral(" two"));
+    box.Undo();
+    ASSERT_EQ(box.Text(), QStringLiteral("Day one")) << "the second insert is a step of its own";
+
+    box.MarkEditPoint();
+    box.Redo();
+    ASSERT_EQ(box.Text(), QStringLiteral("Day one two")) << "the point left the redo step";
+    ui::RichTextBox::EditPoint afterTwo = box.MarkEditPoint();
+    box.Undo();
+    box.Redo();
+    box.Undo();
+    EXPECT_TRUE(afterTwo.IsKept()) << "undoing and redoing lose nothing";
+
+    box.SetSelStart(7);
+    box.SetSelText(QStringLiteral(" three"));
+    EXPECT_FALSE(afterTwo.IsKept());
+    EXPECT_FALSE(box.SwapWithEditPoint(afterTwo));
+    EXPECT_EQ(box.Text(), QStringLiteral("Day one three"));
+    box.Redo();
+    EXPECT_EQ(box.Text(), QStringLiteral("Day one three")) << "the new change ended the redo steps";
+    ASSERT_TRUE(box.SwapWithEditPoint(afterOne));
+    EXPECT_EQ(box.Text(), QStringLiteral("Day one"));
+}
+
+// The changes made while an EditStep lives are one step: one Undo takes
+// them all back, one Redo does them all again.
+TEST(RichTextBox, AnEditStepIsUndoneAndRedoneWhole)
+{
+    ui::RichTextBox box;
+    box.SetTextRTF(QStringLiteral("{\\rtf1\\ansi Plain words}"));
+    box.SetSelStart(0);
+    box.SetSelLength(5);
+    const QString before = box.TextRTF();
+    {
+        const ui::RichTextBox::EditStep step(box);
+        box.SetSelBold(true);
+        box.SetSelItalic(true);
+        box.SetSelFontSize(20);
+        box.SetSelAlignment(ui::RichTextBox::rtfCenter);
+    }
+    const QString after = box.TextRTF();
+    ASSERT_NE(after, before);
+    box.Undo();
+    EXPECT_EQ(box.TextRTF(), before);
+    box.Redo();
+    EXPECT_EQ(box.TextRTF(), after);
+    box.Undo();
+    box.Undo();
+    EXPECT_EQ(box.TextRTF(), before) << "nothing before the loaded text";
+}
