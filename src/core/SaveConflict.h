@@ -56,7 +56,7 @@ struct StoredText {
 };
 
 enum class Saved {
-    Written,     // the editor's text is stored
+    Written,     // the editor's text is stored (unchanged here: it was already)
     KeptTheirs,  // the user kept the other copy's text: the editor is to show it
     NotSaved     // neither could be kept aside: nothing was written (the user was told)
 };
@@ -69,8 +69,8 @@ enum class Saved {
 // transaction, and the save is tried again over the version the user saw.
 // `panel` and `mineRtf` are the editor's text as a recovery file keeps it;
 // `theirs` receives the row the user kept. An editor whose text is unchanged
-// since it was read (`changedHere` false) has nothing to lose: it keeps the
-// other copy's text without asking. Failures of `read` and `write`
+// since it was read (`changedHere` false) has nothing to lose and writes
+// nothing: it takes the other copy's text without asking. Failures of `read` and `write`
 // reach the caller, with nothing written, and so does a change nobody could
 // be asked about (kChangedElsewhere).
 Saved SaveOneRow(db::Database& database, StoredVersion& held, bool changedHere, const QString& what,

@@ -143,6 +143,17 @@ StoredVersion clsDays::RowVersion(const db::Recordset& row)
                               row.Fields(QStringLiteral("BackColor"))});
 }
 
+StoredVersion clsDays::FieldsVersion(const clsDay& day)
+{
+    return StoredVersion::Of({day.DiaryEntry(), clipped(day.Keywords(), kMaxKeywords), day.Notes(), day.RatingID(),
+                              day.BackColor()});
+}
+
+bool clsDays::ChangedHere(const clsDay& day)
+{
+    return !day.UnchangedAs().IsKnown() || FieldsVersion(day) != day.UnchangedAs();
+}
+
 std::vector<UnsavedText> clsDays::TextsOf(const clsDay& day)
 {
     QString diary;
@@ -171,7 +182,8 @@ QStringList clsDays::TakeReplaced()
     return keys;
 }
 
-clsDays::Step clsDays::WriteDay(const clsDay& day, const Plan& plan, bool empty, long& lastError, bool& userTold)
+clsDays::Step clsDays::WriteDay(const clsDay& day, const Plan& plan, bool empty, bool changed, long& lastError,
+                               bool& userTold)
 {
     Step done;
     try {
@@ -203,7 +215,9 @@ clsDays::Step clsDays::WriteDay(const clsDay& day, const Plan& plan, bool empty,
             done.outcome = Outcome::Deleted;
             return done;
         }
-        if (plan.noSave) {
+        // A day nothing was changed in here has nothing to write: its row
+        // is as it was read.
+        if (plan.noSave || !changed) {
             step.commit();
             done.outcome = Outcome::Skipped;
             return done;
@@ -228,7 +242,7 @@ clsDays::Step clsDays::WriteDay(const clsDay& day, const Plan& plan, bool empty,
                      values);
         step.commit();
         done.outcome = Outcome::Written;
-        done.written = StoredVersion::Of({day.DiaryEntry(), keywords, day.Notes(), day.RatingID(), day.BackColor()});
+        done.written = FieldsVersion(day);
         return done;
     } catch (const std::exception& e) {
         const ErrorInfo error = ErrorInfo::from(e);
@@ -245,12 +259,31 @@ clsDays::Step clsDays::WriteDay(const clsDay& day, const Plan& plan, bool empty,
     }
 }
 
-clsDays::Outcome clsDays::Reconcile(clsDay& day, StoredDay stored, const Plan& plan, bool empty, long& lastError,
-                                    bool& userTold)
+void clsDays::TakeStored(clsDay& day, const StoredDay& stored)
+{
+    day.DiaryEntry(stored.entry);
+    day.CleanText(stored.cleanText);
+    day.Keywords(stored.keywords);
+    day.Notes(stored.notes);
+    day.RatingID(stored.ratingID);
+    day.BackColor(stored.backColor);
+    day.ReadVersion(stored.version);
+    day.UnchangedAs(FieldsVersion(day));
+    replaced_ << day.KeyValue();
+}
+
+clsDays::Outcome clsDays::Reconcile(clsDay& day, StoredDay stored, const Plan& plan, bool empty, bool changed,
+                                    long& lastError, bool& userTold)
 {
     // A close without saving wants nothing of this copy's written: the row
     // keeps the other copy's text, and an empty day is not deleted over it.
     if (plan.noSave) return Outcome::Skipped;
+    // Nothing typed here is at stake: the day takes what the other copy
+    // saved, without a question.
+    if (!changed) {
+        TakeStored(day, stored);
+        return Outcome::Skipped;
+    }
     for (;;) {
         clsDay theirs = day;
         theirs.DiaryEntry(stored.entry);
@@ -275,14 +308,7 @@ clsDays::Outcome clsDays::Reconcile(clsDay& day, StoredDay stored, const Plan& p
             userTold = true;
             return Outcome::Failed;
         case SaveConflict::Kept::Theirs:
-            day.DiaryEntry(stored.entry);
-            day.CleanText(stored.cleanText);
-            day.Keywords(stored.keywords);
-            day.Notes(stored.notes);
-            day.RatingID(stored.ratingID);
-            day.BackColor(stored.backColor);
-            day.ReadVersion(stored.version);
-            replaced_ << day.KeyValue();
+            TakeStored(day, stored);
             return Outcome::Skipped;
         case SaveConflict::Kept::Mine:
             break;
@@ -293,7 +319,7 @@ clsDays::Outcome clsDays::Reconcile(clsDay& day, StoredDay stored, const Plan& p
         Step again;
         try {
             db::Transaction save(ConnectedDatabase(), db::Transaction::Lock::Immediate);
-            again = WriteDay(day, plan, empty, lastError, userTold);
+            again = WriteDay(day, plan, empty, changed, lastError, userTold);
             save.commit();
         } catch (const std::exception& e) {
             const ErrorInfo error = ErrorInfo::from(e);
@@ -306,9 +332,15 @@ clsDays::Outcome clsDays::Reconcile(clsDay& day, StoredDay stored, const Plan& p
             stored = std::move(*again.stored);
             continue;
         }
-        if (again.outcome == Outcome::Written) day.ReadVersion(again.written);
+        if (again.outcome == Outcome::Written) Written(day, again.written);
         return again.outcome;
     }
+}
+
+void clsDays::Written(clsDay& day, const StoredVersion& version)
+{
+    day.ReadVersion(version);
+    day.UnchangedAs(version);
 }
 
 bool clsDays::HeldBackOnFailure(const Plan& plan, bool empty) { return plan.removing && !plan.noSave && !empty; }
@@ -321,16 +353,19 @@ long clsDays::Save(const std::vector<DayPtr>& days, const Plan& plan)
     std::vector<bool> empty(days.size(), false);
     if (plan.removing)
         for (size_t i = 0; i < days.size(); ++i) empty[i] = IsEmptyDay(*days[i]);
+    std::vector<bool> changed(days.size(), false);
+    for (size_t i = 0; i < days.size(); ++i) changed[i] = ChangedHere(*days[i]);
 
     if (!days.empty()) {
         try {
             // The write lock is taken at once: no other copy writes a day
             // between its check and its write.
             db::Transaction save(ConnectedDatabase(), db::Transaction::Lock::Immediate);
-            for (size_t i = 0; i < days.size(); ++i) steps[i] = WriteDay(*days[i], plan, empty[i], lastError, userTold);
+            for (size_t i = 0; i < days.size(); ++i)
+                steps[i] = WriteDay(*days[i], plan, empty[i], changed[i], lastError, userTold);
             save.commit();
             for (size_t i = 0; i < days.size(); ++i)
-                if (steps[i].outcome == Outcome::Written) days[i]->ReadVersion(steps[i].written);
+                if (steps[i].outcome == Outcome::Written) Written(*days[i], steps[i].written);
         } catch (const std::exception& e) {
             // Nothing of this save reached the table.
             for (Step& step : steps) step = Step{};
@@ -351,7 +386,8 @@ long clsDays::Save(const std::vector<DayPtr>& days, const Plan& plan)
     // save's transaction: the other copy is not kept waiting meanwhile.
     for (size_t i = 0; i < days.size(); ++i) {
         if (steps[i].outcome != Outcome::Changed || !steps[i].stored) continue;
-        steps[i].outcome = Reconcile(*days[i], std::move(*steps[i].stored), plan, empty[i], lastError, userTold);
+        steps[i].outcome =
+            Reconcile(*days[i], std::move(*steps[i].stored), plan, empty[i], changed[i], lastError, userTold);
     }
 
     for (size_t i = 0; i < days.size(); ++i) {

@@ -24,11 +24,13 @@ class Recordset;
 // deleted instead of written. A day they cannot write stays in the store, and
 // the user is told.
 //
-// A save writes or deletes a day's row only while the row is still as the
-// day was read (or last written) as: when another copy of the program saved
-// the day since, the user chooses which text the row keeps, and the other
-// goes to a recovery file. A day whose row keeps the other copy's text holds
-// that text afterwards.
+// A save writes only the days changed here since they were read (or last
+// written), and writes or deletes a day's row only while the row is still as
+// the day was read as. A day nothing was changed in here takes the row as
+// the other copy of the program saved it, without a question; when both
+// changed it, the user chooses which text the row keeps, and the other goes
+// to a recovery file. A day whose row keeps the other copy's text holds that
+// text afterwards.
 class clsDays {
 public:
     using DayPtr = std::shared_ptr<clsDay>;
@@ -77,6 +79,12 @@ public:
     // the version of the row a recordset stands on (which selected them).
     static QString VersionColumns();
     static StoredVersion RowVersion(const db::Recordset& row);
+    // The version of the fields a save writes, as the day holds them now
+    // (the version its row has once they are written).
+    static StoredVersion FieldsVersion(const clsDay& day);
+    // True unless the day holds what it held while nothing of it was changed
+    // here (clsDay::UnchangedAs).
+    static bool ChangedHere(const clsDay& day);
     // The texts of a day as a recovery file keeps them: the entry, and the
     // notes when they hold text, under the diary's name and the date.
     static std::vector<UnsavedText> TextsOf(const clsDay& day);
@@ -114,12 +122,19 @@ private:
         std::optional<StoredDay> stored;
     };
     // Writes or deletes one day inside the save's transaction, unless its row
-    // changed since the day read it; a failure is logged (shown once per save
-    // when it holds a day back) and undone.
-    Step WriteDay(const clsDay& day, const Plan& plan, bool empty, long& lastError, bool& userTold);
-    // A day whose row another copy changed: the user keeps one text, the
-    // other goes to a recovery file; the outcome the day then has.
-    Outcome Reconcile(clsDay& day, StoredDay stored, const Plan& plan, bool empty, long& lastError, bool& userTold);
+    // changed since the day read it; a day not `changed` here is not
+    // written. A failure is logged (shown once per save when it holds a day
+    // back) and undone.
+    Step WriteDay(const clsDay& day, const Plan& plan, bool empty, bool changed, long& lastError, bool& userTold);
+    // A day whose row another copy changed: a day not `changed` here takes
+    // the stored row; otherwise the user keeps one text, the other goes to a
+    // recovery file. The outcome the day then has.
+    Outcome Reconcile(clsDay& day, StoredDay stored, const Plan& plan, bool empty, bool changed, long& lastError,
+                      bool& userTold);
+    // The day holds the row as stored, which the editor is to show again.
+    void TakeStored(clsDay& day, const StoredDay& stored);
+    // The day's fields are stored as `version`: nothing of it is changed here.
+    static void Written(clsDay& day, const StoredVersion& version);
     // A removing save keeps a day it could not write, unless nothing of it
     // would be lost.
     static bool HeldBackOnFailure(const Plan& plan, bool empty);

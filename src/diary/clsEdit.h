@@ -151,14 +151,20 @@ private:
     clsDays::DayPtr LoadDay(const QDate& date, long diaryID, bool& isNew);
     // Copies the editor and the bottom strip into the day of that date.
     void SaveToDayObject(const QDate& date);
+    // Copies what the editor and the bottom strip show into the day's fields.
+    void CopyShownFields(clsDay& day) const;
+    // The controls show the day as it is stored: what they give back is the
+    // day unchanged here.
+    void ShownUnchanged(clsDay& day) const;
     // After a save: the shown day shows its stored text again when the user
     // chose to keep the one another copy of the program saved.
     void ShowReplacedDay();
     // Shows the day of that date, first copying the shown one unless `noSave`.
     void SwitchToOpenDay(const QDate& date, bool noSave);
     // Fills the editor and the bottom strip from the day; the undo history and
-    // the changed flag stay the editor's own.
-    void ShowDay(const clsDay& day, bool fillEditor);
+    // the changed flag stay the editor's own. A day nothing was changed in
+    // here stays so.
+    void ShowDay(clsDay& day, bool fillEditor);
     void ShowTitle(const QDate& date);
     // Takes away the selected tab, or every tab when `one` is false.
     void RemoveTab(bool one);
