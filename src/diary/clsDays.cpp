@@ -23,7 +23,6 @@ namespace {
 
 constexpr long kInvalidCall = 5;
 constexpr long kUpdateFailed = 6;
-constexpr long kRecordNotFound = 9;
 
 NumberedError notInStore(const QString& key)
 {
@@ -193,9 +192,16 @@ clsDays::Step clsDays::WriteDay(const clsDay& day, const Plan& plan, bool empty,
         auto row = base.openRecordset(QStringLiteral("SELECT DayID, CleanText, %1 FROM %2 WHERE DayID = ?")
                                           .arg(VersionColumns(), table),
                                       db::RecordsetKind::Snapshot, {day.DayID()});
-        if (row->IsEOF()) throw NumberedError(kRecordNotFound, clsErrors::GetErrorDescription(3));
-        const StoredVersion version = RowVersion(*row);
-        if (!day.ReadVersion().Allows(version)) {
+        // Another copy of the program removed the day: what was typed here
+        // is stored in a row of its own again; nothing else needs one.
+        const bool gone = row->IsEOF();
+        if (gone && (!changed || plan.noSave || (plan.removing && empty))) {
+            step.commit();
+            done.outcome = Outcome::Skipped;
+            return done;
+        }
+        const StoredVersion version = gone ? StoredVersion() : RowVersion(*row);
+        if (!gone && !day.ReadVersion().Allows(version)) {
             // Another copy of the program saved the day since this one read
             // it: nothing is written over it unasked.
             const auto number = [&](const char* field) {
@@ -209,7 +215,7 @@ clsDays::Step clsDays::WriteDay(const clsDay& day, const Plan& plan, bool empty,
             done.outcome = Outcome::Changed;
             return done;
         }
-        if (plan.removing && empty) {
+        if (!gone && plan.removing && empty) {
             base.execute(QStringLiteral("DELETE FROM %1 WHERE DayID = ?").arg(table), {day.DayID()});
             step.commit();
             done.outcome = Outcome::Deleted;
@@ -236,10 +242,20 @@ clsDays::Step clsDays::WriteDay(const clsDay& day, const Plan& plan, bool empty,
             lastError = error.number;
             report(error.number, plan.source, true, error);
         }
-        values.push_back(day.DayID());
-        base.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE DayID = ?")
-                         .arg(table, columns.join(QStringLiteral(" = ?, "))),
-                     values);
+        if (gone) {
+            columns << QStringLiteral("DayID") << QStringLiteral("DateVal") << QStringLiteral("DateCreated")
+                    << QStringLiteral("PendingDelete");
+            values.insert(values.end(), {day.DayID(), storedDate(day.JournalDate()), storedDate(day.DateCreated()), 0});
+            base.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (?%3)")
+                             .arg(table, columns.join(QStringLiteral(", ")),
+                                  QStringLiteral(", ?").repeated(static_cast<int>(columns.size()) - 1)),
+                         values);
+        } else {
+            values.push_back(day.DayID());
+            base.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE DayID = ?")
+                             .arg(table, columns.join(QStringLiteral(" = ?, "))),
+                         values);
+        }
         step.commit();
         done.outcome = Outcome::Written;
         done.written = FieldsVersion(day);

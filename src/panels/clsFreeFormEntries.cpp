@@ -234,26 +234,38 @@ bool clsFreeForm::SaveEntry()
         const QString rtf = box->TextRTF();
         const qint32 back = box->BackColor();
         const QString plain = box->Text();
-        QString what = QStringLiteral("This entry");
+        QString item;
         ErrorSteps::Quietly([&] {
-            if (tvwFreeForm && !entryKey_.isEmpty())
-                what = QStringLiteral("The entry \"%1\"").arg(tvwFreeForm->Nodes().Item(entryKey_)->Text());
+            if (tvwFreeForm && !entryKey_.isEmpty()) item = tvwFreeForm->Nodes().Item(entryKey_)->Text();
         });
+        const QString what = item.isEmpty() ? QStringLiteral("This entry") : QStringLiteral("The entry \"%1\"").arg(item);
         SaveConflict::StoredText theirs;
+        bool gone = false;
         const SaveConflict::Saved saved = SaveConflict::SaveOneRow(
             database, entryVersion_, editor_->IsDirty(), what, QStringLiteral("Free-Form Diary"), rtf,
             [&]() -> std::optional<SaveConflict::StoredText> {
                 auto row = database.openRecordset(
                     QStringLiteral("SELECT DiaryEntry, BackColor FROM %1 WHERE EntryID = ?").arg(table),
                     db::RecordsetKind::Snapshot, {entryID_});
-                if (row->IsEOF()) throw NumberedError(3021, QStringLiteral("The entry's row is gone; nothing was written."));
+                gone = row->IsEOF();
+                if (gone) return std::nullopt;
                 return EntryText(*row);
             },
             [&] {
-                database.execute(QStringLiteral("UPDATE %1 SET DiaryEntry = ?, DateUpdated = ?, BackColor = ?, "
-                                                "CleanText = ? WHERE EntryID = ?")
-                                     .arg(table),
-                                 {rtf, now(), back, plain, entryID_});
+                if (gone) {
+                    // Another copy of the program removed the row: the entry
+                    // typed here is stored in it again, under its item.
+                    database.execute(QStringLiteral("INSERT INTO %1 (EntryID, NodeKey, NodeText, DiaryEntry, CleanText, "
+                                                    "BackColor, DateCreated, DateUpdated) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                                         .arg(table),
+                                     {entryID_, entryKey_, item, rtf, plain, back, db::Value(os::Clock::now()),
+                                      db::Value(os::Clock::now())});
+                } else {
+                    database.execute(QStringLiteral("UPDATE %1 SET DiaryEntry = ?, DateUpdated = ?, BackColor = ?, "
+                                                    "CleanText = ? WHERE EntryID = ?")
+                                         .arg(table),
+                                     {rtf, now(), back, plain, entryID_});
+                }
                 return StoredVersion::Of({rtf, back});
             },
             &theirs);

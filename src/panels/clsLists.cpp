@@ -263,12 +263,14 @@ bool clsLists::Save()
         const QString caption = Rows()->Fields(QStringLiteral("Caption")).asText();
         db::Database& database = ConnectedDatabase();
         SaveConflict::StoredText theirs;
+        bool gone = false;
         const SaveConflict::Saved saved = SaveConflict::SaveOneRow(
             database, shownVersion_, editBot_->IsDirty(), QStringLiteral("The list \"%1\"").arg(caption), QStringLiteral("Lists"), rtf,
             [&]() -> std::optional<SaveConflict::StoredText> {
                 auto row = database.openRecordset(QStringLiteral("SELECT Entry, BackColor FROM LISTS WHERE EntryID = ?"),
                                                   db::RecordsetKind::Snapshot, {shownKey_.toLongLong()});
-                if (row->IsEOF()) return std::nullopt;
+                gone = row->IsEOF();
+                if (gone) return std::nullopt;
                 return ListText(*row);
             },
             [&] {
@@ -276,6 +278,18 @@ bool clsLists::Save()
                 // come in between.
                 if (!FindRowOfTag(shownKey_))
                     throw NumberedError(kNoCurrentRecord, QStringLiteral("No current record."));
+                if (gone) {
+                    // Another copy of the program removed the list: the text
+                    // typed here is stored in its row again.
+                    const db::Value created = Rows()->Fields(QStringLiteral("DateCreated"));
+                    database.execute(QStringLiteral("INSERT INTO LISTS (EntryID, UserID, Caption, Entry, CleanText, "
+                                                    "BackColor, DateCreated, DateUpdated, PendingDelete) "
+                                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+                                     {shownKey_.toLongLong(), Rows()->Fields(QStringLiteral("UserID")), caption, rtf,
+                                      plain, back, created.isNull() ? db::Value(os::Clock::now()) : created,
+                                      db::Value(os::Clock::now())});
+                    return StoredVersion::Of({rtf, back});
+                }
                 WriteRow(false, [&](db::Recordset& rows) {
                     rows.Fields(QStringLiteral("Entry")) = rtf;
                     rows.Fields(QStringLiteral("CleanText")) = plain;
