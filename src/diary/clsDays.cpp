@@ -240,7 +240,7 @@ clsDays::Step clsDays::WriteDay(const clsDay& day, const Plan& plan, bool empty,
             // The other fields are still written.
             const ErrorInfo error = ErrorInfo::from(e);
             lastError = error.number;
-            report(error.number, plan.source, true, error);
+            Hold(error.number, plan.source, true, error);
         }
         if (gone) {
             columns << QStringLiteral("DayID") << QStringLiteral("DateVal") << QStringLiteral("DateCreated")
@@ -265,10 +265,10 @@ clsDays::Step clsDays::WriteDay(const clsDay& day, const Plan& plan, bool empty,
         lastError = error.number;
         if (HeldBackOnFailure(plan, empty)) {
             // The day stays open with its content; the user learns it was not saved.
-            report(kUpdateFailed, plan.source, userTold, error);
+            Hold(kUpdateFailed, plan.source, userTold, error);
             userTold = true;
         } else {
-            report(error.number, plan.source, true, error);
+            Hold(error.number, plan.source, true, error);
         }
         done.outcome = Outcome::Failed;
         return done;
@@ -340,10 +340,12 @@ clsDays::Outcome clsDays::Reconcile(clsDay& day, StoredDay stored, const Plan& p
         } catch (const std::exception& e) {
             const ErrorInfo error = ErrorInfo::from(e);
             lastError = error.number;
-            report(kUpdateFailed, plan.source, userTold, error);
+            Hold(kUpdateFailed, plan.source, userTold, error);
             userTold = true;
+            TellHeld();
             return Outcome::Failed;
         }
+        TellHeld();
         if (again.outcome == Outcome::Changed && again.stored) {
             stored = std::move(*again.stored);
             continue;
@@ -357,6 +359,18 @@ void clsDays::Written(clsDay& day, const StoredVersion& version)
 {
     day.ReadVersion(version);
     day.UnchangedAs(version);
+}
+
+void clsDays::Hold(long code, const QString& source, bool silent, const ErrorInfo& error)
+{
+    held_.push_back({code, source, silent, error});
+}
+
+void clsDays::TellHeld()
+{
+    std::vector<Report> held;
+    held.swap(held_);
+    for (const Report& r : held) report(r.code, r.source, r.silent, r.error);
 }
 
 bool clsDays::HeldBackOnFailure(const Plan& plan, bool empty) { return plan.removing && !plan.noSave && !empty; }
@@ -390,13 +404,16 @@ long clsDays::Save(const std::vector<DayPtr>& days, const Plan& plan)
             const bool holdsOneBack = std::any_of(empty.begin(), empty.end(),
                                                   [&](bool isEmpty) { return HeldBackOnFailure(plan, isEmpty); });
             if (holdsOneBack && !userTold) {
-                report(kUpdateFailed, plan.source, false, error);
+                Hold(kUpdateFailed, plan.source, false, error);
                 userTold = true;
             } else {
-                report(error.number, plan.source, true, error);
+                Hold(error.number, plan.source, true, error);
             }
         }
     }
+
+    // Told once the write lock is given back.
+    TellHeld();
 
     // The days another copy changed are settled with the user, outside the
     // save's transaction: the other copy is not kept waiting meanwhile.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ErrorInfo.h"
 #include "core/RecoveryFile.h"
 #include "diary/clsDay.h"
 
@@ -141,6 +142,18 @@ private:
     std::vector<DayPtr> DaysOf(long diaryID) const;
     std::vector<DayPtr>::const_iterator find(const QString& key) const;
 
+    // The failures met inside a save's transaction, logged and told once it
+    // has ended: nobody waits on a message while this copy holds the write lock.
+    struct Report {
+        long code;
+        QString source;
+        bool silent;
+        ErrorInfo error;
+    };
+    void Hold(long code, const QString& source, bool silent, const ErrorInfo& error);
+    void TellHeld();
+
     std::vector<DayPtr> days_;
     QStringList replaced_;
+    std::vector<Report> held_;
 };
