@@ -8,6 +8,7 @@
 #include "core/modDeclarationsAccounts.h"
 #include "diary/DayDates.h"
 #include "diary/clsDiaryMgr.h"
+#include "diary/clsRatings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Identifier.h"
@@ -15,8 +16,10 @@
 #include "platform/os/AnsiText.h"
 #include "platform/os/DateText.h"
 #include "platform/rtf/Reader.h"
+#include "platform/rtf/Writer.h"
 
 #include <QDateTime>
+#include <QTextDocument>
 #include <algorithm>
 
 namespace {
@@ -53,6 +56,14 @@ QString clipped(const QString& text, int length)
 }
 
 bool holdsNothing(const QString& richText) { return rtf::plainText(os::toAnsi(richText)).isEmpty(); }
+
+// Plain text as rich text, one paragraph a line.
+QString richTextOf(const QString& plain)
+{
+    QTextDocument document;
+    document.setPlainText(plain);
+    return QString::fromLatin1(rtf::Writer(document).write());
+}
 
 } // namespace
 
@@ -171,6 +182,19 @@ std::vector<UnsavedText> clsDays::TextsOf(const clsDay& day)
         notes = !day.Notes().isEmpty();
     }
     if (notes) texts.push_back({QStringLiteral("Daily Diary"), heading + QStringLiteral(" (notes)"), day.Notes()});
+    // The keywords and the rating, which are the day's too.
+    QStringList details;
+    if (!day.Keywords().isEmpty()) details << QStringLiteral("Keywords: ") + day.Keywords();
+    QString rating;
+    try {
+        if (gRatings && day.RatingID() != 0) rating = gRatings->TranslateRatingID(day.RatingID());
+    } catch (...) {
+        // A rating that cannot be named is left out.
+    }
+    if (!rating.isEmpty()) details << QStringLiteral("Rating: ") + rating;
+    if (!details.isEmpty())
+        texts.push_back({QStringLiteral("Daily Diary"), heading + QStringLiteral(" (keywords and rating)"),
+                         richTextOf(details.join(QLatin1Char('\n')))});
     return texts;
 }
 
@@ -275,7 +299,7 @@ clsDays::Step clsDays::WriteDay(const clsDay& day, const Plan& plan, bool empty,
     }
 }
 
-void clsDays::TakeStored(clsDay& day, const StoredDay& stored)
+void clsDays::Fill(clsDay& day, const StoredDay& stored)
 {
     day.DiaryEntry(stored.entry);
     day.CleanText(stored.cleanText);
@@ -283,6 +307,11 @@ void clsDays::TakeStored(clsDay& day, const StoredDay& stored)
     day.Notes(stored.notes);
     day.RatingID(stored.ratingID);
     day.BackColor(stored.backColor);
+}
+
+void clsDays::TakeStored(clsDay& day, const StoredDay& stored)
+{
+    Fill(day, stored);
     day.ReadVersion(stored.version);
     day.UnchangedAs(FieldsVersion(day));
     replaced_ << day.KeyValue();
@@ -302,8 +331,7 @@ clsDays::Outcome clsDays::Reconcile(clsDay& day, StoredDay stored, const Plan& p
     }
     for (;;) {
         clsDay theirs = day;
-        theirs.DiaryEntry(stored.entry);
-        theirs.Notes(stored.notes);
+        Fill(theirs, stored);
         QString what = QStringLiteral("The entry of %1").arg(os::longDate(DayDates::dateOf(day.JournalDate())));
         try {
             if (gDiaryMgr) what += QStringLiteral(" in ") + gDiaryMgr->TranslateDiaryFriendlyName(day.DiaryID());

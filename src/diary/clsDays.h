@@ -86,8 +86,9 @@ public:
     // True unless the day holds what it held while nothing of it was changed
     // here (clsDay::UnchangedAs).
     static bool ChangedHere(const clsDay& day);
-    // The texts of a day as a recovery file keeps them: the entry, and the
-    // notes when they hold text, under the diary's name and the date.
+    // The texts of a day as a recovery file keeps them: the entry, the notes
+    // when they hold text, and the keywords and rating when it has them,
+    // under the diary's name and the date.
     static std::vector<UnsavedText> TextsOf(const clsDay& day);
     // The keys of the days whose text the saves since the last call replaced
     // with the stored one (the user kept the other copy's text).
@@ -132,6 +133,8 @@ private:
     // recovery file. The outcome the day then has.
     Outcome Reconcile(clsDay& day, StoredDay stored, const Plan& plan, bool empty, bool changed, long& lastError,
                       bool& userTold);
+    // The stored row's fields into the day.
+    static void Fill(clsDay& day, const StoredDay& stored);
     // The day holds the row as stored, which the editor is to show again.
     void TakeStored(clsDay& day, const StoredDay& stored);
     // The day's fields are stored as `version`: nothing of it is changed here.

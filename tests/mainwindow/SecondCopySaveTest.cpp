@@ -149,6 +149,47 @@ TEST_P(SecondCopySaveTest, ASaveOverTheOtherCopysAsksAndKeepsBothTexts)
     EXPECT_EQ(recoveryFiles().size(), 1);
 }
 
+// A day the other copy gave keywords and a rating: whichever text the user
+// keeps, the recovery file holds every field of the other, keywords and
+// rating too, and the database the kept one's.
+class SecondCopyDayFieldsTest : public SecondCopy, public testing::WithParamInterface<Keep> {};
+
+TEST_P(SecondCopyDayFieldsTest, TheRecoveryFileHoldsTheKeywordsAndRatingNotKept)
+{
+    const Keep keep = GetParam();
+    seed(Editor::DailyDiary);
+    openAndType(Editor::DailyDiary, QStringLiteral(" A-one"));
+    inSecondCopy(Editor::DailyDiary, QStringLiteral(" B-one"), QStringLiteral("OpensTheTextTypesAndSaves"),
+                 {{kChildKeywords, QStringLiteral("sun, sea")}, {kChildRating, QStringLiteral("Bad")}});
+    ASSERT_EQ(days(daily), QStringList{QStringLiteral("2026-12-10|Stored B-one|sun, sea|%1").arg(bad)});
+    hook_.messages.clear();
+    hook_.answers.push_back(keep == Keep::Mine ? ui::vbYes : ui::vbNo);
+
+    save();
+
+    ASSERT_EQ(hook_.messages.size(), 1u);
+    ASSERT_EQ(recoveryFiles().size(), 1);
+    const QString aside = recovered();
+    if (keep == Keep::Mine) {
+        EXPECT_EQ(days(daily), QStringList{QStringLiteral("2026-12-10|Stored A-one||%1").arg(good)});
+        for (const char* field : {"Stored B-one", "Keywords: sun, sea", "Rating: Bad"})
+            EXPECT_TRUE(aside.contains(QString::fromLatin1(field))) << aside.toStdString();
+    } else {
+        EXPECT_EQ(days(daily), QStringList{QStringLiteral("2026-12-10|Stored B-one|sun, sea|%1").arg(bad)});
+        for (const char* field : {"Stored A-one", "Rating: Good"})
+            EXPECT_TRUE(aside.contains(QString::fromLatin1(field))) << aside.toStdString();
+        EXPECT_FALSE(aside.contains(QStringLiteral("sun, sea"))) << aside.toStdString();
+        // The editor shows the kept day, keywords and rating too.
+        EXPECT_EQ(main->txtDiaryBottom[0]->text(), QStringLiteral("sun, sea"));
+        EXPECT_EQ(main->cboRatings->currentText(), QStringLiteral("Bad"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherKept, SecondCopyDayFieldsTest, testing::Values(Keep::Mine, Keep::Theirs),
+                         [](const testing::TestParamInfo<Keep>& info) {
+                             return std::string(info.param == Keep::Mine ? "KeepMine" : "KeepTheirs");
+                         });
+
 // The idle lock saves while nobody may be there to answer: it asks nothing,
 // writes nothing over the other copy's text, and this copy's text is kept
 // aside as with any save that fails.
