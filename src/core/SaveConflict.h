@@ -66,8 +66,9 @@ enum class Saved {
 // the row is still as `held` (the version the editor read or last wrote),
 // `write` writes the editor's text and gives the version written, which
 // `held` becomes. A row that `read` did not find (another copy removed it)
-// is added again by `write`, with the editor's text. A row changed since is settled with the user, outside the
-// transaction, and the save is tried again over the version the user saw.
+// is added again by `write`, with the editor's text. A row changed since is
+// settled with the user, outside the transaction, and the save is tried
+// again over the version the user saw.
 // `panel` and `mineRtf` are the editor's text as a recovery file keeps it;
 // `theirs` receives the row the user kept. An editor whose text is unchanged
 // since it was read (`changedHere` false) has nothing to lose and writes

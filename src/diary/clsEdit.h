@@ -5,6 +5,7 @@
 #include "platform/ui/TabStrip.h"
 
 #include "core/SaveConflict.h"
+#include "core/ShownText.h"
 #include "core/StoredVersion.h"
 #include "diary/clsDays.h"
 
@@ -207,6 +208,8 @@ private:
     // The box shows the page as stored (or the new empty page): only then may
     // a save write over the row.
     bool loaded_ = false;
-    // The version of the page's row the box was read or last saved as.
+    // The version of the page's row the box was read or last saved as, and
+    // what the box then gave back.
     StoredVersion pageVersion_;
+    ShownText pageShown_;
 };

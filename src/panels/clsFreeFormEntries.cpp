@@ -120,12 +120,14 @@ bool clsFreeForm::OpenItem(ui::TreeNode* node)
                 box->SetTextRTF(start->richText);
                 // The template's text reaches the row at the next save.
                 editor_->IsDirty(true);
+                entryShown_.Forget();
             } else {
                 box->SetText(QString());
                 editor_->UpdateNewTextStyle(QStringLiteral("Normal"));
                 box->SetBackColor(gUserOptions ? static_cast<qint32>(gUserOptions->DefaultBackColor())
                                                : ui::kSystemWindow);
                 editor_->IsDirty(false);
+                entryShown_.Take(*box);
             }
         } else {
             const qint64 entry = rows->Fields(QStringLiteral("EntryID")).toLong();
@@ -134,6 +136,7 @@ bool clsFreeForm::OpenItem(ui::TreeNode* node)
             if (!back.isNull()) box->SetBackColor(static_cast<qint32>(back.toLong()));
             entryID_ = entry;
             entryVersion_ = EntryText(*rows).version;
+            entryShown_.Take(*box);
             // Showing the stored text is no change of it.
             editor_->IsDirty(false);
         }
@@ -242,7 +245,8 @@ bool clsFreeForm::SaveEntry()
         SaveConflict::StoredText theirs;
         bool gone = false;
         const SaveConflict::Saved saved = SaveConflict::SaveOneRow(
-            database, entryVersion_, editor_->IsDirty(), what, QStringLiteral("Free-Form Diary"), rtf,
+            database, entryVersion_, entryShown_.Changed(*box, editor_->IsDirty()), what,
+            QStringLiteral("Free-Form Diary"), rtf,
             [&]() -> std::optional<SaveConflict::StoredText> {
                 auto row = database.openRecordset(
                     QStringLiteral("SELECT DiaryEntry, BackColor FROM %1 WHERE EntryID = ?").arg(table),
@@ -276,6 +280,7 @@ bool clsFreeForm::SaveEntry()
             if (theirs.backColor) box->SetBackColor(*theirs.backColor);
             editor_->DropUndoSnapshot();
         }
+        entryShown_.Take(*box);
         editor_->IsDirty(false);
         return true;
     } catch (const std::exception& e) {
@@ -322,6 +327,7 @@ void clsFreeForm::NavigateTo(long entryID)
         if (!back.isNull()) box->SetBackColor(static_cast<qint32>(back.toLong()));
         entryID_ = rows->Fields(QStringLiteral("EntryID")).toLong();
         entryVersion_ = EntryText(*rows).version;
+        entryShown_.Take(*box);
         entryKey_ = node->Key();
         entryOpen_ = true;
         editor_->IsDirty(false);

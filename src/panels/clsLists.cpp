@@ -227,6 +227,7 @@ void clsLists::ShowList(const QString& caption)
     const StoredVersion version = shownVersion_;
     ShowEntry(key);
     shownVersion_ = version;
+    shown_.Take(*rtfEdit);
 }
 
 void clsLists::ShowEntry(const QString& key)
@@ -235,6 +236,7 @@ void clsLists::ShowEntry(const QString& key)
     // The row the open rows hold for it, just read or written.
     shownVersion_ = StoredVersion();
     if (FindRowOfTag(key)) shownVersion_ = ListText(*Rows()).version;
+    shown_.Forget();
     editBot_->IsDirty(false);
     editBot_->DropUndoSnapshot();
 }
@@ -265,7 +267,8 @@ bool clsLists::Save()
         SaveConflict::StoredText theirs;
         bool gone = false;
         const SaveConflict::Saved saved = SaveConflict::SaveOneRow(
-            database, shownVersion_, editBot_->IsDirty(), QStringLiteral("The list \"%1\"").arg(caption), QStringLiteral("Lists"), rtf,
+            database, shownVersion_, shown_.Changed(*rtfEdit, editBot_->IsDirty()),
+            QStringLiteral("The list \"%1\"").arg(caption), QStringLiteral("Lists"), rtf,
             [&]() -> std::optional<SaveConflict::StoredText> {
                 auto row = database.openRecordset(QStringLiteral("SELECT Entry, BackColor FROM LISTS WHERE EntryID = ?"),
                                                   db::RecordsetKind::Snapshot, {shownKey_.toLongLong()});
@@ -313,6 +316,7 @@ bool clsLists::Save()
             editBot_->DropUndoSnapshot();
             editBot_->IsDirty(false);
         }
+        shown_.Take(*rtfEdit);
         return true;
     } catch (const std::exception& e) {
         reportShown(kUpdateFailed, "clsLists.SaveData", e);

@@ -373,7 +373,7 @@ TEST_F(DaysTest, ADayWhoseRowVanishedIsAddedAgainWithWhatWasChangedHere)
     EXPECT_EQ(again->at("DateVal"), QStringLiteral("2026-03-04 00:00:00"));
     EXPECT_EQ(again->at("DateCreated"), QStringLiteral("2026-01-01 00:00:00"));
     EXPECT_EQ(again->at("DateUpdated"), QStringLiteral("2026-05-06 00:00:00"));
-    EXPECT_EQ(again->at("PendingDelete"), QStringLiteral("0"));
+    EXPECT_EQ(again->at("PendingDelete"), QStringLiteral("False"));
     EXPECT_EQ(row(home_, fine)->at("CleanText"), QStringLiteral("fine"));
     EXPECT_FALSE(row(home_, goneEmpty));
     EXPECT_FALSE(row(home_, goneUntouched));

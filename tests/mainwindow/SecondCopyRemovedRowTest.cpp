@@ -64,6 +64,7 @@ TEST_P(SecondCopyRemovedRowTest, ATextOnlyShownHereIsNotBroughtBack)
     removeInSecondCopy(editor);
     hook_.messages.clear();
 
+    clickInto(editor);
     pressCtrlS();
     exitProgram();
     EXPECT_TRUE(hook_.messages.empty()) << hook_.messages.front().prompt.toStdString();

@@ -28,7 +28,10 @@ protected:
     void saveBy(Way way)
     {
         switch (way) {
-        case Way::CtrlS: pressCtrlS(); break;
+        case Way::CtrlS:
+            clickInto(GetParam().editor);
+            pressCtrlS();
+            break;
         case Way::PanelSwitch: change(1); break;
         case Way::Exit: exitProgram(); break;
         }
@@ -99,7 +102,10 @@ TEST_P(SecondCopyNewDayTest, ADayOpenedEmptyHereKeepsWhatTheOtherCopyTyped)
     hook_.messages.clear();
 
     switch (GetParam()) {
-    case Way::CtrlS: pressCtrlS(); break;
+    case Way::CtrlS:
+        clickInto(Editor::DailyDiary);
+        pressCtrlS();
+        break;
     case Way::PanelSwitch: change(1); break;
     case Way::Exit: exitProgram(); break;
     }

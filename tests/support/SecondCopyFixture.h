@@ -62,6 +62,9 @@ protected:
                          QStringLiteral("Normal"), 0, false, QStringLiteral("Normal"));
         main->resize(1000, 700);
         main->show();
+        // The window the user works in: its shortcuts take the keys.
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
     }
 
     void TearDown() override
@@ -131,10 +134,17 @@ protected:
 
     // The user clicks Save on the main bar.
     void save() { ASSERT_TRUE(clickBarTool(main->abMainCoolbar, QStringLiteral("mnuSave"))); }
+    // The user clicks into the editor's text, where a click puts the caret.
+    void clickInto(Editor editor)
+    {
+        ui::RichTextBox* box = boxOf(editor);
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(box->viewport()->width() - 2, 4));
+        ASSERT_EQ(main->focusWidget(), box);
+    }
     // The user presses Ctrl+S where the focus is.
     void pressCtrlS()
     {
-        QWidget* focused = QApplication::focusWidget();
+        QWidget* focused = main->focusWidget();
         ASSERT_NE(focused, nullptr);
         QTest::keyClick(focused, Qt::Key_S, Qt::ControlModifier);
     }
