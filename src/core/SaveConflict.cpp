@@ -31,6 +31,15 @@ Saved SaveOneRow(db::Database& database, StoredVersion& held, bool changedHere, 
                  const std::function<std::optional<StoredText>()>& read, const std::function<StoredVersion()>& write,
                  StoredText* theirs)
 {
+    if (!changedHere) {
+        // Nothing typed here is at stake, and nothing is written: the editor
+        // takes the row as stored now when the other copy changed it.
+        const std::optional<StoredText> stored = read();
+        if (!stored || held.Allows(stored->version)) return Saved::Written;
+        held = stored->version;
+        if (theirs) *theirs = *stored;
+        return Saved::KeptTheirs;
+    }
     for (;;) {
         std::optional<StoredText> stored;
         {
@@ -45,9 +54,7 @@ Saved SaveOneRow(db::Database& database, StoredVersion& held, bool changedHere, 
             // Nothing is written; the other copy is not kept waiting while
             // the user chooses.
         }
-        const Kept kept =
-            changedHere ? Resolve(what, {{panel, QString(), mineRtf}}, {{panel, QString(), stored->rtf}}) : Kept::Theirs;
-        switch (kept) {
+        switch (Resolve(what, {{panel, QString(), mineRtf}}, {{panel, QString(), stored->rtf}})) {
         case Kept::Neither: return Saved::NotSaved;
         case Kept::Unanswered: throw NumberedError(kChangedElsewhere, ChangedReason());
         case Kept::Theirs:

@@ -56,7 +56,7 @@ struct StoredText {
 };
 
 enum class Saved {
-    Written,     // the editor's text is stored
+    Written,     // the editor's text is stored (unchanged here: it was already)
     KeptTheirs,  // the user kept the other copy's text: the editor is to show it
     NotSaved     // neither could be kept aside: nothing was written (the user was told)
 };
@@ -65,14 +65,17 @@ enum class Saved {
 // lock, `read` gives the row as stored (none when there is no row) and, when
 // the row is still as `held` (the version the editor read or last wrote),
 // `write` writes the editor's text and gives the version written, which
-// `held` becomes. A row changed since is settled with the user, outside the
-// transaction, and the save is tried again over the version the user saw.
+// `held` becomes. A row that `read` did not find (another copy removed it)
+// is added again by `write`, with the editor's text. A row changed since is
+// settled with the user, outside the transaction, and the save is tried
+// again over the version the user saw.
 // `panel` and `mineRtf` are the editor's text as a recovery file keeps it;
 // `theirs` receives the row the user kept. An editor whose text is unchanged
-// since it was read (`changedHere` false) has nothing to lose: it keeps the
-// other copy's text without asking. Failures of `read` and `write`
-// reach the caller, with nothing written, and so does a change nobody could
-// be asked about (kChangedElsewhere).
+// since it was read (`changedHere` false) has nothing to lose and writes
+// nothing, not even a row that has gone: it takes the other copy's text
+// without asking. Failures of `read` and `write` reach the caller, with
+// nothing written, and so does a change nobody could be asked about
+// (kChangedElsewhere).
 Saved SaveOneRow(db::Database& database, StoredVersion& held, bool changedHere, const QString& what,
                  const QString& panel, const QString& mineRtf,
                  const std::function<std::optional<StoredText>()>& read, const std::function<StoredVersion()>& write,

@@ -3,6 +3,7 @@
 #include "core/ErrorMessagesHeld.h"
 #include "core/ProgramFolder.h"
 #include "core/clsProgramInfo.h"
+#include "platform/db/Error.h"
 #include "platform/os/AnsiText.h"
 #include "platform/os/Clock.h"
 #include "platform/os/DateText.h"
@@ -67,10 +68,19 @@ void clsErrors::ErrorRaise(const std::exception& error, const QString& psSource,
     ErrorRaise(current.number, psSource, psAdditionalMessage, pbSilentError, current);
 }
 
+QString clsErrors::BusyMessage()
+{
+    return QStringLiteral("Another copy of Quillory is writing to the database just now, so this change could not "
+                          "be saved yet. Please try again in a moment.");
+}
+
 void clsErrors::ErrorRaise(long plErrorNumber, const QString& psSource, const QString& psAdditionalMessage,
                            bool pbSilentError, const ErrorInfo& current)
 {
-    QString userMessage = GetErrorDescription(plErrorNumber);
+    // A write that waited in vain for another copy's write to end is no
+    // fault: the user learns what happened and what to do.
+    const bool busy = current.number == db::Locked;
+    QString userMessage = busy ? BusyMessage() : GetErrorDescription(plErrorNumber);
     if (userMessage.isEmpty()) userMessage = current.description;
 
     const bool importing = ImportMode::on;
@@ -96,7 +106,11 @@ void clsErrors::ErrorRaise(long plErrorNumber, const QString& psSource, const QS
     if (log.open(QIODevice::WriteOnly | QIODevice::Append)) log.write(os::toAnsi(entry));
 
     if (ErrorMessagesHeld* held = ErrorMessagesHeld::Current()) {
-        held->Add(userMessage, current.description, !pbSilentError);
+        held->Add(userMessage, busy ? userMessage : current.description, !pbSilentError);
+        return;
+    }
+    if (!pbSilentError && busy) {
+        ui::MsgBox(userMessage, ui::vbExclamation | ui::vbOKOnly, QStringLiteral("Another copy is writing"));
         return;
     }
     if (!pbSilentError) {

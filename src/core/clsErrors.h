@@ -20,6 +20,9 @@ public:
                     bool pbSilentError);
 
     static QString GetErrorDescription(long code);
+    // What the user is told of a write that met another copy's write (the
+    // database's lock number): the other copy is writing, try again.
+    static QString BusyMessage();
 
     // Logs larger than this are moved to error.bak when the reporter starts.
     static constexpr qint64 kRotateAboveBytes = 32000;

@@ -50,6 +50,11 @@ public:
     // a day whose row was never read.
     void ReadVersion(const StoredVersion& value) { readVersion_ = value; }
     const StoredVersion& ReadVersion() const { return readVersion_; }
+    // The version of the day's own fields (clsDays::FieldsVersion) while
+    // nothing of it is changed here: as read, shown or last written. None
+    // known: the day counts as changed.
+    void UnchangedAs(const StoredVersion& value) { unchangedAs_ = value; }
+    const StoredVersion& UnchangedAs() const { return unchangedAs_; }
 
     // The day key of a diary's day: "12|7" for diary 12, day 7.
     static QString DayKey(long diaryID, long dayID);
@@ -69,4 +74,5 @@ private:
     QString keyValue_;
     QString cleanText_;
     StoredVersion readVersion_;
+    StoredVersion unchangedAs_;
 };

@@ -8,6 +8,7 @@
 #include "core/modDeclarationsAccounts.h"
 #include "diary/DayDates.h"
 #include "diary/clsDiaryMgr.h"
+#include "diary/clsRatings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Identifier.h"
@@ -15,15 +16,16 @@
 #include "platform/os/AnsiText.h"
 #include "platform/os/DateText.h"
 #include "platform/rtf/Reader.h"
+#include "platform/rtf/Writer.h"
 
 #include <QDateTime>
+#include <QTextDocument>
 #include <algorithm>
 
 namespace {
 
 constexpr long kInvalidCall = 5;
 constexpr long kUpdateFailed = 6;
-constexpr long kRecordNotFound = 9;
 
 NumberedError notInStore(const QString& key)
 {
@@ -54,6 +56,14 @@ QString clipped(const QString& text, int length)
 }
 
 bool holdsNothing(const QString& richText) { return rtf::plainText(os::toAnsi(richText)).isEmpty(); }
+
+// Plain text as rich text, one paragraph a line.
+QString richTextOf(const QString& plain)
+{
+    QTextDocument document;
+    document.setPlainText(plain);
+    return QString::fromLatin1(rtf::Writer(document).write());
+}
 
 } // namespace
 
@@ -143,6 +153,17 @@ StoredVersion clsDays::RowVersion(const db::Recordset& row)
                               row.Fields(QStringLiteral("BackColor"))});
 }
 
+StoredVersion clsDays::FieldsVersion(const clsDay& day)
+{
+    return StoredVersion::Of({day.DiaryEntry(), clipped(day.Keywords(), kMaxKeywords), day.Notes(), day.RatingID(),
+                              day.BackColor()});
+}
+
+bool clsDays::ChangedHere(const clsDay& day)
+{
+    return !day.UnchangedAs().IsKnown() || FieldsVersion(day) != day.UnchangedAs();
+}
+
 std::vector<UnsavedText> clsDays::TextsOf(const clsDay& day)
 {
     QString diary;
@@ -161,6 +182,19 @@ std::vector<UnsavedText> clsDays::TextsOf(const clsDay& day)
         notes = !day.Notes().isEmpty();
     }
     if (notes) texts.push_back({QStringLiteral("Daily Diary"), heading + QStringLiteral(" (notes)"), day.Notes()});
+    // The keywords and the rating, which are the day's too.
+    QStringList details;
+    if (!day.Keywords().isEmpty()) details << QStringLiteral("Keywords: ") + day.Keywords();
+    QString rating;
+    try {
+        if (gRatings && day.RatingID() != 0) rating = gRatings->TranslateRatingID(day.RatingID());
+    } catch (...) {
+        // A rating that cannot be named is left out.
+    }
+    if (!rating.isEmpty()) details << QStringLiteral("Rating: ") + rating;
+    if (!details.isEmpty())
+        texts.push_back({QStringLiteral("Daily Diary"), heading + QStringLiteral(" (keywords and rating)"),
+                         richTextOf(details.join(QLatin1Char('\n')))});
     return texts;
 }
 
@@ -171,7 +205,8 @@ QStringList clsDays::TakeReplaced()
     return keys;
 }
 
-clsDays::Step clsDays::WriteDay(const clsDay& day, const Plan& plan, bool empty, long& lastError, bool& userTold)
+clsDays::Step clsDays::WriteDay(const clsDay& day, const Plan& plan, bool empty, bool changed, long& lastError,
+                               bool& userTold)
 {
     Step done;
     try {
@@ -181,9 +216,16 @@ clsDays::Step clsDays::WriteDay(const clsDay& day, const Plan& plan, bool empty,
         auto row = base.openRecordset(QStringLiteral("SELECT DayID, CleanText, %1 FROM %2 WHERE DayID = ?")
                                           .arg(VersionColumns(), table),
                                       db::RecordsetKind::Snapshot, {day.DayID()});
-        if (row->IsEOF()) throw NumberedError(kRecordNotFound, clsErrors::GetErrorDescription(3));
-        const StoredVersion version = RowVersion(*row);
-        if (!day.ReadVersion().Allows(version)) {
+        // Another copy of the program removed the day: what was typed here
+        // is stored in a row of its own again; nothing else needs one.
+        const bool gone = row->IsEOF();
+        if (gone && (!changed || plan.noSave || (plan.removing && empty))) {
+            step.commit();
+            done.outcome = Outcome::Skipped;
+            return done;
+        }
+        const StoredVersion version = gone ? StoredVersion() : RowVersion(*row);
+        if (!gone && !day.ReadVersion().Allows(version)) {
             // Another copy of the program saved the day since this one read
             // it: nothing is written over it unasked.
             const auto number = [&](const char* field) {
@@ -197,13 +239,15 @@ clsDays::Step clsDays::WriteDay(const clsDay& day, const Plan& plan, bool empty,
             done.outcome = Outcome::Changed;
             return done;
         }
-        if (plan.removing && empty) {
+        if (!gone && plan.removing && empty) {
             base.execute(QStringLiteral("DELETE FROM %1 WHERE DayID = ?").arg(table), {day.DayID()});
             step.commit();
             done.outcome = Outcome::Deleted;
             return done;
         }
-        if (plan.noSave) {
+        // A day nothing was changed in here has nothing to write: its row
+        // is as it was read.
+        if (plan.noSave || !changed) {
             step.commit();
             done.outcome = Outcome::Skipped;
             return done;
@@ -220,41 +264,74 @@ clsDays::Step clsDays::WriteDay(const clsDay& day, const Plan& plan, bool empty,
             // The other fields are still written.
             const ErrorInfo error = ErrorInfo::from(e);
             lastError = error.number;
-            report(error.number, plan.source, true, error);
+            Hold(error.number, plan.source, true, error);
         }
-        values.push_back(day.DayID());
-        base.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE DayID = ?")
-                         .arg(table, columns.join(QStringLiteral(" = ?, "))),
-                     values);
+        if (gone) {
+            columns << QStringLiteral("DayID") << QStringLiteral("DateVal") << QStringLiteral("DateCreated")
+                    << QStringLiteral("PendingDelete");
+            values.insert(values.end(), {day.DayID(), storedDate(day.JournalDate()), storedDate(day.DateCreated()), 0});
+            base.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (?%3)")
+                             .arg(table, columns.join(QStringLiteral(", ")),
+                                  QStringLiteral(", ?").repeated(static_cast<int>(columns.size()) - 1)),
+                         values);
+        } else {
+            values.push_back(day.DayID());
+            base.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE DayID = ?")
+                             .arg(table, columns.join(QStringLiteral(" = ?, "))),
+                         values);
+        }
         step.commit();
         done.outcome = Outcome::Written;
-        done.written = StoredVersion::Of({day.DiaryEntry(), keywords, day.Notes(), day.RatingID(), day.BackColor()});
+        done.written = FieldsVersion(day);
         return done;
     } catch (const std::exception& e) {
         const ErrorInfo error = ErrorInfo::from(e);
         lastError = error.number;
         if (HeldBackOnFailure(plan, empty)) {
             // The day stays open with its content; the user learns it was not saved.
-            report(kUpdateFailed, plan.source, userTold, error);
+            Hold(kUpdateFailed, plan.source, userTold, error);
             userTold = true;
         } else {
-            report(error.number, plan.source, true, error);
+            Hold(error.number, plan.source, true, error);
         }
         done.outcome = Outcome::Failed;
         return done;
     }
 }
 
-clsDays::Outcome clsDays::Reconcile(clsDay& day, StoredDay stored, const Plan& plan, bool empty, long& lastError,
-                                    bool& userTold)
+void clsDays::Fill(clsDay& day, const StoredDay& stored)
+{
+    day.DiaryEntry(stored.entry);
+    day.CleanText(stored.cleanText);
+    day.Keywords(stored.keywords);
+    day.Notes(stored.notes);
+    day.RatingID(stored.ratingID);
+    day.BackColor(stored.backColor);
+}
+
+void clsDays::TakeStored(clsDay& day, const StoredDay& stored)
+{
+    Fill(day, stored);
+    day.ReadVersion(stored.version);
+    day.UnchangedAs(FieldsVersion(day));
+    replaced_ << day.KeyValue();
+}
+
+clsDays::Outcome clsDays::Reconcile(clsDay& day, StoredDay stored, const Plan& plan, bool empty, bool changed,
+                                    long& lastError, bool& userTold)
 {
     // A close without saving wants nothing of this copy's written: the row
     // keeps the other copy's text, and an empty day is not deleted over it.
     if (plan.noSave) return Outcome::Skipped;
+    // Nothing typed here is at stake: the day takes what the other copy
+    // saved, without a question.
+    if (!changed) {
+        TakeStored(day, stored);
+        return Outcome::Skipped;
+    }
     for (;;) {
         clsDay theirs = day;
-        theirs.DiaryEntry(stored.entry);
-        theirs.Notes(stored.notes);
+        Fill(theirs, stored);
         QString what = QStringLiteral("The entry of %1").arg(os::longDate(DayDates::dateOf(day.JournalDate())));
         try {
             if (gDiaryMgr) what += QStringLiteral(" in ") + gDiaryMgr->TranslateDiaryFriendlyName(day.DiaryID());
@@ -275,14 +352,7 @@ clsDays::Outcome clsDays::Reconcile(clsDay& day, StoredDay stored, const Plan& p
             userTold = true;
             return Outcome::Failed;
         case SaveConflict::Kept::Theirs:
-            day.DiaryEntry(stored.entry);
-            day.CleanText(stored.cleanText);
-            day.Keywords(stored.keywords);
-            day.Notes(stored.notes);
-            day.RatingID(stored.ratingID);
-            day.BackColor(stored.backColor);
-            day.ReadVersion(stored.version);
-            replaced_ << day.KeyValue();
+            TakeStored(day, stored);
             return Outcome::Skipped;
         case SaveConflict::Kept::Mine:
             break;
@@ -293,22 +363,42 @@ clsDays::Outcome clsDays::Reconcile(clsDay& day, StoredDay stored, const Plan& p
         Step again;
         try {
             db::Transaction save(ConnectedDatabase(), db::Transaction::Lock::Immediate);
-            again = WriteDay(day, plan, empty, lastError, userTold);
+            again = WriteDay(day, plan, empty, changed, lastError, userTold);
             save.commit();
         } catch (const std::exception& e) {
             const ErrorInfo error = ErrorInfo::from(e);
             lastError = error.number;
-            report(kUpdateFailed, plan.source, userTold, error);
+            Hold(kUpdateFailed, plan.source, userTold, error);
             userTold = true;
+            TellHeld();
             return Outcome::Failed;
         }
+        TellHeld();
         if (again.outcome == Outcome::Changed && again.stored) {
             stored = std::move(*again.stored);
             continue;
         }
-        if (again.outcome == Outcome::Written) day.ReadVersion(again.written);
+        if (again.outcome == Outcome::Written) Written(day, again.written);
         return again.outcome;
     }
+}
+
+void clsDays::Written(clsDay& day, const StoredVersion& version)
+{
+    day.ReadVersion(version);
+    day.UnchangedAs(version);
+}
+
+void clsDays::Hold(long code, const QString& source, bool silent, const ErrorInfo& error)
+{
+    held_.push_back({code, source, silent, error});
+}
+
+void clsDays::TellHeld()
+{
+    std::vector<Report> held;
+    held.swap(held_);
+    for (const Report& r : held) report(r.code, r.source, r.silent, r.error);
 }
 
 bool clsDays::HeldBackOnFailure(const Plan& plan, bool empty) { return plan.removing && !plan.noSave && !empty; }
@@ -321,16 +411,19 @@ long clsDays::Save(const std::vector<DayPtr>& days, const Plan& plan)
     std::vector<bool> empty(days.size(), false);
     if (plan.removing)
         for (size_t i = 0; i < days.size(); ++i) empty[i] = IsEmptyDay(*days[i]);
+    std::vector<bool> changed(days.size(), false);
+    for (size_t i = 0; i < days.size(); ++i) changed[i] = ChangedHere(*days[i]);
 
     if (!days.empty()) {
         try {
             // The write lock is taken at once: no other copy writes a day
             // between its check and its write.
             db::Transaction save(ConnectedDatabase(), db::Transaction::Lock::Immediate);
-            for (size_t i = 0; i < days.size(); ++i) steps[i] = WriteDay(*days[i], plan, empty[i], lastError, userTold);
+            for (size_t i = 0; i < days.size(); ++i)
+                steps[i] = WriteDay(*days[i], plan, empty[i], changed[i], lastError, userTold);
             save.commit();
             for (size_t i = 0; i < days.size(); ++i)
-                if (steps[i].outcome == Outcome::Written) days[i]->ReadVersion(steps[i].written);
+                if (steps[i].outcome == Outcome::Written) Written(*days[i], steps[i].written);
         } catch (const std::exception& e) {
             // Nothing of this save reached the table.
             for (Step& step : steps) step = Step{};
@@ -339,19 +432,23 @@ long clsDays::Save(const std::vector<DayPtr>& days, const Plan& plan)
             const bool holdsOneBack = std::any_of(empty.begin(), empty.end(),
                                                   [&](bool isEmpty) { return HeldBackOnFailure(plan, isEmpty); });
             if (holdsOneBack && !userTold) {
-                report(kUpdateFailed, plan.source, false, error);
+                Hold(kUpdateFailed, plan.source, false, error);
                 userTold = true;
             } else {
-                report(error.number, plan.source, true, error);
+                Hold(error.number, plan.source, true, error);
             }
         }
     }
+
+    // Told once the write lock is given back.
+    TellHeld();
 
     // The days another copy changed are settled with the user, outside the
     // save's transaction: the other copy is not kept waiting meanwhile.
     for (size_t i = 0; i < days.size(); ++i) {
         if (steps[i].outcome != Outcome::Changed || !steps[i].stored) continue;
-        steps[i].outcome = Reconcile(*days[i], std::move(*steps[i].stored), plan, empty[i], lastError, userTold);
+        steps[i].outcome =
+            Reconcile(*days[i], std::move(*steps[i].stored), plan, empty[i], changed[i], lastError, userTold);
     }
 
     for (size_t i = 0; i < days.size(); ++i) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ErrorInfo.h"
 #include "core/RecoveryFile.h"
 #include "diary/clsDay.h"
 
@@ -24,11 +25,13 @@ class Recordset;
 // deleted instead of written. A day they cannot write stays in the store, and
 // the user is told.
 //
-// A save writes or deletes a day's row only while the row is still as the
-// day was read (or last written) as: when another copy of the program saved
-// the day since, the user chooses which text the row keeps, and the other
-// goes to a recovery file. A day whose row keeps the other copy's text holds
-// that text afterwards.
+// A save writes only the days changed here since they were read (or last
+// written), and writes or deletes a day's row only while the row is still as
+// the day was read as. A day nothing was changed in here takes the row as
+// the other copy of the program saved it, without a question; when both
+// changed it, the user chooses which text the row keeps, and the other goes
+// to a recovery file. A day whose row keeps the other copy's text holds that
+// text afterwards.
 class clsDays {
 public:
     using DayPtr = std::shared_ptr<clsDay>;
@@ -77,8 +80,15 @@ public:
     // the version of the row a recordset stands on (which selected them).
     static QString VersionColumns();
     static StoredVersion RowVersion(const db::Recordset& row);
-    // The texts of a day as a recovery file keeps them: the entry, and the
-    // notes when they hold text, under the diary's name and the date.
+    // The version of the fields a save writes, as the day holds them now
+    // (the version its row has once they are written).
+    static StoredVersion FieldsVersion(const clsDay& day);
+    // True unless the day holds what it held while nothing of it was changed
+    // here (clsDay::UnchangedAs).
+    static bool ChangedHere(const clsDay& day);
+    // The texts of a day as a recovery file keeps them: the entry, the notes
+    // when they hold text, and the keywords and rating when it has them,
+    // under the diary's name and the date.
     static std::vector<UnsavedText> TextsOf(const clsDay& day);
     // The keys of the days whose text the saves since the last call replaced
     // with the stored one (the user kept the other copy's text).
@@ -114,18 +124,39 @@ private:
         std::optional<StoredDay> stored;
     };
     // Writes or deletes one day inside the save's transaction, unless its row
-    // changed since the day read it; a failure is logged (shown once per save
-    // when it holds a day back) and undone.
-    Step WriteDay(const clsDay& day, const Plan& plan, bool empty, long& lastError, bool& userTold);
-    // A day whose row another copy changed: the user keeps one text, the
-    // other goes to a recovery file; the outcome the day then has.
-    Outcome Reconcile(clsDay& day, StoredDay stored, const Plan& plan, bool empty, long& lastError, bool& userTold);
+    // changed since the day read it; a day not `changed` here is not
+    // written. A failure is logged (shown once per save when it holds a day
+    // back) and undone.
+    Step WriteDay(const clsDay& day, const Plan& plan, bool empty, bool changed, long& lastError, bool& userTold);
+    // A day whose row another copy changed: a day not `changed` here takes
+    // the stored row; otherwise the user keeps one text, the other goes to a
+    // recovery file. The outcome the day then has.
+    Outcome Reconcile(clsDay& day, StoredDay stored, const Plan& plan, bool empty, bool changed, long& lastError,
+                      bool& userTold);
+    // The stored row's fields into the day.
+    static void Fill(clsDay& day, const StoredDay& stored);
+    // The day holds the row as stored, which the editor is to show again.
+    void TakeStored(clsDay& day, const StoredDay& stored);
+    // The day's fields are stored as `version`: nothing of it is changed here.
+    static void Written(clsDay& day, const StoredVersion& version);
     // A removing save keeps a day it could not write, unless nothing of it
     // would be lost.
     static bool HeldBackOnFailure(const Plan& plan, bool empty);
     std::vector<DayPtr> DaysOf(long diaryID) const;
     std::vector<DayPtr>::const_iterator find(const QString& key) const;
 
+    // The failures met inside a save's transaction, logged and told once it
+    // has ended: nobody waits on a message while this copy holds the write lock.
+    struct Report {
+        long code;
+        QString source;
+        bool silent;
+        ErrorInfo error;
+    };
+    void Hold(long code, const QString& source, bool silent, const ErrorInfo& error);
+    void TellHeld();
+
     std::vector<DayPtr> days_;
     QStringList replaced_;
+    std::vector<Report> held_;
 };

@@ -157,6 +157,7 @@ void clsEdit::OpenPage(const QString& source, bool silentFailure)
             db::RecordsetKind::Snapshot, {pageOwner()});
         loaded_ = true;
         pageVersion_ = StoredVersion();
+        pageShown_.Forget();
         if (rs->IsEOF()) {
             // No page yet: an empty one on the box's own colour.
             normalStyle = true;
@@ -185,6 +186,7 @@ void clsEdit::OpenPage(const QString& source, bool silentFailure)
     }
     // Typing on an empty page starts in the default style.
     if (normalStyle) EditBot->UpdateNewTextStyle(QStringLiteral("Normal"));
+    if (pageVersion_.IsKnown()) pageShown_.Take(*rtf_);
     // A new page: nothing changed yet, and nothing of another to undo.
     EditBot->IsDirty(false);
     EditBot->DropUndoSnapshot();
@@ -235,7 +237,8 @@ bool clsEdit::SavePage()
         const bool biography = mode_ == Biography;
         SaveConflict::StoredText theirs;
         const SaveConflict::Saved saved = SaveConflict::SaveOneRow(
-            database, pageVersion_, EditBot->IsDirty(), biography ? QStringLiteral("Your biography") : QStringLiteral("Your scrapbook"),
+            database, pageVersion_, pageShown_.Changed(*rtf_, EditBot->IsDirty()),
+            biography ? QStringLiteral("Your biography") : QStringLiteral("Your scrapbook"),
             biography ? QStringLiteral("Biography") : QStringLiteral("Scrapbook"), rtf,
             [&]() -> std::optional<SaveConflict::StoredText> {
                 auto row = database.openRecordset(
@@ -265,6 +268,7 @@ bool clsEdit::SavePage()
             if (theirs.backColor) rtf_->SetBackColor(*theirs.backColor);
             EditBot->DropUndoSnapshot();
         }
+        pageShown_.Take(*rtf_);
         EditBot->IsDirty(false);
         return true;
     } catch (const std::exception& e) {

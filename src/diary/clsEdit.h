@@ -5,6 +5,7 @@
 #include "platform/ui/TabStrip.h"
 
 #include "core/SaveConflict.h"
+#include "core/ShownText.h"
 #include "core/StoredVersion.h"
 #include "diary/clsDays.h"
 
@@ -151,14 +152,20 @@ private:
     clsDays::DayPtr LoadDay(const QDate& date, long diaryID, bool& isNew);
     // Copies the editor and the bottom strip into the day of that date.
     void SaveToDayObject(const QDate& date);
+    // Copies what the editor and the bottom strip show into the day's fields.
+    void CopyShownFields(clsDay& day) const;
+    // The controls show the day as it is stored: what they give back is the
+    // day unchanged here.
+    void ShownUnchanged(clsDay& day) const;
     // After a save: the shown day shows its stored text again when the user
     // chose to keep the one another copy of the program saved.
     void ShowReplacedDay();
     // Shows the day of that date, first copying the shown one unless `noSave`.
     void SwitchToOpenDay(const QDate& date, bool noSave);
     // Fills the editor and the bottom strip from the day; the undo history and
-    // the changed flag stay the editor's own.
-    void ShowDay(const clsDay& day, bool fillEditor);
+    // the changed flag stay the editor's own. A day nothing was changed in
+    // here stays so.
+    void ShowDay(clsDay& day, bool fillEditor);
     void ShowTitle(const QDate& date);
     // Takes away the selected tab, or every tab when `one` is false.
     void RemoveTab(bool one);
@@ -201,6 +208,8 @@ private:
     // The box shows the page as stored (or the new empty page): only then may
     // a save write over the row.
     bool loaded_ = false;
-    // The version of the page's row the box was read or last saved as.
+    // The version of the page's row the box was read or last saved as, and
+    // what the box then gave back.
     StoredVersion pageVersion_;
+    ShownText pageShown_;
 };

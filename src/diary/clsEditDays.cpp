@@ -168,6 +168,7 @@ void clsEdit::OpenDay(const QDate& date, bool saveShown)
     // The entry: a new day starts from the diary's template, if it has one.
     const bool wasDirty = EditBot->IsDirty();
     bool dirty = wasDirty;
+    bool templated = false;
     if (isNew) {
         std::optional<clsDiaryMgr::Template> start;
         ErrorSteps::Logged(source, [&] { EditBot->SetupEditBox(); });
@@ -179,6 +180,7 @@ void clsEdit::OpenDay(const QDate& date, bool saveShown)
             ErrorSteps::Logged(source, [&] { rtf_->SetTextRTF(start->richText); });
             // The template's text is the day's until the next save writes it.
             dirty = true;
+            templated = true;
         } else {
             ErrorSteps::Logged(source, [&] { rtf_->SetTextRTF(QString()); });
             ErrorSteps::Logged(source, [&] { rtf_->SetBackColor(defaultBackColor()); });
@@ -202,6 +204,8 @@ void clsEdit::OpenDay(const QDate& date, bool saveShown)
     switching_ = false;
 
     ShowDay(*day, !isNew);
+    // A new day's empty page is the day as stored; its template is not.
+    if (isNew && !templated) ShownUnchanged(*day);
     ShowTitle(date);
     EditBot->IsDirty(dirty);
     ErrorSteps::Quietly([&] { rtf_->setFocus(); });
@@ -255,14 +259,17 @@ clsDays::DayPtr clsEdit::LoadDay(const QDate& date, long diaryID, bool& isNew)
                    back.isNull() ? defaultBackColor() : static_cast<long>(back.toLong()), text("Notes"),
                    rating.isNull() ? 0 : static_cast<long>(rating.toLong()),
                    static_cast<long>(rs->Fields(QStringLiteral("DayID")).toLong()), diaryID, text("CleanText"), key);
-    // What the day was read as: its saves write over this version only.
+    // What the day was read as: its saves write over this version only, and
+    // only what is changed here.
     day->ReadVersion(clsDays::RowVersion(*rs));
+    day->UnchangedAs(clsDays::FieldsVersion(*day));
     return day;
 }
 
-void clsEdit::ShowDay(const clsDay& day, bool fillEditor)
+void clsEdit::ShowDay(clsDay& day, bool fillEditor)
 {
     const QString source = QStringLiteral("clsEdit.SwitchToOpenDay");
+    const bool unchanged = !clsDays::ChangedHere(day);
     if (fillEditor && rtf_) {
         const bool dirty = EditBot->IsDirty();
         ErrorSteps::Logged(source, [&] { rtf_->SetTextRTF(day.DiaryEntry()); });
@@ -273,13 +280,25 @@ void clsEdit::ShowDay(const clsDay& day, bool fillEditor)
     // What was typed into another day cannot be undone into this one.
     EditBot->DropUndoSnapshot();
     ClearTabFields(true);
-    frmContainer* main = MainWindow();
-    if (!main) return;
-    ErrorSteps::Logged(source, [&] { main->txtDiaryBottom[0]->setText(day.Keywords()); });
-    ErrorSteps::Logged(source, [&] { main->txtDiaryBottom[1]->setText(DayDates::generalText(day.DateCreated())); });
-    ErrorSteps::Logged(source, [&] { main->txtDiaryBottom[2]->setText(DayDates::generalText(day.DateUpdated())); });
-    ErrorSteps::Logged(source, [&] { main->rtfDiaryBottom->SetTextRTF(day.Notes()); });
-    ErrorSteps::Logged(source, [&] { main->FindNewID(day.RatingID()); });
+    if (frmContainer* main = MainWindow()) {
+        ErrorSteps::Logged(source, [&] { main->txtDiaryBottom[0]->setText(day.Keywords()); });
+        ErrorSteps::Logged(source,
+                           [&] { main->txtDiaryBottom[1]->setText(DayDates::generalText(day.DateCreated())); });
+        ErrorSteps::Logged(source,
+                           [&] { main->txtDiaryBottom[2]->setText(DayDates::generalText(day.DateUpdated())); });
+        ErrorSteps::Logged(source, [&] { main->rtfDiaryBottom->SetTextRTF(day.Notes()); });
+        ErrorSteps::Logged(source, [&] { main->FindNewID(day.RatingID()); });
+    }
+    // The controls give the text back in their own form: that form is the
+    // day unchanged.
+    if (unchanged && fillEditor) ShownUnchanged(day);
+}
+
+void clsEdit::ShownUnchanged(clsDay& day) const
+{
+    clsDay shown = day;
+    CopyShownFields(shown);
+    day.UnchangedAs(clsDays::FieldsVersion(shown));
 }
 
 void clsEdit::ShowTitle(const QDate& date)
@@ -302,20 +321,25 @@ void clsEdit::SaveToDayObject(const QDate& date)
                                                            .arg(os::shortDate(date))));
         return;
     }
-    frmContainer* main = MainWindow();
-    if (main) {
-        ErrorSteps::Logged(source, [&] { day->Keywords(main->txtDiaryBottom[0]->text()); });
-        ErrorSteps::Logged(source, [&] { day->Notes(main->rtfDiaryBottom->TextRTF()); });
+    CopyShownFields(*day);
+    ErrorSteps::Logged(source, [&] { day->DateUpdated(todayAtMidnight()); });
+}
+
+void clsEdit::CopyShownFields(clsDay& day) const
+{
+    const QString source = QStringLiteral("clsEdit.SaveToDayObject");
+    if (frmContainer* main = MainWindow()) {
+        ErrorSteps::Logged(source, [&] { day.Keywords(main->txtDiaryBottom[0]->text()); });
+        ErrorSteps::Logged(source, [&] { day.Notes(main->rtfDiaryBottom->TextRTF()); });
         ErrorSteps::Logged(source, [&] {
             const QVariant rating = main->cboRatings->itemData(main->cboRatings->currentIndex(), Qt::UserRole);
-            if (rating.isValid()) day->RatingID(static_cast<long>(rating.toLongLong()));
+            if (rating.isValid()) day.RatingID(static_cast<long>(rating.toLongLong()));
         });
     }
-    ErrorSteps::Logged(source, [&] { day->DateUpdated(todayAtMidnight()); });
     if (rtf_) {
-        ErrorSteps::Logged(source, [&] { day->DiaryEntry(rtf_->TextRTF()); });
-        ErrorSteps::Logged(source, [&] { day->CleanText(rtf_->Text()); });
-        ErrorSteps::Logged(source, [&] { day->BackColor(rtf_->BackColor()); });
+        ErrorSteps::Logged(source, [&] { day.DiaryEntry(rtf_->TextRTF()); });
+        ErrorSteps::Logged(source, [&] { day.CleanText(rtf_->Text()); });
+        ErrorSteps::Logged(source, [&] { day.BackColor(rtf_->BackColor()); });
     }
 }
 

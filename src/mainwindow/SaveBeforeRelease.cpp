@@ -89,7 +89,7 @@ std::vector<UnsavedText> SaveBeforeRelease::TextsOf(long functionCode)
     }
 }
 
-SaveBeforeRelease::Pass SaveBeforeRelease::SaveOnce(Sequence sequence)
+SaveBeforeRelease::Pass SaveBeforeRelease::SaveOnce(Sequence sequence, bool userPresent)
 {
     Pass pass;
     // Every step that meets the failure would tell the user on its own: the
@@ -98,7 +98,7 @@ SaveBeforeRelease::Pass SaveBeforeRelease::SaveOnce(Sequence sequence)
     // The lock's save may find nobody there: a text another copy of the
     // program changed is not asked about, it fails with the others.
     std::optional<SaveConflict::Unattended> away;
-    if (sequence == Sequence::Lock) away.emplace();
+    if (sequence == Sequence::Lock && !userPresent) away.emplace();
     const auto attempt = [&](long functionCode, const std::function<bool()>& save) {
         bool saved = false;
         try {
@@ -149,12 +149,18 @@ SaveBeforeRelease::Outcome SaveBeforeRelease::RunUnattended(Sequence sequence, Q
 
 SaveBeforeRelease::Outcome SaveBeforeRelease::Run(Sequence sequence)
 {
+    // Whoever answers Retry is there to choose between this copy's text and
+    // one another copy saved.
+    bool retried = false;
     for (;;) {
-        const Pass pass = SaveOnce(sequence);
+        const Pass pass = SaveOnce(sequence, retried);
         if (!pass.failed) return Outcome::Saved;
         RecoveryFile recovery(pass.unsaved, os::Clock::now(), programFolder());
         const QString prompt = promptOf(sequence, pass, recovery.Paths());
-        if (ui::MsgBox(prompt, ui::vbRetryCancel | ui::vbCritical | ui::vbDefaultButton2, kTitle) == ui::vbRetry) continue;
+        if (ui::MsgBox(prompt, ui::vbRetryCancel | ui::vbCritical | ui::vbDefaultButton2, kTitle) == ui::vbRetry) {
+            retried = true;
+            continue;
+        }
         QString failure;
         if (recovery.Write(&failure)) return Outcome::Recovered;
         ui::MsgBox(QStringLiteral("Your unsaved text could not be written to a recovery file either: ") + failure +

@@ -38,7 +38,10 @@ public:
         std::vector<UnsavedText> unsaved;
         QStringList reasons;
     };
-    static Pass SaveOnce(Sequence sequence);
+    // The lock's save asks nothing about a text another copy of the program
+    // changed (nobody may be there), unless `userPresent` (the user just
+    // chose to try again).
+    static Pass SaveOnce(Sequence sequence, bool userPresent = false);
     // The unsaved texts of the editor of a function (codes as the conductor's).
     static std::vector<UnsavedText> TextsOf(long functionCode);
 };

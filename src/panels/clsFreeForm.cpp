@@ -181,6 +181,7 @@ void clsFreeForm::ForgetOpenEntry()
     entryID_ = 0;
     entryKey_.clear();
     entryVersion_ = StoredVersion();
+    entryShown_.Forget();
     entryOpen_ = false;
     // Emptying or locking the editor is no change of an entry.
     if (editor_) editor_->IsDirty(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/SaveConflict.h"
+#include "core/ShownText.h"
 #include "core/StoredVersion.h"
 
 #include <QString>
@@ -124,8 +125,10 @@ private:
     // The open entry's row (its EntryID; 0 when none) and node key.
     long long entryID_ = 0;
     QString entryKey_;
-    // The version of the open entry's row the editor read or last saved.
+    // The version of the open entry's row the editor read or last saved, and
+    // what the box then gave back.
     StoredVersion entryVersion_;
+    ShownText entryShown_;
     // The diary the table and tree belong to, and its table's name.
     long diaryID_ = 0;
     QString table_;

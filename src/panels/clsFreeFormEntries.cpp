@@ -120,12 +120,14 @@ bool clsFreeForm::OpenItem(ui::TreeNode* node)
                 box->SetTextRTF(start->richText);
                 // The template's text reaches the row at the next save.
                 editor_->IsDirty(true);
+                entryShown_.Forget();
             } else {
                 box->SetText(QString());
                 editor_->UpdateNewTextStyle(QStringLiteral("Normal"));
                 box->SetBackColor(gUserOptions ? static_cast<qint32>(gUserOptions->DefaultBackColor())
                                                : ui::kSystemWindow);
                 editor_->IsDirty(false);
+                entryShown_.Take(*box);
             }
         } else {
             const qint64 entry = rows->Fields(QStringLiteral("EntryID")).toLong();
@@ -134,6 +136,7 @@ bool clsFreeForm::OpenItem(ui::TreeNode* node)
             if (!back.isNull()) box->SetBackColor(static_cast<qint32>(back.toLong()));
             entryID_ = entry;
             entryVersion_ = EntryText(*rows).version;
+            entryShown_.Take(*box);
             // Showing the stored text is no change of it.
             editor_->IsDirty(false);
         }
@@ -234,26 +237,39 @@ bool clsFreeForm::SaveEntry()
         const QString rtf = box->TextRTF();
         const qint32 back = box->BackColor();
         const QString plain = box->Text();
-        QString what = QStringLiteral("This entry");
+        QString item;
         ErrorSteps::Quietly([&] {
-            if (tvwFreeForm && !entryKey_.isEmpty())
-                what = QStringLiteral("The entry \"%1\"").arg(tvwFreeForm->Nodes().Item(entryKey_)->Text());
+            if (tvwFreeForm && !entryKey_.isEmpty()) item = tvwFreeForm->Nodes().Item(entryKey_)->Text();
         });
+        const QString what = item.isEmpty() ? QStringLiteral("This entry") : QStringLiteral("The entry \"%1\"").arg(item);
         SaveConflict::StoredText theirs;
+        bool gone = false;
         const SaveConflict::Saved saved = SaveConflict::SaveOneRow(
-            database, entryVersion_, editor_->IsDirty(), what, QStringLiteral("Free-Form Diary"), rtf,
+            database, entryVersion_, entryShown_.Changed(*box, editor_->IsDirty()), what,
+            QStringLiteral("Free-Form Diary"), rtf,
             [&]() -> std::optional<SaveConflict::StoredText> {
                 auto row = database.openRecordset(
                     QStringLiteral("SELECT DiaryEntry, BackColor FROM %1 WHERE EntryID = ?").arg(table),
                     db::RecordsetKind::Snapshot, {entryID_});
-                if (row->IsEOF()) throw NumberedError(3021, QStringLiteral("The entry's row is gone; nothing was written."));
+                gone = row->IsEOF();
+                if (gone) return std::nullopt;
                 return EntryText(*row);
             },
             [&] {
-                database.execute(QStringLiteral("UPDATE %1 SET DiaryEntry = ?, DateUpdated = ?, BackColor = ?, "
-                                                "CleanText = ? WHERE EntryID = ?")
-                                     .arg(table),
-                                 {rtf, now(), back, plain, entryID_});
+                if (gone) {
+                    // Another copy of the program removed the row: the entry
+                    // typed here is stored in it again, under its item.
+                    database.execute(QStringLiteral("INSERT INTO %1 (EntryID, NodeKey, NodeText, DiaryEntry, CleanText, "
+                                                    "BackColor, DateCreated, DateUpdated) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                                         .arg(table),
+                                     {entryID_, entryKey_, item, rtf, plain, back, db::Value(os::Clock::now()),
+                                      db::Value(os::Clock::now())});
+                } else {
+                    database.execute(QStringLiteral("UPDATE %1 SET DiaryEntry = ?, DateUpdated = ?, BackColor = ?, "
+                                                    "CleanText = ? WHERE EntryID = ?")
+                                         .arg(table),
+                                     {rtf, now(), back, plain, entryID_});
+                }
                 return StoredVersion::Of({rtf, back});
             },
             &theirs);
@@ -264,6 +280,7 @@ bool clsFreeForm::SaveEntry()
             if (theirs.backColor) box->SetBackColor(*theirs.backColor);
             editor_->DropUndoSnapshot();
         }
+        entryShown_.Take(*box);
         editor_->IsDirty(false);
         return true;
     } catch (const std::exception& e) {
@@ -310,6 +327,7 @@ void clsFreeForm::NavigateTo(long entryID)
         if (!back.isNull()) box->SetBackColor(static_cast<qint32>(back.toLong()));
         entryID_ = rows->Fields(QStringLiteral("EntryID")).toLong();
         entryVersion_ = EntryText(*rows).version;
+        entryShown_.Take(*box);
         entryKey_ = node->Key();
         entryOpen_ = true;
         editor_->IsDirty(false);

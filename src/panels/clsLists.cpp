@@ -227,6 +227,7 @@ void clsLists::ShowList(const QString& caption)
     const StoredVersion version = shownVersion_;
     ShowEntry(key);
     shownVersion_ = version;
+    shown_.Take(*rtfEdit);
 }
 
 void clsLists::ShowEntry(const QString& key)
@@ -235,6 +236,7 @@ void clsLists::ShowEntry(const QString& key)
     // The row the open rows hold for it, just read or written.
     shownVersion_ = StoredVersion();
     if (FindRowOfTag(key)) shownVersion_ = ListText(*Rows()).version;
+    shown_.Forget();
     editBot_->IsDirty(false);
     editBot_->DropUndoSnapshot();
 }
@@ -263,12 +265,15 @@ bool clsLists::Save()
         const QString caption = Rows()->Fields(QStringLiteral("Caption")).asText();
         db::Database& database = ConnectedDatabase();
         SaveConflict::StoredText theirs;
+        bool gone = false;
         const SaveConflict::Saved saved = SaveConflict::SaveOneRow(
-            database, shownVersion_, editBot_->IsDirty(), QStringLiteral("The list \"%1\"").arg(caption), QStringLiteral("Lists"), rtf,
+            database, shownVersion_, shown_.Changed(*rtfEdit, editBot_->IsDirty()),
+            QStringLiteral("The list \"%1\"").arg(caption), QStringLiteral("Lists"), rtf,
             [&]() -> std::optional<SaveConflict::StoredText> {
                 auto row = database.openRecordset(QStringLiteral("SELECT Entry, BackColor FROM LISTS WHERE EntryID = ?"),
                                                   db::RecordsetKind::Snapshot, {shownKey_.toLongLong()});
-                if (row->IsEOF()) return std::nullopt;
+                gone = row->IsEOF();
+                if (gone) return std::nullopt;
                 return ListText(*row);
             },
             [&] {
@@ -276,6 +281,18 @@ bool clsLists::Save()
                 // come in between.
                 if (!FindRowOfTag(shownKey_))
                     throw NumberedError(kNoCurrentRecord, QStringLiteral("No current record."));
+                if (gone) {
+                    // Another copy of the program removed the list: the text
+                    // typed here is stored in its row again.
+                    const db::Value created = Rows()->Fields(QStringLiteral("DateCreated"));
+                    database.execute(QStringLiteral("INSERT INTO LISTS (EntryID, UserID, Caption, Entry, CleanText, "
+                                                    "BackColor, DateCreated, DateUpdated, PendingDelete) "
+                                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+                                     {shownKey_.toLongLong(), Rows()->Fields(QStringLiteral("UserID")), caption, rtf,
+                                      plain, back, created.isNull() ? db::Value(os::Clock::now()) : created,
+                                      db::Value(os::Clock::now())});
+                    return StoredVersion::Of({rtf, back});
+                }
                 WriteRow(false, [&](db::Recordset& rows) {
                     rows.Fields(QStringLiteral("Entry")) = rtf;
                     rows.Fields(QStringLiteral("CleanText")) = plain;
@@ -299,6 +316,7 @@ bool clsLists::Save()
             editBot_->DropUndoSnapshot();
             editBot_->IsDirty(false);
         }
+        shown_.Take(*rtfEdit);
         return true;
     } catch (const std::exception& e) {
         reportShown(kUpdateFailed, "clsLists.SaveData", e);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/SaveConflict.h"
+#include "core/ShownText.h"
 #include "core/StoredVersion.h"
 #include "panels/ListPanel.h"
 
@@ -109,8 +110,10 @@ private:
     std::unique_ptr<clsEditBot> editBot_;
     // The key of the list the editor shows; empty while it shows none.
     QString shownKey_;
-    // The version of the shown list's row the editor read or last saved.
+    // The version of the shown list's row the editor read or last saved, and
+    // what the editor then gave back.
     StoredVersion shownVersion_;
+    ShownText shown_;
     bool reloadPutOff_ = false;
     QMetaObject::Connection changed_;
     QMetaObject::Connection focus_;

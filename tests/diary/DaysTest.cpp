@@ -349,33 +349,47 @@ TEST_F(DaysTest, ReleaseSavesAndClosesTheDaysOfEveryDiary)
     EXPECT_EQ(days_.Count(), 0);
 }
 
-TEST_F(DaysTest, ADayWhoseRowVanishedStaysOpenAndTheUserIsTold)
+// Another copy of the program removed rows of open days: a day with text
+// changed here is stored in its row again, where it was; a day with nothing
+// to keep, or nothing changed here, is not brought back.
+TEST_F(DaysTest, ADayWhoseRowVanishedIsAddedAgainWithWhatWasChangedHere)
 {
     const long gone = addRow(home_, {});
     const long fine = addRow(home_, {.date = QDate(2026, 3, 5)});
     const long goneEmpty = addRow(home_, {.entry = {}, .clean = {}, .caption = {}, .date = QDate(2026, 3, 6)});
+    const long goneUntouched = addRow(home_, {.date = QDate(2026, 3, 7)});
     edit(open(home_, gone), QStringLiteral("unsaved work"));
     edit(open(home_, fine), QStringLiteral("fine"));
     open(home_, goneEmpty);
-    base().execute(QStringLiteral("DELETE FROM ddHome WHERE DayID IN (?, ?)"), {gone, goneEmpty});
+    const clsDays::DayPtr untouched = open(home_, goneUntouched);
+    untouched->UnchangedAs(clsDays::FieldsVersion(*untouched));
+    base().execute(QStringLiteral("DELETE FROM ddHome WHERE DayID IN (?, ?, ?)"), {gone, goneEmpty, goneUntouched});
 
-    EXPECT_EQ(days_.SaveAllDaysAndRemove(home_), 9);
+    EXPECT_EQ(days_.SaveAllDaysAndRemove(home_), 0);
+    const auto again = row(home_, gone);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->at("CleanText"), QStringLiteral("unsaved work"));
+    EXPECT_EQ(again->at("Caption"), QStringLiteral("edited"));
+    EXPECT_EQ(again->at("DateVal"), QStringLiteral("2026-03-04 00:00:00"));
+    EXPECT_EQ(again->at("DateCreated"), QStringLiteral("2026-01-01 00:00:00"));
+    EXPECT_EQ(again->at("DateUpdated"), QStringLiteral("2026-05-06 00:00:00"));
+    EXPECT_EQ(again->at("PendingDelete"), QStringLiteral("False"));
     EXPECT_EQ(row(home_, fine)->at("CleanText"), QStringLiteral("fine"));
-    ASSERT_EQ(days_.Count(), 1) << "the written day and the empty one leave";
-    EXPECT_EQ(days_.Item(1)->CleanText(), QStringLiteral("unsaved work"));
-    ASSERT_EQ(shownErrors(), 1);
-    EXPECT_TRUE(hook_.messages[0].prompt.contains(QStringLiteral("updating the changes to this record.")));
-    const QString log = errorLog();
-    EXPECT_EQ(log.count(QStringLiteral("Source: clsDays.SaveAllDaysAndRemove")), 2);
-    EXPECT_TRUE(log.contains(QStringLiteral("Err.number: 9 ")));
-    EXPECT_FALSE(log.contains(QStringLiteral("unsaved work"))) << "no day text in the log";
+    EXPECT_FALSE(row(home_, goneEmpty));
+    EXPECT_FALSE(row(home_, goneUntouched));
+    EXPECT_EQ(days_.Count(), 0);
+    EXPECT_EQ(shownErrors(), 0);
+    EXPECT_EQ(errorLog(), QString());
 
-    EXPECT_EQ(days_.SaveDayAndRemove(clsDay::DayKey(home_, gone), false), 9);
-    EXPECT_EQ(days_.Count(), 1);
-    EXPECT_EQ(shownErrors(), 2);
-    days_.SaveDayAndRemove(clsDay::DayKey(home_, gone), true);
-    EXPECT_EQ(days_.Count(), 0) << "closing without saving lets it go";
-    EXPECT_EQ(shownErrors(), 2);
+    // A save that keeps the day, and a close without saving, which writes nothing.
+    edit(open(home_, fine), QStringLiteral("kept open"));
+    base().execute(QStringLiteral("DELETE FROM ddHome WHERE DayID = ?"), {fine});
+    EXPECT_EQ(days_.SaveDay(clsDay::DayKey(home_, fine)), 0);
+    EXPECT_EQ(row(home_, fine)->at("CleanText"), QStringLiteral("kept open"));
+    base().execute(QStringLiteral("DELETE FROM ddHome WHERE DayID = ?"), {fine});
+    days_.SaveDayAndRemove(clsDay::DayKey(home_, fine), true);
+    EXPECT_FALSE(row(home_, fine));
+    EXPECT_EQ(days_.Count(), 0);
 }
 
 TEST_F(DaysTest, AFailedWriteIsUndoneAndKeepsTheDayOpen)

@@ -4,193 +4,18 @@
 // process, with a main window and a connection of its own.
 #include "accounts/clsLatchkeep.h"
 #include "core/clsSecurityOptions.h"
-#include "editor/clsTextStyles.h"
-#include "platform/rtf/Reader.h"
-#include "platform/ui/ListView.h"
-#include "platform/ui/TreeView.h"
-#include "support/DiaryEditorFixture.h"
+#include "platform/db/Database.h"
+#include "support/SecondCopyFixture.h"
 
-#include <QAbstractItemView>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTreeWidget>
 #include <sys/stat.h>
 
 namespace {
 
-enum class Editor { DailyDiary, FreeForm, Lists, Biography, Scrapbook };
 enum class Keep { Mine, Theirs };
 
 struct Case {
     Editor editor;
     Keep keep;
-};
-
-const char* nameOf(Editor e)
-{
-    switch (e) {
-    case Editor::DailyDiary: return "DailyDiary";
-    case Editor::FreeForm: return "FreeFormItem";
-    case Editor::Lists: return "List";
-    case Editor::Biography: return "Biography";
-    case Editor::Scrapbook: return "Scrapbook";
-    }
-    return "";
-}
-
-// What the second copy is asked to do, in its environment.
-const char* const kChildFolder = "QUILLORY_SECOND_COPY_HOME";
-const char* const kChildEditor = "QUILLORY_SECOND_COPY_EDITOR";
-const char* const kChildTyping = "QUILLORY_SECOND_COPY_TYPING";
-
-// One copy of the program with the main window, the editors' styles and the
-// account's texts; the second copy works on the first one's folder.
-class SecondCopy : public DiaryEditorFixture {
-protected:
-    void SetUp() override
-    {
-        DiaryEditorFixture::SetUp();
-        gDateOptions->AutoOpenTodayForEdit(true);
-        gTextStyles = std::make_shared<clsTextStyles>();
-        gTextStyles->Add(false, 0, false, false, false, false, 0, 12, QStringLiteral("Arial"), 1,
-                         QStringLiteral("Normal"), 0, false, QStringLiteral("Normal"));
-        main->resize(1000, 700);
-        main->show();
-    }
-
-    void TearDown() override
-    {
-        for (ui::Form* form : ui::LoadedForms())
-            if (form != main) form->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        DiaryEditorFixture::TearDown();
-        gTextStyles.reset();
-    }
-
-    // The stored text each editor starts from: "Stored".
-    void seed(Editor editor)
-    {
-        switch (editor) {
-        case Editor::DailyDiary: addDay(daily, kToday, QStringLiteral("Stored")); return;
-        case Editor::FreeForm: addGarden(QStringLiteral("Stored")); return;
-        case Editor::Lists:
-            database().execute(QStringLiteral("INSERT INTO LISTS (UserID, Caption, Entry, CleanText, BackColor, "
-                                              "PendingDelete) VALUES (?, 'Shopping', ?, 'Stored', 16777215, 0)"),
-                               {user, richText(QStringLiteral("Stored"))});
-            return;
-        case Editor::Biography:
-        case Editor::Scrapbook:
-            database().execute(QStringLiteral("INSERT INTO %1 (UserID, %2, CleanText, BackColor) "
-                                              "VALUES (?, ?, 'Stored', 16777215)")
-                                   .arg(tableOf(editor), entryField(editor)),
-                               {user, richText(QStringLiteral("Stored"))});
-            return;
-        }
-    }
-
-    // Opens the text in its editor as the user does and types at its end.
-    void openAndType(Editor editor, const QString& typed)
-    {
-        switch (editor) {
-        case Editor::DailyDiary: change(2, daily); break;
-        case Editor::FreeForm: ASSERT_TRUE(openRoses()); break;
-        case Editor::Lists: {
-            change(7);
-            QAbstractItemView* pane = main->lvwLists->ActivePane();
-            QTest::mouseClick(pane->viewport(), Qt::LeftButton, {},
-                              pane->visualRect(pane->model()->index(0, 0)).center());
-            break;
-        }
-        case Editor::Biography: change(6); break;
-        case Editor::Scrapbook: change(9); break;
-        }
-        ui::RichTextBox* box = boxOf(editor);
-        ASSERT_EQ(box->Text().trimmed(), QStringLiteral("Stored"));
-        if (typed.isEmpty()) return;
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClicks(box, typed);
-    }
-
-    // The user clicks Save on the main bar.
-    void save() { ASSERT_TRUE(clickBarTool(main->abMainCoolbar, QStringLiteral("mnuSave"))); }
-
-    static QString tableOf(Editor editor)
-    {
-        switch (editor) {
-        case Editor::DailyDiary: return QStringLiteral("ddJournal");
-        case Editor::FreeForm: return QStringLiteral("ffGarden");
-        case Editor::Lists: return QStringLiteral("LISTS");
-        case Editor::Biography: return QStringLiteral("BIOGRAPHY");
-        case Editor::Scrapbook: return QStringLiteral("SCRAPBOOK");
-        }
-        return {};
-    }
-    static QString entryField(Editor editor)
-    {
-        switch (editor) {
-        case Editor::Lists:
-        case Editor::Biography: return QStringLiteral("Entry");
-        case Editor::Scrapbook: return QStringLiteral("ScrapEntry");
-        default: return QStringLiteral("DiaryEntry");
-        }
-    }
-    ui::RichTextBox* boxOf(Editor editor) const
-    {
-        switch (editor) {
-        case Editor::DailyDiary: return main->txtDiary;
-        case Editor::FreeForm: return main->rtfFreeForm;
-        case Editor::Lists: return main->rtfLists;
-        case Editor::Biography: return main->rtfBio;
-        case Editor::Scrapbook: return main->rtfScrapbook;
-        }
-        return nullptr;
-    }
-
-    // The stored texts of the editor's table as plain text, and their rich
-    // text read back as plain text (both must agree).
-    QStringList stored(Editor editor)
-    {
-        QStringList texts;
-        auto rows = database().openRecordset(
-            QStringLiteral("SELECT CleanText, %1 AS Rich FROM %2").arg(entryField(editor), tableOf(editor)),
-            db::RecordsetKind::Snapshot);
-        for (; !rows->IsEOF(); rows->MoveNext()) {
-            const QString plain = rows->Fields(QStringLiteral("CleanText")).asText().trimmed();
-            EXPECT_EQ(rtf::plainText(rows->Fields(QStringLiteral("Rich")).asText().toUtf8()).trimmed(), plain);
-            texts << plain;
-        }
-        return texts;
-    }
-
-    // Runs the second copy to its end: it opens the same text, types and saves.
-    void inSecondCopy(Editor editor, const QString& typed)
-    {
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(kChildFolder), folder_);
-        environment.insert(QString::fromLatin1(kChildEditor), QString::number(static_cast<int>(editor)));
-        environment.insert(QString::fromLatin1(kChildTyping), typed);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
-                    {QStringLiteral("--gtest_filter=SecondCopyChild.OpensTheTextTypesAndSaves")});
-        ASSERT_TRUE(child.waitForFinished(120000));
-        const QString output = QString::fromLocal8Bit(child.readAll());
-        ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
-        ASSERT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
-    }
-
-    QStringList recoveryFiles() const
-    {
-        QStringList found;
-        for (const QFileInfo& f : QDir(folder_).entryInfoList({QStringLiteral("recovered-*.rtf")}, QDir::Files))
-            found << f.absoluteFilePath();
-        return found;
-    }
 };
 
 // The second copy: run only as the child of a test below.
@@ -216,10 +41,54 @@ TEST_F(SecondCopyChild, OpensTheTextTypesAndSaves)
 {
     const auto editor = static_cast<Editor>(qEnvironmentVariableIntValue(kChildEditor));
     const QString typed = qEnvironmentVariable(kChildTyping);
-    openAndType(editor, typed);
+    const QString finds = qEnvironmentVariable(kChildFinds, QStringLiteral("Stored"));
+    openAndType(editor, typed, finds);
+    if (editor == Editor::DailyDiary && qEnvironmentVariableIsSet(kChildKeywords)) {
+        typeInto(main->txtDiaryBottom[0], qEnvironmentVariable(kChildKeywords));
+        // The rating chosen with the arrow keys, as the user does.
+        const QString rating = qEnvironmentVariable(kChildRating);
+        main->cboRatings->setFocus();
+        for (int i = 0; i < main->cboRatings->count() && main->cboRatings->currentText() != rating; ++i)
+            QTest::keyClick(main->cboRatings, main->cboRatings->findText(rating) < main->cboRatings->currentIndex()
+                                                  ? Qt::Key_Up
+                                                  : Qt::Key_Down);
+        ASSERT_EQ(main->cboRatings->currentText(), rating);
+    }
     save();
     EXPECT_TRUE(hook_.messages.empty()) << hook_.messages.front().prompt.toStdString();
-    EXPECT_EQ(stored(editor), QStringList{QStringLiteral("Stored") + typed});
+    EXPECT_EQ(stored(editor), QStringList{finds + typed});
+}
+
+// Opens the text, types nothing and exits.
+TEST_F(SecondCopyChild, OpensTheTextAndExits)
+{
+    const auto editor = static_cast<Editor>(qEnvironmentVariableIntValue(kChildEditor));
+    openAndType(editor, QString(), qEnvironmentVariable(kChildFinds, QStringLiteral("Stored")));
+    exitProgram();
+    EXPECT_TRUE(hook_.messages.empty()) << hook_.messages.front().prompt.toStdString();
+}
+
+// Removes the editor's rows, as deleting the text for good does.
+TEST_F(SecondCopyChild, RemovesTheText)
+{
+    const auto editor = static_cast<Editor>(qEnvironmentVariableIntValue(kChildEditor));
+    database().execute(QStringLiteral("DELETE FROM %1").arg(tableOf(editor)));
+    EXPECT_TRUE(stored(editor).isEmpty());
+}
+
+// Takes the database's write lock, as a save under way does, and keeps it
+// until the first copy releases it.
+TEST_F(SecondCopyChild, HoldsTheWriteLock)
+{
+    db::Transaction writing(database(), db::Transaction::Lock::Immediate);
+    database().execute(QStringLiteral("UPDATE USERS SET UserName = UserName WHERE UserID = ?"), {user});
+    QFile holding(signalFile(QStringLiteral("holding")));
+    ASSERT_TRUE(holding.open(QIODevice::WriteOnly));
+    holding.close();
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(signalFile(QStringLiteral("release"))) && waited.elapsed() < 60000) QThread::msleep(20);
+    EXPECT_TRUE(QFileInfo::exists(signalFile(QStringLiteral("release"))));
 }
 
 class SecondCopySaveTest : public SecondCopy, public testing::WithParamInterface<Case> {};
@@ -280,6 +149,47 @@ TEST_P(SecondCopySaveTest, ASaveOverTheOtherCopysAsksAndKeepsBothTexts)
     EXPECT_EQ(recoveryFiles().size(), 1);
 }
 
+// A day the other copy gave keywords and a rating: whichever text the user
+// keeps, the recovery file holds every field of the other, keywords and
+// rating too, and the database the kept one's.
+class SecondCopyDayFieldsTest : public SecondCopy, public testing::WithParamInterface<Keep> {};
+
+TEST_P(SecondCopyDayFieldsTest, TheRecoveryFileHoldsTheKeywordsAndRatingNotKept)
+{
+    const Keep keep = GetParam();
+    seed(Editor::DailyDiary);
+    openAndType(Editor::DailyDiary, QStringLiteral(" A-one"));
+    inSecondCopy(Editor::DailyDiary, QStringLiteral(" B-one"), QStringLiteral("OpensTheTextTypesAndSaves"),
+                 {{kChildKeywords, QStringLiteral("sun, sea")}, {kChildRating, QStringLiteral("Bad")}});
+    ASSERT_EQ(days(daily), QStringList{QStringLiteral("2026-12-10|Stored B-one|sun, sea|%1").arg(bad)});
+    hook_.messages.clear();
+    hook_.answers.push_back(keep == Keep::Mine ? ui::vbYes : ui::vbNo);
+
+    save();
+
+    ASSERT_EQ(hook_.messages.size(), 1u);
+    ASSERT_EQ(recoveryFiles().size(), 1);
+    const QString aside = recovered();
+    if (keep == Keep::Mine) {
+        EXPECT_EQ(days(daily), QStringList{QStringLiteral("2026-12-10|Stored A-one||%1").arg(good)});
+        for (const char* field : {"Stored B-one", "Keywords: sun, sea", "Rating: Bad"})
+            EXPECT_TRUE(aside.contains(QString::fromLatin1(field))) << aside.toStdString();
+    } else {
+        EXPECT_EQ(days(daily), QStringList{QStringLiteral("2026-12-10|Stored B-one|sun, sea|%1").arg(bad)});
+        for (const char* field : {"Stored A-one", "Rating: Good"})
+            EXPECT_TRUE(aside.contains(QString::fromLatin1(field))) << aside.toStdString();
+        EXPECT_FALSE(aside.contains(QStringLiteral("sun, sea"))) << aside.toStdString();
+        // The editor shows the kept day, keywords and rating too.
+        EXPECT_EQ(main->txtDiaryBottom[0]->text(), QStringLiteral("sun, sea"));
+        EXPECT_EQ(main->cboRatings->currentText(), QStringLiteral("Bad"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherKept, SecondCopyDayFieldsTest, testing::Values(Keep::Mine, Keep::Theirs),
+                         [](const testing::TestParamInfo<Keep>& info) {
+                             return std::string(info.param == Keep::Mine ? "KeepMine" : "KeepTheirs");
+                         });
+
 // The idle lock saves while nobody may be there to answer: it asks nothing,
 // writes nothing over the other copy's text, and this copy's text is kept
 // aside as with any save that fails.
@@ -336,9 +246,6 @@ std::string caseName(const testing::TestParamInfo<Case>& info)
 {
     return std::string(nameOf(info.param.editor)) + (info.param.keep == Keep::Mine ? "_KeepMine" : "_KeepTheirs");
 }
-
-const Editor kEveryEditor[] = {Editor::DailyDiary, Editor::FreeForm, Editor::Lists, Editor::Biography,
-                               Editor::Scrapbook};
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, SecondCopySaveTest,
                          testing::ValuesIn([] {

@@ -1,0 +1,147 @@
+// A text whose row the other copy of the program removed while it was open
+// here: what was typed here is stored again, in a row of its own; a text
+// only shown here is not brought back; and when the row cannot be added
+// again the user is told and nothing typed is lost.
+#include "support/SecondCopyFixture.h"
+
+namespace {
+
+class SecondCopyRemovedRowTest : public SecondCopy, public testing::WithParamInterface<Editor> {
+protected:
+    // The second copy removes the text for good.
+    void removeInSecondCopy(Editor editor)
+    {
+        inSecondCopy(editor, QString(), QStringLiteral("RemovesTheText"));
+        ASSERT_TRUE(stored(editor).isEmpty());
+    }
+};
+
+TEST_P(SecondCopyRemovedRowTest, TextTypedHereIsAddedAgainAndSavedFromThenOn)
+{
+    const Editor editor = GetParam();
+    seed(editor);
+    openAndType(editor, QStringLiteral(" A-one"));
+    removeInSecondCopy(editor);
+    hook_.messages.clear();
+
+    pressCtrlS();
+    EXPECT_TRUE(hook_.messages.empty()) << hook_.messages.front().prompt.toStdString();
+    EXPECT_EQ(stored(editor), QStringList{QStringLiteral("Stored A-one")});
+
+    // The row added again is the one the next save writes.
+    typeAtEnd(editor, QStringLiteral(" again"));
+    pressCtrlS();
+    EXPECT_TRUE(hook_.messages.empty()) << hook_.messages.front().prompt.toStdString();
+    EXPECT_EQ(stored(editor), QStringList{QStringLiteral("Stored A-one again")});
+    EXPECT_TRUE(recoveryFiles().isEmpty());
+
+    // Where the editor's panel finds it.
+    switch (editor) {
+    case Editor::DailyDiary: EXPECT_EQ(rows(daily), QStringList{QStringLiteral("2026-12-10|Stored A-one again|")}); break;
+    case Editor::FreeForm:
+        EXPECT_EQ(database().scalar(QStringLiteral("SELECT NodeKey FROM ffGarden")).asText(), QStringLiteral("Ch1"));
+        break;
+    case Editor::Lists:
+        EXPECT_EQ(database()
+                      .scalar(QStringLiteral("SELECT COUNT(*) FROM LISTS WHERE UserID = ? AND Caption = 'Shopping' "
+                                             "AND PendingDelete = 0"),
+                              {user})
+                      .toLong(),
+                  1);
+        break;
+    case Editor::Biography:
+    case Editor::Scrapbook:
+        EXPECT_EQ(database().scalar(QStringLiteral("SELECT UserID FROM %1").arg(tableOf(editor))).toLong(), user);
+        break;
+    }
+}
+
+TEST_P(SecondCopyRemovedRowTest, ATextOnlyShownHereIsNotBroughtBack)
+{
+    const Editor editor = GetParam();
+    seed(editor);
+    openAndType(editor, QString());
+    removeInSecondCopy(editor);
+    hook_.messages.clear();
+
+    clickInto(editor);
+    pressCtrlS();
+    exitProgram();
+    EXPECT_TRUE(hook_.messages.empty()) << hook_.messages.front().prompt.toStdString();
+    EXPECT_TRUE(stored(editor).isEmpty());
+    EXPECT_TRUE(recoveryFiles().isEmpty());
+}
+
+TEST_P(SecondCopyRemovedRowTest, ARowThatCannotBeAddedAgainIsToldAndTheTextKept)
+{
+    const Editor editor = GetParam();
+    seed(editor);
+    openAndType(editor, QStringLiteral(" A-one"));
+    removeInSecondCopy(editor);
+    // This copy cannot add rows to the table.
+    database().execute(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.%1 BEGIN "
+                                      "SELECT RAISE(ABORT, 'database or disk is full'); END")
+                           .arg(tableOf(editor)));
+    hook_.messages.clear();
+
+    pressCtrlS();
+    ASSERT_EQ(hook_.messages.size(), 1u) << "the user is told";
+    EXPECT_EQ(hook_.messages[0].style & 0xF, ui::vbOKOnly);
+    EXPECT_EQ(boxOf(editor)->Text().trimmed(), QStringLiteral("Stored A-one")) << "the text stays";
+
+    // At exit the text goes to a recovery file.
+    hook_.messages.clear();
+    hook_.answers.push_back(ui::vbCancel);
+    exitProgram();
+    ASSERT_EQ(hook_.messages.size(), 1u);
+    EXPECT_EQ(hook_.messages[0].style & 0xF, ui::vbRetryCancel);
+    ASSERT_EQ(recoveryFiles().size(), 1);
+    EXPECT_TRUE(recovered().contains(QStringLiteral("Stored A-one"))) << recovered().toStdString();
+    EXPECT_TRUE(stored(editor).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEditor, SecondCopyRemovedRowTest, testing::ValuesIn(kEveryEditor),
+                         [](const testing::TestParamInfo<Editor>& info) { return std::string(nameOf(info.param)); });
+
+// Both copies open today, new and empty; the other copy exits untouched and
+// its empty row goes. What is typed here is saved on every way, and closing
+// the tab keeps it.
+enum class Way { CtrlS, PanelSwitch, CloseTab, Exit };
+
+class SecondCopyRemovedDayTest : public SecondCopy, public testing::WithParamInterface<Way> {};
+
+TEST_P(SecondCopyRemovedDayTest, ADayTheOtherCopyLeftEmptyIsSavedWithItsText)
+{
+    change(2, daily);
+    ASSERT_EQ(rows(daily), QStringList{QStringLiteral("2026-12-10||")});
+    inSecondCopy(Editor::DailyDiary, QString(), QStringLiteral("OpensTheTextAndExits"), {{kChildFinds, QString()}});
+    ASSERT_TRUE(rows(daily).isEmpty()) << "the other copy's exit removed the empty day";
+    append(QStringLiteral("B-one"));
+    hook_.messages.clear();
+
+    switch (GetParam()) {
+    case Way::CtrlS: pressCtrlS(); break;
+    case Way::PanelSwitch: change(1); break;
+    case Way::CloseTab: clickTool(QStringLiteral("mnuSaveCurrentClose")); break;
+    case Way::Exit: exitProgram(); break;
+    }
+
+    EXPECT_TRUE(hook_.messages.empty()) << hook_.messages.front().prompt.toStdString();
+    EXPECT_EQ(rows(daily), QStringList{QStringLiteral("2026-12-10|B-one|")});
+    EXPECT_TRUE(recoveryFiles().isEmpty());
+    if (GetParam() == Way::CloseTab) EXPECT_EQ(tabCaptions(), QStringList{clsEdit::kNoOpenEntries});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, SecondCopyRemovedDayTest,
+                         testing::Values(Way::CtrlS, Way::PanelSwitch, Way::CloseTab, Way::Exit),
+                         [](const testing::TestParamInfo<Way>& info) {
+                             switch (info.param) {
+                             case Way::CtrlS: return std::string("CtrlS");
+                             case Way::PanelSwitch: return std::string("PanelSwitch");
+                             case Way::CloseTab: return std::string("CloseTab");
+                             case Way::Exit: return std::string("Exit");
+                             }
+                             return std::string();
+                         });
+
+} // namespace
