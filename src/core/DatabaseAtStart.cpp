@@ -178,6 +178,17 @@ void Open(db::Database& database, const QString& path, const QString& password)
         }
     }
     database.open(path, password);
+    // A file the engine can only read would take the user's typing and
+    // drop it at the first save.
+    if (!database.writable()) {
+        database.close();
+        throw Refused(db::NotWritable,
+                      QStringLiteral("The database '%1' cannot be written, so nothing typed could be kept.")
+                          .arg(QDir::toNativeSeparators(path)),
+                      QStringLiteral("It was not opened. The file (or its log beside it) may be read-only, marked as "
+                                     "unchangeable, or on a disk that cannot be written: make it writable and start "
+                                     "the program again."));
+    }
 }
 
 } // namespace DatabaseAtStart

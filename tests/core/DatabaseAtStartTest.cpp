@@ -4,6 +4,7 @@
 #include "core/clsDBC.h"
 #include "core/clsErrors.h"
 #include "core/clsProgramInfo.h"
+#include "core/modGen.h"
 #include "platform/db/Database.h"
 #include "platform/db/Identifier.h"
 #include "platform/os/Clock.h"
@@ -11,11 +12,19 @@
 #include "support/FileSizeLimit.h"
 #include "support/LeftBehind.h"
 #include "support/TestProgramFolder.h"
+#include "support/Unchangeable.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <functional>
+#include <optional>
+#include <string>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -192,3 +201,139 @@ TEST_F(DatabaseAtStartTest, NoCopyNoOpening)
     EXPECT_TRUE(DatabaseAtStart::SetsKept(databaseFile()).empty());
     EXPECT_TRUE(QDir(folder_).entryList({QStringLiteral("*.saved")}).isEmpty()) << "no part of a copy is left";
 }
+
+namespace {
+
+// How the database comes to be one the engine can only read.
+enum class Unwritable { UnchangeableFile, UnchangeableLog, AnotherOwnersFile };
+
+struct UnwritableCase {
+    const char* what;
+    Unwritable how;
+    const char* commandLine;  // an account to log in to, or none
+};
+
+// The user a start runs as when the database belongs to another.
+constexpr uid_t kOtherUser = 65534;
+const char* const kStartAsOtherUser = "QUILLORY_START_AS_OTHER_USER";
+
+// What a start of the program showed: its messages and its modal windows.
+void expectOneMessageNamingTheFile(const ui::RecordingHook& hook, const QString& file)
+{
+    ASSERT_EQ(hook.messages.size(), 1u);
+    const QString message = hook.messages[0].prompt;
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(file))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("cannot be written"))) << message.toStdString();
+    EXPECT_TRUE(hook.modalForms.empty()) << "no log-in window";
+}
+
+class UnwritableDatabaseTest : public DatabaseAtStartTest, public testing::WithParamInterface<UnwritableCase> {
+protected:
+    void TearDown() override
+    {
+        modGen::ReleaseGlobals();
+        DatabaseAtStartTest::TearDown();
+    }
+
+    // Starts the program on this folder as another user, in a child
+    // process: this test program run again.
+    void startAsAnotherUser(const char* commandLine)
+    {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kStartAsOtherUser), QString::fromLatin1(commandLine));
+        environment.insert(QStringLiteral("QUILLORY_HOME"), folder_);
+        environment.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp"));
+        environment.insert(QStringLiteral("HOME"), QStringLiteral("/tmp"));
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.setChildProcessModifier([] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0) ::_exit(97);
+        });
+        child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+                    {QStringLiteral("--gtest_filter=AnotherUsersStart.IsRefusedWithOneMessage")});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
+        ASSERT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    }
+};
+
+} // namespace
+
+// Runs only as the child of the test below: a start as a user the database
+// file does not belong to.
+TEST(AnotherUsersStart, IsRefusedWithOneMessage)
+{
+    if (!qEnvironmentVariableIsSet(kStartAsOtherUser)) GTEST_SKIP() << "runs only as the child of a test";
+    ui::RecordingHook hook;
+    ui::setHook(&hook);
+    EXPECT_EQ(modGen::Main(qEnvironmentVariable(kStartAsOtherUser)), 1);
+    expectOneMessageNamingTheFile(hook, programFolder() + QStringLiteral("/quilry.dat"));
+    EXPECT_EQ(gDBC, nullptr);
+    ui::setHook(nullptr);
+}
+
+// A database the engine would only read is found out at start: one message
+// names the file, and the program ends before anyone can type into it.
+TEST_P(UnwritableDatabaseTest, IsRefusedAtStartWithOneMessage)
+{
+    const UnwritableCase c = GetParam();
+    std::optional<Unchangeable> unchangeable;
+    switch (c.how) {
+    case Unwritable::UnchangeableFile: unchangeable.emplace(databaseFile()); break;
+    case Unwritable::UnchangeableLog: {
+        const LeftBehind ended = LeftBehind::after(databaseFile(), [](db::Database& database) {
+            database.execute(QStringLiteral("INSERT INTO USERS (UserName) VALUES ('bea')"));
+        });
+        ASSERT_TRUE(putBytes(databaseFile(), ended.database));
+        ASSERT_TRUE(putBytes(logFile(), ended.log));
+        unchangeable.emplace(logFile());
+        break;
+    }
+    case Unwritable::AnotherOwnersFile: {
+        // The program makes its own user's files writable for them at start:
+        // a file only read is one that belongs to someone else. The folder
+        // is the other user's, the file root's, which only root can set up.
+        if (::geteuid() != 0) GTEST_SKIP() << "giving files to another user needs root";
+        const QByteArray home = QFile::encodeName(folder_);
+        ASSERT_EQ(::chmod(QFile::encodeName(temp_.path()).constData(), 0711), 0);
+        QDirIterator entries(folder_, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+        while (entries.hasNext())
+            ASSERT_EQ(::lchown(QFile::encodeName(entries.next()).constData(), kOtherUser, kOtherUser), 0);
+        ASSERT_EQ(::chown(home.constData(), kOtherUser, kOtherUser), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(databaseFile()).constData(), 0, 0), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(databaseFile()).constData(), 0644), 0);
+        break;
+    }
+    }
+    if (unchangeable && !unchangeable->marked())
+        GTEST_SKIP() << "marking a file unchangeable needs the right to and a file system that keeps the mark";
+    const QByteArray before = bytesOf(databaseFile());
+
+    if (c.how == Unwritable::AnotherOwnersFile) {
+        startAsAnotherUser(c.commandLine);
+    } else {
+        EXPECT_EQ(modGen::Main(QString::fromLatin1(c.commandLine)), 1);
+        expectOneMessageNamingTheFile(hook_, databaseFile());
+        EXPECT_EQ(gDBC, nullptr);
+    }
+    EXPECT_EQ(bytesOf(databaseFile()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnwritableDatabaseTest,
+    testing::Values(UnwritableCase{"unchangeable file", Unwritable::UnchangeableFile, ""},
+                    UnwritableCase{"unchangeable file, an account named", Unwritable::UnchangeableFile, "ann"},
+                    UnwritableCase{"unchangeable log beside it", Unwritable::UnchangeableLog, ""},
+                    UnwritableCase{"another owner's file", Unwritable::AnotherOwnersFile, ""},
+                    UnwritableCase{"another owner's file, an account named", Unwritable::AnotherOwnersFile, "ann"}),
+    [](const testing::TestParamInfo<UnwritableCase>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        return name;
+    });
