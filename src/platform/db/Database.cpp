@@ -119,6 +119,8 @@ void Database::open(const QString& path, const QString& password, OpenMode mode)
     }
     handle_ = handle;
     path_ = path;
+    file_ = identityOf(path);
+    OpenFiles::add(file_);
     sqlite3_busy_timeout(handle_, kBusyMilliseconds);
     sqlite3_extended_result_codes(handle_, 1);
     // The engine's NOCASE folds only the ASCII letters; a query that must
@@ -169,8 +171,12 @@ void Database::open(const QString& path, const QString& password, OpenMode mode)
 
 void Database::close()
 {
-    if (handle_) sqlite3_close_v2(handle_);
+    if (handle_) {
+        sqlite3_close_v2(handle_);
+        OpenFiles::remove(file_);
+    }
     handle_ = nullptr;
+    file_ = {};
     savepointDepth_ = 0;
     forgetTableInfo();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/OpenFiles.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Value.h"
 
@@ -123,6 +124,7 @@ private:
 
     sqlite3* handle_ = nullptr;
     QString path_;
+    FileIdentity file_;
     QHash<QString, TableInfo> tableInfo_;
     friend class Transaction;
     int savepointDepth_ = 0;
