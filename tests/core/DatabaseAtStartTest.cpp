@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Identifier.h"
 #include "platform/os/Clock.h"
+#include "support/ChildRun.h"
 #include "support/FileMode.h"
 #include "support/FileSizeLimit.h"
 #include "support/LeftBehind.h"
@@ -50,10 +51,7 @@ public:
         environment.insert(QString::fromLatin1(kRunningCopyHome), folder);
         environment.insert(QStringLiteral("QUILLORY_HOME"), folder);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process_.setProcessEnvironment(environment);
-        process_.setProcessChannelMode(QProcess::MergedChannels);
-        process_.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
-                       {QStringLiteral("--gtest_filter=RunningCopyChild.HoldsTheDatabaseOpen")});
+        startThisTestProgram(process_, QStringLiteral("RunningCopyChild.HoldsTheDatabaseOpen"), environment);
         while (!output_.contains(kHasItOpen) && process_.waitForReadyRead(60000)) output_ += process_.readAll();
     }
     ~RunningCopy()
@@ -319,17 +317,18 @@ TEST_F(DatabaseAtStartTest, AStartBesideARunningCopyLeavesItsLogAlone)
     ASSERT_TRUE(running.hasItOpen()) << running.output();
     ASSERT_FALSE(DatabaseAtStart::FilesBeside(databaseFile()).isEmpty()) << "its log holds what it saved";
 
-    const StartCost beside = timedConnect();
-    ASSERT_TRUE(gDBC->ConnectIs());
-    EXPECT_EQ(accounts(), (QStringList{QStringLiteral("ann"), QStringLiteral("bea")}));
-    gDBC.reset();
+    // Each start sees both accounts, the running copy's too.
+    const auto start = [&] {
+        const StartCost cost = timedConnect();
+        EXPECT_TRUE(gDBC->ConnectIs());
+        EXPECT_EQ(accounts(), (QStringList{QStringLiteral("ann"), QStringLiteral("bea")}));
+        gDBC.reset();
+        return cost;
+    };
+    const StartCost beside = start();
     ASSERT_TRUE(running.end()) << running.output();
     ASSERT_TRUE(DatabaseAtStart::FilesBeside(databaseFile()).isEmpty()) << "its close applied its log";
-
-    const StartCost without = timedConnect();
-    ASSERT_TRUE(gDBC->ConnectIs());
-    EXPECT_EQ(accounts(), (QStringList{QStringLiteral("ann"), QStringLiteral("bea")}));
-    gDBC.reset();
+    const StartCost without = start();
 
     EXPECT_TRUE(hook_.messages.empty());
     EXPECT_TRUE(DatabaseAtStart::SetsKept(databaseFile()).empty());
@@ -479,17 +478,12 @@ protected:
         environment.insert(QStringLiteral("HOME"), QStringLiteral("/tmp"));
         environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
         child.setChildProcessModifier([] {
             if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0) ::_exit(97);
         });
-        child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
-                    {QStringLiteral("--gtest_filter=AnotherUsersStart.IsRefusedWithOneMessage")});
-        ASSERT_TRUE(child.waitForFinished(120000));
-        const QString output = QString::fromLocal8Bit(child.readAll());
-        ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
-        ASSERT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        startThisTestProgram(child, QStringLiteral("AnotherUsersStart.IsRefusedWithOneMessage"), environment);
+        QString output;
+        EXPECT_TRUE(passedInChild(child, &output)) << output.toStdString();
     }
 };
 

@@ -1,7 +1,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/OpenFiles.h"
+#include "support/ChildRun.h"
 
-#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -20,14 +20,9 @@ void expectInAnotherProcess(const QString& file, bool open)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kAskedFile), file);
     environment.insert(QString::fromLatin1(kExpected), open ? QStringLiteral("1") : QStringLiteral("0"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
-                {QStringLiteral("--gtest_filter=OpenFilesChild.AnswersAsExpected")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    startThisTestProgram(child, QStringLiteral("OpenFilesChild.AnswersAsExpected"), environment);
+    QString output;
+    EXPECT_TRUE(passedInChild(child, &output)) << output.toStdString();
 }
 
 } // namespace
