@@ -12,6 +12,7 @@
 #include "core/modHelp.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/OleColor.h"
+#include "platform/ui/OneLineBox.h"
 #include "platform/ui/ScreenPointer.h"
 #include "platform/ui/Twips.h"
 
@@ -189,6 +190,8 @@ frmNewAccount::frmNewAccount() : ui::Form(QStringLiteral("frmNewAccount"))
     for (QLineEdit* box : {txtPassword, txtConfirmPassword, txtFailSafe[1], txtConfirmAnswer}) {
         box->setEchoMode(QLineEdit::Password);
         box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+        // A pasted line break would become part of the secret, which no one could type.
+        ui::keepToOneLine(box);
     }
     lblMessages[10] = label(picPanel[3], QStringLiteral("Press Next when you have finished with this step..."), 120,
                             3360, kInner, 480);

@@ -2,6 +2,7 @@
 
 #include "core/modDeclarationsForms.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/OneLineBox.h"
 #include "platform/ui/ScreenPointer.h"
 #include "platform/ui/Twips.h"
 
@@ -89,6 +90,8 @@ frmPassword::frmPassword() : ui::Form(QStringLiteral("frmPassword"))
     for (QLineEdit* box : {txtPassword[0], txtPassword[1], txtConfirm}) {
         box->setEchoMode(QLineEdit::Password);
         box->setMaxLength(kMaxLength);
+        // A pasted line break would become part of the secret, which no one could type.
+        ui::keepToOneLine(box);
     }
 
     cmdGo[0] = new QPushButton(QStringLiteral("&OK"), this);

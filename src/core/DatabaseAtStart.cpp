@@ -3,10 +3,16 @@
 #include "platform/db/Database.h"
 #include "platform/os/Clock.h"
 
+#include "platform/db/OpenFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QStorageInfo>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace DatabaseAtStart {
@@ -51,9 +57,15 @@ bool copyPrivately(const QString& source, const QString& target, QString* failur
         const QByteArray chunk = from.read(1 << 20);
         copied = !chunk.isEmpty() && to.write(chunk) == chunk.size();
     }
-    copied = copied && from.error() == QFileDevice::NoError && to.flush() && ::fsync(to.handle()) == 0;
+    copied = copied && from.error() == QFileDevice::NoError && to.flush();
+    // A full disk often shows only here.
+    const int synced = copied ? ::fsync(to.handle()) : 0;
+    const int syncError = errno;
+    copied = copied && synced == 0;
     if (!copied) {
-        const QString reason = from.error() != QFileDevice::NoError ? from.errorString() : to.errorString();
+        const QString reason = synced != 0                             ? QString::fromLocal8Bit(std::strerror(syncError))
+                               : from.error() != QFileDevice::NoError ? from.errorString()
+                                                                      : to.errorString();
         if (failure) *failure = QDir::toNativeSeparators(target) + QStringLiteral(": ") + reason;
         if (created) {
             to.close();
@@ -80,6 +92,8 @@ QString freeStamp(const QString& folder, const QStringList& files, const QString
     }
 }
 
+QString bytesText(qint64 bytes) { return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat); }
+
 // Sets a copy of `path` and of each file of `beside` aside in its folder;
 // the copies' paths, the file's first. Throws Refused when one could not be
 // made, leaving none of the set.
@@ -88,7 +102,24 @@ QStringList setAside(const QString& path, const QStringList& beside)
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
     QStringList files{info.fileName()};
-    for (const QString& file : beside) files << QFileInfo(file).fileName();
+    qint64 needed = info.size();
+    for (const QString& file : beside) {
+        files << QFileInfo(file).fileName();
+        needed += QFileInfo(file).size();
+    }
+    const auto refuse = [&](const QString& why) {
+        return Refused(db::GenericFailure,
+                       QStringLiteral("The database '%1' was not opened, and nothing was written to it.")
+                           .arg(QDir::toNativeSeparators(path)),
+                       QStringLiteral("The file %1 lies beside it, and a copy of the two (%2) could not be set aside "
+                                      "before opening them: %3")
+                           .arg(files.mid(1).join(QStringLiteral(", ")), bytesText(needed), why));
+    };
+    const QStorageInfo disk(folder);
+    if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < needed)
+        throw refuse(QStringLiteral("they need %1 of free space in %2, and %3 is free. Make room there and start the "
+                                    "program again.")
+                         .arg(bytesText(needed), QDir::toNativeSeparators(folder), bytesText(disk.bytesAvailable())));
     const std::vector<QStringList> earlier = SetsKept(path);
     const QString stamp = freeStamp(folder, files, earlier.empty() ? QString() : stampOf(path, earlier.front().front()));
     QStringList copies;
@@ -97,12 +128,7 @@ QStringList setAside(const QString& path, const QStringList& beside)
         QString failure;
         if (!copyPrivately(folder + QLatin1Char('/') + file, copy, &failure)) {
             for (const QString& made : copies) QFile::remove(made);
-            throw Refused(db::GenericFailure,
-                          QStringLiteral("The database '%1' was not opened, and nothing was written to it.")
-                              .arg(QDir::toNativeSeparators(path)),
-                          QStringLiteral("The file %1 lies beside it, and a copy of the two could not be set aside "
-                                         "before opening them: %2")
-                              .arg(files.mid(1).join(QStringLiteral(", ")), failure));
+            throw refuse(failure);
         }
         copies << copy;
     }
@@ -111,6 +137,53 @@ QStringList setAside(const QString& path, const QStringList& beside)
     for (size_t n = kSetsKept; n < kept.size(); ++n)
         for (const QString& copy : kept[n]) QFile::remove(copy);
     return copies;
+}
+
+// True when the file at `path` reads whole through what lies beside it, on a
+// connection that writes nothing (not even the log into the file at its
+// close). `path` is a copy set aside: the files the engine makes beside it
+// go with the connection.
+bool readsWhole(const QString& path, const QString& password, bool isCopy)
+{
+    bool whole = false;
+    try {
+        db::Database reader;
+        reader.open(path, password, db::Database::OpenMode::ReadOnly);
+        whole = reader.quickCheck().isEmpty();
+    } catch (const db::Error&) {
+        // Not readable at all.
+    }
+    if (isCopy)
+        for (const char* ending : {"-wal", "-shm"}) QFile::remove(path + QLatin1String(ending));
+    return whole;
+}
+
+// Sets a copy of the file and of what lies beside it aside, and reads the
+// file through: one that is not whole is refused, and the log is blamed only
+// when the file reads whole without it.
+void checkBeforeOpening(const QString& path, const QString& password, const QStringList& beside)
+{
+    const QStringList copies = setAside(path, beside);
+    if (readsWhole(path, password, false)) return;
+    QStringList besideNames;
+    for (const QString& file : beside) besideNames << QFileInfo(file).fileName();
+    const QString names = besideNames.join(QStringLiteral(", "));
+    QStringList copyNames;
+    for (const QString& copy : copies) copyNames << QDir::toNativeSeparators(copy);
+    const QString kept = QStringLiteral("Nothing was written to it. A copy of each was set aside: %1.")
+                             .arg(copyNames.join(QStringLiteral(", ")));
+    if (readsWhole(copies.front(), password, true))
+        throw Refused(db::NotADatabase,
+                      QStringLiteral("Cannot open database '%1'. It cannot be read whole with the file %2 beside it.")
+                          .arg(QDir::toNativeSeparators(path), names),
+                      kept + QStringLiteral(" If %1 belongs to another database, move it out of the folder and start "
+                                            "the program again.")
+                                 .arg(names));
+    throw Refused(db::NotADatabase,
+                  QStringLiteral("Cannot open database '%1'. It is damaged: it cannot be read whole, with or without "
+                                 "the file %2 beside it.")
+                      .arg(QDir::toNativeSeparators(path), names),
+                  kept);
 }
 
 } // namespace
@@ -149,35 +222,22 @@ std::vector<QStringList> SetsKept(const QString& path)
 void Open(db::Database& database, const QString& path, const QString& password)
 {
     const QStringList beside = FilesBeside(path);
-    if (!beside.isEmpty() && QFileInfo(path).isFile()) {
-        const QStringList copies = setAside(path, beside);
-        // Read through once by a connection that writes nothing: a log that
-        // does not fit the file is found here, and its close cannot copy the
-        // log into the file.
-        bool whole = false;
-        try {
-            db::Database reader;
-            reader.open(path, password, db::Database::OpenMode::ReadOnly);
-            whole = reader.quickCheck().isEmpty();
-        } catch (const db::Error&) {
-            // Not readable with what lies beside it: refused below.
-        }
-        if (!whole) {
-            QStringList besideNames;
-            for (const QString& file : beside) besideNames << QFileInfo(file).fileName();
-            const QString names = besideNames.join(QStringLiteral(", "));
-            QStringList copyNames;
-            for (const QString& copy : copies) copyNames << QDir::toNativeSeparators(copy);
-            throw Refused(db::NotADatabase,
-                          QStringLiteral("Cannot open database '%1'. It cannot be read whole with the file %2 "
-                                         "beside it.")
-                              .arg(QDir::toNativeSeparators(path), names),
-                          QStringLiteral("Nothing was written to it. A copy of each was set aside: %1. If %2 belongs "
-                                         "to another database, move it out of the folder and start the program again.")
-                              .arg(copyNames.join(QStringLiteral(", ")), names));
-        }
-    }
+    // The log of a copy of the program that is running is that copy's own,
+    // not a stray one: it is neither copied nor checked.
+    if (!beside.isEmpty() && QFileInfo(path).isFile() && !db::isOpenAnywhere(path))
+        checkBeforeOpening(path, password, beside);
     database.open(path, password);
+    // A file the engine can only read would take the user's typing and
+    // drop it at the first save.
+    if (!database.writable()) {
+        database.close();
+        throw Refused(db::NotWritable,
+                      QStringLiteral("The database '%1' cannot be written, so nothing typed could be kept.")
+                          .arg(QDir::toNativeSeparators(path)),
+                      QStringLiteral("It was not opened. The file (or its log beside it) may be read-only, marked as "
+                                     "unchangeable, or on a disk that cannot be written: make it writable and start "
+                                     "the program again."));
+    }
 }
 
 } // namespace DatabaseAtStart

@@ -13,10 +13,12 @@ class Database;
 // Opening quilry.dat at start never makes it worse. A log (-wal) or journal
 // (-journal) that lies beside the file is applied to it by the engine: one
 // left by a program that was ended completes the file, but one from another
-// folder writes another file's pages into it. So when one lies there, a copy
-// of the file and of it is set aside first, and the file is read through on
-// a connection that cannot write; when that fails, the file and what lies
-// beside it are left exactly as they were.
+// folder writes another file's pages into it. So when one lies there and no
+// running copy of the program has the file open (its log is its own), a
+// copy of the file and of it is set aside first, and the file is read
+// through on a connection that cannot write; when that fails, the file and
+// what lies beside it are left exactly as they were. A file the engine can
+// only read is not opened either: what the user typed could not be kept.
 namespace DatabaseAtStart {
 
 // How many sets of copies are kept in the folder; older ones go.
@@ -47,8 +49,9 @@ std::vector<QStringList> SetsKept(const QString& path);
 
 // Opens `path` in `database` as its Existing mode does, after the care
 // above. Throws Refused when a log or journal lies beside the file and the
-// file cannot be read whole with it, or a copy could not be set aside; any
-// other failure to open as Database::open does.
+// file cannot be read whole with it, when a copy could not be set aside, or
+// when the file cannot be written; any other failure to open as
+// Database::open does.
 void Open(db::Database& database, const QString& path, const QString& password);
 
 } // namespace DatabaseAtStart

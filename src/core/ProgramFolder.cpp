@@ -59,7 +59,8 @@ bool layOutEmptyDatabase(const QString& folder, QString* failure)
         if (std::rename(QFile::encodeName(staging).constData(), QFile::encodeName(file).constData()) != 0)
             throw db::Error(db::GenericFailure, QStringLiteral("Could not replace the empty file %1.").arg(file));
     } catch (const db::Error& e) {
-        QFile::remove(staging);
+        // The engine's files beside it go too (its connection is closed by now).
+        for (const char* ending : {"", "-wal", "-shm", "-journal"}) QFile::remove(staging + QLatin1String(ending));
         if (failure) *failure = e.description();
         return false;
     }

@@ -48,6 +48,7 @@ void clsDBC::Connect()
     const QString source = QStringLiteral("clsDBC.Connect");
     // Readers of an earlier connection go with it.
     SearchReaders::Close();
+    refused_ = false;
     for (int repairs = 0;; ++repairs) {
         auto database = std::make_unique<db::Database>();
         try {
@@ -69,6 +70,7 @@ void clsDBC::Connect()
         } catch (const DatabaseAtStart::Refused& e) {
             // The file is left as it was for the user to decide: the
             // compaction program would write into it.
+            refused_ = true;
             report(e.number(), source, e.more(), false, ErrorInfo::from(e));
             return;
         } catch (const db::Error& e) {

@@ -17,6 +17,9 @@ public:
     db::Database* Database() const;
     bool ConnectIs() const;
     void Connect();
+    // True when Connect left a database that is there unopened on purpose
+    // (see DatabaseAtStart) and told the user why.
+    bool Refused() const { return refused_; }
 
     void ExecuteActionQuery(const QString& psSQL, const db::Params& params = {});
     // A dynaset when pbReadOnly is false, else a snapshot; nullptr on failure.
@@ -25,6 +28,7 @@ public:
 private:
     void CloseDatabase();
     std::unique_ptr<db::Database> database_;
+    bool refused_ = false;
 };
 
 // The program's open database; throws error 1 when it is not connected.

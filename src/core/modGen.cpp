@@ -109,6 +109,13 @@ int Main(const QString& commandLine)
     gErrors = std::make_unique<clsErrors>();
     gDBC = std::make_unique<clsDBC>();
     gDBC->Connect();
+    // A database that is there but could not be used as it is: the user has
+    // been told why, and a log-in could only fail after it.
+    if (gDBC->Refused()) {
+        ui::setScreenPointer(ui::Pointer::Default);
+        ReleaseGlobals();
+        return 1;
+    }
 
     gUserOptions = std::make_unique<clsUserOptions>();
     gDateOptions = std::make_unique<clsDateOptions>();

@@ -3,6 +3,7 @@
 
 #include "accounts/frmPassword.h"
 #include "platform/ui/OleColor.h"
+#include "platform/ui/OneLineBox.h"
 #include "platform/ui/TextFields.h"
 #include "platform/ui/Twips.h"
 
@@ -153,6 +154,8 @@ void frmOptions::BuildSecurityTab()
         box->setMaxLength(frmPassword::kMaxLength);
         // The menu's paste would add to the mask instead of replacing it.
         box->setContextMenuPolicy(Qt::NoContextMenu);
+        // A pasted line break would become part of the answer, which no one could type.
+        ui::keepToOneLine(box);
     }
 
     // As laid out: the dependent controls wait for their boxes to be

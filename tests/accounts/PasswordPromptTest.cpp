@@ -1,6 +1,8 @@
 #include "accounts/frmPassword.h"
 #include "platform/ui/Interaction.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -102,4 +104,36 @@ TEST_F(PasswordPromptTest, ModesLayOutTheWindow)
     }
     // The next use starts fresh.
     EXPECT_EQ(ui::defaultInstance<frmPassword>().Caption(), "Login");
+}
+
+// Pasting a copied line into the prompt's masked boxes (Ctrl+V) takes it up
+// to its line break, at log-in, at the failsafe question and for a new
+// password typed twice.
+TEST_F(PasswordPromptTest, APastedLineBreakIsNoPartOfWhatIsEntered)
+{
+    const auto paste = [](QLineEdit* box, const QString& text) {
+        QApplication::clipboard()->setText(text);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    };
+    EXPECT_EQ(ask(frmPassword::ModePassword, [&](frmPassword& p) {
+                  p.show();
+                  paste(p.txtPassword[0], QStringLiteral("ab12cd34\n"));
+                  QTest::keyClick(p.txtPassword[0], Qt::Key_Return);
+              }),
+              std::optional<QString>(QStringLiteral("ab12cd34")));
+    EXPECT_EQ(ask(frmPassword::ModeFailSafe, [&](frmPassword& p) {
+                  p.show();
+                  paste(p.txtPassword[1], QStringLiteral("Rex\r\n"));
+                  QTest::keyClick(p.txtPassword[1], Qt::Key_Return);
+              }),
+              std::optional<QString>(QStringLiteral("Rex")));
+    EXPECT_EQ(ask(frmPassword::ModeChangePassword, [&](frmPassword& p) {
+                  p.show();
+                  paste(p.txtPassword[0], QStringLiteral("ab12cd34\n"));
+                  paste(p.txtConfirm, QStringLiteral("ab12cd34\nsecond line"));
+                  QTest::mouseClick(p.cmdGo[0], Qt::LeftButton);
+              }),
+              std::optional<QString>(QStringLiteral("ab12cd34")));
+    EXPECT_TRUE(hook_.messages.empty());
 }

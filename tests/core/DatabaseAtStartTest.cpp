@@ -4,20 +4,92 @@
 #include "core/clsDBC.h"
 #include "core/clsErrors.h"
 #include "core/clsProgramInfo.h"
+#include "core/modGen.h"
 #include "platform/db/Database.h"
 #include "platform/db/Identifier.h"
 #include "platform/os/Clock.h"
+#include "support/ChildRun.h"
 #include "support/FileMode.h"
 #include "support/FileSizeLimit.h"
 #include "support/LeftBehind.h"
+#include "support/SmallDisk.h"
 #include "support/TestProgramFolder.h"
+#include "support/Unchangeable.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QProcess>
+#include <QStorageInfo>
 #include <functional>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// The program folder a running copy of the program works on, in its
+// environment, and the line it writes once it has the database open.
+const char* const kRunningCopyHome = "QUILLORY_RUNNING_COPY_HOME";
+const char* const kHasItOpen = "THE RUNNING COPY HAS THE DATABASE OPEN";
+
+// Another copy of the program on the same folder: this test program run
+// again as a child, which opens the database, saves a new account "bea" (its
+// log then holds that commit) and keeps the database open until its input
+// ends or it is killed.
+class RunningCopy {
+public:
+    explicit RunningCopy(const QString& folder)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kRunningCopyHome), folder);
+        environment.insert(QStringLiteral("QUILLORY_HOME"), folder);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        startThisTestProgram(process_, QStringLiteral("RunningCopyChild.HoldsTheDatabaseOpen"), environment);
+        while (!output_.contains(kHasItOpen) && process_.waitForReadyRead(60000)) output_ += process_.readAll();
+    }
+    ~RunningCopy()
+    {
+        if (process_.state() != QProcess::NotRunning) kill();
+    }
+
+    bool hasItOpen() const { return output_.contains(kHasItOpen); }
+    std::string output() const { return output_.toStdString(); }
+    // Ends it as a user would: its close applies its log to the file.
+    bool end()
+    {
+        process_.closeWriteChannel();
+        const bool ended = process_.waitForFinished(60000);
+        output_ += process_.readAll();
+        return ended && process_.exitCode() == 0;
+    }
+    // Ends it as a crash would, its log left behind.
+    void kill()
+    {
+        process_.kill();
+        process_.waitForFinished(60000);
+    }
+
+private:
+    QProcess process_;
+    QByteArray output_;
+};
+
+// The bytes this process has read from files so far.
+qint64 bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
 
 // A program folder laid out and started with an account in it.
 class DatabaseAtStartTest : public ProgramFolderTest {
@@ -60,6 +132,33 @@ protected:
         gDBC = std::make_unique<clsDBC>();
         gDBC->Connect();
     }
+
+    // What a start's connection cost: the time and the bytes read.
+    struct StartCost {
+        double seconds = 0;
+        qint64 bytesRead = 0;
+    };
+    StartCost timedConnect()
+    {
+        const qint64 readBefore = bytesReadSoFar();
+        QElapsedTimer timer;
+        timer.start();
+        connect();
+        return {double(timer.nsecsElapsed()) / 1e9, bytesReadSoFar() - readBefore};
+    }
+
+    // Makes the database about `megabytes` large, as a diary of some years is.
+    void grow(int megabytes)
+    {
+        db::Database database;
+        database.open(databaseFile(), key());
+        database.execute(QStringLiteral("CREATE TABLE bulk (b BLOB)"));
+        database.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                        "INSERT INTO bulk SELECT randomblob(65536) FROM n"),
+                         {qint64(megabytes) * 16});
+    }
+
+    QStringList savedFiles() const { return QDir(folder_).entryList({QStringLiteral("*.saved*")}, QDir::Files); }
 };
 
 void newTable(db::Database& database)
@@ -192,3 +291,275 @@ TEST_F(DatabaseAtStartTest, NoCopyNoOpening)
     EXPECT_TRUE(DatabaseAtStart::SetsKept(databaseFile()).empty());
     EXPECT_TRUE(QDir(folder_).entryList({QStringLiteral("*.saved")}).isEmpty()) << "no part of a copy is left";
 }
+
+// Runs only as the child of the tests below: the running copy.
+TEST(RunningCopyChild, HoldsTheDatabaseOpen)
+{
+    if (qEnvironmentVariableIsEmpty(kRunningCopyHome)) GTEST_SKIP() << "runs only as the running copy of a test";
+    const QString folder = qEnvironmentVariable(kRunningCopyHome);
+    db::Database database;
+    database.open(folder + QStringLiteral("/quilry.dat"), db::passwordFromConnect(clsProgramInfo().DatabasePassword()));
+    database.execute(QStringLiteral("INSERT INTO USERS (UserName) VALUES ('bea')"));
+    std::cout << kHasItOpen << std::endl;
+    for (std::string line; std::getline(std::cin, line);) {
+    }
+}
+
+// The log of a copy of the program that is running is its own: a start
+// beside it sets nothing aside, reads no more than a start without it (a
+// copy and a check would read the whole file twice), and sees what that copy
+// saved.
+TEST_F(DatabaseAtStartTest, AStartBesideARunningCopyLeavesItsLogAlone)
+{
+    grow(24);
+    const qint64 size = QFileInfo(databaseFile()).size();
+    RunningCopy running(folder_);
+    ASSERT_TRUE(running.hasItOpen()) << running.output();
+    ASSERT_FALSE(DatabaseAtStart::FilesBeside(databaseFile()).isEmpty()) << "its log holds what it saved";
+
+    // Each start sees both accounts, the running copy's too.
+    const auto start = [&] {
+        const StartCost cost = timedConnect();
+        EXPECT_TRUE(gDBC->ConnectIs());
+        EXPECT_EQ(accounts(), (QStringList{QStringLiteral("ann"), QStringLiteral("bea")}));
+        gDBC.reset();
+        return cost;
+    };
+    const StartCost beside = start();
+    ASSERT_TRUE(running.end()) << running.output();
+    ASSERT_TRUE(DatabaseAtStart::FilesBeside(databaseFile()).isEmpty()) << "its close applied its log";
+    const StartCost without = start();
+
+    EXPECT_TRUE(hook_.messages.empty());
+    EXPECT_TRUE(DatabaseAtStart::SetsKept(databaseFile()).empty());
+    EXPECT_TRUE(savedFiles().isEmpty()) << savedFiles().join(QLatin1Char(' ')).toStdString();
+    std::cout << "start beside the running copy: " << beside.seconds << " s, " << beside.bytesRead
+              << " bytes read; without: " << without.seconds << " s, " << without.bytesRead << " bytes read; file "
+              << size << " bytes" << std::endl;
+    EXPECT_LT(beside.bytesRead, without.bytesRead + size / 8);
+    EXPECT_LT(beside.seconds, 2 * without.seconds + 0.25);
+}
+
+// A copy of the program that was ended (killed) leaves its log: the next
+// start sets a copy of the two aside and keeps what that copy saved.
+TEST_F(DatabaseAtStartTest, AStartAfterACrashKeepsTheLogsCommits)
+{
+    RunningCopy running(folder_);
+    ASSERT_TRUE(running.hasItOpen()) << running.output();
+    running.kill();
+    ASSERT_FALSE(DatabaseAtStart::FilesBeside(databaseFile()).isEmpty());
+    const QByteArray database = bytesOf(databaseFile());
+    const QByteArray log = bytesOf(logFile());
+
+    connect();
+    ASSERT_TRUE(gDBC->ConnectIs());
+    EXPECT_EQ(accounts(), (QStringList{QStringLiteral("ann"), QStringLiteral("bea")}));
+    gDBC.reset();
+
+    EXPECT_TRUE(hook_.messages.empty());
+    const std::vector<QStringList> sets = DatabaseAtStart::SetsKept(databaseFile());
+    ASSERT_EQ(sets.size(), 1u);
+    ASSERT_EQ(sets[0].size(), 2);
+    EXPECT_EQ(bytesOf(sets[0][0]), database);
+    EXPECT_EQ(bytesOf(sets[0][1]), log);
+}
+
+// A file that cannot be read whole, with or without its own log, is damaged
+// itself: the message does not send the user to take the log away (which
+// would drop what it holds); the file and its log stay as they were.
+TEST_F(DatabaseAtStartTest, ADamagedFileIsNotBlamedOnItsLog)
+{
+    grow(2);
+    const LeftBehind ended = LeftBehind::after(databaseFile(), [](db::Database& database) {
+        database.execute(QStringLiteral("INSERT INTO USERS (UserName) VALUES ('bea')"));
+    });
+    ASSERT_FALSE(ended.log.isEmpty());
+    // A page in the middle of the bulk, which the log does not hold.
+    QByteArray damaged = ended.database;
+    const qsizetype middle = damaged.size() / 2 / 4096 * 4096;
+    for (qsizetype i = middle; i < middle + 4096; ++i) damaged[i] = char(damaged[i] ^ 0x5a);
+    ASSERT_TRUE(putBytes(databaseFile(), damaged));
+    ASSERT_TRUE(putBytes(logFile(), ended.log));
+
+    connect();
+    EXPECT_FALSE(gDBC->ConnectIs());
+    gDBC.reset();
+
+    EXPECT_EQ(bytesOf(databaseFile()), damaged);
+    EXPECT_EQ(bytesOf(logFile()), ended.log);
+    ASSERT_EQ(hook_.messages.size(), 1u);
+    const QString message = hook_.messages[0].prompt;
+    EXPECT_TRUE(message.contains(QStringLiteral("damaged"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("move it out"))) << message.toStdString();
+    const std::vector<QStringList> sets = DatabaseAtStart::SetsKept(databaseFile());
+    ASSERT_EQ(sets.size(), 1u);
+    for (const QString& copy : sets[0]) EXPECT_TRUE(message.contains(copy)) << message.toStdString();
+    EXPECT_EQ(savedFiles().size(), 2) << "nothing of the engine's is left beside the copies";
+}
+
+// Without room for the copies, the start is refused before any copy is
+// begun, and the message names the space they need.
+TEST_F(DatabaseAtStartTest, ARefusalForSpaceNamesTheSpaceNeeded)
+{
+    const QString small = temp_.path() + QStringLiteral("/small");
+    const SmallDisk disk(small, 8 * 1024 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a small disk needs the right to";
+    const QString file = small + QStringLiteral("/quilry.dat");
+    ASSERT_TRUE(QFile::copy(databaseFile(), file));
+    const LeftBehind ended = LeftBehind::after(file, [](db::Database& database) {
+        database.execute(QStringLiteral("INSERT INTO USERS (UserName) VALUES ('bea')"));
+    });
+    ASSERT_TRUE(putBytes(file, ended.database));
+    ASSERT_TRUE(putBytes(file + QStringLiteral("-wal"), ended.log));
+    const qint64 needed = ended.database.size() + ended.log.size();
+    // The disk filled up to half of what the copies need.
+    const qint64 room = QStorageInfo(small).bytesAvailable();
+    ASSERT_GT(room, needed);
+    ASSERT_TRUE(putBytes(small + QStringLiteral("/filler"), QByteArray(room - needed / 2, 'x')));
+
+    db::Database database;
+    try {
+        DatabaseAtStart::Open(database, file, key());
+        FAIL() << "opened without room for its copies";
+    } catch (const DatabaseAtStart::Refused& e) {
+        const QString message = e.whole();
+        EXPECT_TRUE(message.contains(QLocale().formattedDataSize(needed, 1, QLocale::DataSizeTraditionalFormat)))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("free space"))) << message.toStdString();
+    }
+    EXPECT_FALSE(database.isOpen());
+    EXPECT_EQ(bytesOf(file), ended.database);
+    EXPECT_EQ(QDir(small).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("filler"), QStringLiteral("quilry.dat"), QStringLiteral("quilry.dat-wal")}));
+}
+
+namespace {
+
+// How the database comes to be one the engine can only read.
+enum class Unwritable { UnchangeableFile, UnchangeableLog, AnotherOwnersFile };
+
+struct UnwritableCase {
+    const char* what;
+    Unwritable how;
+    const char* commandLine;  // an account to log in to, or none
+};
+
+// The user a start runs as when the database belongs to another.
+constexpr uid_t kOtherUser = 65534;
+const char* const kStartAsOtherUser = "QUILLORY_START_AS_OTHER_USER";
+
+// What a start of the program showed: its messages and its modal windows.
+void expectOneMessageNamingTheFile(const ui::RecordingHook& hook, const QString& file)
+{
+    ASSERT_EQ(hook.messages.size(), 1u);
+    const QString message = hook.messages[0].prompt;
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(file))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("cannot be written"))) << message.toStdString();
+    EXPECT_TRUE(hook.modalForms.empty()) << "no log-in window";
+}
+
+class UnwritableDatabaseTest : public DatabaseAtStartTest, public testing::WithParamInterface<UnwritableCase> {
+protected:
+    void TearDown() override
+    {
+        modGen::ReleaseGlobals();
+        DatabaseAtStartTest::TearDown();
+    }
+
+    // Starts the program on this folder as another user, in a child
+    // process: this test program run again.
+    void startAsAnotherUser(const char* commandLine)
+    {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kStartAsOtherUser), QString::fromLatin1(commandLine));
+        environment.insert(QStringLiteral("QUILLORY_HOME"), folder_);
+        environment.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp"));
+        environment.insert(QStringLiteral("HOME"), QStringLiteral("/tmp"));
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setChildProcessModifier([] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0) ::_exit(97);
+        });
+        startThisTestProgram(child, QStringLiteral("AnotherUsersStart.IsRefusedWithOneMessage"), environment);
+        QString output;
+        EXPECT_TRUE(passedInChild(child, &output)) << output.toStdString();
+    }
+};
+
+} // namespace
+
+// Runs only as the child of the test below: a start as a user the database
+// file does not belong to.
+TEST(AnotherUsersStart, IsRefusedWithOneMessage)
+{
+    if (!qEnvironmentVariableIsSet(kStartAsOtherUser)) GTEST_SKIP() << "runs only as the child of a test";
+    ui::RecordingHook hook;
+    ui::setHook(&hook);
+    EXPECT_EQ(modGen::Main(qEnvironmentVariable(kStartAsOtherUser)), 1);
+    expectOneMessageNamingTheFile(hook, programFolder() + QStringLiteral("/quilry.dat"));
+    EXPECT_EQ(gDBC, nullptr);
+    ui::setHook(nullptr);
+}
+
+// A database the engine would only read is found out at start: one message
+// names the file, and the program ends before anyone can type into it.
+TEST_P(UnwritableDatabaseTest, IsRefusedAtStartWithOneMessage)
+{
+    const UnwritableCase c = GetParam();
+    std::optional<Unchangeable> unchangeable;
+    switch (c.how) {
+    case Unwritable::UnchangeableFile: unchangeable.emplace(databaseFile()); break;
+    case Unwritable::UnchangeableLog: {
+        const LeftBehind ended = LeftBehind::after(databaseFile(), [](db::Database& database) {
+            database.execute(QStringLiteral("INSERT INTO USERS (UserName) VALUES ('bea')"));
+        });
+        ASSERT_TRUE(putBytes(databaseFile(), ended.database));
+        ASSERT_TRUE(putBytes(logFile(), ended.log));
+        unchangeable.emplace(logFile());
+        break;
+    }
+    case Unwritable::AnotherOwnersFile: {
+        // The program makes its own user's files writable for them at start:
+        // a file only read is one that belongs to someone else. The folder
+        // is the other user's, the file root's, which only root can set up.
+        if (::geteuid() != 0) GTEST_SKIP() << "giving files to another user needs root";
+        const QByteArray home = QFile::encodeName(folder_);
+        ASSERT_EQ(::chmod(QFile::encodeName(temp_.path()).constData(), 0711), 0);
+        QDirIterator entries(folder_, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+        while (entries.hasNext())
+            ASSERT_EQ(::lchown(QFile::encodeName(entries.next()).constData(), kOtherUser, kOtherUser), 0);
+        ASSERT_EQ(::chown(home.constData(), kOtherUser, kOtherUser), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(databaseFile()).constData(), 0, 0), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(databaseFile()).constData(), 0644), 0);
+        break;
+    }
+    }
+    if (unchangeable && !unchangeable->marked())
+        GTEST_SKIP() << "marking a file unchangeable needs the right to and a file system that keeps the mark";
+    const QByteArray before = bytesOf(databaseFile());
+
+    if (c.how == Unwritable::AnotherOwnersFile) {
+        startAsAnotherUser(c.commandLine);
+    } else {
+        EXPECT_EQ(modGen::Main(QString::fromLatin1(c.commandLine)), 1);
+        expectOneMessageNamingTheFile(hook_, databaseFile());
+        EXPECT_EQ(gDBC, nullptr);
+    }
+    EXPECT_EQ(bytesOf(databaseFile()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnwritableDatabaseTest,
+    testing::Values(UnwritableCase{"unchangeable file", Unwritable::UnchangeableFile, ""},
+                    UnwritableCase{"unchangeable file, an account named", Unwritable::UnchangeableFile, "ann"},
+                    UnwritableCase{"unchangeable log beside it", Unwritable::UnchangeableLog, ""},
+                    UnwritableCase{"another owner's file", Unwritable::AnotherOwnersFile, ""},
+                    UnwritableCase{"another owner's file, an account named", Unwritable::AnotherOwnersFile, "ann"}),
+    [](const testing::TestParamInfo<UnwritableCase>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        return name;
+    });

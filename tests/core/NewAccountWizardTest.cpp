@@ -11,6 +11,8 @@
 #include "platform/ui/Twips.h"
 #include "support/TestProgramFolder.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTextBlock>
@@ -396,6 +398,44 @@ TEST_F(NewAccountWizardTest, FinishCreatesTheAccountAndEndsTheModalShow)
     // The log-in window's own unload does not end the program.
     w.Unload();
     EXPECT_FALSE(hook_.endedWith.has_value());
+}
+
+// A password and an answer pasted with the line break of the line they were
+// copied from (Ctrl+V into each masked box) are taken up to it: the account
+// opens with what can be typed.
+TEST_F(NewAccountWizardTest, APastedLineBreakIsNoPartOfThePasswordOrTheAnswer)
+{
+    runWizard([&](frmNewAccount& w) {
+        const auto paste = [](QLineEdit* box, const QString& text) {
+            QApplication::clipboard()->setText(text);
+            QTest::mouseClick(box, Qt::LeftButton);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        };
+        QTest::mouseClick(w.cmdAction[1], Qt::LeftButton);
+        QTest::mouseClick(w.txtUserName, Qt::LeftButton);
+        QTest::keyClicks(w.txtUserName, QStringLiteral("Hale"));
+        QTest::mouseClick(w.cmdAction[1], Qt::LeftButton);
+        paste(w.txtPassword, QStringLiteral("ab12cd34\n"));
+        paste(w.txtConfirmPassword, QStringLiteral("ab12cd34\n"));
+        QTest::mouseClick(w.cmdAction[1], Qt::LeftButton);
+        QTest::keyClick(w.chkSecurity[1], Qt::Key_Space);
+        QTest::mouseClick(w.txtFailSafe[0], Qt::LeftButton);
+        QTest::keyClicks(w.txtFailSafe[0], QStringLiteral("Town?"));
+        paste(w.txtFailSafe[1], QStringLiteral("Oslo\r\n"));
+        paste(w.txtConfirmAnswer, QStringLiteral("Oslo\r\nfrom a list of towns"));
+        QTest::mouseClick(w.cmdAction[1], Qt::LeftButton);
+        QTest::mouseClick(w.cmdAction[0], Qt::LeftButton);
+    });
+    ASSERT_EQ(hook_.messages.size(), 1u);
+    EXPECT_EQ(hook_.messages[0].title, QStringLiteral("Success!")) << hook_.messages[0].prompt.toStdString();
+    EXPECT_EQ(wizard().PasswordGet(), QStringLiteral("ab12cd34"));
+    auto user = gDBC->Database()->openRecordset(QStringLiteral("SELECT * FROM USERS WHERE UserName = 'Hale'"),
+                                                db::RecordsetKind::Snapshot);
+    ASSERT_EQ(user->RecordCount(), 1);
+    const QString password = user->Fields(QStringLiteral("Password")).asText();
+    EXPECT_TRUE(AccountSecret::Verify(password, QStringLiteral("ab12cd34")));
+    EXPECT_FALSE(AccountSecret::Verify(password, QStringLiteral("ab12cd34\n")));
+    EXPECT_TRUE(AccountSecret::Verify(user->Fields(QStringLiteral("FailSafeAnswer")).asText(), QStringLiteral("Oslo")));
 }
 
 TEST_F(NewAccountWizardTest, AnAccountWithoutPasswordIsLoggedInWithNone)

@@ -2,6 +2,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Recordset.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestProgramFolder.h"
 
 #include <QDir>
@@ -52,6 +53,23 @@ TEST_F(SetupTest, AnExistingFolderIsLeftAsItIs)
     layOut();
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("quilry.dat"))));
     EXPECT_EQ(readFile(QStringLiteral("mine.txt")), "keep");
+}
+
+// An empty database file that cannot be laid out (the disk full) is left as
+// it was, with nothing of the attempt beside it; the reason is given.
+TEST_F(SetupTest, AFailedLayOutOfAnEmptyDatabaseLeavesNothingBehind)
+{
+    layOut();
+    ASSERT_TRUE(QFile::resize(path(QStringLiteral("quilry.dat")), 0));
+    QString failure;
+    {
+        const FileSizeLimit full(16 * 1024);
+        EXPECT_FALSE(layOutProgramFolder(folder_, &failure));
+    }
+    EXPECT_FALSE(failure.isEmpty());
+    EXPECT_EQ(QFileInfo(path(QStringLiteral("quilry.dat"))).size(), 0);
+    EXPECT_EQ(QDir(folder_).entryList({QStringLiteral("quilry.dat*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("quilry.dat")});
 }
 
 TEST_F(SetupTest, DatabaseShipsTheDefaultRows)

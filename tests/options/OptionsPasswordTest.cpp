@@ -6,7 +6,9 @@
 #include "core/clsSecurityOptions.h"
 #include "core/clsUserOptions.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
 
@@ -351,5 +353,37 @@ TEST_F(OptionsPasswordTest, AFailedAnswerChangeIsShownAndTheOldAnswerStays)
     database().execute(QStringLiteral("DROP TRIGGER no_unwraps"));
     SafeKey::Wipe();
     ASSERT_TRUE(loginByAnswer(QStringLiteral("ann"), QStringLiteral("Rex")));
+    EXPECT_EQ(readEntry(), QStringLiteral("locker 12-34"));
+}
+
+// A new password and a failsafe answer pasted with the line break of the
+// line they were copied from (Ctrl+V into each masked box) are stored
+// without it: the account opens with what can be typed.
+TEST_F(OptionsPasswordTest, APastedLineBreakIsNoPartOfANewPasswordOrAnswer)
+{
+    const auto paste = [](QLineEdit* box, const QString& text) {
+        QApplication::clipboard()->setText(text);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    };
+    changePassword([&](frmPassword& prompt) {
+        paste(prompt.txtPassword[0], QStringLiteral("n3w pass\n"));
+        paste(prompt.txtConfirm, QStringLiteral("n3w pass\r\n"));
+        click(prompt.cmdGo[0]);
+    });
+    EXPECT_TRUE(hook_.messages.empty());
+    EXPECT_TRUE(AccountSecret::Verify(storedPassword(), QStringLiteral("n3w pass")));
+
+    showOptions([&](frmOptions& d) {
+        clickTab(d, 3);
+        paste(d.txtAnswer, QStringLiteral("Fido\n"));
+        paste(d.txtConfirmAnswer, QStringLiteral("Fido\n"));
+        EXPECT_EQ(d.txtAnswer->text(), QStringLiteral("Fido"));
+        click(d.cmdOK);
+    });
+    EXPECT_TRUE(hook_.messages.empty());
+    EXPECT_TRUE(AccountSecret::Verify(storedAnswer(), QStringLiteral("Fido")));
+    clsLogout().DoLogout();
+    ASSERT_TRUE(loginByAnswer(QStringLiteral("ann"), QStringLiteral("Fido")));
     EXPECT_EQ(readEntry(), QStringLiteral("locker 12-34"));
 }

@@ -17,6 +17,9 @@ namespace db {
 
 namespace {
 
+// How long a statement waits for another connection's lock.
+constexpr int kBusyMilliseconds = 2000;
+
 int compareFolded(void*, int leftSize, const void* left, int rightSize, const void* right)
 {
     const QString a = foldCase(QString::fromUtf8(static_cast<const char*>(left), leftSize));
@@ -116,7 +119,9 @@ void Database::open(const QString& path, const QString& password, OpenMode mode)
     }
     handle_ = handle;
     path_ = path;
-    sqlite3_busy_timeout(handle_, 2000);
+    file_ = identityOf(path);
+    OpenFiles::add(file_);
+    sqlite3_busy_timeout(handle_, kBusyMilliseconds);
     sqlite3_extended_result_codes(handle_, 1);
     // The engine's NOCASE folds only the ASCII letters; a query that must
     // match text as `FindFirst` does says COLLATE FOLDED.
@@ -166,8 +171,12 @@ void Database::open(const QString& path, const QString& password, OpenMode mode)
 
 void Database::close()
 {
-    if (handle_) sqlite3_close_v2(handle_);
+    if (handle_) {
+        sqlite3_close_v2(handle_);
+        OpenFiles::remove(file_);
+    }
     handle_ = nullptr;
+    file_ = {};
     savepointDepth_ = 0;
     forgetTableInfo();
 }
@@ -336,6 +345,20 @@ QString Database::uniqueTableName(const QString& text)
     QString candidate = base;
     for (int n = 2; tableExists(candidate); ++n) candidate = base + QString::number(n);
     return candidate;
+}
+
+bool Database::writable()
+{
+    requireOpen();
+    if (sqlite3_db_readonly(handle_, "main") == 1) return false;
+    // Only taking the write lock finds a log that can only be read. Another
+    // connection holding that lock is no sign of a file that cannot be
+    // written: it is not waited for.
+    sqlite3_busy_timeout(handle_, 0);
+    const int rc = sqlite3_exec(handle_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(handle_, kBusyMilliseconds);
+    return (rc & 0xff) != SQLITE_READONLY;
 }
 
 QString Database::quickCheck()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/OpenFiles.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Value.h"
 
@@ -91,6 +92,12 @@ public:
     // A valid table name made from `text` that no table has yet.
     QString uniqueTableName(const QString& text);
 
+    // False when the engine will not write to the open file: it, or its
+    // log, could only be opened for reading (a read-only or unchangeable
+    // file, a read-only disk). Writes nothing and waits for no one; call it
+    // outside a transaction.
+    bool writable();
+
     // Reads every page of the file, through its log, and checks that they
     // fit together. Empty when they do, else the first problem found; a page
     // that cannot be read at all (a log written for another file) is one.
@@ -117,6 +124,7 @@ private:
 
     sqlite3* handle_ = nullptr;
     QString path_;
+    FileIdentity file_;
     QHash<QString, TableInfo> tableInfo_;
     friend class Transaction;
     int savepointDepth_ = 0;

@@ -18,6 +18,7 @@ enum ErrorNumber : long {
     FileNotFound = 3024,
     ReadOnlyRecordset = 3027,
     NotADatabase = 3049,
+    NotWritable = 3051,
     TableNotFound = 3078,
     RecordDeleted = 3167,
     Locked = 3260,
