@@ -7,6 +7,7 @@
 #include "core/ProgramFolder.h"
 #include "accounts/frmPassword.h"
 #include "core/Globals.h"
+#include "core/StoredOptions.h"
 #include "core/clsDBC.h"
 #include "core/clsDateOptions.h"
 #include "core/clsErrors.h"
@@ -268,6 +269,8 @@ void clsLoginClass::CheckUserProperties()
     set([&] { gSecurityOptions->LatchEnabled(field("LatchEnabled").toBool()); });
     set([&] { gSecurityOptions->LatchPassbackRequired(field("LatchPassbackRequired").toBool()); });
     set([&] { gSecurityOptions->LatchTimeout(static_cast<long>(field("LatchTimeOut").toLong())); });
+    // What the session changes from here on is what it stores.
+    StoredOptions::Remember();
 
     set([] { modDeclarations::RefreshTemplateCaptions(); });
 

@@ -5,11 +5,9 @@
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
 #include "core/ProgramFlags.h"
+#include "core/StoredOptions.h"
 #include "core/clsDBC.h"
-#include "core/clsDateOptions.h"
 #include "core/clsErrors.h"
-#include "core/clsSecurityOptions.h"
-#include "core/clsSpellOptions.h"
 #include "core/clsUserOptions.h"
 #include "diary/clsEdit.h"
 #include "editor/clsAutoCorrect.h"
@@ -77,6 +75,8 @@ void clsLogout::DoLogout()
         if (gAutoCorrect) gAutoCorrect->SaveWordList();
     } catch (...) {
     }
+    // The session is over: nothing more of it is stored.
+    StoredOptions::Forget();
 }
 
 void clsLogout::DeleteWelcomePage()
@@ -193,54 +193,11 @@ void clsLogout::WriteUserProperties()
 
 void clsLogout::UpdateOptions()
 {
-    const char* source = "clsLogout.UpdateOptions";
-    if (!gUserOptions || !gSecurityOptions || !gSpellOptions || !gDateOptions) return;
-    std::unique_ptr<db::Recordset> rs;
-    const auto open = [&](const QString& sql) {
-        step(source, [&] { rs = gDBC->ExecuteQuery(sql, false, {gUserOptions->UserID()}); });
-    };
-
-    // The security settings. The password and failsafe answer are not among
-    // them: their changes are stored at once, together with the safe key's
-    // wrap under them, and another running copy of the program may have
-    // changed them since this one read them at log-in.
-    open(QStringLiteral("SELECT * FROM Users WHERE UserID = ?"));
-    step(source, [&] { rowOf(rs).Edit(); });
-    const clsSecurityOptions& security = *gSecurityOptions;
-    writeField(source, rs, "FailSafeQuestion", [&] { return db::Value(security.FailSafeQuestion()); });
-    writeField(source, rs, "FailSafeUse", [&] { return db::Value(security.FailSafeUse()); });
-    writeField(source, rs, "PasswordsRequired", [&] { return db::Value(security.PasswordsRequired()); });
-    step(source, [&] { rowOf(rs).Update(); });
-
-    open(QStringLiteral("SELECT * FROM OPTIONS WHERE UserID = ?"));
-    step(source, [&] { rowOf(rs).Edit(); });
-    clsUserOptions& user = *gUserOptions;
-    writeField(source, rs, "ConfirmDeletes", [&] { return db::Value(user.ConfirmDeletes()); });
-    writeField(source, rs, "ShowIconDescriptionsSB", [&] { return db::Value(user.ShowIconDescriptionsSB()); });
-    writeField(source, rs, "AutoBackup", [&] { return db::Value(user.AutoBackup()); });
-    writeField(source, rs, "HotTracking", [&] { return db::Value(user.HotTracking()); });
-    writeField(source, rs, "EnableSounds", [&] { return db::Value(user.EnableSounds()); });
-    writeField(source, rs, "UseSystemSounds", [&] { return db::Value(user.UseSystemSounds()); });
-    writeField(source, rs, "DefaultBackColor", [&] { return db::Value(user.DefaultBackColor()); });
-    writeField(source, rs, "SelHangingIndent", [&] { return db::Value(user.SelHangingIndent()); });
-    writeField(source, rs, "AutoCorrectText", [&] { return db::Value(user.AutoCorrectText()); });
-    writeField(source, rs, "BackgroundPicture", [&] { return db::Value(user.BackgroundPicture()); });
-    const clsSpellOptions& spell = *gSpellOptions;
-    writeField(source, rs, "CustomWordDictionary", [&] { return db::Value(spell.CustomWordDictionary()); });
-    writeField(source, rs, "DictionaryLoadBritish", [&] { return db::Value(spell.DictionaryLoadBritish()); });
-    writeField(source, rs, "DictionaryLoadCustom", [&] { return db::Value(spell.DictionaryLoadCustom()); });
-    writeField(source, rs, "DictionaryLoadDanish", [&] { return db::Value(spell.DictionaryLoadDanish()); });
-    writeField(source, rs, "DictionaryLoadDutch", [&] { return db::Value(spell.DictionaryLoadDutch()); });
-    writeField(source, rs, "DictionaryLoadFrench", [&] { return db::Value(spell.DictionaryLoadFrench()); });
-    writeField(source, rs, "DictionaryLoadGerman", [&] { return db::Value(spell.DictionaryLoadGerman()); });
-    writeField(source, rs, "DictionaryLoadItalian", [&] { return db::Value(spell.DictionaryLoadItalian()); });
-    const clsDateOptions& dates = *gDateOptions;
-    writeField(source, rs, "GoalsAheadDays", [&] { return db::Value(dates.GoalsAheadDays()); });
-    writeField(source, rs, "AutoOpenDayEdit", [&] { return db::Value(dates.AutoOpenTodayForEdit()); });
-    writeField(source, rs, "LatchOnMinimize", [&] { return db::Value(security.LatchOnMinimize()); });
-    writeField(source, rs, "LatchEnabled", [&] { return db::Value(security.LatchEnabled()); });
-    writeField(source, rs, "LatchPassbackRequired", [&] { return db::Value(security.LatchPassbackRequired()); });
-    writeField(source, rs, "LatchTimeOut", [&] { return db::Value(security.LatchTimeout()); });
-    step(source, [&] { rowOf(rs).Update(); });
-    closeQuietly(rs);
+    // Only what this session changed and has not stored yet (the options
+    // are stored when the user confirms them): another running copy of the
+    // program may have stored the account's options since this one read
+    // them, and they are not put back. The password and the failsafe answer
+    // are never among them: their changes are stored at once, together with
+    // the safe key's wrap under them.
+    StoredOptions::StoreLogged("clsLogout.UpdateOptions");
 }

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/ProgramFlags.h"
 #include "core/ProgramFolder.h"
+#include "core/StoredOptions.h"
 #include "core/clsDBC.h"
 #include "core/clsDateOptions.h"
 #include "core/clsErrors.h"
@@ -223,6 +224,8 @@ void ReleaseGlobals()
     release(gDateOptions, "clsDateOptions");
     release(gSecurityOptions, "clsSecurityOptions");
     release(gSpellOptions, "clsSpellOptions");
+    // What the session had read of them goes with them.
+    StoredOptions::Forget();
     release(gDBC, "clsDBC");
     release(gErrors, "clsErrors");
 }

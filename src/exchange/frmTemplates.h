@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/StoredRow.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ImageList.h"
 
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -59,9 +61,10 @@ private:
     void SetEnabledStates(bool enabled);
     void LayOut();
 
-    // Writes the open template's caption, text and background to its row;
-    // true when there was nothing to save or the row was stored. A failure
-    // is shown and leaves the editor and its modified flag as they were.
+    // Saves the open template's caption, text and background into its row
+    // as StoredRow saves (only what was changed here is written); true when
+    // there was nothing to save or the row was stored. A failure is shown
+    // and leaves the editor and its modified flag as they were.
     bool SaveOpenTemplate();
     // When the open template was modified: asks whether to save it and saves
     // on Yes. False when a wanted save failed.
@@ -78,6 +81,11 @@ private:
     void lvwTemplates_KeyUp(int keyCode, int shift);
     void lvwTemplates_AfterLabelEdit(int& cancel, QString& newString);
 
+    // A stored template as the window edits it.
+    static const StoredRow::Table& StoredTemplate();
+
     std::unique_ptr<clsEditBot> editBot_;
     QString openID_;
+    // The open template as read or last saved.
+    std::optional<StoredRow> open_;
 };

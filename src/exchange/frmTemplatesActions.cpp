@@ -55,14 +55,45 @@ QString frmTemplates::OpenItemText() const
     }
 }
 
+const StoredRow::Table& frmTemplates::StoredTemplate()
+{
+    static const StoredRow::Table table{QStringLiteral("TEMPLATES"),
+                                        QStringLiteral("TemplateID"),
+                                        QStringLiteral("UserID"),
+                                        {{QStringLiteral("TemplateCaption"), QStringLiteral("Name"), {}},
+                                         {QStringLiteral("TemplateEntry"), QStringLiteral("Template"), {}, true},
+                                         {QStringLiteral("BackColor"), QStringLiteral("Back Color"), {}}},
+                                        QStringLiteral("Templates")};
+    return table;
+}
+
 bool frmTemplates::SaveOpenTemplate()
 {
     if (openID_.isEmpty()) return true;
     try {
         const QString caption = lvwTemplates->ListItems().Item(kKeyPrefix + openID_)->Text();
-        database().execute(QStringLiteral("UPDATE TEMPLATES SET TemplateCaption = ?, TemplateEntry = ?, "
-                                          "BackColor = ? WHERE TemplateID = ? AND UserID = ?"),
-                           {caption, rtfEdit->TextRTF(), rtfEdit->BackColor(), openID_.toLongLong(), accountID()});
+        if (!open_) throw NumberedError(3021, QStringLiteral("No current record."));
+        const QString entry = rtfEdit->TextRTF();
+        const StoredRow::Saved saved =
+            open_->Save(database(),
+                        {{QStringLiteral("TemplateCaption"), caption},
+                         {QStringLiteral("TemplateEntry"), entry},
+                         {QStringLiteral("BackColor"), rtfEdit->BackColor()}},
+                        QStringLiteral("The template \"%1\"").arg(caption));
+        if (saved == StoredRow::Saved::NotSaved) return false;
+        // The editor shows the template as stored: where the user kept the
+        // other copy's text, that text.
+        if (open_->Stored(QStringLiteral("TemplateEntry")).asText() != entry) {
+            rtfEdit->SetTextRTF(open_->Stored(QStringLiteral("TemplateEntry")).asText());
+            const db::Value back = open_->Stored(QStringLiteral("BackColor"));
+            rtfEdit->SetBackColor(back.isNull() ? ui::kSystemWindow : static_cast<qint32>(back.toLong()));
+            editBot_->DropUndoSnapshot();
+        }
+        // A template the other copy had removed is stored again, under a new key.
+        if (QString::number(open_->Key()) != openID_) {
+            openID_ = QString::number(open_->Key());
+            LoadTemplateNames();
+        }
         return true;
     } catch (const std::exception& e) {
         shown(6, "frmTemplates.SaveTemplate", e);
@@ -104,6 +135,7 @@ void frmTemplates::NewTemplate()
                                   "VALUES (?, 'NewTemplate', '', 0)"),
                    {accountID()});
         newID = QString::number(db.lastInsertId());
+        open_ = StoredRow::Open(db, StoredTemplate(), newID.toLongLong(), accountID());
     } catch (const std::exception& e) {
         shown(4, "frmTemplates.NewTemplate", e);
         return;
@@ -157,6 +189,7 @@ void frmTemplates::DeleteTemplate()
         logged("frmTemplates.DeleteTemplate", e);
     }
     openID_.clear();
+    open_.reset();
 }
 
 void frmTemplates::SaveTemplate()
@@ -176,14 +209,15 @@ void frmTemplates::lvwTemplates_DblClick()
     if (!item) return;
     const QString id = IDOfKey(item->Key());
     try {
-        auto rows = gDBC ? gDBC->ExecuteQuery(QStringLiteral("SELECT TemplateEntry, BackColor FROM TEMPLATES "
-                                                             "WHERE TemplateID = ? AND UserID = ?"),
-                                              true, {id.toLongLong(), accountID()})
-                         : nullptr;
-        if (!rows || rows->IsEOF()) return;
-        const QString entry = rows->Fields(QStringLiteral("TemplateEntry")).asText();
-        const db::Value back = rows->Fields(QStringLiteral("BackColor"));
-        rows.reset();
+        // As stored now: another running copy of the program may have
+        // changed it since the list was read.
+        std::optional<StoredRow> row = StoredRow::Open(database(), StoredTemplate(), id.toLongLong(), accountID());
+        if (!row) return;
+        const QString entry = row->Stored(QStringLiteral("TemplateEntry")).asText();
+        const db::Value back = row->Stored(QStringLiteral("BackColor"));
+        // Its name as stored now too: the list was read when the window opened.
+        item->SetText(row->Stored(QStringLiteral("TemplateCaption")).asText());
+        open_ = std::move(row);
         openID_ = id;
         rtfEdit->SetTextRTF(entry);
         editBot_->DropUndoSnapshot();

@@ -3,6 +3,7 @@
 // diary by name, the side bar's textures, Save As, the welcome page's
 // commands and the daily diary's bottom strip.
 #include "core/Globals.h"
+#include "core/StoredOptions.h"
 
 #include "core/ErrorSteps.h"
 #include "core/ProgramFlags.h"
@@ -525,6 +526,7 @@ void frmContainer::ChangeTexture(const QString& toolName)
             throw NumberedError(481, QStringLiteral("Invalid picture: ") + path);
         lstOutlookBar->SetForeColor(path.isEmpty() ? kSystemCaptionText : ui::kSystemWindowText);
         gUserOptions->BackgroundPicture(path);
+        StoredOptions::StoreLogged("frmContainer.ChangeTexture");
     } catch (...) {
         // No picture: the side bar goes back to its plain look.
         quietly([&] { lstOutlookBar->SetPicture(QString()); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/StoredRow.h"
 #include "mainwindow/clsClipboard.h"
 #include "panels/ListPanel.h"
 
@@ -47,9 +48,9 @@ public:
 
     // Writes a contact as a new row of the account and reloads the list.
     void AddRecord(const clsContact& contact);
-    // Writes a contact into the row of `personalID` and reloads the list;
-    // nothing is written when the row is no longer listed.
-    void UpdateRecord(const clsContact& contact, long personalID);
+    // Saves a contact into its row as the editor opened it (see StoredRow:
+    // only what was changed here is written) and reloads the list.
+    void UpdateRecord(const clsContact& contact, StoredRow& row);
     // Enables or disables "mnuDelete" and "mnuProperties".
     void CanEdit(bool enabled);
 
@@ -63,8 +64,12 @@ protected:
     void AfterDelete() override;
 
 private:
-    // Puts the current row into the contact as the editor shows it.
-    static void LoadContact(const db::Recordset& rows, clsContact& contact);
+    // A stored contact as the editor edits it.
+    static const StoredRow::Table& StoredContact();
+    // Puts a stored row's fields into the contact as the editor shows it.
+    static void LoadContact(const std::function<db::Value(const char*)>& field, clsContact& contact);
+    // The stored fields of a contact, as its row holds them.
+    static StoredRow::Values ContactValues(const clsContact& contact);
     // Sets the stored fields of a contact into the current row.
     static void WriteContact(db::Recordset& rows, const clsContact& contact);
 };

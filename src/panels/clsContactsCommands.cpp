@@ -5,6 +5,7 @@
 #include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
+#include "core/clsDBC.h"
 #include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
 #include "core/modDeclarationsEdit.h"
@@ -53,8 +54,6 @@ QVariant contactDate(const db::Value& value)
     const QDateTime when = value.toDateTime();
     return when.time() == QTime(0, 0) ? QVariant(when.date()) : QVariant(when);
 }
-
-QString text(const db::Recordset& rows, const char* name) { return rows.Fields(QString::fromLatin1(name)).asText(); }
 
 } // namespace
 
@@ -115,16 +114,24 @@ void clsContacts::DoProps()
     ui::ListItem* item = list->SelectedItem();
     // Nothing selected: no contact to show, nothing to write.
     if (!item) return;
-    const long personalID = item->Tag().toLong();
-    if (!FindRow(*item)) {
+    // The contact as stored now: another running copy of the program may
+    // have changed it since the list was read.
+    std::optional<StoredRow> row;
+    Logged("DoProps", [&] {
+        if (gUserOptions)
+            row = StoredRow::Open(ConnectedDatabase(), StoredContact(), item->Tag().toLongLong(),
+                                  gUserOptions->UserID());
+    });
+    if (!row) {
         // The row is gone: the editor does not open on an empty contact.
         Logged("DoProps", [] {
             throw NumberedError(kUpdateFailed, clsErrors::GetErrorDescription(kUpdateFailed));
         });
+        GetData();
         return;
     }
     clsContact contact;
-    Logged("DoProps", [&] { LoadContact(*Rows(), contact); });
+    Logged("DoProps", [&] { LoadContact([&](const char* name) { return row->Stored(QString::fromLatin1(name)); }, contact); });
     frmContact& editor = ui::defaultInstance<frmContact>();
     Logged("DoProps", [&] {
         editor.SetMode(kContactProperties);
@@ -136,56 +143,80 @@ void clsContacts::DoProps()
         clsContactsCollection* results = editor.ResultsCollectionGet();
         if (!results || results->Count() < 1) return;
         const clsContactsCollection::ContactPtr edited = results->Item(1);
-        if (edited->IsDirty()) UpdateRecord(*edited, personalID);
+        if (edited->IsDirty()) UpdateRecord(*edited, *row);
     });
     // The editor keeps its results until cleared: an edit never reaches a
     // later use of it.
     Logged("DoProps", [&] { editor.ResultsClear(); });
 }
 
-void clsContacts::LoadContact(const db::Recordset& rows, clsContact& contact)
+const StoredRow::Table& clsContacts::StoredContact()
 {
-    contact.FullName(text(rows, "FullName"));
-    contact.Address(text(rows, "Address"));
-    contact.PhoneHome(text(rows, "PhoneHome"));
-    contact.PhoneBusiness(text(rows, "PhoneBusiness"));
-    contact.PhoneMobile(text(rows, "PhoneMobile"));
-    contact.Fax(text(rows, "Fax"));
-    contact.Email1(text(rows, "Email1"));
-    contact.Email2(text(rows, "Email2"));
-    contact.Email3(text(rows, "Email3"));
-    contact.Website(text(rows, "Website"));
-    contact.NickName(text(rows, "NickName"));
-    contact.Birthday(contactDate(rows.Fields(QStringLiteral("BirthDay"))));
-    contact.Anniversary(contactDate(rows.Fields(QStringLiteral("Anniversary"))));
-    contact.Description(text(rows, "Description"));
-    contact.CustomFields(text(rows, "CustomFields"));
-    const db::Value back = rows.Fields(QStringLiteral("BackColor"));
+    const auto own = [](const char* column, const char* label) {
+        return StoredRow::Field{QString::fromLatin1(column), QString::fromLatin1(label), {}};
+    };
+    static const StoredRow::Table table{
+        QStringLiteral("CONTACTS"),
+        QStringLiteral("PersonalID"),
+        QStringLiteral("UserID"),
+        {own("FullName", "Full Name"), own("Address", "Address"), own("PhoneHome", "Home Phone"),
+         own("PhoneBusiness", "Business Phone"), own("PhoneMobile", "Mobile Phone"), own("Fax", "Fax"),
+         own("Email1", "E-mail 1"), own("Email2", "E-mail 2"), own("Email3", "E-mail 3"), own("Website", "Website"),
+         own("NickName", "Nickname"), own("BirthDay", "Birthday"), own("Anniversary", "Anniversary"),
+         {QStringLiteral("Description"), QStringLiteral("Notes"), {}, true}, {QStringLiteral("CleanText"), {}, QStringLiteral("Description")},
+         own("CustomFields", "Custom Fields"), {QStringLiteral("BackColor"), {}, QStringLiteral("Description")},
+         // Read only, to date a row that has no date of its making.
+         {QStringLiteral("DateCreated"), {}, {}}},
+        QStringLiteral("Contacts")};
+    return table;
+}
+
+void clsContacts::LoadContact(const std::function<db::Value(const char*)>& field, clsContact& contact)
+{
+    const auto text = [&](const char* name) { return field(name).asText(); };
+    contact.FullName(text("FullName"));
+    contact.Address(text("Address"));
+    contact.PhoneHome(text("PhoneHome"));
+    contact.PhoneBusiness(text("PhoneBusiness"));
+    contact.PhoneMobile(text("PhoneMobile"));
+    contact.Fax(text("Fax"));
+    contact.Email1(text("Email1"));
+    contact.Email2(text("Email2"));
+    contact.Email3(text("Email3"));
+    contact.Website(text("Website"));
+    contact.NickName(text("NickName"));
+    contact.Birthday(contactDate(field("BirthDay")));
+    contact.Anniversary(contactDate(field("Anniversary")));
+    contact.Description(text("Description"));
+    contact.CustomFields(text("CustomFields"));
+    const db::Value back = field("BackColor");
     contact.BackColor(back.isNull() ? 0 : static_cast<long>(back.toLong()));
+}
+
+StoredRow::Values clsContacts::ContactValues(const clsContact& contact)
+{
+    return {{QStringLiteral("FullName"), contact.FullName()},
+            {QStringLiteral("Address"), contact.Address()},
+            {QStringLiteral("PhoneHome"), contact.PhoneHome()},
+            {QStringLiteral("PhoneBusiness"), contact.PhoneBusiness()},
+            {QStringLiteral("PhoneMobile"), contact.PhoneMobile()},
+            {QStringLiteral("Fax"), contact.Fax()},
+            {QStringLiteral("Email1"), contact.Email1()},
+            {QStringLiteral("Email2"), contact.Email2()},
+            {QStringLiteral("Email3"), contact.Email3()},
+            {QStringLiteral("Website"), contact.Website()},
+            {QStringLiteral("NickName"), contact.NickName()},
+            {QStringLiteral("BirthDay"), storedDate(contact.Birthday())},
+            {QStringLiteral("Anniversary"), storedDate(contact.Anniversary())},
+            {QStringLiteral("Description"), contact.Description()},
+            {QStringLiteral("CleanText"), contact.CleanText()},
+            {QStringLiteral("CustomFields"), contact.CustomFields()},
+            {QStringLiteral("BackColor"), static_cast<qint64>(contact.BackColor())}};
 }
 
 void clsContacts::WriteContact(db::Recordset& rows, const clsContact& contact)
 {
-    const auto set = [&rows](const char* name, const db::Value& value) {
-        rows.Fields(QString::fromLatin1(name)) = value;
-    };
-    set("FullName", contact.FullName());
-    set("Address", contact.Address());
-    set("PhoneHome", contact.PhoneHome());
-    set("PhoneBusiness", contact.PhoneBusiness());
-    set("PhoneMobile", contact.PhoneMobile());
-    set("Fax", contact.Fax());
-    set("Email1", contact.Email1());
-    set("Email2", contact.Email2());
-    set("Email3", contact.Email3());
-    set("Website", contact.Website());
-    set("NickName", contact.NickName());
-    set("BirthDay", storedDate(contact.Birthday()));
-    set("Anniversary", storedDate(contact.Anniversary()));
-    set("Description", contact.Description());
-    set("CleanText", contact.CleanText());
-    set("CustomFields", contact.CustomFields());
-    set("BackColor", static_cast<qint64>(contact.BackColor()));
+    for (const auto& [column, value] : ContactValues(contact)) rows.Fields(column) = value;
 }
 
 void clsContacts::AddRecord(const clsContact& contact)
@@ -203,18 +234,15 @@ void clsContacts::AddRecord(const clsContact& contact)
     GetData();
 }
 
-void clsContacts::UpdateRecord(const clsContact& contact, long personalID)
+void clsContacts::UpdateRecord(const clsContact& contact, StoredRow& row)
 {
-    // The row the editor showed, found again by its key: a row that has
-    // gone in the meantime is not replaced by another.
-    if (!FindRowOfTag(QString::number(personalID))) return;
     Logged("UpdateRecord", [&] {
-        WriteRow(false, [&](db::Recordset& rows) {
-            WriteContact(rows, contact);
-            if (rows.Fields(QStringLiteral("DateCreated")).isNull())
-                rows.Fields(QStringLiteral("DateCreated")) = today();
-            rows.Fields(QStringLiteral("DateUpdated")) = today();
-        });
+        StoredRow::Values fields = ContactValues(contact);
+        // A row without a creation date gets today's.
+        StoredRow::Values always{{QStringLiteral("DateUpdated"), today()}};
+        if (row.Stored(QStringLiteral("DateCreated")).isNull()) always[QStringLiteral("DateCreated")] = today();
+        row.Save(ConnectedDatabase(), fields,
+                 QStringLiteral("The contact \"%1\"").arg(row.Stored(QStringLiteral("FullName")).asText()), always);
     });
     GetData();
 }

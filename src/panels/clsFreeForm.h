@@ -3,7 +3,9 @@
 #include "core/SaveConflict.h"
 #include "core/ShownText.h"
 #include "core/StoredVersion.h"
+#include "panels/clsTree.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -15,7 +17,6 @@
 #include <vector>
 
 class clsEditBot;
-class clsTree;
 
 namespace db {
 class Recordset;
@@ -104,6 +105,14 @@ private:
     // Selects the node again without opening it (a failed save keeps the
     // open item selected).
     void ReselectOpenNode();
+    // The keys of the nodes in use here (the open item, the selection, a
+    // node being named): a save of the tree keeps them where another copy
+    // removed them.
+    QSet<QString> NodesInUse() const;
+    // After a save that took in another copy's changes to the tree: drops
+    // what points at nodes it removed, follows the keys it changed, and
+    // tells the user where the two copies' changes met.
+    void FollowMergedTree(const clsTree::Merged& merged);
     // Writes the open entry; false (told to the user) when it failed. An
     // entry another copy of the program saved since this one read it is not
     // written over unasked.

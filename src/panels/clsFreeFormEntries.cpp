@@ -18,6 +18,7 @@
 #include "platform/os/Clock.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/ControlError.h"
+#include "platform/ui/Interaction.h"
 #include "platform/ui/OleColor.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/TreeNodes.h"
@@ -208,8 +209,10 @@ bool clsFreeForm::SaveData()
 {
     const bool entrySaved = !(editor_ && editor_->IsDirty()) || SaveEntry();
     if (!treeChanged_ || !tree_) return entrySaved;
-    if (tree_->SaveTree()) {
+    clsTree::Merged merged;
+    if (tree_->SaveTree(NodesInUse(), &merged)) {
         treeChanged_ = false;
+        FollowMergedTree(merged);
         return entrySaved;
     }
     // A tree that never loaded is not written over the stored one; there is
@@ -220,6 +223,37 @@ bool clsFreeForm::SaveData()
     }
     tell(kUpdateFailed, "clsFreeForm.SaveData", NumberedError(3020, QStringLiteral("The tree was not written.")));
     return false;
+}
+
+QSet<QString> clsFreeForm::NodesInUse() const
+{
+    QSet<QString> keys;
+    ErrorSteps::Quietly([&] {
+        if (!entryKey_.isEmpty()) keys.insert(entryKey_);
+        if (!labelNodeKey_.isEmpty()) keys.insert(labelNodeKey_);
+        if (newNode_ && InTree(newNode_)) keys.insert(newNode_->Key());
+        if (ui::TreeNode* selected = tvwFreeForm ? tvwFreeForm->SelectedItem() : nullptr) keys.insert(selected->Key());
+    });
+    return keys;
+}
+
+void clsFreeForm::FollowMergedTree(const clsTree::Merged& merged)
+{
+    // The nodes the other copy removed are gone from the control.
+    if (!InTree(dragNode_)) dragNode_ = nullptr;
+    if (!InTree(nodeUnderPointer_)) nodeUnderPointer_ = nullptr;
+    if (!InTree(newNode_)) newNode_ = nullptr;
+    const auto follow = [&](QString& key) {
+        if (const auto it = merged.rekeyed.find(key); it != merged.rekeyed.end()) key = it->second;
+    };
+    follow(entryKey_);
+    follow(labelNodeKey_);
+    if (merged.notes.isEmpty()) return;
+    // Told once the tree is stored, outside its write.
+    ui::MsgBox(QStringLiteral("The tree of this diary was changed by another copy of Quillory after you opened it "
+                              "here. The changes of both copies are kept; where they met:\n\n") +
+                   merged.notes.join(QLatin1Char('\n')),
+               ui::vbOKOnly | ui::vbInformation, QStringLiteral("Changed by another copy"));
 }
 
 bool clsFreeForm::SaveEntry()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/StoredRow.h"
 #include "panels/ListPanel.h"
 #include "panels/frmNewGoal.h"
 
@@ -75,6 +76,11 @@ private:
     // Checks the state tool of that image key; false when the key is none
     // of the four states'.
     bool CheckStatusTool(const QString& imageKey);
+    // A stored goal as the goal dialog edits it.
+    static const StoredRow::Table& StoredGoal();
+    // The goal the dialog was opened on, as read then or last saved.
+    std::optional<StoredRow> editing_;
+
     // UpdateGoal without its log: throws when the goal could not be written.
     void WriteGoal(long entryID, std::optional<long> stateCode, const std::optional<QString>& description,
                    const std::optional<QDate>& dueDate, const std::optional<QString>& goalName,

@@ -6,6 +6,8 @@
 #include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
+#include "core/SaveConflict.h"
+#include "core/clsDBC.h"
 #include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
 #include "core/modDeclarationsEdit.h"
@@ -57,18 +59,28 @@ void clsGoals::DoNew()
 
 void clsGoals::DoProps()
 {
-    WithSelectedRow([this](ui::ListItem&) {
+    WithSelectedRow([this](ui::ListItem& item) {
+        // The goal as stored now: another running copy of the program may
+        // have changed it since the list was read.
+        Logged("DoProps", [&] {
+            if (gUserOptions)
+                editing_ = StoredRow::Open(ConnectedDatabase(), StoredGoal(), item.Tag().toLongLong(),
+                                           gUserOptions->UserID());
+        });
+        if (!editing_) {
+            GetData();
+            return;
+        }
         // The dialog shows the goal as stored: its line breaks, a missing due
         // date and its state.
         GoalFields goal;
         Logged("DoProps", [&] {
-            const db::Recordset& rows = *Rows();
-            goal.EntryID = static_cast<qint32>(rows.Fields(Description().keyColumn).toLong());
-            goal.GoalName = rows.Fields(QStringLiteral("GoalName")).asText();
-            goal.GoalDescription = rows.Fields(QStringLiteral("Description")).asText();
-            const db::Value due = rows.Fields(QStringLiteral("DateDue"));
+            goal.EntryID = static_cast<qint32>(editing_->Key());
+            goal.GoalName = editing_->Stored(QStringLiteral("GoalName")).asText();
+            goal.GoalDescription = editing_->Stored(QStringLiteral("Description")).asText();
+            const db::Value due = editing_->Stored(QStringLiteral("DateDue"));
             goal.GoalDueDate = due.isNull() ? QDate() : due.toDateTime().date();
-            const db::Value status = rows.Fields(QStringLiteral("Status"));
+            const db::Value status = editing_->Stored(QStringLiteral("Status"));
             const long state = status.isNull() ? 0 : static_cast<long>(status.toLong());
             // A state out of range selects nothing: the dialog keeps the one it showed.
             goal.Status = static_cast<qint16>(StatusKey(state).isEmpty() ? 0 : state);
@@ -83,7 +95,21 @@ void clsGoals::DoProps()
         });
         Logged("DoProps", [] { modGen::ResetBarHooks(); });
         releaseDialog();
+        editing_.reset();
     });
+}
+
+const StoredRow::Table& clsGoals::StoredGoal()
+{
+    static const StoredRow::Table table{QStringLiteral("GOAL_MANAGER"),
+                                        QStringLiteral("EntryID"),
+                                        QStringLiteral("UserID"),
+                                        {{QStringLiteral("GoalName"), QStringLiteral("Goal Name"), {}},
+                                         {QStringLiteral("Description"), QStringLiteral("Description"), {}},
+                                         {QStringLiteral("DateDue"), QStringLiteral("Date Due"), {}},
+                                         {QStringLiteral("Status"), QStringLiteral("Status"), {}}},
+                                        QStringLiteral("Goals")};
+    return table;
 }
 
 void clsGoals::ChangeStatus(const QString& toolName)
@@ -136,9 +162,24 @@ void clsGoals::WriteGoal(long entryID, std::optional<long> stateCode, const std:
 
 void clsGoals::UpdateGoal(const GoalFields& goal)
 {
-    WriteGoal(goal.EntryID, std::nullopt, goal.GoalDescription, goal.GoalDueDate, goal.GoalName,
-              static_cast<long>(goal.Status));
+    if (!editing_ || editing_->Key() != goal.EntryID) {
+        WriteGoal(goal.EntryID, std::nullopt, goal.GoalDescription, goal.GoalDueDate, goal.GoalName,
+                  static_cast<long>(goal.Status));
+        GetData();
+        return;
+    }
+    // The goal the dialog was opened on: only what was changed in it here.
+    const StoredRow::Saved saved =
+        editing_->Save(ConnectedDatabase(),
+                       {{QStringLiteral("GoalName"), goal.GoalName},
+                        {QStringLiteral("Description"), goal.GoalDescription},
+                        {QStringLiteral("DateDue"), dateValue(goal.GoalDueDate)},
+                        {QStringLiteral("Status"), static_cast<long>(goal.Status)}},
+                       QStringLiteral("The goal \"%1\"").arg(editing_->Stored(QStringLiteral("GoalName")).asText()),
+                       {{QStringLiteral("DateUpdated"), now()}});
     GetData();
+    if (saved == StoredRow::Saved::NotSaved)
+        throw NumberedError(SaveConflict::kChangedElsewhere, QStringLiteral("Nothing was saved."));
 }
 
 void clsGoals::AddGoal(const GoalFields& goal)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/StoredRow.h"
 #include "panels/ListPanel.h"
 
 #include <QString>
@@ -36,9 +37,11 @@ public:
     void MyInitialize();
 
     // The entry dialog's OK: a new entry of the account, or the changed
-    // entry the dialog was opened on (nothing when it is gone).
+    // entry the dialog was opened on (saved as StoredRow saves: only what
+    // was changed here is written). False when the change was not stored
+    // (the user was told): the dialog keeps it.
     void AddSafe(const QString& psLabel, const QString& psData);
-    void EditSafe(const QString& psLabel, const QString& psData);
+    bool EditSafe(const QString& psLabel, const QString& psData);
 
     // Copy and Save As texts and print rows leave out the details that
     // cannot be read, and say so.
@@ -59,8 +62,12 @@ private:
     // entries wait for it.
     bool SafeOpenForNew();
 
-    // The entry the edit dialog was opened on.
-    QString editingID_;
+    // A stored entry as the entry dialog edits it.
+    static const StoredRow::Table& StoredEntry();
+
+    // The entry the edit dialog was opened on, and its details as read.
+    std::optional<StoredRow> editing_;
+    QString editingDetails_;
     // Entries whose details could not be read since the last report.
     int leftOut_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "accounts/SafeKey.h"
 #include "core/ErrorInfo.h"
 #include "core/Globals.h"
+#include "core/clsDBC.h"
 #include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
 #include "core/modDeclarationsText.h"
@@ -84,9 +85,17 @@ void clsHoardbox::DoProps()
     ui::ListItem* item = SelectedItemWithRow();
     ui::setScreenPointer(ui::Pointer::Default);
     if (!item) return;
-    const SafeKey::Opened details =
-        SafeKey::Read(static_cast<qint32>(Rows()->Fields(QStringLiteral("UserID")).toLong()),
-                      Rows()->Fields(QStringLiteral("Info")));
+    // The entry as stored now: another running copy of the program may have
+    // changed it since the list was read.
+    std::optional<StoredRow> entry;
+    Logged("DoEdit", [&] {
+        if (gUserOptions) entry = StoredRow::Open(ConnectedDatabase(), StoredEntry(), item->Tag().toLongLong(), account());
+    });
+    if (!entry) {
+        GetData();
+        return;
+    }
+    const SafeKey::Opened details = SafeKey::Read(account(), entry->Stored(QStringLiteral("Info")));
     // An entry that cannot be read is never opened, so nothing can be
     // written over it.
     if (details.state == SafeKey::Reading::Locked || details.state == SafeKey::Reading::Damaged) {
@@ -94,18 +103,31 @@ void clsHoardbox::DoProps()
                    ui::vbExclamation | ui::vbOKOnly);
         return;
     }
-    editingID_ = item->Tag();
-    const QString caption = Rows()->Fields(QStringLiteral("Caption")).asText();
+    editing_ = std::move(entry);
+    editingDetails_ = details.text;
     Logged("DoEdit", [&] {
         frmNewSafe& dialog = ui::defaultInstance<frmNewSafe>();
-        dialog.What = caption;
+        dialog.What = editing_->Stored(QStringLiteral("Caption")).asText();
         dialog.Data = details.text;
         dialog.SafePanel = this;
         dialog.SetMode(frmNewSafe::ModeEdit);
         dialog.Show(ui::vbModal);
     });
     Logged("DoEdit", [] { modGen::ResetBarHooks(); });
-    editingID_.clear();
+    editing_.reset();
+    SafeKey::WipeText(editingDetails_);
+}
+
+const StoredRow::Table& clsHoardbox::StoredEntry()
+{
+    // The details are compared and kept aside as stored: sealed.
+    static const StoredRow::Table table{QStringLiteral("HBox"),
+                                       QStringLiteral("EntryID"),
+                                       QStringLiteral("UserID"),
+                                       {{QStringLiteral("Caption"), QStringLiteral("Entry"), {}},
+                                        {QStringLiteral("Info"), QStringLiteral("Details (sealed as stored)"), {}}},
+                                       QStringLiteral("Hoardbox")};
+    return table;
 }
 
 void clsHoardbox::AddSafe(const QString& psLabel, const QString& psData)
@@ -125,21 +147,24 @@ void clsHoardbox::AddSafe(const QString& psLabel, const QString& psData)
     GetData();
 }
 
-void clsHoardbox::EditSafe(const QString& psLabel, const QString& psData)
+bool clsHoardbox::EditSafe(const QString& psLabel, const QString& psData)
 {
+    // Only the entry the dialog was opened on.
+    if (!editing_) return true;
+    bool saved = false;
     try {
-        // Only the entry the dialog was opened on; nothing when it is gone.
-        if (editingID_.isEmpty() || !FindRowOfTag(editingID_)) return;
-        const db::Value sealed = SafeKey::Seal(account(), psData);
-        WriteRow(false, [&](db::Recordset& rows) {
-            rows.Fields(QStringLiteral("Caption")) = psLabel;
-            rows.Fields(QStringLiteral("Info")) = sealed;
-            rows.Fields(QStringLiteral("DateUpdated")) = today();
-        });
+        // Details left as they were keep their sealed form: only a change
+        // made here is sealed anew (and compared with the other copy's).
+        const db::Value details = psData == editingDetails_ ? editing_->Stored(QStringLiteral("Info"))
+                                                             : SafeKey::Seal(account(), psData);
+        saved = editing_->Save(ConnectedDatabase(), {{QStringLiteral("Caption"), psLabel}, {QStringLiteral("Info"), details}},
+                               QStringLiteral("The entry \"%1\"").arg(editing_->Stored(QStringLiteral("Caption")).asText()),
+                               {{QStringLiteral("DateUpdated"), today()}}) != StoredRow::Saved::NotSaved;
     } catch (const std::exception& e) {
         report(kUpdateFailed, "EditSafe", e);
     }
     GetData();
+    return saved;
 }
 
 bool clsHoardbox::NewRow(db::Recordset& rows, const QString& text)

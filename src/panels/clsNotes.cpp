@@ -2,6 +2,7 @@
 
 #include "core/ErrorInfo.h"
 #include "core/Globals.h"
+#include "core/clsDBC.h"
 #include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
 #include "core/modDeclarationsText.h"
@@ -48,7 +49,7 @@ bool clsNotes::OwnTool(const QString& key)
     return true;
 }
 
-void clsNotes::EditInWindow(const char* procedure, const std::function<void(const std::array<QString, 2>&)>& store)
+void clsNotes::EditInWindow(const char* procedure, const std::function<bool(const std::array<QString, 2>&)>& store)
 {
     for (;;) {
         Logged(procedure, [] { ui::defaultInstance<frmNotes>().Show(ui::vbModal); });
@@ -59,8 +60,7 @@ void clsNotes::EditInWindow(const char* procedure, const std::function<void(cons
         });
         if (results[0].isEmpty()) return;
         try {
-            store(results);
-            return;
+            if (store(results)) return;
         } catch (const std::exception& e) {
             if (gErrors)
                 gErrors->ErrorRaise(kAddFailed, Description().className + QLatin1Char('.') + QLatin1String(procedure),
@@ -71,6 +71,18 @@ void clsNotes::EditInWindow(const char* procedure, const std::function<void(cons
         // The failed note is shown again as it was; closing it empty gives it up.
         ui::setScreenPointer(ui::Pointer::Default);
     }
+}
+
+const StoredRow::Table& clsNotes::StoredNote()
+{
+    static const StoredRow::Table table{QStringLiteral("NOTES"),
+                                        QStringLiteral("ID"),
+                                        QStringLiteral("UserID"),
+                                        {{QStringLiteral("NoteEntry"), QStringLiteral("Note"), {}, true},
+                                         {QStringLiteral("Caption"), {}, QStringLiteral("NoteEntry")},
+                                         {QStringLiteral("BackColor"), QStringLiteral("Colour"), {}}},
+                                        QStringLiteral("Sticky Notes")};
+    return table;
 }
 
 void clsNotes::DoNew()
@@ -91,6 +103,7 @@ void clsNotes::DoNew()
             rows.Fields(QStringLiteral("Caption")) = results[1];
             rows.Fields(QStringLiteral("BackColor")) = ui::defaultInstance<frmNotes>().BackColor();
         });
+        return true;
     });
     Logged("DoNew", [] {
         if (frmNotes* note = ui::loadedInstance<frmNotes>()) note->Unload();
@@ -102,32 +115,46 @@ void clsNotes::DoNew()
 void clsNotes::DoProps()
 {
     WithSelectedRow([this](ui::ListItem& item) {
-        const QString key = item.Tag();
-        const QString shownText = item.Text();
-        Logged("DoProps", [this] {
-            frmNotes& note = ui::defaultInstance<frmNotes>();
-            note.SetMode(2);
-            const QString entry = Rows()->Fields(QStringLiteral("NoteEntry")).asText();
-            note.rtfNotes->SetTextRTF(entry);
-            QString title = modDeclarations::LineBreaksToBlanks(
-                Rows()->Fields(QStringLiteral("Caption")).asText().left(kCaptionLength));
+        // The note as stored now: another running copy of the program may
+        // have changed it since the list was read.
+        std::optional<StoredRow> note;
+        Logged("DoProps", [&] {
+            if (gUserOptions)
+                note = StoredRow::Open(ConnectedDatabase(), StoredNote(), item.Tag().toLongLong(),
+                                       gUserOptions->UserID());
+        });
+        // A note the other copy deleted leaves the list.
+        if (!note) {
+            GetData();
+            return;
+        }
+        QString title;
+        Logged("DoProps", [&] {
+            frmNotes& window = ui::defaultInstance<frmNotes>();
+            window.SetMode(2);
+            const QString entry = note->Stored(QStringLiteral("NoteEntry")).asText();
+            window.rtfNotes->SetTextRTF(entry);
+            title = modDeclarations::LineBreaksToBlanks(
+                note->Stored(QStringLiteral("Caption")).asText().left(kCaptionLength));
             if (entry.size() > kCaptionLength) title += QStringLiteral("...");
-            note.SetCaption(title);
+            window.SetCaption(title);
         });
-        bool captionChanged = false;
+        bool saved = false;
+        const QString shownText = item.Text();
         EditInWindow("DoProps", [&](const std::array<QString, 2>& results) {
-            // Found again by its key: the rows may have been read again meanwhile.
-            if (!FindRowOfTag(key)) throw NumberedError(kAddFailed, clsErrors::GetErrorDescription(kAddFailed));
-            WriteRow(false, [&](db::Recordset& rows) {
-                rows.Fields(QStringLiteral("NoteEntry")) = results[0];
-                rows.Fields(QStringLiteral("Caption")) = results[1];
-                rows.Fields(QStringLiteral("BackColor")) = ui::defaultInstance<frmNotes>().BackColor();
-                rows.Fields(QStringLiteral("DateUpdated")) = now();
-            });
-            captionChanged = shownText != results[1];
+            const StoredRow::Saved outcome = note->Save(
+                ConnectedDatabase(),
+                {{QStringLiteral("NoteEntry"), results[0]},
+                 {QStringLiteral("Caption"), results[1]},
+                 {QStringLiteral("BackColor"), ui::defaultInstance<frmNotes>().BackColor()}},
+                QStringLiteral("The note \"%1\"").arg(title), {{QStringLiteral("DateUpdated"), now()}});
+            saved = true;
+            // Neither text could be kept aside: the note is shown again.
+            return outcome != StoredRow::Saved::NotSaved;
         });
-        // A new caption shows at once; the other columns wait for the next reload.
-        if (captionChanged) RefillList();
+        // A new caption shows at once (the list is read again: the note was
+        // written past it); the other columns wait for the next reload.
+        if (saved && shownText != note->Stored(QStringLiteral("Caption")).asText()) GetData();
     });
 }
 

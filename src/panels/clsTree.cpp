@@ -9,6 +9,7 @@
 #include "core/modDeclarationsForms.h"
 #include "core/modDeclarationsListViews.h"
 #include "diary/clsDiaryMgr.h"
+#include "panels/TreeMerge.h"
 #include "platform/db/Identifier.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/ControlError.h"
@@ -64,16 +65,14 @@ void clsTree::GetData(long diaryID)
     std::optional<QString> stored;
     bool read = false;
     ErrorSteps::Logged("clsTree.GetData", [&] {
-        auto rows = ConnectedDatabase().openRecordset(
-            QStringLiteral("SELECT TreeData FROM DIARY_TREE_STRUCTURE WHERE DiaryID = ? ORDER BY rowid LIMIT 1"),
-            db::RecordsetKind::Snapshot, {static_cast<qint64>(diaryID)});
-        if (!rows->IsEOF()) stored = rows->Fields(QStringLiteral("TreeData")).asText();
+        stored = StoredText();
         read = true;
     });
     if (!read) return;
     // A diary without a stored tree (or with an empty one) starts as a new
     // diary does; its row is written at the first save.
     if (!stored || holdsNoLine(*stored)) stored = NewAccountDefaults::FirstTreeData();
+    base_ = TreeText::Parse(*stored).nodes;
     BuildTree(*stored);
     // A text that built no root stays as it is stored: it is never saved over.
     loaded_ = tvwTree && tvwTree->Nodes().Count() > 0;
@@ -128,18 +127,48 @@ std::vector<TreeText::NodeLine> clsTree::SaveChildren() const
     return lines;
 }
 
-bool clsTree::SaveTree()
+std::optional<QString> clsTree::StoredText() const
+{
+    auto rows = ConnectedDatabase().openRecordset(
+        QStringLiteral("SELECT TreeData FROM DIARY_TREE_STRUCTURE WHERE DiaryID = ? ORDER BY rowid LIMIT 1"),
+        db::RecordsetKind::Snapshot, {static_cast<qint64>(diaryID_)});
+    if (rows->IsEOF()) return std::nullopt;
+    return rows->Fields(QStringLiteral("TreeData")).asText();
+}
+
+bool clsTree::SaveTree(const QSet<QString>& inUse, Merged* merged)
 {
     if (!loaded_ || !tvwTree || tvwTree->Nodes().Count() == 0) {
         // The stored tree is kept rather than replaced by what did not load.
         logSilently(3021, QStringLiteral("No current record."), "clsTree.SaveTree");
         return false;
     }
-    const QString treeData = TreeText::Write(SaveChildren());
     bool saved = false;
     ErrorSteps::Logged("clsTree.SaveTree", [&] {
         db::Database& database = ConnectedDatabase();
-        db::Transaction transaction(database);
+        // The stored tree is read and written under the write lock, so that
+        // no other copy's save falls between.
+        db::Transaction transaction(database, db::Transaction::Lock::Immediate);
+        const std::optional<QString> stored = StoredText();
+        std::vector<TreeText::NodeLine> theirs;
+        if (stored && !holdsNoLine(*stored)) theirs = TreeText::Parse(*stored).nodes;
+        if (!theirs.empty() && theirs != base_) {
+            // Another copy stored the tree since this one read it: its tree,
+            // with what was changed here applied to it.
+            const TreeMerge::Result result =
+                TreeMerge::Merge(base_, SaveChildren(), theirs, inUse, [](const QSet<QString>& taken) {
+                    return TreeText::FreeNodeKey(taken, keyGenerator());
+                });
+            ShowMerged(result.nodes, result.rekeyed);
+            // The control is the stored tree with this copy's changes on it.
+            base_ = theirs;
+            if (merged) {
+                merged->rekeyed.insert(result.rekeyed.begin(), result.rekeyed.end());
+                merged->notes << result.notes;
+            }
+        }
+        const std::vector<TreeText::NodeLine> lines = SaveChildren();
+        const QString treeData = TreeText::Write(lines);
         const qint64 diary = diaryID_;
         database.execute(QStringLiteral("UPDATE DIARY_TREE_STRUCTURE SET TreeData = ? WHERE DiaryID = ?"),
                          {treeData, diary});
@@ -147,22 +176,79 @@ bool clsTree::SaveTree()
             database.execute(QStringLiteral("INSERT INTO DIARY_TREE_STRUCTURE (DiaryID, TreeData) VALUES (?, ?)"),
                              {diary, treeData});
         transaction.commit();
+        base_ = lines;
         saved = true;
     });
     return saved;
+}
+
+void clsTree::ShowMerged(const std::vector<TreeText::NodeLine>& merged, const std::map<QString, QString>& rekeyed)
+{
+    ui::TreeNodes& nodes = tvwTree->Nodes();
+    const auto find = [&](const QString& key) -> ui::TreeNode* {
+        try {
+            return nodes.Item(key);
+        } catch (const ui::ControlError&) {
+            return nullptr;
+        }
+    };
+    for (const auto& [old, fresh] : rekeyed)
+        if (ui::TreeNode* node = find(old)) {
+            node->SetKey(fresh);
+            node->SetTag(fresh);
+            usedKeys_.insert(fresh);
+        }
+    QSet<QString> wanted;
+    for (const TreeText::NodeLine& line : merged) {
+        wanted.insert(line.key);
+        ui::TreeNode* node = find(line.key);
+        if (!node) {
+            // Added by the other copy: shown as a build shows it.
+            ui::TreeNode* parent = find(line.parentKey);
+            if (!parent) continue;
+            node = nodes.Add(parent, ui::tvwChild, line.key, line.text, line.item ? kLeaf : kClosed,
+                             line.item ? QString() : kOpened);
+            node->SetTag(line.key);
+            parent->SetExpanded(true);
+            usedKeys_.insert(line.key);
+        } else if (node->Text() != line.text) {
+            node->SetText(line.text);
+        }
+    }
+    // Each folder's children in the merged order; a node put in another
+    // folder moves there with what it holds. Parents come before their
+    // children, so no folder is moved into one below itself.
+    for (const TreeText::NodeLine& line : merged) {
+        ui::TreeNode* folder = find(line.key);
+        if (!folder) continue;
+        QStringList want;
+        for (const TreeText::NodeLine& child : merged)
+            if (child.parentKey == line.key) want << child.key;
+        QStringList have;
+        for (ui::TreeNode* child = folder->Child(); child; child = child->Next()) have << child->Key();
+        if (have == want) continue;
+        for (const QString& key : want)
+            if (ui::TreeNode* child = find(key)) child->SetParent(folder);
+    }
+    // What the other copy removed, and nothing of this copy's kept it.
+    QStringList gone;
+    for (int i = 1; i <= nodes.Count(); ++i)
+        if (!wanted.contains(nodes.Item(i)->Key())) gone << nodes.Item(i)->Key();
+    for (const QString& key : gone)
+        if (find(key)) nodes.Remove(key);
 }
 
 // ---- nodes ----------------------------------------------------------------------
 
 std::optional<QString> clsTree::NewNodeKey()
 {
-    QSet<QString> taken = usedKeys_ + tableKeys();
+    QSet<QString> taken = usedKeys_ + storedKeys();
     if (tvwTree)
         for (int i = 1; i <= tvwTree->Nodes().Count(); ++i) taken.insert(tvwTree->Nodes().Item(i)->Key());
     return TreeText::FreeNodeKey(taken, keyGenerator());
 }
 
-QSet<QString> clsTree::tableKeys() const
+QSet<QString> clsTree::storedKeys() const
 {
     QSet<QString> keys;
     if (table_.isEmpty()) return keys;
@@ -170,6 +256,10 @@ QSet<QString> clsTree::tableKeys() const
         auto rows = ConnectedDatabase().openRecordset(
             QStringLiteral("SELECT NodeKey FROM %1").arg(db::quoteIdentifier(table_)), db::RecordsetKind::Snapshot);
         for (; !rows->IsEOF(); rows->MoveNext()) keys.insert(rows->Fields(0).asText());
+    });
+    ErrorSteps::Logged("clsTree.NewNodeKey", [&] {
+        if (const std::optional<QString> stored = StoredText())
+            for (const TreeText::NodeLine& line : TreeText::Parse(*stored).nodes) keys.insert(line.key);
     });
     return keys;
 }

@@ -4,6 +4,8 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -55,15 +57,28 @@ public:
     // without a stored tree shows a new diary's first tree, stored at the
     // first SaveTree.
     void GetData(long diaryID);
-    // Writes the tree back. False (logged) when nothing was written: the
-    // tree never loaded (the stored text is kept), the control holds no
-    // nodes, or the write failed.
-    bool SaveTree();
+    // What a save found of another running copy's changes to the tree.
+    struct Merged {
+        // The nodes added here that took a new key (a node the other copy
+        // added under the same key kept it): old key → new key.
+        std::map<QString, QString> rekeyed;
+        // What the user is to be told, one line per meeting of the changes.
+        QStringList notes;
+    };
+    // Writes the tree back. When another copy stored the tree since this one
+    // read it, its changes are kept: the tree as stored now, with the
+    // changes made here applied to it (see TreeMerge), is shown and stored.
+    // `inUse` names the nodes in use here, which stay even where the other
+    // copy removed them. False (logged) when nothing was written: the tree
+    // never loaded (the stored text is kept), the control holds no nodes,
+    // or the write failed.
+    bool SaveTree(const QSet<QString>& inUse = {}, Merged* merged = nullptr);
 
     // True once GetData built a tree from the stored text (or the first tree).
     bool Loaded() const { return loaded_; }
     // A key for a new node: "Ch1" … "Ch1000", held by no node of the tree,
-    // by no row of the diary's table and by no node this instance removed.
+    // by no row of the diary's table, by no node of the tree as stored (where
+    // another copy may have added it) and by no node this instance removed.
     // None when all are taken.
     std::optional<QString> NewNodeKey();
 
@@ -73,8 +88,13 @@ private:
     // The tree's nodes in pre-order, root first, as lines.
     std::vector<TreeText::NodeLine> SaveChildren() const;
     void collect(ui::TreeNode* node, std::vector<TreeText::NodeLine>& into) const;
-    // The keys of the rows in the diary's table.
-    QSet<QString> tableKeys() const;
+    // The keys of the rows in the diary's table and of the tree as stored.
+    QSet<QString> storedKeys() const;
+    // The stored tree text; none when the diary has no stored tree.
+    std::optional<QString> StoredText() const;
+    // Brings the control to the merged tree: keys changed, nodes added,
+    // renamed, moved and removed; the nodes that stay keep their state.
+    void ShowMerged(const std::vector<TreeText::NodeLine>& merged, const std::map<QString, QString>& rekeyed);
 
     long diaryID_ = 0;
     QString table_;
@@ -82,4 +102,6 @@ private:
     QString rootKey_;
     // Every key this instance has seen on a node, removed ones included.
     QSet<QString> usedKeys_;
+    // The tree as this copy last read or stored it.
+    std::vector<TreeText::NodeLine> base_;
 };

@@ -225,7 +225,11 @@ void frmNewSafe::cmdOK_Click()
             SafePanel->AddSafe(cboWhat->currentText(), txtData->Text());
         } else if (mode_ == ModeEdit && changed_) {
             changed_ = false;
-            SafePanel->EditSafe(cboWhat->currentText(), txtData->Text());
+            // A change that was not stored stays in the dialog.
+            if (!SafePanel->EditSafe(cboWhat->currentText(), txtData->Text())) {
+                changed_ = true;
+                stay = true;
+            }
         }
     });
     if (!stay) {

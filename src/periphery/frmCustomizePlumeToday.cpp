@@ -3,6 +3,7 @@
 #include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
+#include "core/StoredOptions.h"
 #include "core/clsDateOptions.h"
 #include "core/clsErrors.h"
 #include "core/modDeclarationsAccounts.h"
@@ -223,6 +224,7 @@ void frmCustomizePlumeToday::cmdAction_Click(int index)
             // A day count that is no number leaves the option as it was.
             if (const std::optional<long> days = dayCount(txtDays->text())) gDateOptions->GoalsAheadDays(*days);
         });
+        StoredOptions::StoreLogged("frmCustomizePlumeToday.cmdAction_Click");
         ErrorSteps::Quietly([this] { Unload(); });
         break;
     case 1:

@@ -232,8 +232,7 @@ void frmOptions::cmdApply_Click()
 {
     freshen();
     if (!AnswerConfirmed()) return;
-    SaveSettings(false);
-    IsDirty(false);
+    if (SaveSettings(false)) IsDirty(false);
 }
 
 void frmOptions::cmdCancel_Click()

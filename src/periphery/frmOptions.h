@@ -19,9 +19,9 @@ class TabStrip;
 
 // The account's options in five tabs: Program, Editor, Security,
 // User-Defined Strings and Ratings. Ticks, texts and the delay reach the
-// option objects only through OK or Apply; the back colour, the password
-// and the action buttons act at once, and the strings and ratings tabs
-// write their rows at once.
+// option objects, and are stored, only through OK or Apply; the back
+// colour, the password and the action buttons act at once, and the strings
+// and ratings tabs write their rows at once.
 class frmOptions : public ui::Form {
     Q_OBJECT
 public:
@@ -110,13 +110,19 @@ private:
     void MarkDirty();
     void FillCurrentValues();
     void FillTextStyles();
-    void SaveSettings(bool closing);
+    // Copies the controls into the option objects and stores them; false
+    // (after telling the user) when they could not be stored: then nothing
+    // was, the option objects are as before, and the dialog stays open.
+    bool SaveSettings(bool closing);
+    // Stores the options this session changed, with a new failsafe answer
+    // and its key wrap, in one transaction.
+    bool StoreSettings();
     // False, after saying so, when a new failsafe answer was typed and the
     // two answer boxes differ: then nothing is saved.
     bool AnswerConfirmed();
-    // The failsafe answer as typed, changed with the safe key's wrap; a
-    // failure is shown and the stored answer stays.
-    void SaveAnswer();
+    // Changes the failsafe answer and the safe key's wrap under it; false
+    // when nothing was changed (the old answer still works).
+    static bool ChangeAnswer(const QString& answer);
     void ShowAnswerMask();
 
     void tbsOptions_Click();

@@ -1,5 +1,6 @@
 // The password and the failsafe answer: both are stored hashed, together
-// with the safe key's wrap under them, at once and in one transaction.
+// with the safe key's wrap under them, in one transaction (the answer with
+// the question and the other options of the dialog).
 #include "periphery/frmOptions.h"
 
 #include "accounts/SafeKey.h"
@@ -80,13 +81,4 @@ bool frmOptions::AnswerConfirmed()
     return false;
 }
 
-void frmOptions::SaveAnswer()
-{
-    if (!answerTyped_) return;
-    if (!changeSecret(SafeKey::Secret::Answer, txtAnswer->text())) {
-        ui::MsgBox(QStringLiteral("The failsafe answer could not be changed. The old answer is still in force."),
-                   ui::vbExclamation | ui::vbOKOnly, QStringLiteral("FailSafe Login Backup"));
-        return;
-    }
-    ShowAnswerMask();
-}
+bool frmOptions::ChangeAnswer(const QString& answer) { return changeSecret(SafeKey::Secret::Answer, answer); }

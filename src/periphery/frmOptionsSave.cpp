@@ -6,6 +6,9 @@
 #include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
+#include "core/StoredOptions.h"
+#include "core/clsDBC.h"
+#include "core/clsErrors.h"
 #include "core/clsDateOptions.h"
 #include "core/clsSecurityOptions.h"
 #include "core/clsSpellOptions.h"
@@ -46,7 +49,7 @@ long delayMinutes(const QString& text)
 
 } // namespace
 
-void frmOptions::SaveSettings(bool closing)
+bool frmOptions::SaveSettings(bool closing)
 {
     const auto step = [](const std::function<void()>& statement) {
         ErrorSteps::Logged("frmOptions.SaveSettings", statement, 999);
@@ -77,12 +80,45 @@ void frmOptions::SaveSettings(bool closing)
     step([this] { need(gSecurityOptions).LatchTimeout(delayMinutes(cboLatchDelay->currentText())); });
     step([this] { need(gSecurityOptions).LatchPassbackRequired(chkLatchPassback->isChecked()); });
     step([this] { need(gSecurityOptions).FailSafeQuestion(txtQuestion->text()); });
-    step([this] { SaveAnswer(); });
     step([this] { need(gSecurityOptions).FailSafeUse(chkUseFailsafe->isChecked()); });
     step([this] { need(gSecurityOptions).PasswordsRequired(chkPasswordOnStart->isChecked()); });
     step([this] { need(gDateOptions).AutoOpenTodayForEdit(chkAutoOpenEdit->isChecked()); });
-    if (closing) step([this] { Unload(); });
+    // Stored at once, the failsafe answer with its question; when that
+    // fails, the dialog stays with the user's choices on screen.
+    const bool stored = StoreSettings();
+    if (closing && stored) step([this] { Unload(); });
     ui::setScreenPointer(ui::Pointer::Default);
+    return stored;
+}
+
+bool frmOptions::StoreSettings()
+{
+    // A new answer replaces the stored form the options hold; taken back
+    // with everything else when the store fails.
+    const QString heldAnswer = gSecurityOptions ? gSecurityOptions->FailSafeAnswer() : QString();
+    bool answerRefused = false;
+    try {
+        StoredOptions::Store(ConnectedDatabase(), [&] {
+            if (!answerTyped_) return;
+            if (ChangeAnswer(txtAnswer->text())) return;
+            answerRefused = true;
+            throw NumberedError(3020, QStringLiteral("The failsafe answer could not be changed."));
+        });
+    } catch (const std::exception& e) {
+        if (gErrors) gErrors->ErrorRaise(999, QStringLiteral("frmOptions.SaveSettings"), QString(), true, ErrorInfo::from(e));
+        StoredOptions::PutBack();
+        if (gSecurityOptions) gSecurityOptions->FailSafeAnswer(heldAnswer);
+        ui::setScreenPointer(ui::Pointer::Default);
+        ui::MsgBox((answerRefused
+                        ? QStringLiteral("The failsafe answer could not be changed. The old answer is still in force.")
+                        : QStringLiteral("Your options could not be saved: ") + ErrorInfo::from(e).description) +
+                       QStringLiteral("\n\nNothing was changed. Your choices are still in this window: choose OK "
+                                      "or Apply to try again, or Cancel to leave them."),
+                   ui::vbExclamation | ui::vbOKOnly, QStringLiteral("Options"));
+        return false;
+    }
+    if (answerTyped_) ShowAnswerMask();
+    return true;
 }
 
 void frmOptions::lblColors_MouseDown()
@@ -100,6 +136,8 @@ void frmOptions::lblColors_MouseDown()
         SetSwatchColor(*chosen);
         need(gUserOptions).DefaultBackColor(*chosen);
     });
+    // Chosen is confirmed: stored at once (Cancel keeps it).
+    StoredOptions::StoreLogged("frmOptions.lblColors_MouseDown");
     ui::setScreenPointer(ui::Pointer::Default);
 }
 

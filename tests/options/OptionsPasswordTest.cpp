@@ -344,8 +344,13 @@ TEST_F(OptionsPasswordTest, AFailedAnswerChangeIsShownAndTheOldAnswerStays)
             EXPECT_EQ(d.txtAnswer->text(), typed);
             EXPECT_TRUE(d.txtAnswer->isEnabled());
             click(d.cmdOK);
+            // Nothing was stored: the dialog stays with the choices made.
+            EXPECT_TRUE(d.IsModalShown() && d.isVisible());
+            click(d.cmdCancel);
         });
         ASSERT_EQ(hook_.messages.size(), 1u);
+        EXPECT_TRUE(hook_.messages[0].prompt.contains(QStringLiteral("The old answer is still in force")))
+            << hook_.messages[0].prompt.toStdString();
         EXPECT_EQ(storedAnswer(), answer);
         EXPECT_EQ(gSecurityOptions->FailSafeAnswer(), answer);
     }

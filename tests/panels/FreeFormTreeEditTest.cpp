@@ -1,12 +1,16 @@
+#include "core/clsDBC.h"
 #include "core/modDeclarationsForms.h"
+#include "diary/clsDiaryMgr.h"
 #include "editor/clsEditBot.h"
 #include "editor/clsTextStyles.h"
+#include "panels/clsTreeText.h"
 #include "platform/db/Database.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/TreeNodeItem.h"
 #include "platform/ui/TreeNodes.h"
 #include "platform/ui/TreeView.h"
 #include "support/BarButtons.h"
+#include "support/ChildCopy.h"
 #include "support/EventSenders.h"
 #include "support/MainWindowFixture.h"
 
@@ -772,6 +776,140 @@ TEST_F(FreeFormTreeEditTest, TheBarsResetRestoresTheShippedLayout)
     click("Ch5");
     clickTool("mnuRename");
     EXPECT_TRUE(tree->IsEditingLabel());
+}
+
+// ---- two running copies on one folder ------------------------------------------------------
+
+// What the other copy does to the tree (run as a child process below).
+const char* const kOtherCopyEdit = "QUILLORY_FREEFORM_OTHER_EDIT";
+
+class FreeFormTreeOtherCopy : public FreeFormTreeEditTest {
+protected:
+    void SetUp() override
+    {
+        if (!ChildCopy::IsChild()) GTEST_SKIP() << "runs only as the other copy of a test";
+        FreeFormTreeEditTest::SetUp();
+        // Its own folder was laid out as the parent's; from here on it works
+        // on the parent's, and shows the tree stored there.
+        ChildCopy::WorkOnParentsFolder(folder_);
+        gDiaryMgr->EnumerateDiaries(true);
+        gFreeForm->ReOpenTree();
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(FreeFormTreeOtherCopy, EditsTheTreeAndSaves)
+{
+    const QString edit = qEnvironmentVariable(kOtherCopyEdit);
+    if (edit == QLatin1String("add")) {
+        click("Ch1");
+        press(Qt::Key_Insert, Qt::ShiftModifier);
+        typeLabel(QStringLiteral("Tulips"));
+        ASSERT_TRUE(gFreeForm->OpenEntryIs());
+        main->rtfFreeForm->setFocus();
+        QTest::keyClicks(main->rtfFreeForm, QStringLiteral("red and yellow"));
+    } else {
+        // Removes Alps with Zermatt, and renames Rome.
+        hook_.answers.push_back(ui::vbYes);
+        click("Ch3");
+        press(Qt::Key_Delete);
+        ASSERT_FALSE(has("Ch3"));
+        click("Ch2");
+        press(Qt::Key_F2);
+        typeLabel(QStringLiteral("Roma"));
+    }
+    ASSERT_TRUE(clickBarTool(main->abMainCoolbar, QStringLiteral("mnuSave")));
+    EXPECT_FALSE(gFreeForm->IsDirty());
+    EXPECT_EQ(hook_.messages.size(), edit == QLatin1String("add") ? 0u : 1u) << "only the delete's question";
+}
+
+class FreeFormTreeSecondCopyTest : public FreeFormTreeEditTest {
+protected:
+    // The other copy edits the tree this copy shows, and saves.
+    void otherCopyEdits(const char* edit)
+    {
+        const ChildCopy::Run run = ChildCopy::Start(QStringLiteral("FreeFormTreeOtherCopy.EditsTheTreeAndSaves"), folder_,
+                                                    {{QString::fromLatin1(kOtherCopyEdit), QString::fromLatin1(edit)}});
+        ASSERT_TRUE(run.Passed()) << run.output.toStdString();
+    }
+    // Adds an item to a folder with the keys, names it, writes in it and
+    // saves with the main bar's Save.
+    void addItem(const char* folder, const QString& name, const QString& text)
+    {
+        click(folder);
+        press(Qt::Key_Insert, Qt::ShiftModifier);
+        typeLabel(name);
+        ASSERT_TRUE(gFreeForm->OpenEntryIs());
+        main->rtfFreeForm->setFocus();
+        QTest::keyClicks(main->rtfFreeForm, text);
+        ASSERT_TRUE(clickBarTool(main->abMainCoolbar, QStringLiteral("mnuSave")));
+    }
+    // The stored tree's lines of one folder's children: "text|key".
+    QStringList storedChildren(const QString& folder)
+    {
+        QStringList found;
+        for (const TreeText::NodeLine& line : TreeText::Parse(storedTree()).nodes)
+            if (line.parentKey == folder) found << line.text + '|' + line.key;
+        return found;
+    }
+    QString textOf(const QString& name)
+    {
+        return database()
+            .scalar(QStringLiteral("SELECT CleanText FROM ddNotebook WHERE NodeText = ?"), {name})
+            .asText()
+            .trimmed();
+    }
+    QString keyOf(const QString& name)
+    {
+        for (int i = 1; i <= tree->Nodes().Count(); ++i)
+            if (tree->Nodes().Item(i)->Text() == name) return tree->Nodes().Item(i)->Key();
+        return {};
+    }
+};
+
+// The other copy adds "Tulips" and saves; this copy, which read the tree
+// before, adds "Lilies" and saves: the tree keeps both, and this copy
+// shows the other's item.
+TEST_F(FreeFormTreeSecondCopyTest, TwoCopiesEachAddingAnItemKeepBoth)
+{
+    otherCopyEdits("add");
+    addItem("Ch1", QStringLiteral("Lilies"), QStringLiteral("white"));
+
+    EXPECT_TRUE(hook_.messages.empty()) << hook_.messages.front().prompt.toStdString();
+    const QString tulips = keyOf(QStringLiteral("Tulips"));
+    const QString lilies = keyOf(QStringLiteral("Lilies"));
+    ASSERT_FALSE(tulips.isEmpty()) << "this copy shows the other copy's item";
+    EXPECT_NE(tulips, lilies);
+    EXPECT_EQ(storedChildren(QStringLiteral("Ch1")),
+              (QStringList{"Rome|Ch2", "Alps|Ch3", "Tulips|" + tulips, "Lilies|" + lilies}));
+    EXPECT_EQ(textOf(QStringLiteral("Tulips")), QStringLiteral("red and yellow"));
+    EXPECT_EQ(textOf(QStringLiteral("Lilies")), QStringLiteral("white"));
+
+    // After a restart both show, each with its text.
+    gFreeForm->ReOpenTree();
+    EXPECT_EQ(keyOf(QStringLiteral("Tulips")), tulips);
+    click(tulips.toLatin1().constData());
+    EXPECT_EQ(main->rtfFreeForm->Text().trimmed(), QStringLiteral("red and yellow"));
+}
+
+// The other copy removes the folder Alps (with Zermatt) and renames Rome;
+// this copy, unaware, adds an item to Alps: Alps stays with the new item
+// only, Rome is renamed, and the user is told why Alps is still there.
+TEST_F(FreeFormTreeSecondCopyTest, AFolderTheOtherCopyRemovedStaysWithWhatWasAddedHereAndTheUserIsTold)
+{
+    otherCopyEdits("remove");
+    addItem("Ch3", QStringLiteral("Matterhorn"), QStringLiteral("4478 m"));
+
+    ASSERT_EQ(hook_.messages.size(), 1u);
+    const QString told = hook_.messages[0].prompt;
+    EXPECT_TRUE(told.contains(QStringLiteral("changed by another copy"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("\u201CAlps\u201D was removed by the other copy"))) << told.toStdString();
+    const QString matterhorn = keyOf(QStringLiteral("Matterhorn"));
+    EXPECT_EQ(storedChildren(QStringLiteral("Ch1")), (QStringList{"Roma|Ch2", "Alps|Ch3"}));
+    EXPECT_EQ(storedChildren(QStringLiteral("Ch3")), QStringList{"Matterhorn|" + matterhorn});
+    EXPECT_FALSE(has("Ch4"));
+    EXPECT_EQ(node("Ch2")->Text(), QStringLiteral("Roma"));
+    EXPECT_EQ(textOf(QStringLiteral("Matterhorn")), QStringLiteral("4478 m"));
 }
 
 } // namespace

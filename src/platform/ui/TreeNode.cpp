@@ -22,6 +22,12 @@ QString TreeNode::Text() const { return item_->text(0); }
 
 void TreeNode::SetText(const QString& text) { item_->setPlainText(text); }
 
+void TreeNode::SetKey(const QString& key)
+{
+    if (key == key_) return;
+    owner_->rekeyNode(this, key);
+}
+
 void TreeNode::SetImage(const QString& key)
 {
     image_ = key;

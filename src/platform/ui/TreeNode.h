@@ -23,6 +23,9 @@ public:
     void SetText(const QString& text);
     // Unique among the tree's nodes; "" for a node without a key.
     QString Key() const { return key_; }
+    // Gives the node another key ("" for none): ControlError 35602 when
+    // another node of the tree has it.
+    void SetKey(const QString& key);
     QString Tag() const { return tag_; }
     void SetTag(const QString& tag) { tag_ = tag; }
     // Keys in the tree's image list; the selected image shows while the node

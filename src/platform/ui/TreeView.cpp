@@ -110,6 +110,15 @@ TreeNode* TreeView::addNode(TreeNode* relative, int relationship, const QString&
 
 TreeNode* TreeView::nodeWithKey(const QString& key) const { return keys_.value(key, nullptr); }
 
+void TreeView::rekeyNode(TreeNode* node, const QString& key)
+{
+    if (!key.isEmpty() && keys_.contains(key))
+        throw ControlError(35602, QStringLiteral("Key is not unique in collection"));
+    if (!node->key_.isEmpty()) keys_.remove(node->key_);
+    node->key_ = key;
+    if (!key.isEmpty()) keys_.insert(key, node);
+}
+
 TreeNode* TreeView::nodeAt(int index) const
 {
     return index >= 0 && index < nodeCount() ? nodeList_[static_cast<size_t>(index)].get() : nullptr;

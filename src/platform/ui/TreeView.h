@@ -124,6 +124,7 @@ private:
     TreeNode* addNode(TreeNode* relative, int relationship, const QString& key, const QString& text,
                       const QString& image, const QString& selectedImage);
     TreeNode* nodeWithKey(const QString& key) const;
+    void rekeyNode(TreeNode* node, const QString& key);
     TreeNode* nodeAt(int index) const;
     int nodeCount() const { return static_cast<int>(nodeList_.size()); }
     void removeNode(TreeNode* node);

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/Globals.h"
+#include "core/clsDBC.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <gtest/gtest.h>
+#include <map>
+
+// A second running copy of the program on a test's program folder: the test
+// program run again as a child process, running one test of its own (the
+// child's part, skipped unless the test runs as a child) on the parent's
+// folder, with a connection of its own.
+namespace ChildCopy {
+
+// The environment variable that names the parent's folder in the child.
+inline const char* const kFolder = "QUILLORY_CHILD_COPY_HOME";
+
+struct Run {
+    bool finished = false;
+    bool crashed = false;
+    int exitCode = -1;
+    QString output;
+    // The child's one test ran and passed.
+    bool Passed() const
+    {
+        return finished && !crashed && exitCode == 0 && output.contains(QStringLiteral("[  PASSED  ] 1 test"));
+    }
+};
+
+// Runs the child test `test` ("Suite.Name") on `folder`, with `values` in
+// its environment, to its end.
+inline Run Start(const QString& test, const QString& folder, const std::map<QString, QString>& values = {})
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kFolder), folder);
+    for (const auto& [name, value] : values) environment.insert(name, value);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+                {QStringLiteral("--gtest_filter=") + test});
+    Run run;
+    run.finished = child.waitForFinished(120000);
+    run.crashed = child.exitStatus() == QProcess::CrashExit;
+    run.exitCode = child.exitCode();
+    run.output = QString::fromLocal8Bit(child.readAll());
+    return run;
+}
+
+// In the child: the parent's folder; empty when this run is no child.
+inline QString Folder() { return qEnvironmentVariable(kFolder); }
+inline bool IsChild() { return !Folder().isEmpty(); }
+
+// In the child, whose own folder was laid out as the parent's (with the
+// same account): from here on it works on the parent's folder, with a
+// connection of its own. `folder` is the test's folder.
+inline void WorkOnParentsFolder(QString& folder)
+{
+    folder = Folder();
+    qputenv("QUILLORY_HOME", folder.toUtf8());
+    gDBC = std::make_unique<clsDBC>();
+    gDBC->Connect();
+}
+
+} // namespace ChildCopy
