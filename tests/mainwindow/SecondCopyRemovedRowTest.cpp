@@ -106,8 +106,6 @@ INSTANTIATE_TEST_SUITE_P(EveryEditor, SecondCopyRemovedRowTest, testing::ValuesI
 // Both copies open today, new and empty; the other copy exits untouched and
 // its empty row goes. What is typed here is saved on every way, and closing
 // the tab keeps it.
-enum class Way { CtrlS, PanelSwitch, CloseTab, Exit };
-
 class SecondCopyRemovedDayTest : public SecondCopy, public testing::WithParamInterface<Way> {};
 
 TEST_P(SecondCopyRemovedDayTest, ADayTheOtherCopyLeftEmptyIsSavedWithItsText)
@@ -119,12 +117,7 @@ TEST_P(SecondCopyRemovedDayTest, ADayTheOtherCopyLeftEmptyIsSavedWithItsText)
     append(QStringLiteral("B-one"));
     hook_.messages.clear();
 
-    switch (GetParam()) {
-    case Way::CtrlS: pressCtrlS(); break;
-    case Way::PanelSwitch: change(1); break;
-    case Way::CloseTab: clickTool(QStringLiteral("mnuSaveCurrentClose")); break;
-    case Way::Exit: exitProgram(); break;
-    }
+    saveBy(GetParam(), Editor::DailyDiary);
 
     EXPECT_TRUE(hook_.messages.empty()) << hook_.messages.front().prompt.toStdString();
     EXPECT_EQ(rows(daily), QStringList{QStringLiteral("2026-12-10|B-one|")});
@@ -134,14 +127,6 @@ TEST_P(SecondCopyRemovedDayTest, ADayTheOtherCopyLeftEmptyIsSavedWithItsText)
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, SecondCopyRemovedDayTest,
                          testing::Values(Way::CtrlS, Way::PanelSwitch, Way::CloseTab, Way::Exit),
-                         [](const testing::TestParamInfo<Way>& info) {
-                             switch (info.param) {
-                             case Way::CtrlS: return std::string("CtrlS");
-                             case Way::PanelSwitch: return std::string("PanelSwitch");
-                             case Way::CloseTab: return std::string("CloseTab");
-                             case Way::Exit: return std::string("Exit");
-                             }
-                             return std::string();
-                         });
+                         [](const testing::TestParamInfo<Way>& info) { return std::string(nameOf(info.param)); });
 
 } // namespace

@@ -5,38 +5,12 @@
 
 namespace {
 
-// The ways the editor's texts are saved: Ctrl+S, another panel, exit.
-enum class Way { CtrlS, PanelSwitch, Exit };
-
-const char* nameOf(Way way)
-{
-    switch (way) {
-    case Way::CtrlS: return "CtrlS";
-    case Way::PanelSwitch: return "PanelSwitch";
-    case Way::Exit: return "Exit";
-    }
-    return "";
-}
-
 struct Case {
     Editor editor;
     Way way;
 };
 
-class SecondCopyUntouchedTest : public SecondCopy, public testing::WithParamInterface<Case> {
-protected:
-    void saveBy(Way way)
-    {
-        switch (way) {
-        case Way::CtrlS:
-            clickInto(GetParam().editor);
-            pressCtrlS();
-            break;
-        case Way::PanelSwitch: change(1); break;
-        case Way::Exit: exitProgram(); break;
-        }
-    }
-};
+class SecondCopyUntouchedTest : public SecondCopy, public testing::WithParamInterface<Case> {};
 
 TEST_P(SecondCopyUntouchedTest, ATextOnlyShownHereKeepsWhatTheOtherCopySaved)
 {
@@ -48,7 +22,7 @@ TEST_P(SecondCopyUntouchedTest, ATextOnlyShownHereKeepsWhatTheOtherCopySaved)
     ASSERT_EQ(stored(c.editor), QStringList{QStringLiteral("Stored B-one")});
     hook_.messages.clear();
 
-    saveBy(c.way);
+    saveBy(c.way, c.editor);
 
     EXPECT_TRUE(hook_.messages.empty()) << hook_.messages.front().prompt.toStdString();
     EXPECT_EQ(storedRows(c.editor), theirs) << "nothing written over the other copy's text";
@@ -69,7 +43,7 @@ TEST_P(SecondCopyUntouchedTest, ATextOnlyShownIsNotWritten)
     const auto before = storedRows(c.editor);
     hook_.messages.clear();
 
-    saveBy(c.way);
+    saveBy(c.way, c.editor);
 
     EXPECT_TRUE(hook_.messages.empty()) << hook_.messages.front().prompt.toStdString();
     EXPECT_EQ(storedRows(c.editor), before) << "not even its date of change";
@@ -79,7 +53,9 @@ std::vector<Case> everyCase()
 {
     std::vector<Case> cases;
     for (Editor e : kEveryEditor)
-        for (Way w : {Way::CtrlS, Way::PanelSwitch, Way::Exit}) cases.push_back({e, w});
+        for (Way w : {Way::CtrlS, Way::PanelSwitch, Way::CloseTab, Way::Exit})
+            // Only the daily diary has tabs to close.
+            if (w != Way::CloseTab || e == Editor::DailyDiary) cases.push_back({e, w});
     return cases;
 }
 
@@ -101,21 +77,15 @@ TEST_P(SecondCopyNewDayTest, ADayOpenedEmptyHereKeepsWhatTheOtherCopyTyped)
                  {{kChildFinds, QString()}});
     hook_.messages.clear();
 
-    switch (GetParam()) {
-    case Way::CtrlS:
-        clickInto(Editor::DailyDiary);
-        pressCtrlS();
-        break;
-    case Way::PanelSwitch: change(1); break;
-    case Way::Exit: exitProgram(); break;
-    }
+    saveBy(GetParam(), Editor::DailyDiary);
 
     EXPECT_TRUE(hook_.messages.empty()) << hook_.messages.front().prompt.toStdString();
     EXPECT_EQ(rows(daily), QStringList{QStringLiteral("2026-12-10|B-one|")});
     EXPECT_TRUE(recoveryFiles().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWay, SecondCopyNewDayTest, testing::Values(Way::CtrlS, Way::PanelSwitch, Way::Exit),
+INSTANTIATE_TEST_SUITE_P(EveryWay, SecondCopyNewDayTest,
+                         testing::Values(Way::CtrlS, Way::PanelSwitch, Way::CloseTab, Way::Exit),
                          [](const testing::TestParamInfo<Way>& info) { return std::string(nameOf(info.param)); });
 
 } // namespace

@@ -39,6 +39,21 @@ inline const char* nameOf(Editor e)
 inline constexpr Editor kEveryEditor[] = {Editor::DailyDiary, Editor::FreeForm, Editor::Lists, Editor::Biography,
                                           Editor::Scrapbook};
 
+// The ways the user saves an editor's texts: Ctrl+S in its box, another
+// panel, the daily diary's save and close of its tab, exit.
+enum class Way { CtrlS, PanelSwitch, CloseTab, Exit };
+
+inline const char* nameOf(Way way)
+{
+    switch (way) {
+    case Way::CtrlS: return "CtrlS";
+    case Way::PanelSwitch: return "PanelSwitch";
+    case Way::CloseTab: return "CloseTab";
+    case Way::Exit: return "Exit";
+    }
+    return "";
+}
+
 // What the second copy is asked to do, in its environment.
 inline constexpr const char* kChildFolder = "QUILLORY_SECOND_COPY_HOME";
 inline constexpr const char* kChildEditor = "QUILLORY_SECOND_COPY_EDITOR";
@@ -158,6 +173,20 @@ protected:
         gErrors = std::make_unique<clsErrors>();
         gDBC = std::make_unique<clsDBC>();
         gDBC->Connect();
+    }
+
+    // The user saves the editor's texts that way.
+    void saveBy(Way way, Editor editor)
+    {
+        switch (way) {
+        case Way::CtrlS:
+            clickInto(editor);
+            pressCtrlS();
+            break;
+        case Way::PanelSwitch: change(1); break;
+        case Way::CloseTab: clickTool(QStringLiteral("mnuSaveCurrentClose")); break;
+        case Way::Exit: exitProgram(); break;
+        }
     }
 
     static QString tableOf(Editor editor)
