@@ -1,9 +1,8 @@
 #include "core/DatabaseAtStart.h"
 
 #include "platform/db/Database.h"
-#include "platform/os/Clock.h"
-
 #include "platform/db/OpenFiles.h"
+#include "platform/os/Clock.h"
 
 #include <QDir>
 #include <QFile>
