@@ -1,9 +1,8 @@
 #include "core/DatabaseAtStart.h"
 
 #include "platform/db/Database.h"
-#include "platform/os/Clock.h"
-
 #include "platform/db/OpenFiles.h"
+#include "platform/os/Clock.h"
 
 #include <QDir>
 #include <QFile>
@@ -117,9 +116,8 @@ QStringList setAside(const QString& path, const QStringList& beside)
     };
     const QStorageInfo disk(folder);
     if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < needed)
-        throw refuse(QStringLiteral("they need %1 of free space in %2, and %3 is free. Make room there and start the "
-                                    "program again.")
-                         .arg(bytesText(needed), QDir::toNativeSeparators(folder), bytesText(disk.bytesAvailable())));
+        throw refuse(QStringLiteral("only %1 is free in %2. Make room there and start the program again.")
+                         .arg(bytesText(disk.bytesAvailable()), QDir::toNativeSeparators(folder)));
     const std::vector<QStringList> earlier = SetsKept(path);
     const QString stamp = freeStamp(folder, files, earlier.empty() ? QString() : stampOf(path, earlier.front().front()));
     QStringList copies;

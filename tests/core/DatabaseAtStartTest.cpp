@@ -425,7 +425,8 @@ TEST_F(DatabaseAtStartTest, ARefusalForSpaceNamesTheSpaceNeeded)
         const QString message = e.whole();
         EXPECT_TRUE(message.contains(QLocale().formattedDataSize(needed, 1, QLocale::DataSizeTraditionalFormat)))
             << message.toStdString();
-        EXPECT_TRUE(message.contains(QStringLiteral("free space"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("is free in ") + QDir::toNativeSeparators(small)))
+            << message.toStdString();
     }
     EXPECT_FALSE(database.isOpen());
     EXPECT_EQ(bytesOf(file), ended.database);
