@@ -199,5 +199,6 @@ void clsLogout::UpdateOptions()
     // them, and they are not put back. The password and the failsafe answer
     // are never among them: their changes are stored at once, together with
     // the safe key's wrap under them.
+    if (!gUserOptions || !gSecurityOptions || !gSpellOptions || !gDateOptions) return;
     StoredOptions::StoreLogged("clsLogout.UpdateOptions");
 }

@@ -91,7 +91,7 @@ StoredRow::Saved StoredRow::Save(db::Database& database, const Values& given, co
     const std::vector<std::vector<size_t>> groups = Groups();
     // The editor's fields, in the form the row stores them.
     Row mine = read_;
-    bool stored = false;
+    bool normalised = false;
     for (;;) {
         std::vector<size_t> conflicts; // groups changed here and there, differently
         Row theirs;
@@ -101,7 +101,7 @@ StoredRow::Saved StoredRow::Save(db::Database& database, const Values& given, co
             db::Transaction transaction(database, db::Transaction::Lock::Immediate);
             auto rs = database.openRecordset(Select(always), db::RecordsetKind::Dynaset, {key_, owner_});
             const bool gone = rs->IsEOF();
-            if (!stored) {
+            if (!normalised) {
                 if (gone)
                     rs->AddNew();
                 else
@@ -110,7 +110,7 @@ StoredRow::Saved StoredRow::Save(db::Database& database, const Values& given, co
                     if (const auto it = given.find(fields[i].column); it != given.end())
                         mine[i] = (rs->Fields(fields[i].column) = it->second);
                 rs->CancelUpdate();
-                stored = true;
+                normalised = true;
             }
             const auto changedHere = [&](const std::vector<size_t>& group) {
                 for (size_t i : group)
@@ -123,6 +123,11 @@ StoredRow::Saved StoredRow::Save(db::Database& database, const Values& given, co
                 bool any = false;
                 for (const auto& group : groups) any = any || changedHere(group);
                 if (!any) return Saved::Unchanged;
+                // A row of another account is never written, nor its key taken.
+                const QString taken = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                                          .arg(db::quoteIdentifier(table_.table), db::quoteIdentifier(table_.keyColumn));
+                if (database.scalar(taken, {key_}).toLong() > 0)
+                    throw NumberedError(3021, QStringLiteral("The row is no longer this account's; nothing was written."));
                 rs->AddNew();
                 rs->Fields(table_.ownerColumn) = owner_;
                 for (size_t i = 0; i < fields.size(); ++i) rs->Fields(fields[i].column) = mine[i];

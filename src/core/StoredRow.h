@@ -66,8 +66,8 @@ public:
     // Saves the editor's fields. `what` names the row in the question
     // ("The note \"Milk\""). `always` are written with every write (the
     // time of the update). Throws, with nothing written, when the database
-    // fails, and when nobody is there to answer a question
-    // (SaveConflict::kChangedElsewhere).
+    // fails, when the row's key now holds another account's row, and when
+    // nobody is there to answer a question (SaveConflict::kChangedElsewhere).
     Saved Save(db::Database& database, const Values& mine, const QString& what, const Values& always = {});
 
 private:

@@ -288,6 +288,18 @@ void ListPanel::WithSelectedRow(const std::function<void(ui::ListItem&)>& open)
     ui::setScreenPointer(ui::Pointer::Default);
 }
 
+std::optional<StoredRow> ListPanel::OpenStored(const char* procedure, const StoredRow::Table& table,
+                                               const ui::ListItem& item)
+{
+    std::optional<StoredRow> row;
+    Logged(procedure, [&] {
+        if (gUserOptions)
+            row = StoredRow::Open(ConnectedDatabase(), table, item.Tag().toLongLong(), gUserOptions->UserID());
+    });
+    if (!row) GetData();
+    return row;
+}
+
 void ListPanel::WriteRow(bool adding, const std::function<void(db::Recordset&)>& fill)
 {
     if (!rows_) throw NumberedError(kObjectNotSet, QStringLiteral("Object variable not set"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/StoredRow.h"
 #include "mainwindow/clsClipboard.h"
 #include "platform/db/Value.h"
 
@@ -206,6 +207,11 @@ public:
     // it) under the busy pointer; nothing opens when there is none, so that
     // nothing else is written over.
     void WithSelectedRow(const std::function<void(ui::ListItem&)>& open);
+    // The item's row as stored now, for an editor to open (another running
+    // copy of the program may have changed it since the list was read); a
+    // failure is logged under `procedure`. None when the account has no
+    // such row any more: the list is then read again.
+    std::optional<StoredRow> OpenStored(const char* procedure, const StoredRow::Table& table, const ui::ListItem& item);
     // Adds a row (else changes the current one) whose fields `fill` sets,
     // and stores it. On failure the pending change is dropped and the
     // failure reaches the caller.

@@ -114,20 +114,12 @@ void clsContacts::DoProps()
     ui::ListItem* item = list->SelectedItem();
     // Nothing selected: no contact to show, nothing to write.
     if (!item) return;
-    // The contact as stored now: another running copy of the program may
-    // have changed it since the list was read.
-    std::optional<StoredRow> row;
-    Logged("DoProps", [&] {
-        if (gUserOptions)
-            row = StoredRow::Open(ConnectedDatabase(), StoredContact(), item->Tag().toLongLong(),
-                                  gUserOptions->UserID());
-    });
+    std::optional<StoredRow> row = OpenStored("DoProps", StoredContact(), *item);
     if (!row) {
         // The row is gone: the editor does not open on an empty contact.
         Logged("DoProps", [] {
             throw NumberedError(kUpdateFailed, clsErrors::GetErrorDescription(kUpdateFailed));
         });
-        GetData();
         return;
     }
     clsContact contact;

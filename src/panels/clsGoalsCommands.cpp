@@ -60,17 +60,8 @@ void clsGoals::DoNew()
 void clsGoals::DoProps()
 {
     WithSelectedRow([this](ui::ListItem& item) {
-        // The goal as stored now: another running copy of the program may
-        // have changed it since the list was read.
-        Logged("DoProps", [&] {
-            if (gUserOptions)
-                editing_ = StoredRow::Open(ConnectedDatabase(), StoredGoal(), item.Tag().toLongLong(),
-                                           gUserOptions->UserID());
-        });
-        if (!editing_) {
-            GetData();
-            return;
-        }
+        editing_ = OpenStored("DoProps", StoredGoal(), item);
+        if (!editing_) return;
         // The dialog shows the goal as stored: its line breaks, a missing due
         // date and its state.
         GoalFields goal;

@@ -85,16 +85,8 @@ void clsHoardbox::DoProps()
     ui::ListItem* item = SelectedItemWithRow();
     ui::setScreenPointer(ui::Pointer::Default);
     if (!item) return;
-    // The entry as stored now: another running copy of the program may have
-    // changed it since the list was read.
-    std::optional<StoredRow> entry;
-    Logged("DoEdit", [&] {
-        if (gUserOptions) entry = StoredRow::Open(ConnectedDatabase(), StoredEntry(), item->Tag().toLongLong(), account());
-    });
-    if (!entry) {
-        GetData();
-        return;
-    }
+    std::optional<StoredRow> entry = OpenStored("DoEdit", StoredEntry(), *item);
+    if (!entry) return;
     const SafeKey::Opened details = SafeKey::Read(account(), entry->Stored(QStringLiteral("Info")));
     // An entry that cannot be read is never opened, so nothing can be
     // written over it.

@@ -115,19 +115,9 @@ void clsNotes::DoNew()
 void clsNotes::DoProps()
 {
     WithSelectedRow([this](ui::ListItem& item) {
-        // The note as stored now: another running copy of the program may
-        // have changed it since the list was read.
-        std::optional<StoredRow> note;
-        Logged("DoProps", [&] {
-            if (gUserOptions)
-                note = StoredRow::Open(ConnectedDatabase(), StoredNote(), item.Tag().toLongLong(),
-                                       gUserOptions->UserID());
-        });
-        // A note the other copy deleted leaves the list.
-        if (!note) {
-            GetData();
-            return;
-        }
+        // The note as stored now; one another copy deleted leaves the list.
+        std::optional<StoredRow> note = OpenStored("DoProps", StoredNote(), item);
+        if (!note) return;
         QString title;
         Logged("DoProps", [&] {
             frmNotes& window = ui::defaultInstance<frmNotes>();

@@ -506,7 +506,10 @@ TEST_F(ContactsPanelTest, EditWritesOnlyAChangedContactIntoItsRow)
 
 // The edit remembers its contact: a row deleted while the editor is open is
 // not written, nor is any other row; with nothing selected nothing opens.
-TEST_F(ContactsPanelTest, EditWritesNothingWhenItsRowIsGoneOrNothingIsSelected)
+// A contact whose row went (another copy emptied the bin) while it was
+// edited is added again with what was typed, and no other row is written;
+// without a selected contact nothing opens.
+TEST_F(ContactsPanelTest, AnEditWhoseRowIsGoneAddsItAgainAndNothingSelectedOpensNothing)
 {
     const qint64 ann = add(QStringLiteral("Ann"));
     const qint64 bob = add(QStringLiteral("Bob"));
@@ -521,7 +524,9 @@ TEST_F(ContactsPanelTest, EditWritesNothingWhenItsRowIsGoneOrNothingIsSelected)
     clickTool("mnuProperties");
     EXPECT_EQ(editorsShown(), 1);
     EXPECT_EQ(field(bob, "FullName").asText(), "Bob");
-    EXPECT_EQ(count(user), 1);
+    EXPECT_EQ(count(user), 2);
+    EXPECT_EQ(count(user, "FullName = 'Changed' AND PendingDelete = 0"), 1);
+    EXPECT_TRUE(field(ann, "FullName").isNull()) << "added again as a new row";
 
     hook_.modalForms.clear();
     selectOnly(*list(), {});

@@ -347,7 +347,8 @@ TEST_F(SafePanelTest, TheEditWritesOnlyTheEntryItWasOpenedOn)
     EXPECT_EQ(details(alpha), QStringLiteral("three"));
     EXPECT_EQ(field(beta, "Info").asText(), betaStored);
 
-    // Changed, but the entry went to the bin meanwhile: nothing is written.
+    // Changed, but the entry went to the bin meanwhile (in another copy):
+    // what was typed reaches the entry in the bin, and no other entry.
     onDialog([&](frmNewSafe& d) {
         database().execute(QStringLiteral("UPDATE HBox SET PendingDelete = 1 WHERE EntryID = ?"), {alpha});
         gHoardbox->GetData();
@@ -356,7 +357,8 @@ TEST_F(SafePanelTest, TheEditWritesOnlyTheEntryItWasOpenedOn)
         EXPECT_FALSE(d.isVisible());
     });
     doubleClick(alpha);
-    EXPECT_EQ(details(alpha), QStringLiteral("three"));
+    EXPECT_EQ(details(alpha), QStringLiteral("four"));
+    EXPECT_EQ(field(alpha, "PendingDelete").toLong(), 1);
     EXPECT_EQ(field(beta, "Info").asText(), betaStored);
     EXPECT_EQ(dialogsShown(), 3);
 

@@ -395,7 +395,9 @@ TEST_P(SecondCopyRowsTest, KeepsTheOtherCopysChangeAndAsksOnlyWhereBothChangedOn
     const QString kept = QStringLiteral("one") + (keepMine ? mine : theirs);
     const QString aside = QStringLiteral("one") + (keepMine ? theirs : mine);
     EXPECT_EQ(stored(c.kind, key, Field::First), kept);
-    if (c.kind != Kind::Notes) EXPECT_EQ(stored(c.kind, key, Field::Second), QStringLiteral("two"));
+    if (c.kind != Kind::Notes) {
+        EXPECT_EQ(stored(c.kind, key, Field::Second), QStringLiteral("two"));
+    }
 
     const QStringList files = recoveryFiles();
     ASSERT_EQ(files.size(), 1);
