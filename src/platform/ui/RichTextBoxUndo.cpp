@@ -89,6 +89,10 @@ void RichTextBox::typeKey(QKeyEvent* event)
     const QTextCursor before = textCursor();
     const bool goesOn = typing && !before.hasSelection() && before.position() == typingEnd_;
     nextStep_ = goesOn ? StepKind::TypingOn : StepKind::Other;
+    // A character that starts a new run is a step of its own: the document
+    // would join it to the typing before it when it stands right after it,
+    // whatever keys came between.
+    if (typing && !goesOn) document()->setModified(false);
     QTextEdit::keyPressEvent(event);
     nextStep_ = StepKind::Other;
     // Any other key (a caret move, a deletion, a shortcut) ends the run;

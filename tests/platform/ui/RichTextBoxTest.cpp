@@ -307,6 +307,27 @@ TEST(RichTextBox, CopyPasteAndUndo)
     EXPECT_EQ(box.Text(), QStringLiteral("bold x"));
 }
 
+// A run of typing ends where the caret was moved: Ctrl+Z takes back the
+// typing since the move alone, also in a box whose keys take no edit points
+// (a day's notes), and the redo key brings it back.
+TEST(RichTextBox, UndoTakesBackTheTypingSinceTheCaretLastMoved)
+{
+    RichTextBox box;
+    box.show();
+    QTest::keyClicks(&box, QStringLiteral("Buy bread."));
+    QTest::keyClick(&box, Qt::Key_Home);
+    QTest::keyClick(&box, Qt::Key_End);
+    QTest::keyClicks(&box, QStringLiteral(" Also milk."));
+    QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box.Text(), QStringLiteral("Buy bread."));
+    QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box.Text(), QString());
+    QTest::keyClick(&box, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(box.Text(), QStringLiteral("Buy bread."));
+    QTest::keyClick(&box, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(box.Text(), QStringLiteral("Buy bread. Also milk."));
+}
+
 TEST(RichTextBox, FilesAndEmbeddedObjects)
 {
     QTemporaryDir dir;
