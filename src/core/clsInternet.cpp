@@ -47,6 +47,12 @@ QString siblingProgram(const QString& name)
     return QString();
 }
 
+QString missingSiblingText(const QString& program)
+{
+    return QStringLiteral("The program \"%1\" could not be started: it is not in the program folder %2.")
+        .arg(bareName(program), clsProgramInfo().Path());
+}
+
 bool launch(const QString& target, const QString& parameters)
 {
     const QUrl url(target);
@@ -59,6 +65,13 @@ bool launch(const QString& target, const QString& parameters)
 }
 
 } // namespace
+
+bool clsInternet::HasSibling(const QString& program, QString* why)
+{
+    if (!siblingProgram(program).isEmpty()) return true;
+    if (why) *why = missingSiblingText(program);
+    return false;
+}
 
 bool clsInternet::IsSiblingName(const QString& name)
 {
@@ -78,13 +91,10 @@ bool clsInternet::StartSibling(const QString& program, const QString& parameters
     ui::setScreenPointer(ui::Pointer::Default);
     if (started) return true;
 
-    const QString folder = clsProgramInfo().Path();
     const QString text = found.isEmpty()
-                             ? QStringLiteral("The program \"%1\" could not be started: it is not in the program "
-                                              "folder %2.")
-                                   .arg(bareName(program), folder)
+                             ? missingSiblingText(program)
                              : QStringLiteral("The program \"%1\" in the program folder %2 could not be started.")
-                                   .arg(bareName(program), folder);
+                                   .arg(bareName(program), clsProgramInfo().Path());
     if (why) *why = text;
     if (failure == SiblingFailure::Show) {
         ui::MsgBox(text, ui::vbExclamation | ui::vbOKOnly, clsProgramInfo::ProgramName());

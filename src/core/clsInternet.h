@@ -27,6 +27,11 @@ public:
     bool StartSibling(const QString& program, const QString& parameters,
                       SiblingFailure failure = SiblingFailure::Show, QString* why = nullptr);
 
+    // Whether the sibling program is in the program folder, ready to be
+    // started; when it is not, `why` is given the text StartSibling would
+    // report.
+    static bool HasSibling(const QString& program, QString* why = nullptr);
+
     // Whether `name` names one of the sibling programs.
     static bool IsSiblingName(const QString& name);
 

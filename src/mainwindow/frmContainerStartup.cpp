@@ -58,11 +58,31 @@ void quietly(const std::function<void()>& statement) { ErrorSteps::Quietly(state
 
 // What the exit tells of an automatic backup that could not run, and where
 // the user turns it off: as the options dialog names its tab and its entry.
+QString AutoBackupFailed(const QString& failure)
+{
+    return QStringLiteral("The automatic backup of your diary could not run: ") + failure;
+}
+constexpr QLatin1String kAutoBackupOption(
+    "\"Automatically Backup Database on Shutdown\" on the Program tab of Tools > Options");
+
 QString AutoBackupFailedText(const QString& failure)
 {
-    return QStringLiteral("The automatic backup of your diary could not run: ") + failure +
-           QStringLiteral("\n\nTo stop the backup at every exit, untick \"Automatically Backup Database on "
-                          "Shutdown\" on the Program tab of Tools > Options.");
+    return AutoBackupFailed(failure) + QStringLiteral("\n\nTo stop the backup at every exit, untick ") +
+           kAutoBackupOption + QLatin1Char('.');
+}
+
+// The automatic backup runs at every exit; when its program is not in the
+// program folder (`why`) it cannot, and the user may turn it off right here,
+// before the log-out stores the options. Returns whether it was turned off.
+bool TurnOffAutoBackup(const QString& why)
+{
+    const int answer = ui::MsgBox(AutoBackupFailed(why) + QStringLiteral("\n\nDo you want to turn it off? Yes unticks ") +
+                                      kAutoBackupOption +
+                                      QStringLiteral(", where you can tick it again; No keeps it on."),
+                                  ui::vbQuestion | ui::vbYesNo, QStringLiteral("Automatic Backup"));
+    if (answer != ui::vbYes) return false;
+    gUserOptions->AutoBackup(false);
+    return true;
 }
 
 // The placement read back, kept on the screen: a window that would open
@@ -249,6 +269,14 @@ void frmContainer::Form_Unload(bool&)
     const std::unique_ptr<ErrorMessagesHeld> held = std::move(closingMessages_);
     bool autoBackup = false;
     quietly([&] { autoBackup = gUserOptions->AutoBackup(); });
+    bool backupAsked = false;
+    quietly([&] {
+        QString why;
+        if (!autoBackup || BackupOnExit || RestoreOnExit || clsInternet::HasSibling(QStringLiteral("backup.exe"), &why))
+            return;
+        backupAsked = true;
+        autoBackup = !TurnOffAutoBackup(why);
+    });
     quietly([] {
         if (gFreeForm) gFreeForm->SaveData();
     });
@@ -268,8 +296,9 @@ void frmContainer::Form_Unload(bool&)
     quietly([] { modGen::ReleaseGlobals(); });
 
     // The backup the options ask for at every exit. Nobody asked for it just
-    // now, so its failure has no box of its own: it is told in the exit's
-    // one message, with where to turn it off.
+    // now, so its failure has no box of its own: a missing program was asked
+    // about above; any other failure is told in the exit's one message, with
+    // where to turn it off.
     QString backupFailure;
     quietly([&] {
         if (autoBackup && !BackupOnExit && !RestoreOnExit)
@@ -285,7 +314,7 @@ void frmContainer::Form_Unload(bool&)
         paragraphs << QStringLiteral("An error has occurred while closing: ") + told.join(QLatin1Char(' '))
                    << held->EngineMessages().join(QLatin1Char('\n'));
     }
-    if (!backupFailure.isEmpty()) paragraphs << AutoBackupFailedText(backupFailure);
+    if (!backupFailure.isEmpty() && !backupAsked) paragraphs << AutoBackupFailedText(backupFailure);
     if (!paragraphs.isEmpty())
         ui::MsgBox(paragraphs.join(QStringLiteral("\n\n")),
                    (closingFailed ? ui::vbCritical : ui::vbExclamation) | ui::vbOKOnly,

@@ -170,9 +170,9 @@ TEST_F(MainWindowTest, ClosingHandsOverToTheSiblingPrograms)
 }
 
 // A backup that cannot run is told: the one the user asked for by its own
-// message, the automatic one in the exit's one message, which names the
-// option that turns it off as the options dialog shows it.
-TEST_F(MainWindowTest, AMissingBackupProgramIsToldAndTheAutomaticOneSaysWhereToTurnItOff)
+// message; the automatic one, whose program is missing, by a question that
+// turns it off (stored in the database, so the next exit asks nothing).
+TEST_F(MainWindowTest, AMissingBackupProgramIsToldAndTheAutomaticOneAsksToBeTurnedOff)
 {
     QFile::remove(path(QStringLiteral("backup")));
     QString tab;
@@ -184,29 +184,59 @@ TEST_F(MainWindowTest, AMissingBackupProgramIsToldAndTheAutomaticOneSaysWhereToT
         options.Unload();
     }
     ASSERT_EQ(tab, QStringLiteral("Program"));
-    bool first = true;
-    for (const bool backupNow : {false, true}) {  // the Backup command, or only the automatic backup
-        SCOPED_TRACE(backupNow ? "the Backup command" : "the automatic backup");
-        if (!first) reopen();
-        first = false;
+    const auto storedAutoBackup = [this] {
+        return gDBC->Database()
+            ->scalar(QStringLiteral("SELECT AutoBackup FROM OPTIONS WHERE UserID = ?"), {userID})
+            .toLong();
+    };
+    const auto exitAnswering = [&](std::optional<int> answer, bool backupNow = false) {
+        if (!gDBC) reopen();
         hook_.messages.clear();
+        hook_.answers.clear();
+        if (answer) hook_.answers.push_back(*answer);
         QFile::remove(path(QStringLiteral("error.log")));
         frmContainer& main = start();
-        gUserOptions->AutoBackup(true);
         main.BackupOnExit = backupNow;
         closeWindow(main);
         EXPECT_TRUE(hook_.started.empty());
+    };
+    // On, as a new account has it.
+    gDBC->Database()->execute(QStringLiteral("UPDATE OPTIONS SET AutoBackup = 1 WHERE UserID = ?"), {userID});
+    gUserOptions->AutoBackup(true);
+
+    {
+        SCOPED_TRACE("the Backup command");
+        exitAnswering(std::nullopt, true);
         ASSERT_EQ(hook_.messages.size(), 1u) << "one message";
-        const QString told = hook_.messages[0].prompt;
-        EXPECT_TRUE(told.contains(QStringLiteral("\"backup\""))) << told.toStdString();
-        if (!backupNow) {
-            EXPECT_TRUE(told.contains(QStringLiteral("automatic backup"))) << told.toStdString();
-            EXPECT_TRUE(told.contains(QStringLiteral("\"") + option + QStringLiteral("\" on the ") + tab +
-                                      QStringLiteral(" tab of Tools > Options")))
-                << told.toStdString();
-            EXPECT_TRUE(readFile(QStringLiteral("error.log")).contains(QStringLiteral("\"backup\"")));
-        }
+        EXPECT_EQ(hook_.messages[0].style & 7, ui::vbOKOnly);
+        EXPECT_TRUE(hook_.messages[0].prompt.contains(QStringLiteral("\"backup\"")));
     }
+    for (const int answer : {ui::vbNo, ui::vbYes}) {
+        SCOPED_TRACE(answer == ui::vbYes ? "Yes" : "No");
+        exitAnswering(answer);
+        ASSERT_EQ(hook_.messages.size(), 1u) << "the question alone";
+        const ui::RecordingHook::Message& asked = hook_.messages[0];
+        EXPECT_EQ(asked.style & 7, ui::vbYesNo);
+        EXPECT_TRUE(asked.prompt.contains(QStringLiteral("automatic backup"))) << asked.prompt.toStdString();
+        EXPECT_TRUE(asked.prompt.contains(QStringLiteral("\"backup\""))) << asked.prompt.toStdString();
+        EXPECT_TRUE(asked.prompt.contains(QStringLiteral("\"") + option + QStringLiteral("\" on the ") + tab +
+                                          QStringLiteral(" tab of Tools > Options")))
+            << asked.prompt.toStdString();
+        // No keeps it on: the start is tried and its failure logged.
+        EXPECT_EQ(readFile(QStringLiteral("error.log")).contains(QStringLiteral("\"backup\"")), answer == ui::vbNo);
+        reopen();
+        EXPECT_EQ(storedAutoBackup(), answer == ui::vbYes ? 0 : 1);
+        EXPECT_EQ(gUserOptions->AutoBackup(), answer == ui::vbNo);
+    }
+    // Turned off: the next exit asks nothing, and the options show it unticked.
+    {
+        frmOptions& options = ui::defaultInstance<frmOptions>();
+        EXPECT_EQ(options.lstProgram->item(9)->checkState(), Qt::Unchecked);
+        options.Unload();
+    }
+    exitAnswering(std::nullopt);
+    EXPECT_TRUE(hook_.messages.empty()) << hook_.messages[0].prompt.toStdString();
+    EXPECT_FALSE(readFile(QStringLiteral("error.log")).contains(QStringLiteral("backup")));
 }
 
 TEST_F(MainWindowTest, SplitterMovesAreRememberedPerPanel)
