@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <algorithm>
 
 namespace ui {
 
@@ -73,6 +74,29 @@ bool StatusBar::PanelClickable(int index) const
 }
 
 double StatusBar::Height() const { return toTwipsY(height()); }
+
+int StatusBar::lineHeight() const
+{
+    // A panel's line of text inside its sunken frame, inside the strip's margins.
+    const QMargins margins = layout()->contentsMargins();
+    const QWidget* text = panels_.empty() ? static_cast<const QWidget*>(this) : panels_.front();
+    const int frame = panels_.empty() ? 1 : panels_.front()->frameWidth();
+    return text->fontMetrics().height() + 2 * frame + margins.top() + margins.bottom();
+}
+
+QSize StatusBar::sizeHint() const
+{
+    QSize size = QWidget::sizeHint();
+    size.setHeight(std::max(size.height(), lineHeight()));
+    return size;
+}
+
+QSize StatusBar::minimumSizeHint() const
+{
+    QSize size = QWidget::minimumSizeHint();
+    size.setHeight(std::max(size.height(), lineHeight()));
+    return size;
+}
 
 bool StatusBar::eventFilter(QObject* watched, QEvent* event)
 {

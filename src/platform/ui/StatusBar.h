@@ -26,6 +26,11 @@ public:
     // Height in twips.
     double Height() const;
 
+    // Tall enough for a line of text in its panels, also while they are
+    // empty: a window places the strip by these before any text is set.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void PanelClick(int index);
     void MouseMove(int button, int shift, double x, double y);
@@ -35,6 +40,7 @@ protected:
 
 private:
     QLabel* panel(int index) const;
+    int lineHeight() const;
     std::vector<QLabel*> panels_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/ui/TextFit.h"
 
 #include "platform/ui/ElidedLabel.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/Twips.h"
 
 #include <QAbstractButton>
@@ -194,6 +195,13 @@ void checkControl(QWidget* widget, std::vector<ClippedText>& found)
         const int needed = label->minimumSizeHint().width();
         const bool fromLeft = !(label->alignment() & (Qt::AlignRight | Qt::AlignHCenter));
         add(shownText(label->text()), needed, fromLeft ? roomFromLeft(label, needed) : label->width());
+    } else if (auto* strip = qobject_cast<StatusBar*>(widget)) {
+        // Each panel holds a line of text, also before any is set.
+        for (QLabel* panel : strip->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            const int line = panel->fontMetrics().height();
+            const int room = panel->contentsRect().height();
+            if (panel->isVisibleTo(strip) && room < line) found.push_back({panel, panel->text(), line, room, true});
+        }
     } else if (auto* push = qobject_cast<QPushButton*>(widget)) {
         if (!push->text().isEmpty()) add(shownText(push->text()), buttonNeeds(push), push->width());
     } else if (qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget)) {
@@ -406,10 +414,11 @@ QString describe(const ClippedText& clipped)
     for (const QWidget* w = clipped.widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
         if (!w->objectName().isEmpty() || w->isWindow())
             path.prepend(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
-    return QStringLiteral("%1 %2 \"%3\": needs %4 px, has %5")
+    return QStringLiteral("%1 %2 \"%3\": needs %4 px%6, has %5")
         .arg(path.join(QLatin1Char('.')), QString::fromLatin1(clipped.widget->metaObject()->className()), clipped.text)
         .arg(clipped.needed)
-        .arg(clipped.available);
+        .arg(clipped.available)
+        .arg(clipped.height ? QStringLiteral(" of height") : QString());
 }
 
 void fitTexts(QWidget* root)

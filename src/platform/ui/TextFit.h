@@ -10,7 +10,8 @@ class QWidget;
 
 // Whether the texts of a window fit their places at the font in use:
 // labels, buttons, check and option boxes, date fields, the item texts of
-// icon lists, tabs, column captions and window titles. Forms
+// icon lists, tabs, column captions and window titles; and the panels of
+// status strips, in height. Forms
 // are laid out in twips for a smaller font than this desktop's; what does
 // not fit is found here, and the places grow.
 namespace ui {
@@ -20,10 +21,11 @@ struct ClippedText {
     QString text;
     int needed = 0;     // pixels the text needs, with the control's own margins
     int available = 0;  // pixels it has
+    bool height = false;  // the pixels are of height (a status panel), not width
 };
 
 // The texts of the shown controls under `root` (itself included) that are
-// wider than their place.
+// wider than their place, and the status panels lower than a line of text.
 std::vector<ClippedText> clippedTexts(QWidget* root);
 // One line per clipped text: the window, the control, the text and both widths.
 QString describe(const ClippedText& clipped);

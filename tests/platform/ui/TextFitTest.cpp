@@ -4,6 +4,7 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/ListView.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/TextFit.h"
 
 #include <QApplication>
@@ -186,6 +187,32 @@ TEST_F(TextFitTest, IconTextsShowEveryWord)
     // Two words side by side where they fit.
     const QModelIndex first = pane->model()->index(0, 0);
     EXPECT_LT(pane->visualRect(first).height(), 32 + 3 * pane->fontMetrics().lineSpacing());
+}
+
+// A status strip placed at the height it asks for holds a line of text in
+// its panels, empty or not; one placed lower is listed, panel by panel.
+TEST_F(TextFitTest, StatusStripsHoldALineOfText)
+{
+    ui::Form& window = form(QRect(100, 100, 400, 200));
+    auto* strip = new ui::StatusBar(&window);
+    strip->AddPanel();
+    strip->AddPanel(QStringLiteral("Ready"), 1440);
+    const int asked = strip->sizeHint().height();
+    EXPECT_GE(asked, strip->fontMetrics().height() + 2);
+    EXPECT_EQ(strip->minimumSizeHint().height(), asked);
+    strip->setGeometry(0, 200 - asked, 400, asked);
+    show(window);
+    EXPECT_TRUE(clipped(&window).isEmpty()) << clipped(&window).toStdString();
+
+    strip->setGeometry(0, 197, 400, 3);
+    const std::vector<ui::ClippedText> low = ui::clippedTexts(&window);
+    ASSERT_EQ(low.size(), 2u) << clipped(&window).toStdString();
+    for (const ui::ClippedText& panel : low) {
+        EXPECT_TRUE(panel.height);
+        EXPECT_EQ(panel.needed, strip->fontMetrics().height());
+        EXPECT_LT(panel.available, panel.needed);
+    }
+    EXPECT_TRUE(ui::describe(low[1]).contains(QStringLiteral("\"Ready\": needs"))) << ui::describe(low[1]).toStdString();
 }
 
 } // namespace
