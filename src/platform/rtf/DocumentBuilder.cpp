@@ -35,7 +35,18 @@ DocumentBuilder::DocumentBuilder(const QTextCursor& cursor, bool wholeDocument)
 QTextCharFormat DocumentBuilder::charFormat(const CharacterStyle& style)
 {
     QTextCharFormat f;
-    if (!style.family.isEmpty()) f.setFontFamilies(QStringList{style.family});
+    QTextDocument& document = *cursor_.document();
+    if (style.defaultFamily && whole_ && !defaultFamilySet_) {
+        // The text is shown, and written again, in the font it asks for by
+        // name, whichever font the machine shows in its place.
+        QFont font = document.defaultFont();
+        font.setFamily(style.family);
+        document.setDefaultFont(font);
+        defaultFamilySet_ = true;
+    }
+    const bool ownFamily = !style.family.isEmpty() &&
+                           !(style.defaultFamily && style.family == document.defaultFont().family());
+    if (ownFamily) f.setFontFamilies(QStringList{style.family});
     if (style.points > 0) f.setFontPointSize(style.points);
     if (style.color.isValid()) f.setForeground(style.color);
     if (style.background.isValid()) f.setBackground(style.background);

@@ -11,8 +11,10 @@ class QTextList;
 namespace rtf {
 
 // Builds document content at a cursor from what the parser reads. For a
-// whole document every paragraph takes the style read for it; when text is
-// inserted into a paragraph, that paragraph's remainder keeps its own style.
+// whole document every paragraph takes the style read for it, and the
+// document's default font takes the family of the one read; when text is
+// inserted into a paragraph, that paragraph's remainder keeps its own style,
+// and inserted text in another default font than the document's keeps it.
 class DocumentBuilder : public Sink {
 public:
     DocumentBuilder(const QTextCursor& cursor, bool wholeDocument);
@@ -24,10 +26,10 @@ public:
 
     const QTextCursor& cursor() const { return cursor_; }
 
-    // The character format that stands for `style`.
-    static QTextCharFormat charFormat(const CharacterStyle& style);
-
 private:
+    // The character format that stands for `style`: text in the document's
+    // default font has no font of its own.
+    QTextCharFormat charFormat(const CharacterStyle& style);
     const QTextCharFormat& cachedFormat(const CharacterStyle& style);
     void applyParagraph(const ParagraphStyle& style);
 
@@ -39,6 +41,7 @@ private:
     CharacterStyle lastStyle_;
     QTextCharFormat lastFormat_;
     bool haveLast_ = false;
+    bool defaultFamilySet_ = false;
 };
 
 } // namespace rtf

@@ -739,7 +739,15 @@ void Parser::paragraphMark()
 CharacterStyle Parser::resolve(const CharacterState& s) const
 {
     CharacterStyle style;
-    if (s.font >= 0) style.family = fonts_.value(s.font);
+    if (s.font >= 0) {
+        style.family = fonts_.value(s.font);
+    } else if (const QString family = fonts_.value(defaultFont_); defaultFont_ >= 0 && !family.isEmpty() &&
+                                                                   symbolCodePageOf(family) == 0) {
+        // Text that names no font is in the document's default font (read
+        // as plain text where that is a symbol font).
+        style.family = family;
+        style.defaultFamily = true;
+    }
     if (s.halfPoints > 0) style.points = s.halfPoints / 2.0;
     if (s.color >= 0 && static_cast<std::size_t>(s.color) < colors_.size()) style.color = colors_[s.color];
     if (s.background > 0 && static_cast<std::size_t>(s.background) < colors_.size())

@@ -14,6 +14,7 @@ enum class Script { Normal, Super, Sub };
 
 struct CharacterStyle {
     QString family;        // empty: the document's default font
+    bool defaultFamily = false;  // `family` is the document's default font: the text names none
     double points = 0;     // 0: the document's default size
     QColor color;          // invalid: automatic colour
     QColor background;     // invalid: none

@@ -124,6 +124,10 @@ int Writer::halfPointsOf(const QTextCharFormat& f) const
 
 void Writer::collect(int from, int to)
 {
+    // Text without a font of its own is in the document's default font, by
+    // the name it was asked for (the machine may show another in its place).
+    const QString defaultFamily = doc_.defaultFont().family();
+    bool unfonted = false;
     QHash<int, int> fontOfFormat;
     for (QTextBlock b = doc_.findBlock(from); b.isValid() && b.position() <= to; b = b.next()) {
         if (b.textList() && b.textList()->format().style() == QTextListFormat::ListDisc) symbolFont_ = 0;
@@ -142,7 +146,8 @@ void Writer::collect(int from, int to)
             }
             const QTextCharFormat f = frag.charFormat();
             const QString family = familyOf(f);
-            const int font = family.isEmpty() ? -1 : fontIndex(family);
+            unfonted = unfonted || family.isEmpty();
+            const int font = fontIndex(family.isEmpty() ? defaultFamily : family);
             fontOfFormat.insert(index, font);
             countScripts(font, text);
             if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
@@ -151,15 +156,16 @@ void Writer::collect(int from, int to)
                 addColor(f.background().color());
         }
     }
-    if (fonts_.isEmpty()) fontIndex(doc_.defaultFont().family());
-    // Text without a font of its own is read in the default font: never a
-    // symbol font, which would read its letters as other characters.
-    defaultFont_ = symbolCodePageOf(fonts_.constFirst()) != 0 ? fontIndex(doc_.defaultFont().family()) : 0;
+    if (fonts_.isEmpty()) fontIndex(defaultFamily);
+    // Text without a font of its own is written without one and read in the
+    // default font: the document's, where there is such text; never a symbol
+    // font, which would read its letters as other characters.
+    defaultFont_ = unfonted || symbolCodePageOf(fonts_.constFirst()) != 0 ? fontIndex(defaultFamily) : 0;
     if (symbolFont_ == 0) symbolFont_ = fontIndex(QStringLiteral("Symbol"));
     chooseCharsets();
 }
 
-// Text without a font of its own is read in the default font, the first.
+// Counts the letters of each script written in the font, for its character set.
 void Writer::countScripts(int font, QStringView text)
 {
     const auto slot = static_cast<std::size_t>(std::max(font, 0));
@@ -198,7 +204,7 @@ void Writer::chooseCharsets()
 
 const CodePage* Writer::pageOfFont(int font) const
 {
-    const auto slot = static_cast<std::size_t>(std::max(font, 0));
+    const auto slot = static_cast<std::size_t>(font >= 0 ? font : defaultFont_);
     return slot < fontPages_.size() ? fontPages_[slot] : nullptr;
 }
 

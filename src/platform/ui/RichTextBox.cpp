@@ -122,6 +122,9 @@ void RichTextBox::readRtf(const QByteArray& bytes)
     if (policy == Qt::ScrollBarAsNeeded)
         setVerticalScrollBarPolicy(verticalScrollBar()->isVisible() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     forgetSteps();
+    // A text that names its default font shows in it; one that does not, in
+    // the box's own font, not in the one the text before it named.
+    document()->setDefaultFont(font());
     try {
         rtf::read(bytes, *document());
     } catch (...) {

@@ -3,6 +3,8 @@
 #include "platform/rtf/Reader.h"
 #include "platform/rtf/Writer.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -282,6 +284,79 @@ TEST_P(RtfWriterFonts, NameTheirCharacterSetsAndSurviveARoundTrip)
 }
 
 INSTANTIATE_TEST_SUITE_P(Writer, RtfWriterFonts, ::testing::ValuesIn(kFontCases));
+
+// The fonts written are the ones the text asks for, by name, even where the
+// machine has none of them and shows another in their place: the text typed
+// in the box's own font, text in a font of its own, and a day as stored (its
+// text in the document's default font), read into a box of another font.
+TEST(RtfWriter, FontsAreNamedAsTheTextAsksForThemNotAsTheMachineShowsThem)
+{
+    const QString absent = QStringLiteral("Quillory Absent Sans");
+    const QString arial = QStringLiteral("Arial");
+    ASSERT_FALSE(QFontDatabase::families().contains(absent));
+    ASSERT_NE(QFontInfo(QFont(absent)).family(), absent) << "the machine shows another font";
+    const QFont boxFont(QStringLiteral("DejaVu Sans"), 10);
+    // The font each run asks for: its own, else the document's default.
+    const auto familiesOf = [](const QTextDocument& doc) {
+        QStringList families;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                families << it.fragment().charFormat().fontFamilies().toStringList().value(0, doc.defaultFont().family());
+        return families;
+    };
+    const auto fontTable = [](const QByteArray& rtf) {
+        const qsizetype from = rtf.indexOf("{\\fonttbl");
+        int depth = 0;
+        for (qsizetype i = from; i >= 0 && i < rtf.size(); ++i) {
+            depth += rtf[i] == '{' ? 1 : rtf[i] == '}' ? -1 : 0;
+            if (depth == 0) return rtf.mid(from, i + 1 - from);
+        }
+        return QByteArray();
+    };
+
+    QTextDocument typed;
+    typed.setDefaultFont(QFont(absent, 12));
+    QTextCursor c(&typed);
+    QTextCharFormat own;
+    own.setFontFamilies({arial});
+    c.insertText(QStringLiteral("Arial first, "), own);
+    c.insertText(QStringLiteral("then the box's own font."), QTextCharFormat());
+
+    const char* stored = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}"
+                         "\\viewkind4\\uc1\\pard\\fs20 Dear diary, a day in Arial.\\par}";
+    QTextDocument day;
+    day.setDefaultFont(boxFont);
+    rtf::read(stored, day);
+    EXPECT_EQ(familiesOf(day), QStringList{arial});
+
+    struct Case {
+        const char* name;
+        const QTextDocument& doc;
+        QStringList families;
+    };
+    const Case cases[] = {{"typed", typed, {arial, absent}}, {"stored", day, {arial}}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QByteArray rtf = rtf::Writer(k.doc).write();
+        const QByteArray table = fontTable(rtf);
+        for (const QString& family : k.families)
+            EXPECT_TRUE(table.contains(" " + family.toLatin1() + ";")) << rtf.toStdString();
+        for (const QString& family : k.families) {
+            const QString shown = QFontInfo(QFont(family)).family();
+            if (shown != family) EXPECT_FALSE(table.contains(shown.toLatin1())) << rtf.toStdString();
+        }
+        EXPECT_FALSE(table.contains(boxFont.family().toLatin1())) << rtf.toStdString();
+
+        // Read into a box of another font and written again: the same names.
+        QTextDocument back;
+        back.setDefaultFont(boxFont);
+        rtf::read(rtf, back);
+        QStringList read = familiesOf(back);
+        read.removeDuplicates();
+        EXPECT_EQ(read, k.families) << rtf.toStdString();
+        EXPECT_EQ(fontTable(rtf::Writer(back).write()), table);
+    }
+}
 
 TEST(RtfWriter, RangeWritesOnlyTheSelectedPart)
 {
