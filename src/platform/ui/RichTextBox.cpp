@@ -68,7 +68,9 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent), backColor_(kSyste
     viewport()->setMouseTracking(true);
     // The box has no menu of its own: its owner shows one on MouseUp.
     setContextMenuPolicy(Qt::PreventContextMenu);
-    document()->setDocumentMargin(2);
+    // A small margin between the border and the text, as the desktop's own
+    // text boxes keep.
+    document()->setDocumentMargin(4);
     connect(document(), &QTextDocument::contentsChanged, this, &RichTextBox::Change);
     connect(document(), &QTextDocument::undoCommandAdded, this, &RichTextBox::stepAdded);
     connect(this, &QTextEdit::cursorPositionChanged, this, &RichTextBox::notifySelection);
