@@ -176,8 +176,11 @@ TEST_F(AutoCorrectEditorTest, ShowsTheListWithItsControlsAndTexts)
         EXPECT_GT(e.cmdAction[1]->y(), e.cmdAction[0]->geometry().bottom());
         EXPECT_EQ(e.cmdAddAutoCorrect->y(), typed.top());
         EXPECT_GT(e.cmdClear->y(), e.cmdAddAutoCorrect->geometry().bottom());
-        for (QWidget* w : e.findChildren<QWidget*>())
-            if (w->parentWidget() == &e) EXPECT_TRUE(e.rect().contains(w->geometry())) << w->objectName().toStdString();
+        for (QWidget* w : e.findChildren<QWidget*>()) {
+            if (w->parentWidget() == &e) {
+                EXPECT_TRUE(e.rect().contains(w->geometry())) << w->objectName().toStdString();
+            }
+        }
 
         // F1 on any of its controls shows the window's help topic.
         QTest::keyClick(e.txtNewAutoCorrect[1], Qt::Key_F1);

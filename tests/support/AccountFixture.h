@@ -12,11 +12,12 @@ protected:
     void TearDown() override;
 
     struct Account {
-        QString userName;
-        QString alias;               // empty: no value
-        QString password;            // stored hashed; empty: none
-        QString question;
-        QString answer;
+        // Members an account's initialiser may leave out start empty.
+        QString userName{};
+        QString alias{};               // empty: no value
+        QString password{};            // stored hashed; empty: none
+        QString question{};
+        QString answer{};
         bool failSafeUse = false;
         bool closed = false;
     };

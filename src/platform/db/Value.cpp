@@ -24,6 +24,8 @@ std::optional<double> numberFromText(const QString& text)
 
 QString foldCase(const QString& text) { return text.normalized(QString::NormalizationForm_C).toCaseFolded(); }
 
+Value::Value(Value&& other) noexcept = default;
+
 Value::Value(const QDateTime& v)
 {
     if (v.isValid()) data_ = v;

@@ -34,6 +34,15 @@ public:
     Value(const QByteArray& v) : data_(v) {}
     Value(const QDateTime& v);
     Value(const QDate& v);
+    // The move is defined in Value.cpp: inlined where a value is built and
+    // then stored, GCC 12 at -O2 reports the move of the text and bytes
+    // alternatives the value does not hold as reads of uninitialised memory
+    // (-Wmaybe-uninitialized); the variant never makes them.
+    Value(Value&& other) noexcept;
+    Value(const Value&) = default;
+    Value& operator=(const Value&) = default;
+    Value& operator=(Value&&) noexcept = default;
+    ~Value() = default;
 
     Kind kind() const { return static_cast<Kind>(data_.index()); }
     bool isNull() const { return kind() == Kind::Null; }

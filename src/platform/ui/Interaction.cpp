@@ -319,7 +319,10 @@ std::optional<QString> RecordingHook::inputBox(const QString& prompt, const QStr
     inputPrompts.push_back(prompt);
     if (cancelledWhileOpen()) return std::nullopt;
     if (inputAnswers.empty()) return std::nullopt;
-    auto answer = inputAnswers.front();
+    // The text taken out only when there is one: GCC 12 at -O2 reports the
+    // copy of an empty answer as a read of its uninitialised text.
+    std::optional<QString> answer;
+    if (inputAnswers.front()) answer = std::move(*inputAnswers.front());
     inputAnswers.pop_front();
     return answer;
 }
