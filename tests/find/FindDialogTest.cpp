@@ -239,8 +239,11 @@ TEST_F(FindDialogTest, TheFindAndTheReplaceLayouts)
     EXPECT_EQ(find.cmdAction[2]->text(), QStringLiteral("&Replace"));
     EXPECT_EQ(find.cmdAction[3]->text(), QStringLiteral("Replace &All"));
     // Every control lies inside the window.
-    for (QWidget* w : find.findChildren<QWidget*>())
-        if (w->isVisibleTo(&find)) EXPECT_TRUE(find.rect().contains(w->geometry())) << w->objectName().toStdString();
+    for (QWidget* w : find.findChildren<QWidget*>()) {
+        if (w->isVisibleTo(&find)) {
+            EXPECT_TRUE(find.rect().contains(w->geometry())) << w->objectName().toStdString();
+        }
+    }
 }
 
 // The dialog opens with the focus in the find box; each box selects its

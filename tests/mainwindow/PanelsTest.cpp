@@ -118,9 +118,11 @@ TEST_F(PanelsTest, EachPanelSetsCaptionsToolsFunctionEditToolsAndCells)
         }
         for (QWidget* area : placed) EXPECT_FALSE(area->isHidden()) << area->objectName().toStdString();
         // What the last panel placed and this one did not is hidden.
-        for (QWidget* area : placedBefore)
-            if (std::find(placed.begin(), placed.end(), area) == placed.end())
+        for (QWidget* area : placedBefore) {
+            if (std::find(placed.begin(), placed.end(), area) == placed.end()) {
                 EXPECT_TRUE(area->isHidden()) << area->objectName().toStdString();
+            }
+        }
         EXPECT_FALSE(gUserOptions->SplitHoldIs());
         EXPECT_EQ(main->Panels->CurrentPanelNumber(), c.panel);
         placedBefore = placed;

@@ -343,7 +343,9 @@ TEST(RtfWriter, FontsAreNamedAsTheTextAsksForThemNotAsTheMachineShowsThem)
             EXPECT_TRUE(table.contains(" " + family.toLatin1() + ";")) << rtf.toStdString();
         for (const QString& family : k.families) {
             const QString shown = QFontInfo(QFont(family)).family();
-            if (shown != family) EXPECT_FALSE(table.contains(shown.toLatin1())) << rtf.toStdString();
+            if (shown != family) {
+                EXPECT_FALSE(table.contains(shown.toLatin1())) << rtf.toStdString();
+            }
         }
         EXPECT_FALSE(table.contains(boxFont.family().toLatin1())) << rtf.toStdString();
 

@@ -269,10 +269,11 @@ TEST_F(DesktopDialogs, ASaveDialogAsksAboutTheNameItCompletesAndNoKeepsTheFile)
         ASSERT_TRUE(answer.has_value()) << c.typed;
         EXPECT_EQ(answer->fileName, folder.filePath(QString::fromLatin1(c.answered))) << c.typed;
         EXPECT_EQ(asked.messages.size(), c.asked ? 1u : 0u) << c.typed;
-        if (c.asked && !asked.messages.empty())
+        if (c.asked && !asked.messages.empty()) {
             EXPECT_TRUE(asked.messages[0].prompt.startsWith(QString::fromLatin1(c.answered) +
                                                             QStringLiteral(" already exists")))
                 << asked.messages[0].prompt.toStdString();
+        }
     }
 
     // No: the dialog stays open with the completed name, and the file is
