@@ -93,7 +93,9 @@ TEST_F(SafeKeyTest, SealedDetailsReadBackAndNeverHoldTheClearText)
         const db::Value sealed = SafeKey::Seal(ann, text);
         const QString stored = sealed.asText();
         EXPECT_TRUE(stored.startsWith(QLatin1String("v1:"))) << stored.toStdString();
-        if (text.size() > 3) EXPECT_FALSE(stored.contains(text.left(4)));
+        if (text.size() > 3) {
+            EXPECT_FALSE(stored.contains(text.left(4)));
+        }
         // Each sealing takes its own nonce.
         EXPECT_NE(SafeKey::Seal(ann, text).asText(), stored);
         const SafeKey::Opened opened = SafeKey::Read(ann, sealed);

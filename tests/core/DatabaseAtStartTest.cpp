@@ -193,7 +193,9 @@ TEST_F(DatabaseAtStartTest, AStrayLogOrJournalLeavesTheDatabaseAsItWas)
         for (const QStringList& set : DatabaseAtStart::SetsKept(databaseFile()))
             for (const QString& copy : set) QFile::remove(copy);
         const QByteArray saved = bytesOf(databaseFile());
-        if (c.emptyDatabase) ASSERT_TRUE(putBytes(databaseFile(), QByteArray()));
+        if (c.emptyDatabase) {
+            ASSERT_TRUE(putBytes(databaseFile(), QByteArray()));
+        }
         const QByteArray database = bytesOf(databaseFile());
         const QString strayPath = databaseFile() + QLatin1String(c.beside);
         const QByteArray stray = c.strayFile();
@@ -222,7 +224,9 @@ TEST_F(DatabaseAtStartTest, AStrayLogOrJournalLeavesTheDatabaseAsItWas)
         for (const QString& copy : sets[0]) EXPECT_TRUE(message.contains(copy)) << message.toStdString();
 
         QFile::remove(strayPath);
-        if (c.emptyDatabase) ASSERT_TRUE(putBytes(databaseFile(), saved));
+        if (c.emptyDatabase) {
+            ASSERT_TRUE(putBytes(databaseFile(), saved));
+        }
         connect();
         EXPECT_EQ(accounts(), QStringList{QStringLiteral("ann")});
         gDBC.reset();

@@ -99,7 +99,9 @@ protected:
         clsNewAccount account;
         EXPECT_EQ(account.SetUserName(name), QString());
         account.PasswordsRequired(!password.isEmpty());
-        if (!password.isEmpty()) EXPECT_EQ(account.SetPassword(password), QString());
+        if (!password.isEmpty()) {
+            EXPECT_EQ(account.SetPassword(password), QString());
+        }
         return account.CreateAccountNew();
     }
 

@@ -109,7 +109,9 @@ TEST_F(RecoveryFileTest, AFileThatCouldNotBeWrittenInFullIsRemoved)
         const QStringList paths = recovery.Paths();
         EXPECT_TRUE(failure.contains(QFileInfo(paths[c.failsAt]).fileName())) << c.label << ": " << failure.toStdString();
         for (int n = c.failsAt; n < paths.size(); ++n) EXPECT_FALSE(QFile::exists(paths[n])) << c.label << " " << n;
-        if (c.failsAt > 0) EXPECT_EQ(contentOf(paths[0]), rtfOf("Eggs").toLatin1()) << c.label;
+        if (c.failsAt > 0) {
+            EXPECT_EQ(contentOf(paths[0]), rtfOf("Eggs").toLatin1()) << c.label;
+        }
     }
 }
 

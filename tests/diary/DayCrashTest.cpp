@@ -76,7 +76,9 @@ protected:
             EXPECT_TRUE(match.hasMatch()) << column.toStdString() << " is torn";
             if (!match.hasMatch()) return -1;
             const long found = match.captured(1).toLong();
-            if (version >= 0) EXPECT_EQ(found, version) << column.toStdString() << " is of another version";
+            if (version >= 0) {
+                EXPECT_EQ(found, version) << column.toStdString() << " is of another version";
+            }
             version = found;
         }
         return version;

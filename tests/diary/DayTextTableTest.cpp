@@ -271,7 +271,7 @@ TEST_F(DayTextTableTest, AnOlderFileGetsItOnOpeningFilledWithTheDaysItHolds)
     restart();
 
     ASSERT_TRUE(gDBC->ConnectIs());
-    for (const QString table : {QStringLiteral("ddOld"), QStringLiteral("ddBroken"), QStringLiteral("ddWhole")}) {
+    for (const QString& table : {QStringLiteral("ddOld"), QStringLiteral("ddBroken"), QStringLiteral("ddWhole")}) {
         SCOPED_TRACE(table.toStdString());
         EXPECT_TRUE(DayTextTable::IsAttached(base(), table));
         EXPECT_EQ(side(table), days(table));

@@ -32,7 +32,7 @@ struct DayRow {
     QString entry = richText(QStringLiteral("Went walking."));
     QString clean = QStringLiteral("Went walking.");
     QString caption = QStringLiteral("walk");
-    QString notes;
+    QString notes = {};
     QDate date = QDate(2026, 3, 4);
 };
 
@@ -261,7 +261,7 @@ struct EmptyCase {
     const char* name;
     QString clean;
     QString keywords;
-    QString notes;
+    QString notes = {};
     QString entry;
     bool deleted;
 };
@@ -289,7 +289,9 @@ TEST_F(DaysTest, ClosingAppliesTheEmptyDayRule)
         EXPECT_EQ(clsDays::IsEmptyDay(*day), c.deleted) << c.name;
         EXPECT_EQ(days_.SaveDayAndRemove(day->KeyValue(), false), 0) << c.name;
         EXPECT_EQ(row(home_, id).has_value(), !c.deleted) << c.name;
-        if (!c.deleted) EXPECT_EQ(row(home_, id)->at("Notes"), c.notes) << c.name;
+        if (!c.deleted) {
+            EXPECT_EQ(row(home_, id)->at("Notes"), c.notes) << c.name;
+        }
         EXPECT_FALSE(days_.Contains(day->KeyValue())) << c.name;
     }
     EXPECT_EQ(errorLog(), QString());

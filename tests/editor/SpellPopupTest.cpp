@@ -46,7 +46,9 @@ TEST_F(SpellPopupTest, ControlsAndTexts)
         QPushButton* right = buttons[2 * row + 1].button;
         EXPECT_EQ(left->y(), right->y());
         EXPECT_LT(left->x(), right->x());
-        if (row > 0) EXPECT_GT(left->y(), buttons[2 * row - 2].button->y());
+        if (row > 0) {
+            EXPECT_GT(left->y(), buttons[2 * row - 2].button->y());
+        }
     }
     EXPECT_LT(d.Misspell->y(), d.ReplaceWith->y());
     EXPECT_GT(d.SuggestList->y(), d.ReplaceWith->geometry().bottom());

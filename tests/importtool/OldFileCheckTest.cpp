@@ -171,12 +171,15 @@ TEST_F(OldFileCheckTest, ReportsWhatTheCheckProcessFound)
         EXPECT_EQ(report.damaged, c.damaged);
         EXPECT_EQ(report.stoppedIn, c.stoppedIn);
         EXPECT_FALSE(OldFileCheck::instance().isRunning());
-        if (c.state == State::Clean)
+        if (c.state == State::Clean) {
             EXPECT_EQ(report.tables, (QStringList{QStringLiteral("DiaryManager"), QStringLiteral("GoalManager"),
                                                   QStringLiteral("PersonalInfo"), QStringLiteral("PublicDiary"),
                                                   QStringLiteral("UserDefined"), QStringLiteral("Hoardbox"),
                                                   QStringLiteral("Olga")}));
-        if (c.state == State::NotRun) EXPECT_FALSE(report.reason.isEmpty());
+        }
+        if (c.state == State::NotRun) {
+            EXPECT_FALSE(report.reason.isEmpty());
+        }
     }
 
     // An import goes ahead only after a check that ran: without one the

@@ -95,7 +95,9 @@ TEST_F(MainWindowTest, StartUpLoadsTheAccountsMainBarAndShowsTheWindow)
     EXPECT_FALSE(gFlags.StartingUp);
     EXPECT_GT(main.abMainCoolbar->ToolCount(), 2);
     ui::CommandBarTool* edit = main.abMainCoolbar->FindTool(QStringLiteral("mnuEdit"));
-    if (edit) EXPECT_FALSE(edit->Visible());
+    if (edit) {
+        EXPECT_FALSE(edit->Visible());
+    }
     ASSERT_NE(main.Panels, nullptr);
     EXPECT_NEAR(main.splMain->CellWidth(1), gUserOptions->SplitOutlookV(), 2 * ui::twipsPerPixelX());
     EXPECT_FALSE(readFile(QStringLiteral("error.log")).contains(QStringLiteral("frmContainer.MyInitialize")))

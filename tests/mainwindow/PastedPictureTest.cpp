@@ -120,7 +120,9 @@ TEST_F(PastedPictureTest, APictureFromTheClipboardIsStoredAndShownAgain)
         }();
         EXPECT_TRUE(stored.contains(QStringLiteral("{\\pict")));
         EXPECT_TRUE(stored.contains(QString::fromLatin1(c.blip)));
-        if (c.bytesKept) EXPECT_TRUE(stored.contains(QString::fromLatin1(bytes.toHex())));
+        if (c.bytesKept) {
+            EXPECT_TRUE(stored.contains(QString::fromLatin1(bytes.toHex())));
+        }
         const std::vector<QImage> shown = picturesOf(*box);
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_TRUE(c.format == QByteArrayLiteral("JPEG") || samePixels(shown.front(), picture));

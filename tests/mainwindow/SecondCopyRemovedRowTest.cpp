@@ -122,7 +122,9 @@ TEST_P(SecondCopyRemovedDayTest, ADayTheOtherCopyLeftEmptyIsSavedWithItsText)
     EXPECT_TRUE(hook_.messages.empty()) << hook_.messages.front().prompt.toStdString();
     EXPECT_EQ(rows(daily), QStringList{QStringLiteral("2026-12-10|B-one|")});
     EXPECT_TRUE(recoveryFiles().isEmpty());
-    if (GetParam() == Way::CloseTab) EXPECT_EQ(tabCaptions(), QStringList{clsEdit::kNoOpenEntries});
+    if (GetParam() == Way::CloseTab) {
+        EXPECT_EQ(tabCaptions(), QStringList{clsEdit::kNoOpenEntries});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, SecondCopyRemovedDayTest,

@@ -28,7 +28,9 @@ TEST_P(SecondCopyUntouchedTest, ATextOnlyShownHereKeepsWhatTheOtherCopySaved)
     EXPECT_EQ(storedRows(c.editor), theirs) << "nothing written over the other copy's text";
     EXPECT_TRUE(recoveryFiles().isEmpty());
     // The daily diary shows what is stored now.
-    if (c.editor == Editor::DailyDiary && c.way == Way::CtrlS) EXPECT_EQ(shownText(), QStringLiteral("Stored B-one"));
+    if (c.editor == Editor::DailyDiary && c.way == Way::CtrlS) {
+        EXPECT_EQ(shownText(), QStringLiteral("Stored B-one"));
+    }
     if (c.editor == Editor::DailyDiary && c.way == Way::PanelSwitch) {
         change(2, daily);
         EXPECT_EQ(shownText(), QStringLiteral("Stored B-one"));

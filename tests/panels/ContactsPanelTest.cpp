@@ -590,7 +590,9 @@ TEST_F(ContactsPanelTest, DeleteMovesTheSelectedContactsToTheBin)
         const bool binned = i == 1 || i == 3;
         EXPECT_EQ(field(keys[i], "PendingDelete").toBool(), binned);
         EXPECT_EQ(field(keys[i], "DateDelete").isNull(), !binned);
-        if (binned) EXPECT_EQ(field(keys[i], "DateDelete").toDateTime(), QDateTime(kToday, QTime(0, 0)));
+        if (binned) {
+            EXPECT_EQ(field(keys[i], "DateDelete").toDateTime(), QDateTime(kToday, QTime(0, 0)));
+        }
         EXPECT_EQ(field(keys[i], "FullName").asText(), QString::fromLatin1(i == 1 ? "Bravo" : i == 3 ? "Delta"
                                                                                    : i == 0 ? "Alpha"
                                                                                             : "Charlie"));

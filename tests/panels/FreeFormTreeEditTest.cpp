@@ -452,7 +452,9 @@ TEST_F(FreeFormTreeEditTest, LabelsTheTreeCannotStoreAreRefusedAndTheOldNameStay
         ASSERT_EQ(hook_.messages.size(), 1u);
         EXPECT_TRUE(hook_.messages[0].prompt.contains(c.reason)) << hook_.messages[0].prompt.toStdString();
         EXPECT_EQ(hook_.messages[0].style & 0x70, ui::vbExclamation);
-        if (!c.key) EXPECT_EQ(selectedKey(), "Ch5");
+        if (!c.key) {
+            EXPECT_EQ(selectedKey(), "Ch5");
+        }
     }
 }
 
@@ -505,7 +507,9 @@ TEST_F(FreeFormTreeEditTest, AConfirmedDeleteRemovesTheSubtreeAndKeepsItsRows)
         press(Qt::Key_Delete);
 
         ASSERT_EQ(hook_.messages.size(), c.confirm ? 1u : 0u);
-        if (c.confirm) EXPECT_EQ(hook_.messages[0].title, "Confirm Deletion");
+        if (c.confirm) {
+            EXPECT_EQ(hook_.messages[0].title, "Confirm Deletion");
+        }
         EXPECT_EQ(rowsOf(QStringLiteral("Ch2")), 1);
         EXPECT_EQ(rowsOf(QStringLiteral("Ch4")), 1);
         if (!c.removed) {

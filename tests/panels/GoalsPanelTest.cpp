@@ -421,7 +421,9 @@ TEST_F(GoalsPanelTest, PropertiesShowTheStoredGoalAndWriteOnlyWhenChanged)
             EXPECT_EQ(d.txtGoalName->text(), c.name);
             EXPECT_EQ(d.txtDescription->Text(), c.description);
             EXPECT_EQ(d.cboDate->IsEmpty(), !c.due.isValid());
-            if (c.due.isValid()) EXPECT_EQ(d.cboDate->Date(), c.due);
+            if (c.due.isValid()) {
+                EXPECT_EQ(d.cboDate->Date(), c.due);
+            }
             EXPECT_EQ(d.cboStatus->currentText(), c.status);
             QTest::mouseClick(d.cmdOK, Qt::LeftButton);
         });

@@ -578,8 +578,9 @@ TEST_F(SafePanelTest, AFailedSaveAsLeavesNothingBehind)
         clickTool("mnuSaveAs");
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previousHandler);
-        if (c.fault == Fault::FolderTakesNoFile)
+        if (c.fault == Fault::FolderTakesNoFile) {
             ASSERT_EQ(chattr("-i"), 0) << c.name;
+        }
 
         EXPECT_TRUE(messages().contains(QStringLiteral("could not be saved"))) << c.name << messages().toStdString();
         if (c.existing) {

@@ -30,7 +30,7 @@ TEST_F(FindersTest, EachFinderKeepsToTheAccountAndLeavesTheBinOutButForLists)
     addList(other, QStringLiteral("l"), QStringLiteral("walk"));
     const qint64 safe = addSafe(user, QStringLiteral("walk club"), QStringLiteral("x"));
     addSafe(user, QStringLiteral("walk club"), QStringLiteral("x"), true);
-    const qint64 day = addDay(QStringLiteral("ddJournal"), QStringLiteral("2026-03-02 00:00:00"), QStringLiteral("walk"));
+    addDay(QStringLiteral("ddJournal"), QStringLiteral("2026-03-02 00:00:00"), QStringLiteral("walk"));
     addDay(QStringLiteral("ddJournal"), QStringLiteral("2026-03-03 00:00:00"), QStringLiteral("walk"), {}, true);
     const qint64 item = addItem(QStringLiteral("ddNotebook"), QStringLiteral("Trips"), QStringLiteral("walk"));
     addBio(user, QStringLiteral("I walk"));

@@ -10,6 +10,10 @@
 #include <QMenuBar>
 #include <QTextCursor>
 
+// Names of their own, so that tests built with the other fixtures' like-named
+// enums link into one program without clashing.
+namespace editkeys {
+
 enum class Editor { DailyDiary, FreeForm };
 // The ways to the platform's undo: the key, the Edit menu, the main bar.
 enum class Way { CtrlZ, EditMenu, MainBar };
@@ -24,6 +28,8 @@ inline const char* nameOf(Way w)
     }
     return "";
 }
+} // namespace editkeys
+using namespace editkeys;
 
 // The main window shown and active, with the account's style "Normal" and
 // the item clipboard; the user's keys and clicks go where a user's would.

@@ -22,6 +22,10 @@
 #include <map>
 #include <memory>
 
+// Names of their own, so that tests built with the other fixtures' like-named
+// enums link into one program without clashing.
+namespace secondcopy {
+
 enum class Editor { DailyDiary, FreeForm, Lists, Biography, Scrapbook };
 
 inline const char* nameOf(Editor e)
@@ -53,6 +57,8 @@ inline const char* nameOf(Way way)
     }
     return "";
 }
+} // namespace secondcopy
+using namespace secondcopy;
 
 // What the second copy is asked to do, in its environment.
 inline constexpr const char* kChildFolder = "QUILLORY_SECOND_COPY_HOME";

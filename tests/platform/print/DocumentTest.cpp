@@ -134,7 +134,9 @@ TEST_F(DocumentTest, LongTextBreaksBetweenLinesAndPreviewCountsTheSamePages)
             EXPECT_EQ(below, 0) << page;
             EXPECT_TRUE(pdfText(pdf, page).contains(QStringLiteral("Page %1").arg(page)));
             // pages before the last are filled down to the bottom margin
-            if (page < pages) EXPECT_GT(lines(pdfText(pdf, page)).size(), 40) << page;
+            if (page < pages) {
+                EXPECT_GT(lines(pdfText(pdf, page)).size(), 40) << page;
+            }
         }
     }
 }

@@ -40,8 +40,9 @@ TEST_F(PrinterTest, PrinterListEndsWithPrintToFile)
     EXPECT_EQ(engine_.Devices(engine_.NDevices() - 1), QStringLiteral("Print to File (PDF)"));
     EXPECT_EQ(engine_.Devices(-1), QString());
     EXPECT_EQ(engine_.Devices(engine_.NDevices()), QString());
-    if (QPrinterInfo::defaultPrinterName().isEmpty())
+    if (QPrinterInfo::defaultPrinterName().isEmpty()) {
         EXPECT_EQ(engine_.Device(), QStringLiteral("Print to File (PDF)"));
+    }
 
     const QString before = engine_.Device();
     EXPECT_FALSE(engine_.SetDevice(QStringLiteral("No Such Printer 42")));
@@ -126,7 +127,9 @@ TEST_F(PrinterTest, OwnerOnlyFilesAreUnreadableToOthers)
         engine_.SetOutputFile(name);
         ASSERT_TRUE(engine_.PrintDoc());
         const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
-        if (c.ownerOnly) EXPECT_EQ(QFileInfo(name).permissions() & others, QFile::Permissions()) << name.toStdString();
+        if (c.ownerOnly) {
+            EXPECT_EQ(QFileInfo(name).permissions() & others, QFile::Permissions()) << name.toStdString();
+        }
         EXPECT_TRUE(QFileInfo(name).permissions() & QFile::ReadOwner);
         EXPECT_EQ(pdfPages(name), 1);
     }
@@ -218,7 +221,9 @@ TEST_F(PrinterTest, APrintThatDoesNotGoOutSaysWhy)
         engine_.AddText(QStringLiteral("a page"));
         engine_.EndDoc();
         EXPECT_EQ(engine_.PrintError().isEmpty(), c.error.isEmpty()) << engine_.PrintError().toStdString();
-        if (!c.error.isEmpty()) EXPECT_TRUE(engine_.PrintError().contains(c.error));
+        if (!c.error.isEmpty()) {
+            EXPECT_TRUE(engine_.PrintError().contains(c.error));
+        }
         EXPECT_EQ(engine_.PrintDoc(), c.printed);
         EXPECT_EQ(engine_.PrintError().isEmpty(), c.error.isEmpty());
     }

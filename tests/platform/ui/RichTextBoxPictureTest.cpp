@@ -117,8 +117,9 @@ TEST_F(RichTextBoxPicture, PicturesReplaceTheSelectionAndSurviveTextRtf)
         EXPECT_EQ(storedBytes(again, images[0]), stored);
         const QImage after = shownImage(again, images[0]);
         EXPECT_EQ(after.convertToFormat(QImage::Format_RGB32), before.convertToFormat(QImage::Format_RGB32));
-        if (c.bytesKept && QByteArray(c.blip) == "\\pngblip")
+        if (c.bytesKept && QByteArray(c.blip) == "\\pngblip") {
             EXPECT_EQ(after.convertToFormat(QImage::Format_RGB32), sample());
+        }
     }
 }
 
