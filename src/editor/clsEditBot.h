@@ -109,8 +109,8 @@ private:
     // the box nor part of a bar: the bar's Cut, Copy, Paste and Undo act on
     // it, and its selection enables Cut and Copy.
     QWidget* OtherFieldInFocus() const;
-    // Cut and Copy enabled over a selection: the box's, or that of the field
-    // the user is in.
+    // Cut and Copy enabled over a selection, Paste while the clipboard holds
+    // something to paste: for the box, or for the field the user is in.
     void UpdateCutCopy();
     // The day, saving, insert, spelling and public-diary commands.
     void RunOtherCommand(const QString& key, ui::CommandBarTool* tool);

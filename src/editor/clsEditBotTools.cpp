@@ -91,18 +91,23 @@ QWidget* clsEditBot::OtherFieldInFocus() const
 
 void clsEditBot::UpdateCutCopy()
 {
-    bool cut = false, copy = false;
+    bool cut = false, copy = false, paste = false;
     if (const QWidget* field = OtherFieldInFocus()) {
         const ui::TextEditState state = ui::editStateOf(field);
         cut = state.cut;
         copy = state.copy;
+        paste = state.paste;
     } else {
         cut = copy = Box().SelLength() >= 1;
+        paste = ui::editStateOf(&Box()).paste;
     }
     for (const auto& [name, enabled] : {std::pair{"mnuCut", cut}, std::pair{"mnuCopy", copy}}) {
         ui::CommandBarTool& tool = Tool(name);
         if (tool.Enabled() != enabled) tool.SetEnabled(enabled);
     }
+    // Paste, where the bar has it, while there is something the box takes.
+    ui::CommandBarTool* pasteTool = bar_ ? bar_->FindTool(QStringLiteral("mnuPaste")) : nullptr;
+    if (pasteTool && pasteTool->Enabled() != paste) pasteTool->SetEnabled(paste);
 }
 
 void clsEditBot::UpdateSelFont()

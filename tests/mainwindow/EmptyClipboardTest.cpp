@@ -3,8 +3,10 @@
 #include "support/FreshAccountFixture.h"
 
 #include "platform/ui/ListView.h"
+#include "support/BarButtons.h"
 
 #include <QMenu>
+#include <QToolButton>
 #include <QMimeData>
 
 namespace {
@@ -22,12 +24,12 @@ const char* nameOf(Box box)
     return "";
 }
 
+// A desktop where no program owns the clipboard: Qt offers an object with
+// no formats at all.
+void emptyTheClipboard() { QGuiApplication::clipboard()->setMimeData(new QMimeData); }
+
 class EmptyClipboard : public FreshAccount, public testing::WithParamInterface<std::tuple<Box, Way>> {
 protected:
-    // A desktop where no program owns the clipboard: Qt offers an object
-    // with no formats at all.
-    static void emptyTheClipboard() { QGuiApplication::clipboard()->setMimeData(new QMimeData); }
-
     void paste(Way way)
     {
         if (way == Way::CtrlV) {
@@ -81,6 +83,42 @@ INSTANTIATE_TEST_SUITE_P(EveryBox, EmptyClipboard,
                              return std::string(nameOf(std::get<0>(info.param)))
                                  + (std::get<1>(info.param) == Way::CtrlV ? "_CtrlV" : "_EditPaste");
                          });
+
+class PasteTools : public FreshAccount {
+protected:
+    // Paste's button on the main bar and on the diary's editing bar.
+    QString pasteShown()
+    {
+        QCoreApplication::processEvents();
+        const auto state = [](const ui::CommandBar* bar) {
+            const QToolButton* button = barButton(bar, QStringLiteral("mnuPaste"));
+            EXPECT_NE(button, nullptr);
+            return QString::fromLatin1(button && button->isEnabled() ? "on" : "off");
+        };
+        return state(main->abMainCoolbar) + QLatin1Char(' ') + state(main->abEdit);
+    }
+};
+
+// While nothing was copied, Paste is greyed on the main bar and on the
+// diary's editing bar, in the entry and in the day's notes; a copy turns it
+// on, and emptying the clipboard turns it off again.
+TEST_F(PasteTools, AreEnabledOnlyWhileTheClipboardHoldsSomethingToPaste)
+{
+    openToday();
+    for (ui::RichTextBox* box : {main->txtDiary, main->rtfDiaryBottom}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        QTest::mouseClick(box->viewport(), Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        emptyTheClipboard();
+        EXPECT_EQ(pasteShown(), QStringLiteral("off off"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("tulips"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(pasteShown(), QStringLiteral("on on"));
+        emptyTheClipboard();
+        EXPECT_EQ(pasteShown(), QStringLiteral("off off"));
+    }
+}
 
 class GoMenu : public FreshAccount {};
 
