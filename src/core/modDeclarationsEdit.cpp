@@ -20,6 +20,7 @@
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/ScreenPointer.h"
 #include "platform/ui/TextFields.h"
+#include "platform/ui/WorkingFocus.h"
 
 #include <map>
 #include <utility>
@@ -138,7 +139,7 @@ QWidget* FieldInFocus(long functionCode)
 {
     frmContainer* main = mainWindow();
     if (!main) return nullptr;
-    QWidget* field = ui::editableTextOf(main->focusWidget());
+    QWidget* field = ui::editableTextOf(ui::workingFocusOf(main));
     return field == TextBoxOf(functionCode) ? nullptr : field;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/ScreenPointer.h"
 #include "platform/ui/TextFields.h"
+#include "platform/ui/WorkingFocus.h"
 
 #include <cmath>
 #include <utility>
@@ -80,7 +81,7 @@ void clsEditBot::UpdateTools(const QVariant&)
 QWidget* clsEditBot::OtherFieldInFocus() const
 {
     if (!bar_ || !bar_->isVisible()) return nullptr;
-    QWidget* field = ui::editableTextOf(bar_->window()->focusWidget());
+    QWidget* field = ui::editableTextOf(ui::workingFocusOf(bar_->window()));
     if (!field || field == rtf_) return nullptr;
     // A bar's own combos (the font, the size, the address) are no field.
     for (const QWidget* w = field; w; w = w->parentWidget()) {

@@ -4,6 +4,7 @@
 #include "support/EditKeysFixture.h"
 
 #include <QLineEdit>
+#include <QMenu>
 
 namespace {
 
@@ -103,6 +104,33 @@ TEST_P(EditMenuInFieldTest, CutCopyPasteAndUndoFollowTheFieldTheUserIsIn)
     QMenu* menu = openEditMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(clickPopupItem(menu, QStringLiteral("mnuCopy")));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("roses"));
+    EXPECT_EQ(main->txtDiary->Text().trimmed(), "A day in the diary.");
+}
+
+// Opened from the keyboard, the menu bar takes the focus while the menu
+// shows: the Edit menu still judges, and acts in, the field the user was in.
+TEST_P(EditMenuInFieldTest, TheEditMenuOpenedWithAltEFollowsTheFieldToo)
+{
+    QWidget* field = focusIn(GetParam());
+    ASSERT_NE(field, nullptr);
+    typeHere(QStringLiteral(" roses"));
+    selectLeft(5);
+
+    QTest::keyClick(field, Qt::Key_E, Qt::AltModifier);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(enabledIn(menu, "mnuCut"));
+    EXPECT_TRUE(enabledIn(menu, "mnuCopy"));
+    EXPECT_TRUE(enabledOnMainBar("mnuCopy"));
+    QApplication::clipboard()->clear();
+    // Down to Copy, and Enter.
+    for (int i = 0; i < 8 && !(menu->activeAction() && menu->activeAction()->data() == QStringLiteral("mnuCopy")); ++i)
+        QTest::keyClick(menu, Qt::Key_Down);
+    ASSERT_TRUE(menu->activeAction());
+    QTest::keyClick(menu, Qt::Key_Return);
+    QCoreApplication::processEvents();
+
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("roses"));
     EXPECT_EQ(main->txtDiary->Text().trimmed(), "A day in the diary.");
 }

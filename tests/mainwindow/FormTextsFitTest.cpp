@@ -133,9 +133,7 @@ protected:
 #ifdef QUILLORY_HAS_IMPORTTOOL
         delete ui::loadedInstance<frmWizard>();
 #endif
-        for (ui::Form* form : ui::LoadedForms())
-            if (form != main) form->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        unloadOtherForms();
         MainWindowFixture::TearDown();
         gTextStyles.reset();
         QApplication::setFont(before_);

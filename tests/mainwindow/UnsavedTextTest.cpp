@@ -76,9 +76,7 @@ protected:
     void TearDown() override
     {
         if (gDBC && gDBC->Database()) unblock();
-        for (ui::Form* form : ui::LoadedForms())
-            if (form != main) form->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        unloadOtherForms();
         DiaryEditorFixture::TearDown();
         gTextStyles.reset();
     }

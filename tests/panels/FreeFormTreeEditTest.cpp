@@ -63,9 +63,7 @@ protected:
 
     void TearDown() override
     {
-        for (ui::Form* form : ui::LoadedForms())
-            if (form != main) form->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        unloadOtherForms();
         MainWindowFixture::TearDown();
         gTextStyles.reset();
     }

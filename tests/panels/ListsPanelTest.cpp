@@ -50,9 +50,7 @@ protected:
 
     void TearDown() override
     {
-        for (ui::Form* form : ui::LoadedForms())
-            if (form != main) form->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        unloadOtherForms();
         os::Clock::reset();
         MainWindowFixture::TearDown();
         gTextStyles.reset();

@@ -82,9 +82,7 @@ protected:
 
     void TearDown() override
     {
-        for (ui::Form* form : ui::LoadedForms())
-            if (form != main) form->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        unloadOtherForms();
         SafeKey::Wipe();
         os::Clock::reset();
         MainWindowFixture::TearDown();

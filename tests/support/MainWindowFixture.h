@@ -20,9 +20,11 @@
 #include "panels/clsRecycleBin.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/CommandBarTool.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/SplitFrame.h"
 #include "support/AccountFixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <vector>
@@ -72,6 +74,14 @@ protected:
         if (frmContainer* still = ui::loadedInstance<frmContainer>()) still->Panels.reset();
         modDeclarations::ResetPanelCommands();
         AccountFixture::TearDown();
+    }
+
+    // Closes every window but the main one, and lets their widgets go.
+    void unloadOtherForms()
+    {
+        for (ui::Form* form : ui::LoadedForms())
+            if (form != main) form->Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     long addDiary(const QString& name, bool dailyDiary)

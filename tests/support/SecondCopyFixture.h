@@ -94,9 +94,7 @@ protected:
             release();
             child_->waitForFinished(30000);
         }
-        for (ui::Form* form : ui::LoadedForms())
-            if (form != main) form->Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        unloadOtherForms();
         DiaryEditorFixture::TearDown();
         gTextStyles.reset();
     }

@@ -1,6 +1,7 @@
 #include "platform/ui/EditStateWatch.h"
 
 #include "platform/ui/TextFields.h"
+#include "platform/ui/WorkingFocus.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,8 +15,11 @@ EditStateWatch::EditStateWatch(QObject* parent) : QObject(parent)
 {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app) return;
+    // Before this watch's own connection: the menu bar's taking of the
+    // focus is known by the time this watch hears of it.
+    followWorkingFocus();
     connect(app, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        follow(now);
+        follow(now ? workingFocusOf(now->window()) : nullptr);
         emit Changed();
     });
     if (QClipboard* clipboard = QGuiApplication::clipboard())
