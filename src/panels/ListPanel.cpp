@@ -14,10 +14,12 @@
 #include "mainwindow/frmContainer.h"
 #include "platform/db/Identifier.h"
 #include "platform/db/Recordset.h"
+#include "platform/os/Clipboard.h"
 #include "platform/ui/ColumnHeader.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/CommandBarBand.h"
 #include "platform/ui/CommandBarTool.h"
+#include "platform/ui/EditStateWatch.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/ListItem.h"
 #include "platform/ui/ListView.h"
@@ -26,6 +28,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbInput.h"
 
+#include <QMimeData>
 #include <cmath>
 #include <stdexcept>
 
@@ -104,7 +107,24 @@ void ListPanel::Attach(ui::ListView* list, ui::CommandBar* bar)
             if (tool) ToolClick(tool->Name());
         });
         connect(bar_, &ui::CommandBar::ResetRequested, this, [this](const QString&) { ResetToolbar(); });
+        if (!pasteWatch_) {
+            auto* watch = new ui::EditStateWatch(this);
+            connect(watch, &ui::EditStateWatch::Changed, this, [this] { UpdatePasteTool(); });
+            pasteWatch_ = watch;
+        }
     }
+    UpdatePasteTool();
+}
+
+void ListPanel::UpdatePasteTool()
+{
+    ErrorSteps::Quietly([this] {
+        ui::CommandBarTool* tool = bar_ ? bar_->FindTool(QStringLiteral("mnuPaste")) : nullptr;
+        if (!tool) return;
+        const QMimeData* data = os::clipboardContents();
+        const bool paste = data && data->hasText() && !data->text().isEmpty();
+        if (tool->Enabled() != paste) tool->SetEnabled(paste);
+    });
 }
 
 void ListPanel::MyInitialize()
@@ -112,6 +132,7 @@ void ListPanel::MyInitialize()
     ErrorSteps::Quietly([this] { SetupListView(); });
     ErrorSteps::Quietly([this] { SetupViews(); });
     ErrorSteps::Quietly([this] { GetData(); });
+    UpdatePasteTool();
 }
 
 double ListPanel::PanelWidth() const

@@ -219,6 +219,9 @@ public:
     // Enables or disables the item tools (by default "mnuDelete" and
     // "mnuProperties") and the main window's edit tools.
     void UpdateTools(bool enabled);
+    // The bar's Paste, enabled while the clipboard holds text to make items
+    // of.
+    void UpdatePasteTool();
 
     // Runs one statement of the procedure; a failure goes to the error log
     // under "<className>.<procedure>" and the procedure goes on.
@@ -296,6 +299,8 @@ private:
     ListPanelDescription desc_;
     ui::ListView* list_ = nullptr;
     ui::CommandBar* bar_ = nullptr;
+    // Follows the clipboard for the bar's Paste.
+    QObject* pasteWatch_ = nullptr;
     std::unique_ptr<db::Recordset> rows_;
     long itemCount_ = 0;
     int clickedIndex_ = -1;

@@ -262,4 +262,5 @@ void ListPanel::ResetToolbar()
     Logged("ResetToolbar", [this] {
         if (bar_ && !desc_.layoutFile.isEmpty()) modDeclarations::OpenToolbarFile(*bar_, desc_.layoutFile);
     });
+    UpdatePasteTool();
 }

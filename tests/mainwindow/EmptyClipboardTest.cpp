@@ -120,6 +120,25 @@ TEST_F(PasteTools, AreEnabledOnlyWhileTheClipboardHoldsSomethingToPaste)
     }
 }
 
+// A list panel's Paste makes items of copied text: greyed while the
+// clipboard holds none.
+TEST_F(PasteTools, OnAListPanelFollowTheClipboardsText)
+{
+    show(11);
+    const auto pasteOn = [this] {
+        QCoreApplication::processEvents();
+        const QToolButton* button = barButton(main->abNotes, QStringLiteral("mnuPaste"));
+        EXPECT_NE(button, nullptr);
+        return button && button->isEnabled();
+    };
+    emptyTheClipboard();
+    EXPECT_FALSE(pasteOn());
+    QGuiApplication::clipboard()->setText(QStringLiteral("milk"));
+    EXPECT_TRUE(pasteOn());
+    emptyTheClipboard();
+    EXPECT_FALSE(pasteOn());
+}
+
 class GoMenu : public FreshAccount {};
 
 // Alt+G opens the Go menu, D its diary list, which is filled as it opens.
