@@ -122,9 +122,7 @@ protected:
         locale_ = QLocale();
         QLocale::setDefault(QLocale::c());
         MainWindowFixture::SetUp();
-        gTextStyles = std::make_shared<clsTextStyles>();
-        gTextStyles->Add(false, 0, false, false, false, false, 0, 12, QStringLiteral("Arial"), 1,
-                         QStringLiteral("Normal"), 0, false, QStringLiteral("Normal"));
+        useTheNormalStyle();
     }
     void TearDown() override
     {

@@ -43,9 +43,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        gTextStyles = std::make_shared<clsTextStyles>();
-        gTextStyles->Add(false, 0, false, false, false, false, 0, 12, QStringLiteral("Arial"), 1,
-                         QStringLiteral("Normal"), 0, false, QStringLiteral("Normal"));
+        useTheNormalStyle();
         gUserOptions->ConfirmDeletes(true);
         gUserOptions->EnableSounds(true);
         database().copyTableStructure(QStringLiteral("Diary_Template_FreeForm"), QStringLiteral("ddNotebook"));

@@ -39,9 +39,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        gTextStyles = std::make_shared<clsTextStyles>();
-        gTextStyles->Add(false, 0, false, false, false, false, 0, 12, QStringLiteral("Arial"), 1,
-                         QStringLiteral("Normal"), 0, false, QStringLiteral("Normal"));
+        useTheNormalStyle();
         gUserOptions->ConfirmDeletes(true);
         os::Clock::set(QDateTime(QDate(2026, 6, 7), QTime(9, 15, 0)));
         main->resize(1000, 700);

@@ -31,9 +31,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        gTextStyles = std::make_shared<clsTextStyles>();
-        gTextStyles->Add(false, 0, false, false, false, false, 0, 12, QStringLiteral("Arial"), 1,
-                         QStringLiteral("Normal"), 0, false, QStringLiteral("Normal"));
+        useTheNormalStyle();
         main->abNotes->LoadLayout(gUserOptions->ToolbarPath() + QStringLiteral("notes.tb"));
         main->abNotes->RecalcLayout();
         main->resize(1000, 700);

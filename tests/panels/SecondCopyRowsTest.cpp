@@ -71,9 +71,7 @@ protected:
     {
         MainWindowFixture::SetUp();
         os::Clock::set(QDateTime(QDate(2026, 6, 10), QTime(14, 0)));
-        gTextStyles = std::make_shared<clsTextStyles>();
-        gTextStyles->Add(false, 0, false, false, false, false, 0, 12, QStringLiteral("Arial"), 1,
-                         QStringLiteral("Normal"), 0, false, QStringLiteral("Normal"));
+        useTheNormalStyle();
         gUserOptions->ConfirmDeletes(true);
         SafeKey::Create(database(), static_cast<qint32>(user), kPassword, QString());
         main->resize(1000, 700);

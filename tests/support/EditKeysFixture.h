@@ -39,9 +39,7 @@ protected:
     {
         DiaryEditorFixture::SetUp();
         gDateOptions->AutoOpenTodayForEdit(false);
-        gTextStyles = std::make_shared<clsTextStyles>();
-        gTextStyles->Add(false, 0, false, false, false, false, 0, 12, QStringLiteral("Arial"), 1,
-                         QStringLiteral("Normal"), 0, false, QStringLiteral("Normal"));
+        useTheNormalStyle();
         if (!gClipboard) gClipboard = std::make_unique<clsClipboard>();
         main->resize(1000, 700);
         main->show();

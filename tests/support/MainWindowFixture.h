@@ -7,6 +7,7 @@
 #include "core/modDeclarationsEdit.h"
 #include "diary/clsDiaryMgr.h"
 #include "diary/clsEdit.h"
+#include "editor/clsTextStyles.h"
 #include "mainwindow/clsConductor.h"
 #include "mainwindow/clsPanels.h"
 #include "mainwindow/frmContainer.h"
@@ -74,6 +75,14 @@ protected:
         if (frmContainer* still = ui::loadedInstance<frmContainer>()) still->Panels.reset();
         modDeclarations::ResetPanelCommands();
         AccountFixture::TearDown();
+    }
+
+    // The account's one text style, "Normal": Arial, 12 points.
+    static void useTheNormalStyle()
+    {
+        gTextStyles = std::make_shared<clsTextStyles>();
+        gTextStyles->Add(false, 0, false, false, false, false, 0, 12, QStringLiteral("Arial"), 1,
+                         QStringLiteral("Normal"), 0, false, QStringLiteral("Normal"));
     }
 
     // Closes every window but the main one, and lets their widgets go.

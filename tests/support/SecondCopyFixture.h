@@ -78,9 +78,7 @@ protected:
     {
         DiaryEditorFixture::SetUp();
         gDateOptions->AutoOpenTodayForEdit(true);
-        gTextStyles = std::make_shared<clsTextStyles>();
-        gTextStyles->Add(false, 0, false, false, false, false, 0, 12, QStringLiteral("Arial"), 1,
-                         QStringLiteral("Normal"), 0, false, QStringLiteral("Normal"));
+        useTheNormalStyle();
         main->resize(1000, 700);
         main->show();
         // The window the user works in: its shortcuts take the keys.
