@@ -507,5 +507,10 @@ TEST_F(AutoCorrectTypingTest, CorrectingAtTheEndOfALongEntryIsQuick)
     std::cout << "At the end of 10,000 words, slowest of 20: DoKeyUp " << own << " us, the editor's space key "
               << keystroke << " us\n";
     // Reading the whole entry for each correction would take far longer.
-    EXPECT_LT(own, 20'000);
+#ifdef QUILLORY_SANITIZED
+    constexpr qint64 kMicroseconds = 100'000;
+#else
+    constexpr qint64 kMicroseconds = 20'000;
+#endif
+    EXPECT_LT(own, kMicroseconds);
 }
