@@ -22,6 +22,7 @@
 #include "platform/ui/TrayIcon.h"
 #include "platform/ui/Twips.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -161,10 +162,17 @@ void frmHidden::mnuPopupItem_Click(int index)
         RestoreApp();
     } else if (index == 2) {
         quietly([this] { Hide(); });
-        // Ends the session through the normal log-out, without the password.
-        quietly([] {
-            if (frmContainer* main = ui::loadedInstance<frmContainer>()) main->Unload(ui::UnloadMode::Code);
-        });
+        // Ends the session through the normal log-out, without the password,
+        // once control is back in the event loop: the end deletes this window,
+        // whose button or menu is still handling the click.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [] {
+                quietly([] {
+                    if (frmContainer* main = ui::loadedInstance<frmContainer>()) main->Unload(ui::UnloadMode::Code);
+                });
+            },
+            Qt::QueuedConnection);
     }
     ui::setScreenPointer(ui::Pointer::Default);
 }

@@ -60,8 +60,12 @@ frmPrintPreview::frmPrintPreview() : ui::Form(QStringLiteral("frmPrintPreview"))
 
 frmPrintPreview::~frmPrintPreview()
 {
-    // The engine's surface goes with this window; the next window gets a new one.
-    if (print::PrintEngine* engine = Printer()) engine->disconnect(this);
+    // The engine's surface goes with this window (the engine deletes it);
+    // the next window gets a new one.
+    if (print::PrintEngine* engine = Printer()) {
+        engine->disconnect(this);
+        engine->ReleaseSurface(vsPreview.data());
+    }
 }
 
 print::PrintEngine* frmPrintPreview::Printer() const { return gPrint ? &gPrint->Engine() : nullptr; }
@@ -135,7 +139,6 @@ void frmPrintPreview::ConnectEngine()
     connect(engine, &print::PrintEngine::mouseDown, this,
             [this](int button, int, double x, double y) { vsPrinter_MouseDown(button, x, y); });
     connect(engine, &print::PrintEngine::mouseMove, this, [this] { vsPrinter_MouseMove(); });
-    WatchEngineEnd(engine);
 }
 
 void frmPrintPreview::DisconnectEngine()
@@ -143,16 +146,6 @@ void frmPrintPreview::DisconnectEngine()
     print::PrintEngine* engine = Printer();
     if (!engine) return;
     engine->disconnect(this);
-    WatchEngineEnd(engine);
-}
-
-void frmPrintPreview::WatchEngineEnd(print::PrintEngine* engine)
-{
-    // The surface draws the engine's pages: it does not outlive the engine.
-    connect(engine, &QObject::destroyed, this, [this] {
-        delete vsPreview;
-        vsPreview = nullptr;
-    });
 }
 
 void frmPrintPreview::Form_Load()

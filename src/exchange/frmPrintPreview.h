@@ -2,6 +2,7 @@
 
 #include "platform/ui/Form.h"
 
+#include <QPointer>
 #include <QString>
 #include <QtGlobal>
 
@@ -44,8 +45,9 @@ public:
 
     ui::CommandBar* abPrintPreview = nullptr;
     ui::StatusBar* stbPrintPreview = nullptr;
-    // The preview surface of the document engine (none without a job).
-    print::PreviewSurface* vsPreview = nullptr;
+    // The preview surface of the document engine (none without a job). The
+    // engine owns it; this window shows it while it lives.
+    QPointer<print::PreviewSurface> vsPreview;
 
     // The document engine shown (the job's), or nullptr when there is no job.
     print::PrintEngine* Printer() const;
@@ -67,7 +69,6 @@ private:
     void BuildBar();
     void ConnectEngine();
     void DisconnectEngine();
-    void WatchEngineEnd(print::PrintEngine* engine);
     void FillZoomCombo();
     void NavigateToPage(int direction);
     void SetEnabledStates();

@@ -379,6 +379,9 @@ TEST_F(IdleLockTest, ExitFromTheTrayEndsTheSessionThroughTheLogOutWithoutThePass
     QPointer<frmContainer> main = main_;
 
     hidden->mnuPopupItem_Click(2);
+    // The session ends once control is back in the event loop.
+    EXPECT_TRUE(main && main->IsLoaded());
+    QCoreApplication::sendPostedEvents();
 
     EXPECT_TRUE(hook_.modalForms.empty());
     EXPECT_FALSE(main && main->IsLoaded());

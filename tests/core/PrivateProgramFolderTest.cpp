@@ -30,7 +30,8 @@ protected:
         ProgramFolderTest::TearDown();
     }
 
-    // Every folder and file of the program folder that is not 0700 or 0600.
+    // Every folder and file of the program folder that is not 0700 or 0600
+    // (0700 for a program the owner may run).
     QStringList openToOthers() const
     {
         QStringList found;
@@ -39,7 +40,7 @@ protected:
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString entry = it.next();
-            const int wanted = QFileInfo(entry).isDir() ? 0700 : 0600;
+            const int wanted = QFileInfo(entry).isDir() || (fileMode(entry) & 0100) ? 0700 : 0600;
             if (fileMode(entry) != wanted)
                 found << entry.mid(folder_.size() + 1) + QStringLiteral(" %1").arg(fileMode(entry), 0, 8);
         }
@@ -80,10 +81,14 @@ TEST_F(PrivateProgramFolderTest, AnExistingFolderIsMadePrivateAtStart)
     ::chmod(QFile::encodeName(path(QStringLiteral("quilry.ini"))).constData(), 0664);
     writeFile(QStringLiteral("error.log"), "old record\r\n");
     ::chmod(QFile::encodeName(path(QStringLiteral("error.log"))).constData(), 0644);
+    // The backup program beside it, as its installer leaves it.
+    writeFile(QStringLiteral("backup"), "#!/bin/sh\n");
+    ::chmod(QFile::encodeName(path(QStringLiteral("backup"))).constData(), 0755);
     ASSERT_NE(openToOthers(), QStringList());
 
     modGen::Main(QString());
 
     EXPECT_EQ(openToOthers(), QStringList());
     EXPECT_EQ(readFile(QStringLiteral("error.log")).left(12), QStringLiteral("old record\r\n"));
+    EXPECT_EQ(fileMode(path(QStringLiteral("backup"))), 0700) << "the owner still runs it";
 }

@@ -264,6 +264,8 @@ TEST_P(UnsavedTextTest, AFailedWriteKeepsTheWindowAndTheTextUntilTheUserChoosesT
             QTest::mouseClick(exit, Qt::LeftButton);
         else
             ui::loadedInstance<frmHidden>()->mnuPopupItem_Click(2);
+        // The tray window's Exit ends the session from the event loop.
+        QCoreApplication::sendPostedEvents();
         break;
     }
     }

@@ -10,13 +10,14 @@ namespace os {
 
 namespace {
 
-// The mode for one entry; links are left alone.
+// The mode for one entry; links are left alone. A program the owner may
+// run stays runnable by the owner.
 bool tighten(const QByteArray& path)
 {
     struct stat info {};
     if (::lstat(path.constData(), &info) != 0) return false;
     if (S_ISLNK(info.st_mode)) return true;
-    const mode_t wanted = S_ISDIR(info.st_mode) ? S_IRWXU : (S_IRUSR | S_IWUSR);
+    const mode_t wanted = S_ISDIR(info.st_mode) ? S_IRWXU : (S_IRUSR | S_IWUSR | (info.st_mode & S_IXUSR));
     if ((info.st_mode & 07777) == wanted) return true;
     return ::chmod(path.constData(), wanted) == 0;
 }

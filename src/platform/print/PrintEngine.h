@@ -277,8 +277,12 @@ public:
     double ZoomMax() const;
     // The preview surface of this engine, created on first use without a
     // parent; a window puts it into its layout. It shows the finished
-    // document's pages and is deleted with the engine.
+    // document's pages and is deleted with the engine: the engine is its
+    // one owner, a window only shows it.
     PreviewSurface* Surface();
+    // Deletes `surface` when it is this engine's (a window that showed it
+    // is going); the next Surface() is a new one.
+    void ReleaseSurface(const PreviewSurface* surface);
 
 signals:
     // StartDoc has begun a document (before page 1 begins).

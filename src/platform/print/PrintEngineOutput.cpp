@@ -298,4 +298,9 @@ PreviewSurface* PrintEngine::Surface()
     return surface_;
 }
 
+void PrintEngine::ReleaseSurface(const PreviewSurface* surface)
+{
+    if (surface && surface == surface_.data()) delete surface_.data();
+}
+
 } // namespace print

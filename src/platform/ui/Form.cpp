@@ -21,14 +21,25 @@ std::vector<Form*>& registry()
     return forms;
 }
 
-void forget(Form* form)
+// Unloaded windows whose deletion waits for the event loop.
+std::vector<Form*>& awaitingDeletion()
 {
-    auto& forms = registry();
-    forms.erase(std::remove(forms.begin(), forms.end(), form), forms.end());
+    static std::vector<Form*> forms;
+    return forms;
 }
+
+void remove(std::vector<Form*>& forms, Form* form) { forms.erase(std::remove(forms.begin(), forms.end(), form), forms.end()); }
+
+void forget(Form* form) { remove(registry(), form); }
 } // namespace
 
 std::vector<Form*> LoadedForms() { return registry(); }
+
+void DeleteUnloadedForms()
+{
+    // Each window's deletion takes it off the list (and may unload others).
+    while (!awaitingDeletion().empty()) delete awaitingDeletion().back();
+}
 
 Form::Form(const QString& name, QWidget* parent) : QWidget(parent, Qt::Window), name_(name)
 {
@@ -39,6 +50,7 @@ Form::~Form()
 {
     SetKeyPreview(false);
     forget(this);
+    remove(awaitingDeletion(), this);
     if (modalShown_) {
         modalShown_ = false;
         emit modalEnded();
@@ -102,6 +114,7 @@ bool Form::Unload(UnloadMode mode)
     hide();
     endModal();
     emit unloaded();
+    awaitingDeletion().push_back(this);
     deleteLater();
     return true;
 }

@@ -114,6 +114,12 @@ private:
 // Every loaded window, in the order they were loaded.
 std::vector<Form*> LoadedForms();
 
+// Deletes now the windows that were unloaded and wait to be deleted once
+// control is back in the event loop, last unloaded first: at the program's
+// end no window may outlive what it points into. Only for a caller that no
+// such window's own handler has called.
+void DeleteUnloadedForms();
+
 // The program-wide instance of a window class: created and loaded on first
 // use; after it is unloaded the next use starts a fresh one.
 template <class T>

@@ -31,6 +31,7 @@ TEST(PrivateFilesTest, AFolderAndEverythingInItBecomeTheOwnersAlone)
     makeFile(folder + QStringLiteral("/quilry.dat"), 0644);
     makeFile(folder + QStringLiteral("/Bin/1/main.tb"), 0666);
     makeFile(folder + QStringLiteral("/.hidden"), 0604);
+    // A program beside the program (the backup): its owner still runs it.
     makeFile(folder + QStringLiteral("/run.sh"), 0755);
     makeFile(outside, 0644);
     ::chmod(QFile::encodeName(folder + QStringLiteral("/Bin")).constData(), 0777);
@@ -44,7 +45,7 @@ TEST(PrivateFilesTest, AFolderAndEverythingInItBecomeTheOwnersAlone)
         const char* name;
         int mode;
     } expected[] = {{"", 0700},       {"/Bin", 0700},     {"/Bin/1", 0700}, {"/Bin/1/main.tb", 0600},
-                    {"/quilry.dat", 0600}, {"/.hidden", 0600}, {"/run.sh", 0600}};
+                    {"/quilry.dat", 0600}, {"/.hidden", 0600}, {"/run.sh", 0700}};
     for (const auto& e : expected)
         EXPECT_EQ(fileMode(folder + QString::fromLatin1(e.name)), e.mode) << e.name;
     EXPECT_EQ(fileMode(outside), 0644);
