@@ -15,6 +15,9 @@
 
 class QLabel;
 class QPushButton;
+namespace os {
+class EndSignals;
+}
 class QLineEdit;
 class clsPanels;
 
@@ -62,6 +65,15 @@ public:
     void UnloadOtherForms();
     void UnloadFormsForLock();
     void UnloadAllForms();
+
+    // The desktop ends the program (a shutdown or log-out, a closed
+    // terminal, Ctrl+C, the session manager): it ends as File > Exit does,
+    // asking nothing. The open texts are saved at once (a text another copy
+    // changed meanwhile goes to a recovery file, as at the idle lock); the
+    // rest waits until the windows and boxes open over this one have ended.
+    void EndForDesktop();
+    // Whether such an end is under way.
+    bool EndingForDesktop() const { return desktopEnding_; }
 
     // The panel switcher (created by MyInitialize).
     std::unique_ptr<clsPanels> Panels;
@@ -235,4 +247,11 @@ private:
     // steps, told once; none when the user was told of a failure already.
     std::unique_ptr<ErrorMessagesHeld> closingMessages_;
     bool closingFailureTold_ = false;
+
+    // Hears the desktop end the program once the window is up.
+    void ListenForDesktopEnd();
+    // The rest of the desktop's end, from the outermost event loop.
+    void FinishDesktopEnd(int pass);
+    std::unique_ptr<os::EndSignals> endSignals_;
+    bool desktopEnding_ = false;
 };

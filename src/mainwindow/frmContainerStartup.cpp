@@ -194,6 +194,7 @@ void frmContainer::MyInitialize()
     ui::setScreenPointer(ui::Pointer::Default);
     gFlags.StartingUp = false;
     LatchFreshen();
+    quietly([&] { ListenForDesktopEnd(); });
 
     if (gFlags.FailsafeLogin) {
         step([] {
@@ -250,8 +251,17 @@ void frmContainer::changeEvent(QEvent* event)
 void frmContainer::Form_QueryUnload(bool& cancel, ui::UnloadMode)
 {
     gFlags.Closing = true;
-    // Nothing is let go before every editor's text is saved or kept.
-    const SaveBeforeRelease::Outcome outcome = SaveBeforeRelease::Run(SaveBeforeRelease::Sequence::Close);
+    // Nothing is let go before every editor's text is saved or kept. When the
+    // desktop ends the program nobody is asked: a text that cannot be saved
+    // goes to a recovery file.
+    SaveBeforeRelease::Outcome outcome = SaveBeforeRelease::Outcome::Saved;
+    if (desktopEnding_) {
+        SaveConflict::Unattended away;
+        QString notice;
+        outcome = SaveBeforeRelease::RunUnattended(SaveBeforeRelease::Sequence::Close, notice);
+    } else {
+        outcome = SaveBeforeRelease::Run(SaveBeforeRelease::Sequence::Close);
+    }
     if (outcome == SaveBeforeRelease::Outcome::Stopped) {
         cancel = true;
         gFlags.Closing = false;
@@ -267,6 +277,10 @@ void frmContainer::Form_QueryUnload(bool& cancel, ui::UnloadMode)
 void frmContainer::Form_Unload(bool&)
 {
     const std::unique_ptr<ErrorMessagesHeld> held = std::move(closingMessages_);
+    // The desktop's end asks nothing: a save another copy met goes to a
+    // recovery file, and what would be told is in the error log only.
+    std::optional<SaveConflict::Unattended> away;
+    if (desktopEnding_) away.emplace();
     bool autoBackup = false;
     quietly([&] { autoBackup = gUserOptions->AutoBackup(); });
     bool backupAsked = false;
@@ -274,6 +288,10 @@ void frmContainer::Form_Unload(bool&)
         QString why;
         if (!autoBackup || BackupOnExit || RestoreOnExit || clsInternet::HasSibling(QStringLiteral("backup.exe"), &why))
             return;
+        if (desktopEnding_) {
+            autoBackup = false;
+            return;
+        }
         backupAsked = true;
         autoBackup = !TurnOffAutoBackup(why);
     });
@@ -293,6 +311,8 @@ void frmContainer::Form_Unload(bool&)
     quietly([] { clsLogout().DoLogout(); });
     quietly([&] { Panels.reset(); });
     quietly([&] { UnloadAllForms(); });
+    // No window outlives the objects below that it points into.
+    quietly([] { ui::DeleteUnloadedForms(); });
     quietly([] { modGen::ReleaseGlobals(); });
 
     // The backup the options ask for at every exit. Nobody asked for it just
@@ -315,7 +335,7 @@ void frmContainer::Form_Unload(bool&)
                    << held->EngineMessages().join(QLatin1Char('\n'));
     }
     if (!backupFailure.isEmpty() && !backupAsked) paragraphs << AutoBackupFailedText(backupFailure);
-    if (!paragraphs.isEmpty())
+    if (!paragraphs.isEmpty() && !desktopEnding_)
         ui::MsgBox(paragraphs.join(QStringLiteral("\n\n")),
                    (closingFailed ? ui::vbCritical : ui::vbExclamation) | ui::vbOKOnly,
                    closingFailed ? QStringLiteral("An error has occcured...") : QStringLiteral("Automatic Backup"));
