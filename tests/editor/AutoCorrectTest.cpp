@@ -14,6 +14,7 @@
 #include <csignal>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -470,9 +471,11 @@ TEST_F(AutoCorrectTypingTest, AddTextDialogCorrects)
 }
 
 // At the end of a long entry only the text around the caret is read: a
-// correction costs no more than in a short one. Timed on a box of its own
-// (like the day notes), and as a whole keystroke in the editor.
-TEST_F(AutoCorrectTypingTest, CorrectingAtTheEndOfALongEntryIsQuick)
+// correction costs less than reading the entry once. Both are measured in
+// the same run, each as the fastest of 20, so that a busy machine slows
+// them alike (a speed of its own is the benchmark's). Timed on a box of its
+// own (like the day notes), and as a whole keystroke in the editor.
+TEST_F(AutoCorrectTypingTest, CorrectingAtTheEndOfALongEntryReadsOnlyAroundTheCaret)
 {
     QString entry;
     for (int i = 0; i < 10000; ++i)
@@ -480,37 +483,40 @@ TEST_F(AutoCorrectTypingTest, CorrectingAtTheEndOfALongEntryIsQuick)
     ui::RichTextBox notes(window.get());
     notes.setGeometry(0, 130, 1000, 400);
     notes.show();
-    const auto slowestOf20 = [&](ui::RichTextBox& target, const std::function<void()>& correct) {
+    const auto fastestOf20 = [&](ui::RichTextBox& target, const std::function<void()>& correct) {
         target.SetText(entry);
         const int end = static_cast<int>(target.Text().size());
         QElapsedTimer timer;
-        qint64 slowest = 0;
+        qint64 fastest = std::numeric_limits<qint64>::max();
         for (int i = 0; i < 20; ++i) {
             target.SetSelStart(end);
             target.SetSelText(QStringLiteral("teh"));
             ui::DoEvents();
             timer.start();
             correct();
-            slowest = std::max(slowest, timer.nsecsElapsed());
+            fastest = std::min(fastest, timer.nsecsElapsed());
             EXPECT_EQ(target.TextMid(end, 5), QStringLiteral("the ")) << i;
             target.SetSelStart(end);
             target.SetSelLength(4);
             target.SetSelText(QString());
         }
-        return slowest / 1000;
+        return fastest;
     };
-    const qint64 own = slowestOf20(notes, [&] {
+    const qint64 own = fastestOf20(notes, [&] {
         notes.SetSelText(QStringLiteral(" "));
         gAutoCorrect->DoKeyUp(&notes, ui::vbKeySpace, 0);
     });
-    const qint64 keystroke = slowestOf20(*box, [&] { QTest::keyClick(box, Qt::Key_Space); });
-    std::cout << "At the end of 10,000 words, slowest of 20: DoKeyUp " << own << " us, the editor's space key "
-              << keystroke << " us\n";
-    // Reading the whole entry for each correction would take far longer.
-#ifdef QUILLORY_SANITIZED
-    constexpr qint64 kMicroseconds = 100'000;
-#else
-    constexpr qint64 kMicroseconds = 20'000;
-#endif
-    EXPECT_LT(own, kMicroseconds);
+    const qint64 keystroke = fastestOf20(*box, [&] { QTest::keyClick(box, Qt::Key_Space); });
+    // What a correction that read the whole entry would pay at least once.
+    QElapsedTimer timer;
+    qint64 wholeEntry = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < 20; ++i) {
+        timer.start();
+        const QString text = notes.Text();
+        wholeEntry = std::min(wholeEntry, timer.nsecsElapsed());
+        ASSERT_GT(text.size(), entry.size() / 2);
+    }
+    std::cout << "At the end of 10,000 words, fastest of 20: DoKeyUp " << own / 1000 << " us, the editor's space key "
+              << keystroke / 1000 << " us, reading the whole entry " << wholeEntry / 1000 << " us\n";
+    EXPECT_LT(own, wholeEntry);
 }

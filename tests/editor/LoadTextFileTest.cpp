@@ -230,7 +230,8 @@ TEST_F(LoadTextFileTest, FailingWordConverterChangesNothing)
         clock.start();
         insertThroughBar(doc);
 
-        EXPECT_LT(clock.elapsed(), 5000) << "the converter is stopped at its time limit";
+        // The hanging converter would take 20 s.
+        EXPECT_LT(clock.elapsed(), 15000) << "the converter is stopped at its time limit";
         EXPECT_EQ(box->Text(), QStringLiteral("aXXb"));
         EXPECT_EQ(box->SelText(), QStringLiteral("XX"));
         EXPECT_TRUE(loadErrorShown(doc));

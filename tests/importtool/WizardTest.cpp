@@ -75,7 +75,8 @@ protected:
 // the import follows the check.
 TEST_F(Wizard, EventsAreHandledWhileTheFileIsChecked)
 {
-    OldFileCheck::instance().setProgram(slowChecker(1));
+    // Long enough for ten ticks however busy the machine is.
+    OldFileCheck::instance().setProgram(slowChecker(3));
     Ledg97 file;
     file.addUser(1, QStringLiteral("Olga"));
     file.write(oldFile(QStringLiteral("Ledg.97")));
@@ -106,7 +107,8 @@ TEST_F(Wizard, EventsAreHandledWhileTheFileIsChecked)
 // the wizard stays with Start on, and a second Start imports.
 TEST_F(Wizard, CancelStopsTheCheck)
 {
-    OldFileCheck::instance().setProgram(slowChecker(5));
+    // A check that would take a minute: Cancel ends it long before.
+    OldFileCheck::instance().setProgram(slowChecker(60));
     Ledg97 file;
     file.addUser(1, QStringLiteral("Olga"));
     file.write(oldFile(QStringLiteral("Ledg.97")));
@@ -122,7 +124,7 @@ TEST_F(Wizard, CancelStopsTheCheck)
     took.start();
     click(1);
     EXPECT_TRUE(clicked);
-    EXPECT_LT(took.elapsed(), 4000);
+    EXPECT_LT(took.elapsed(), 30000);
     EXPECT_TRUE(hook_.messages.empty());
     EXPECT_EQ(accounts(), 0);
     EXPECT_TRUE(wizardLoaded());

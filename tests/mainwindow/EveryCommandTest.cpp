@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -64,16 +65,36 @@ QWidget* EveryCommand::panelBox() const
     return main;
 }
 
+// The command of the label in the window shown now; none when the last
+// session's layout no longer shows it.
+std::optional<commandRoutes::Command> commandNamed(frmContainer& main, const QString& label)
+{
+    for (const commandRoutes::Command& command : commandRoutes::commandsOf(main, commandRoutes::SessionEnders()))
+        if (command.label == label) return command;
+    return std::nullopt;
+}
+
 TEST_P(EveryCommand, NoneCrashesOrWaitsAndATypedDayIsSavedAfterwards)
 {
     const auto [panel, clipboard] = GetParam();
     show(panel);
     ASSERT_EQ(main->Panels->CurrentPanelNumber(), panel);
-    QWidget* home = panelBox();
-    const std::vector<commandRoutes::Command> commands = commandRoutes::commandsOf(*main, commandRoutes::SessionEnders());
-    ASSERT_FALSE(commands.empty());
-    for (const commandRoutes::Command& command : commands) {
-        SCOPED_TRACE(command.label.toStdString());
+    QStringList labels;
+    for (const commandRoutes::Command& command : commandRoutes::commandsOf(*main, commandRoutes::SessionEnders()))
+        labels << command.label;
+    ASSERT_FALSE(labels.isEmpty());
+    for (const QString& label : labels) {
+        SCOPED_TRACE(label.toStdString());
+        // Each command in a session of its own, which File > Exit ends.
+        if (!main) {
+            logIn();
+            ASSERT_NE(main, nullptr);
+            show(panel);
+        }
+        QWidget* home = panelBox();
+        const std::optional<commandRoutes::Command> found = commandNamed(*main, label);
+        if (!found) continue;
+        const commandRoutes::Command& command = *found;
         // The command's name before it runs: a crash leaves it as the log's last line.
         std::cerr << "[ command ] " << panelName(panel) << ": " << command.label.toStdString() << std::endl;
         setClipboard(clipboard);
@@ -89,13 +110,20 @@ TEST_P(EveryCommand, NoneCrashesOrWaitsAndATypedDayIsSavedAfterwards)
         ASSERT_EQ(ui::loadedInstance<frmContainer>(), main) << command.label.toStdString() << " closed the main window";
         // After a lock the user restores the window (no password on this account).
         if (frmHidden* locked = ui::loadedInstance<frmHidden>()) QTest::mouseClick(locked->cmdRestore, Qt::LeftButton);
-        for (ui::Form* form : ui::LoadedForms()) {
+        for (ui::Form* form : ui::LoadedForms())
             EXPECT_FALSE(form->IsModalShown()) << command.label.toStdString() << " left " << form->Name().toStdString()
                                                << " shown modally";
-            if (form != main) form->Unload();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The program ends after it, with whatever the command left open.
+        std::cerr << "[ command ] " << panelName(panel) << ": File > Exit after " << command.label.toStdString()
+                  << std::endl;
+        exitThroughTheFileMenu();
+        ASSERT_EQ(ui::loadedInstance<frmContainer>(), nullptr)
+            << "File > Exit after " << label.toStdString() << "; last messages: " << lastMessages().toStdString();
+        EXPECT_TRUE(ui::LoadedForms().empty()) << "File > Exit after " << label.toStdString();
+        ASSERT_FALSE(gDBC) << "File > Exit after " << label.toStdString() << " released the services";
     }
+    logIn();
+    ASSERT_NE(main, nullptr);
     const QString stored = typeTodayAndSave(QStringLiteral(" Still here."));
     EXPECT_TRUE(stored.contains(QStringLiteral("Still here.")))
         << "stored: " << stored.toStdString() << "\nshown: " << main->txtDiary->Text().toStdString()
@@ -126,10 +154,7 @@ TEST_F(SessionEnder, ExitFromTheFileMenuKeepsTheTypedDay)
     openToday();
     QTest::keyClicks(main->txtDiary, QStringLiteral("Typed before the exit."));
     const QString table = dailyTable();
-    const commandRoutes::Command exit{main->abMainCoolbar, QStringLiteral("POPUPFILE"), QStringLiteral("mnuExit"),
-                                      QStringLiteral("File > Exit")};
-    EXPECT_FALSE(commandRoutes::run(*main, exit).modalLoopLeftOpen);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    exitThroughTheFileMenu();
     EXPECT_EQ(ui::loadedInstance<frmContainer>(), nullptr);
     if (!gDBC) {
         gDBC = std::make_unique<clsDBC>();

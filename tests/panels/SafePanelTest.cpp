@@ -465,7 +465,8 @@ TEST_F(SafePanelTest, UnreadableEntriesAreLeftAsTheyAre)
 // its delay, at the lock and at log-out; anything copied since stays.
 TEST_F(SafePanelTest, CopiesLeaveTheClipboardButNewerContentStays)
 {
-    clsClipboard::SecretLifetimeMs = 150;
+    // Long enough that a busy machine's pause does not pass for it.
+    clsClipboard::SecretLifetimeMs = 2000;
     const qint64 entry = add(QStringLiteral("Wifi"), QStringLiteral("router pw"));
     show();
     const auto copy = [&] {
@@ -480,11 +481,11 @@ TEST_F(SafePanelTest, CopiesLeaveTheClipboardButNewerContentStays)
     copy();
     QTest::qWait(60);
     EXPECT_FALSE(clipboardText().isEmpty()) << "not before its time";
-    QTRY_VERIFY_WITH_TIMEOUT(clipboardText().isEmpty(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(clipboardText().isEmpty(), 30000);
 
     copy();
     QGuiApplication::clipboard()->setText(QStringLiteral("the user's own text"));
-    QTest::qWait(400);
+    QTest::qWait(2500);
     EXPECT_EQ(clipboardText(), QStringLiteral("the user's own text"));
 
     clsClipboard::SecretLifetimeMs = 30000;

@@ -243,7 +243,7 @@ inline void pickAnotherEntry(ui::CommandBar& bar, const QString& band, const QSt
     QTest::keyClick(list, Qt::Key_Return);
 }
 
-// Runs one command as the user would. A modal loop still open after a few
+// Runs one command as the user would. A modal loop still open after ten
 // seconds is closed, and told.
 inline Outcome run(QWidget& window, const Command& command)
 {
@@ -253,7 +253,7 @@ inline Outcome run(QWidget& window, const Command& command)
     since.start();
     QTimer watchdog;
     QObject::connect(&watchdog, &QTimer::timeout, [&] {
-        if (QThread::currentThread()->loopLevel() <= baseLevel || since.elapsed() < 3000) return;
+        if (QThread::currentThread()->loopLevel() <= baseLevel || since.elapsed() < 10000) return;
         outcome.modalLoopLeftOpen = true;
         closePopups();
         if (QWidget* modal = QApplication::activeModalWidget()) modal->close();

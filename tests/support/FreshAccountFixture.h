@@ -20,6 +20,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 
 // Answers every question with Cancel or No where the box has one; input
@@ -42,6 +45,14 @@ class FreshAccount : public AccountFixture {
 protected:
     void SetUp() override
     {
+        makeAccount();
+        if (HasFatalFailure()) return;
+        logIn();
+    }
+
+    // The folder, the services and the account, nobody logged in.
+    void makeAccount()
+    {
         AccountFixture::SetUp();
         ui::setHook(&hook);
         os::Clock::set(QDateTime(kFreshAccountToday, QTime(9, 30)));
@@ -50,7 +61,11 @@ protected:
         ASSERT_EQ(account.SetUserName(QStringLiteral("newcomer")), QString());
         account.PasswordsRequired(false);
         ASSERT_EQ(account.CreateAccountNew(), QString());
-        // The program's own start, with the account's name on its command line.
+    }
+
+    // The program's own start, with the account's name on its command line.
+    void logIn()
+    {
         ASSERT_EQ(modGen::Main(QStringLiteral("newcomer")), modGen::kKeepRunning);
         main = ui::loadedInstance<frmContainer>();
         ASSERT_NE(main, nullptr);
@@ -121,6 +136,50 @@ protected:
         QTest::keyClicks(main->txtDiary, text);
         QTest::keyClick(main->txtDiary, Qt::Key_S, Qt::ControlModifier);
         return storedToday();
+    }
+
+    // File > Exit from the keyboard, in the main window (where the user
+    // turns from any other window left open), and what it leaves deleted.
+    void exitThroughTheFileMenu()
+    {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        commandRoutes::closePopups();
+        if (!main->isActiveWindow()) {
+            main->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(main));
+        }
+        const commandRoutes::Command exit{main->abMainCoolbar, QStringLiteral("POPUPFILE"), QStringLiteral("mnuExit"),
+                                          QStringLiteral("File > Exit")};
+        QPointer<frmContainer> window = main;
+        EXPECT_FALSE(commandRoutes::run(*main, exit).modalLoopLeftOpen);
+        // Where nothing in the window holds the keyboard the menu bar may
+        // not take Alt and a letter: the user takes the mouse.
+        if (window && window->IsLoaded()) {
+            EXPECT_TRUE(exitWithTheMouse(*window));
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        main = nullptr;
+    }
+
+    // File, then Exit, clicked in the main window's menu bar.
+    static bool exitWithTheMouse(frmContainer& window)
+    {
+        QMenuBar* bar = window.abMainCoolbar->menuBar();
+        const auto [band, opener] = commandRoutes::opener(*window.abMainCoolbar, QStringLiteral("POPUPFILE"));
+        QAction* file = opener ? commandRoutes::placeAction(bar, opener->Name()) : nullptr;
+        if (!bar || !file) return false;
+        // A click that opened nothing (the bar took it as closing its menu) is
+        // clicked again, as the user would.
+        for (int i = 0; i < 2 && !QApplication::activePopupWidget(); ++i)
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file).center());
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return false;
+        for (QAction* entry : menu->actions())
+            if (entry->data().toString().compare(QStringLiteral("mnuExit"), Qt::CaseInsensitive) == 0) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+                return true;
+            }
+        return false;
     }
 
     // What the last message boxes said, for a failure's report.

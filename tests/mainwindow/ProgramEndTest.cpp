@@ -1,0 +1,273 @@
+// The program's end as a running copy meets it: File > Exit after a print,
+// and the desktop ending it (SIGTERM at a shutdown or log-out, SIGHUP when
+// its terminal closes, SIGINT for Ctrl+C there, the session manager's
+// request). The running copy is this test program run again as a child
+// process on the test's folder, with the program's own event loop; the
+// test reads its exit status and the database it leaves.
+#include "support/ChildCopy.h"
+#include "support/FreshAccountFixture.h"
+#include "support/TestPrintQueue.h"
+
+#include "exchange/clsPrint.h"
+#include "exchange/frmPrintSetup.h"
+#include "platform/print/PrintEngine.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+#include <QtGui/private/qguiapplication_p.h>
+#include <csignal>
+#include <iostream>
+#include <thread>
+
+namespace {
+
+// What the child is to do, in its environment.
+const char* const kPrintTo = "QUILLORY_END_PRINT_TO";      // Exit after a print to this file
+const char* const kPrintQueue = "QUILLORY_END_PRINT_QUEUE";  // or to this queue
+const char* const kBySession = "QUILLORY_END_BY_SESSION";  // the session manager ends it
+const char* const kReady = "[ typed, waiting for the end ]";
+
+const QString kSaved = QStringLiteral("Saved before.");
+const QString kTyped = QStringLiteral(" Typed before the end.");
+
+// The window's width that no log-out writes: the log-out's mark.
+constexpr int kUnwrittenWidth = 1;
+
+class ProgramEnd : public FreshAccount {
+protected:
+    // The account, nobody logged in: the child logs in to it.
+    void SetUp() override
+    {
+        makeAccount();
+        if (HasFatalFailure()) return;
+        // The account's rows, as this copy reads them.
+        gUserOptions->UserID(static_cast<long>(
+            database().scalar(QStringLiteral("SELECT UserID FROM USERS WHERE UserName = 'newcomer'")).toLong()));
+        database().execute(QStringLiteral("UPDATE OPTIONS SET AutoBackup = 1"));
+        database().execute(QStringLiteral("UPDATE PROG_INFO SET WinWidth = ?"), {kUnwrittenWidth});
+        // The backup program beside the program, as the options ask for it at every exit.
+        QFile backup(path(QStringLiteral("backup")));
+        ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
+        backup.write("#!/bin/sh\nexit 0\n");
+        backup.close();
+        backup.setPermissions(backup.permissions() | QFile::ExeOwner);
+    }
+
+    // Starts the child's part `test` on this folder.
+    void start(QProcess& child, const QString& test, const std::map<QString, QString>& values = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(ChildCopy::kFolder), folder_);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (const auto& [name, value] : values) environment.insert(name, value);
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(), {QStringLiteral("--gtest_filter=") + test});
+    }
+
+    // Waits until the child has typed; false when it ended first.
+    static bool waitUntilTyped(QProcess& child, QString& output)
+    {
+        while (!output.contains(QLatin1String(kReady))) {
+            if (!child.waitForReadyRead(120000)) return false;
+            output += QString::fromLocal8Bit(child.readAll());
+        }
+        return true;
+    }
+
+    struct Ended {
+        bool finished = false;
+        bool crashed = false;
+        int status = -1;
+        QString output;
+        bool passed() const
+        {
+            return finished && !crashed && status == 0 && output.contains(QStringLiteral("[  PASSED  ] 1 test"));
+        }
+    };
+    static Ended waitForEnd(QProcess& child, QString output)
+    {
+        Ended ended;
+        ended.finished = child.waitForFinished(120000);
+        ended.crashed = child.exitStatus() == QProcess::CrashExit;
+        ended.status = child.exitCode();
+        ended.output = output + QString::fromLocal8Bit(child.readAll());
+        return ended;
+    }
+
+    int storedWidth()
+    {
+        return static_cast<int>(database().scalar(QStringLiteral("SELECT WinWidth FROM PROG_INFO")).toLong());
+    }
+    QString integrity() { return database().scalar(QStringLiteral("PRAGMA integrity_check")).asText(); }
+};
+
+// The child's part: the program on the parent's folder, today's entry
+// partly saved and partly typed, then the program's own loop until the end.
+class ProgramEndCopy : public ProgramEnd {
+protected:
+    void SetUp() override
+    {
+        if (!ChildCopy::IsChild()) GTEST_SKIP() << "runs only as the running copy of a test below";
+        FreshAccount::makeAccount();
+        if (HasFatalFailure()) return;
+        ChildCopy::WorkOnParentsFolder(folder_);
+        logIn();
+        if (HasFatalFailure()) return;
+        openToday();
+        QTest::keyClicks(main->txtDiary, kSaved);
+        QTest::keyClick(main->txtDiary, Qt::Key_S, Qt::ControlModifier);
+        ASSERT_EQ(storedToday(), kSaved);
+        QTest::keyClicks(main->txtDiary, kTyped);
+    }
+
+    // The program's own loop, as its main() runs it, to its end.
+    void runToTheEnd()
+    {
+        std::cout << kReady << std::endl;
+        EXPECT_EQ(QApplication::exec(), 0);
+        EXPECT_EQ(ui::loadedInstance<frmContainer>(), nullptr) << "the main window is gone";
+        EXPECT_TRUE(ui::LoadedForms().empty());
+        EXPECT_FALSE(gDBC) << "the globals were released";
+        bool backup = false;
+        for (const auto& started : hook.started)
+            backup = backup || (started.program.endsWith(QLatin1String("/backup")) &&
+                                started.arguments == QStringList{QStringLiteral("AUTO")});
+        EXPECT_TRUE(backup) << "the automatic backup started";
+        EXPECT_TRUE(hook.messages.empty()) << lastMessages().toStdString();
+    }
+};
+
+TEST_F(ProgramEndCopy, PrintsThenExits)
+{
+    // No printer of the machine: the job goes to the test's queue, or to
+    // the file the test names.
+    const QString queue = qEnvironmentVariable(kPrintQueue);
+    if (!queue.isEmpty()) {
+        ASSERT_TRUE(gPrint->SetupEngine().SetDevice(queue));
+    } else {
+        gPrint->SetupEngine().SetDevice(print::PrintEngine::kPdfPrinter);
+        hook.fileAnswers.push_back(ui::FileDialogAnswer{qEnvironmentVariable(kPrintTo), 1});
+    }
+    hook.modalScripts[QStringLiteral("frmPrintSetup")] = [](ui::Form& form) {
+        QTest::mouseClick(static_cast<frmPrintSetup&>(form).cmdAction[frmPrintSetup::ActionOK], Qt::LeftButton);
+    };
+    QTest::keyClick(main->txtDiary, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(hook.messages.empty()) << lastMessages().toStdString();
+    // File > Exit from the keyboard, once the program's loop runs.
+    QTimer::singleShot(0, main, [this] {
+        const commandRoutes::Command exit{main->abMainCoolbar, QStringLiteral("POPUPFILE"), QStringLiteral("mnuExit"),
+                                          QStringLiteral("File > Exit")};
+        commandRoutes::run(*main, exit);
+    });
+    runToTheEnd();
+}
+
+TEST_F(ProgramEndCopy, WaitsForTheDesktopToEndIt)
+{
+    if (!qEnvironmentVariableIsEmpty(kBySession))
+        QTimer::singleShot(0, [] { QGuiApplicationPrivate::instance()->commitData(); });
+    runToTheEnd();
+}
+
+// Exit after a print ends as any exit does: the windows, the print job and
+// every other object let go in order, the automatic backup started, and the
+// program's status 0. To a file, and to a print queue.
+class ExitAfterAPrint : public ProgramEnd {
+protected:
+    void printThenExit(const std::map<QString, QString>& values)
+    {
+        QProcess child;
+        start(child, QStringLiteral("ProgramEndCopy.PrintsThenExits"), values);
+        const Ended ended = waitForEnd(child, QString());
+        EXPECT_TRUE(ended.passed()) << ended.output.toStdString();
+        EXPECT_EQ(storedToday(), kSaved + kTyped);
+        EXPECT_NE(storedWidth(), kUnwrittenWidth) << "the log-out was written";
+    }
+};
+
+TEST_F(ExitAfterAPrint, ToAFileEndsCleanly)
+{
+    const QString printedTo = temp_.path() + QStringLiteral("/printed.pdf");
+    printThenExit({{QString::fromLatin1(kPrintTo), printedTo}});
+    EXPECT_TRUE(QFile::exists(printedTo));
+}
+
+TEST_F(ExitAfterAPrint, ToAQueueEndsCleanly)
+{
+    QDir().mkpath(temp_.path() + QStringLiteral("/queue"));
+    TestPrintQueue queue(temp_.path() + QStringLiteral("/queue"));
+    if (!queue.Ready()) GTEST_SKIP() << queue.Why().toStdString();
+    std::map<QString, QString> values = queue.Environment();
+    values[QString::fromLatin1(kPrintQueue)] = TestPrintQueue::kName;
+    printThenExit(values);
+    EXPECT_EQ(queue.Jobs(), 1) << "the queue took the job";
+}
+
+enum class Ending { Term, Hangup, Interrupt, SessionManager };
+
+const char* nameOf(Ending e)
+{
+    switch (e) {
+    case Ending::Term: return "SIGTERM";
+    case Ending::Hangup: return "SIGHUP";
+    case Ending::Interrupt: return "SIGINT";
+    case Ending::SessionManager: return "SessionManager";
+    }
+    return "";
+}
+
+class DesktopEnd : public ProgramEnd, public testing::WithParamInterface<Ending> {};
+
+// The desktop ends the program as File > Exit does, asking nothing: the
+// day typed is stored, the log-out written, the backup started, status 0.
+TEST_P(DesktopEnd, SavesTheTypedDayAndEndsWithStatusZero)
+{
+    const Ending ending = GetParam();
+    QProcess child;
+    start(child, QStringLiteral("ProgramEndCopy.WaitsForTheDesktopToEndIt"),
+          {{QString::fromLatin1(kBySession), ending == Ending::SessionManager ? QStringLiteral("1") : QString()}});
+    QString output;
+    ASSERT_TRUE(waitUntilTyped(child, output)) << output.toStdString();
+    const int number = ending == Ending::Term ? SIGTERM : ending == Ending::Hangup ? SIGHUP : SIGINT;
+    if (ending != Ending::SessionManager) ::kill(static_cast<pid_t>(child.processId()), number);
+    const Ended ended = waitForEnd(child, output);
+    EXPECT_TRUE(ended.passed()) << ended.output.toStdString();
+    EXPECT_EQ(storedToday(), kSaved + kTyped);
+    EXPECT_NE(storedWidth(), kUnwrittenWidth) << "the log-out was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEnding, DesktopEnd,
+                         testing::Values(Ending::Term, Ending::Hangup, Ending::Interrupt, Ending::SessionManager),
+                         [](const testing::TestParamInfo<Ending>& info) { return std::string(nameOf(info.param)); });
+
+// SIGKILL while the end saves (or a second signal, whose default action
+// ends the program at once): the day is stored whole, as it was or as it
+// was typed, and the database is sound.
+TEST_F(ProgramEnd, AKillDuringTheEndLeavesTheOldOrTheNewText)
+{
+    const struct {
+        int microseconds;
+        int second;
+    } cases[] = {{0, SIGKILL}, {200, SIGKILL}, {1000, SIGKILL}, {5000, SIGKILL}, {20000, SIGKILL},
+                 {0, SIGTERM},  {1000, SIGTERM}, {20000, SIGTERM}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.microseconds << " us, then signal " << c.second);
+        database().execute(QStringLiteral("DELETE FROM \"%1\"").arg(dailyTable()));
+        QProcess child;
+        start(child, QStringLiteral("ProgramEndCopy.WaitsForTheDesktopToEndIt"));
+        QString output;
+        ASSERT_TRUE(waitUntilTyped(child, output)) << output.toStdString();
+        const auto pid = static_cast<pid_t>(child.processId());
+        ::kill(pid, SIGTERM);
+        std::this_thread::sleep_for(std::chrono::microseconds(c.microseconds));
+        ::kill(pid, c.second);
+        child.waitForFinished(120000);
+        const QString stored = storedToday();
+        EXPECT_TRUE(stored == kSaved || stored == kSaved + kTyped) << stored.toStdString();
+        EXPECT_EQ(integrity(), QStringLiteral("ok"));
+    }
+}
+
+} // namespace
