@@ -2,6 +2,7 @@
 #include "mainwindow/frmContainer.h"
 
 #include "accounts/clsLatchkeep.h"
+#include "accounts/AccountHold.h"
 #include "accounts/clsLogout.h"
 #include "accounts/frmHidden.h"
 #include "accounts/frmSplash.h"
@@ -294,6 +295,8 @@ void frmContainer::Form_Unload(bool&)
     quietly([&] { Panels.reset(); });
     quietly([&] { UnloadAllForms(); });
     quietly([] { modGen::ReleaseGlobals(); });
+    // Everything of the account is written: another copy may open it now.
+    quietly([] { AccountHold::EndSession(); });
 
     // The backup the options ask for at every exit. Nobody asked for it just
     // now, so its failure has no box of its own: a missing program was asked
