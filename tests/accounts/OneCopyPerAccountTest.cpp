@@ -16,12 +16,12 @@
 #include "support/BarButtons.h"
 #include "support/ChildCopy.h"
 #include "support/ChildRun.h"
+#include "support/LabelEditKeys.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -98,6 +98,12 @@ protected:
         QTest::keyClick(login.lvwLogin->ActivePane(), Qt::Key_Return);
     }
     static frmContainer* mainWindow() { return ui::loadedInstance<frmContainer>(); }
+    // The window system has made `window` the active one (it may report
+    // that a moment after it was asked).
+    static bool activated(QWidget* window)
+    {
+        return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 30000);
+    }
     QStringList told() const
     {
         QStringList prompts;
@@ -248,7 +254,7 @@ TEST_F(OneCopyPerAccountTest, ASecondLogInBringsTheFirstCopyToTheFrontAndAnother
     expectOtherCopyPassed();
 
     EXPECT_TRUE(main->isVisible());
-    EXPECT_EQ(QApplication::activeWindow(), main);
+    EXPECT_TRUE(activated(main));
     EXPECT_EQ(gUserOptions->UserName(), QStringLiteral("ann"));
     EXPECT_TRUE(told().isEmpty()) << told().join(QLatin1Char('\n')).toStdString();
 }
@@ -293,7 +299,7 @@ TEST_P(OneCopyWhileLockedTest, TheAccountStaysHeldAndTheRequestShowsTheUnlockPro
     EXPECT_EQ(unlockPrompts, 1);
     EXPECT_EQ(ui::loadedInstance<frmHidden>(), nullptr);
     EXPECT_TRUE(main->isVisible());
-    EXPECT_EQ(QApplication::activeWindow(), main);
+    EXPECT_TRUE(activated(main));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLocks, OneCopyWhileLockedTest,
@@ -347,16 +353,7 @@ TEST_F(OneCopyPerAccountTest, DeletingRenamingOrUndeletingAnAccountOpenInAnother
     const auto renameTo = [&](const QString& name) {
         frmLogin& login = loginWindow();
         clickAccount(login, QStringLiteral("ann"));
-        QAbstractItemView* list = login.lvwLogin->ActivePane();
-        QTest::keyClick(list, Qt::Key_F2);
-        ASSERT_TRUE(login.lvwLogin->IsEditingLabel());
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        if (!editor) editor = list->viewport()->findChild<QLineEdit*>();
-        ASSERT_NE(editor, nullptr);
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editor, name);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
+        renameByKeys(*login.lvwLogin, name);
     };
     const struct {
         const char* what;
