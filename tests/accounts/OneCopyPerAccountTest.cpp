@@ -1,3 +1,4 @@
+#include "accounts/AccountHold.h"
 #include "accounts/frmHidden.h"
 #include "accounts/frmLogin.h"
 #include "accounts/frmPassword.h"
@@ -10,6 +11,7 @@
 #include "mainwindow/frmContainer.h"
 #include "platform/db/Database.h"
 #include "platform/os/Clock.h"
+#include "platform/os/FileHold.h"
 #include "platform/ui/ListItem.h"
 #include "platform/ui/ListView.h"
 #include "support/AccountFixture.h"
@@ -20,6 +22,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -398,6 +401,25 @@ TEST_F(OneCopyPerAccountTest, DeletingRenamingOrUndeletingAnAccountOpenInAnother
         EXPECT_EQ(mainWindow(), nullptr) << change.what;
     }
     EXPECT_EQ(other_->state(), QProcess::Running) << otherCopysOutput().toStdString();
+}
+
+// A copy that holds the account but cannot be reached (on another
+// computer that shares the folder): the log-in is refused all the same, and
+// nothing is said of a window brought to the front.
+TEST_F(OneCopyPerAccountTest, AnAccountHeldByACopyThatDoesNotAnswerIsRefusedAllTheSame)
+{
+    {
+        QDir().mkpath(QFileInfo(AccountHold::LockFile(ann)).absolutePath());
+        const os::FileHold elsewhere(AccountHold::LockFile(ann));
+        ASSERT_TRUE(elsewhere.held());
+        logIn(QStringLiteral("ann"), QStringLiteral("Secret1"));
+        EXPECT_EQ(told(), QStringList{QStringLiteral("This account is already open in another Quillory window.")});
+        EXPECT_EQ(prompts, 0);
+        EXPECT_EQ(mainWindow(), nullptr);
+    }
+    logIn(QStringLiteral("ann"), QStringLiteral("Secret1"));
+    ASSERT_NE(mainWindow(), nullptr);
+    EXPECT_EQ(gUserOptions->UserName(), QStringLiteral("ann"));
 }
 
 // Where no lock can be held (here its folder cannot be made), the log-in
