@@ -1,8 +1,8 @@
 // The main window's start-up after the log-in and its shutdown.
 #include "mainwindow/frmContainer.h"
 
-#include "accounts/clsLatchkeep.h"
 #include "accounts/AccountHold.h"
+#include "accounts/clsLatchkeep.h"
 #include "accounts/clsLogout.h"
 #include "accounts/frmHidden.h"
 #include "accounts/frmSplash.h"
