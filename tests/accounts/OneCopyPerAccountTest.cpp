@@ -33,8 +33,10 @@
 
 namespace {
 
-// Which part the other copy plays, in its environment.
+// Which part the other copy plays, in its environment, and whether it logs
+// in by the failsafe answer after a wrong password.
 constexpr const char* kPlan = "QUILLORY_OTHER_COPY_PLAN";
+constexpr const char* kByAnswer = "QUILLORY_OTHER_COPY_BY_ANSWER";
 
 const QString kOpenElsewhere =
     QStringLiteral("This account is already open in another Quillory window, which has been brought to the front.");
@@ -56,7 +58,8 @@ protected:
         hook_.modalScripts[QStringLiteral("frmPassword")] = [this](ui::Form& f) {
             ++prompts;
             auto& prompt = static_cast<frmPassword&>(f);
-            QTest::keyClicks(prompt.txtPassword[0], password_);
+            const bool failsafe = prompt.Mode() == frmPassword::ModeFailSafe;
+            QTest::keyClicks(prompt.txtPassword[failsafe ? 1 : 0], failsafe ? answer_ : password_);
             QTest::mouseClick(prompt.cmdGo[0], Qt::LeftButton);
         };
     }
@@ -135,6 +138,8 @@ protected:
 
     int prompts = 0;
     QString password_;
+    // The failsafe answer typed when the prompt asks for it.
+    QString answer_;
 };
 
 // This copy: ann has a password, bob none.
@@ -157,20 +162,21 @@ protected:
     }
 
     // Starts the other copy, playing the part OtherCopy.<plan>.
-    void startOtherCopy(const QString& plan)
+    void startOtherCopy(const QString& plan, bool byAnswer = false)
     {
         other_ = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(ChildCopy::kFolder), folder_);
         environment.insert(QString::fromLatin1(kPlan), plan);
+        if (byAnswer) environment.insert(QString::fromLatin1(kByAnswer), QStringLiteral("1"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         startThisTestProgram(*other_, QStringLiteral("OtherCopy.") + plan, environment);
     }
     QString otherCopysOutput() const { return QString::fromLocal8Bit(other_->readAll()); }
     // The other copy has logged in to ann and holds on.
-    void otherCopyHoldsAnn()
+    void otherCopyHoldsAnn(bool byAnswer = false)
     {
-        startOtherCopy(QStringLiteral("HoldsAnn"));
+        startOtherCopy(QStringLiteral("HoldsAnn"), byAnswer);
         ASSERT_TRUE(waitForNote("in", other_.get())) << otherCopysOutput().toStdString();
     }
     // Answers the other copy until it ends; its part must have passed.
@@ -227,10 +233,17 @@ TEST_F(OtherCopy, TriesAnnThenBob)
 // running, logged out, until told to end (or is killed on the way).
 TEST_F(OtherCopy, HoldsAnn)
 {
-    logIn(QStringLiteral("ann"), QStringLiteral("Secret1"));
+    const bool byAnswer = !qEnvironmentVariableIsEmpty(kByAnswer);
+    if (byAnswer) {
+        // "Would you like to use your FailSafe Question to login?": Yes.
+        hook_.answers = {ui::vbYes};
+        answer_ = QStringLiteral("Rex");
+    }
+    logIn(QStringLiteral("ann"), byAnswer ? QStringLiteral("wrong") : QStringLiteral("Secret1"));
     frmContainer* main = mainWindow();
     ASSERT_NE(main, nullptr);
     ASSERT_EQ(gUserOptions->UserName(), QStringLiteral("ann"));
+    ASSERT_EQ(prompts, byAnswer ? 2 : 1);
     leaveNote("in");
     ASSERT_TRUE(waitForNote("logout"));
     ASSERT_TRUE(clickBarTool(main->abMainCoolbar, QStringLiteral("mnuExit")));
@@ -401,6 +414,16 @@ TEST_F(OneCopyPerAccountTest, DeletingRenamingOrUndeletingAnAccountOpenInAnother
         EXPECT_EQ(mainWindow(), nullptr) << change.what;
     }
     EXPECT_EQ(other_->state(), QProcess::Running) << otherCopysOutput().toStdString();
+}
+
+// A log-in by the failsafe answer holds the account as one by the password.
+TEST_F(OneCopyPerAccountTest, AnAccountOpenedByItsFailsafeAnswerIsHeldToo)
+{
+    otherCopyHoldsAnn(true);
+    logIn(QStringLiteral("ann"), QStringLiteral("Secret1"));
+    EXPECT_EQ(told(), QStringList{kOpenElsewhere});
+    EXPECT_EQ(prompts, 0);
+    EXPECT_EQ(mainWindow(), nullptr);
 }
 
 // A copy that holds the account but cannot be reached (on another
