@@ -113,6 +113,23 @@ void clsLoginClass::GetDiaryNames(bool showClosed)
     }
 }
 
+bool clsLoginClass::HoldAccount(const QString& userName, AccountHold::Purpose purpose,
+                                std::shared_ptr<AccountHold>& hold)
+{
+    hold.reset();
+    long userID = 0;
+    try {
+        OpenLoginSet();
+        // An unknown name holds nothing: its check fails on its own.
+        if (!FindAccount(userName)) return true;
+        userID = static_cast<long>(loginSet_->Fields(QStringLiteral("USERS.UserID")).toLong());
+    } catch (const std::exception& e) {
+        logSilently(e, "HoldAccount");
+        return true;
+    }
+    return AccountHold::TakeOrTell(userID, purpose, hold);
+}
+
 bool clsLoginClass::HasPassword(const QString& userName)
 {
     OpenLoginSet();
@@ -306,6 +323,8 @@ bool clsLoginClass::OwnerConfirms(const QString& userName, const QString& refusa
 void clsLoginClass::SetClosed(const QString& userName, bool closed, const QString& refusal, bool showClosedAfter)
 {
     const char* member = closed ? "DeleteAccount" : "UndeleteAccount";
+    std::shared_ptr<AccountHold> hold;
+    if (!HoldAccount(userName, AccountHold::Purpose::Change, hold)) return;
     bool confirmed = false;
     step(member, [&] { confirmed = OwnerConfirms(userName, refusal); });
     if (!confirmed) return;
@@ -332,6 +351,8 @@ void clsLoginClass::UndeleteAccount(const QString& userName)
 
 void clsLoginClass::RenameAccount(const QString& userName, const QString& newName)
 {
+    std::shared_ptr<AccountHold> hold;
+    if (!HoldAccount(userName, AccountHold::Purpose::Change, hold)) return;
     bool confirmed = false;
     step("RenameAccount", [&] {
         confirmed = OwnerConfirms(userName,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounts/AccountHold.h"
 #include "platform/db/Recordset.h"
 
 #include <QString>
@@ -40,7 +41,14 @@ public:
     // True when the account has a password (an unknown name counts as one).
     bool HasPassword(const QString& userName);
 
-    // Each asks the owner's password first (the password prompt).
+    // Takes this copy's hold on the account before anything of it is read.
+    // False when the account is open in another copy (which is brought to
+    // the front; the user has been told). `hold` stays empty where there is
+    // nothing to hold: no such account, or no lock on this file system.
+    bool HoldAccount(const QString& userName, AccountHold::Purpose purpose, std::shared_ptr<AccountHold>& hold);
+
+    // Each is refused while the account is open in another copy, and asks
+    // the owner's password first (the password prompt).
     void DeleteAccount(const QString& userName);
     void UndeleteAccount(const QString& userName);
     void RenameAccount(const QString& userName, const QString& newName);

@@ -156,6 +156,13 @@ void frmLogin::DoLogin(const std::optional<QString>& userName, const std::option
             }
         }
 
+        // The account is this copy's from here on, or it stays where it is open.
+        std::shared_ptr<AccountHold> hold;
+        if (!LoginClass->HoldAccount(name, AccountHold::Purpose::LogIn, hold)) {
+            ui::setScreenPointer(ui::Pointer::Default);
+            return;
+        }
+
         std::optional<QString> typed;
         const bool withoutPassword =
             item && item->Icon() == QLatin1String("NO_PASS") && !LoginClass->HasPassword(name);
@@ -205,6 +212,7 @@ void frmLogin::DoLogin(const std::optional<QString>& userName, const std::option
             gFlags.FailsafeLogin = true;
         }
 
+        AccountHold::KeepForSession(std::move(hold));
         ui::setScreenPointer(ui::Pointer::Hourglass);
         Hide();
         Unload();

@@ -58,6 +58,10 @@ public:
     void LockNow();
     // One tick of the idle lock's timer.
     void tmrLatchkeep_Timer();
+    // Another copy of the program asked for this copy's account: the window
+    // comes to the front, or the lock's way back (its unlock prompt) is
+    // offered as when the user restores the program from its tray icon.
+    void ComeToFront();
 
     bool DragOkIs() const { return dragOk_; }
     void SetDragOkIs(bool value);

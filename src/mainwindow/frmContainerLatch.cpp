@@ -2,6 +2,7 @@
 // timer's tick and the lock itself.
 #include "accounts/SafeKey.h"
 #include "accounts/clsLatchkeep.h"
+#include "accounts/frmHidden.h"
 #include "core/ErrorMessagesHeld.h"
 #include "core/Globals.h"
 #include "core/clsSecurityOptions.h"
@@ -97,4 +98,16 @@ void frmContainer::Lock(bool unattended)
     } catch (...) {
     }
     Locking = false;
+}
+
+void frmContainer::ComeToFront()
+{
+    if (frmHidden* tray = ui::loadedInstance<frmHidden>()) {
+        tray->Tray_DoubleClick();
+        return;
+    }
+    if (WindowState() == ui::vbMinimized) SetWindowState(lastRestoredState_);
+    show();
+    raise();
+    activateWindow();
 }

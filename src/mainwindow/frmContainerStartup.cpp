@@ -1,6 +1,7 @@
 // The main window's start-up after the log-in and its shutdown.
 #include "mainwindow/frmContainer.h"
 
+#include "accounts/AccountHold.h"
 #include "accounts/clsLatchkeep.h"
 #include "accounts/clsLogout.h"
 #include "accounts/frmHidden.h"
@@ -314,6 +315,8 @@ void frmContainer::Form_Unload(bool&)
     // No window outlives the objects below that it points into.
     quietly([] { ui::DeleteUnloadedForms(); });
     quietly([] { modGen::ReleaseGlobals(); });
+    // Everything of the account is written: another copy may open it now.
+    quietly([] { AccountHold::EndSession(); });
 
     // The backup the options ask for at every exit. Nobody asked for it just
     // now, so its failure has no box of its own: a missing program was asked

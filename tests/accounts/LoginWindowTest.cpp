@@ -15,6 +15,7 @@
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/VbInput.h"
 #include "support/AccountFixture.h"
+#include "support/LabelEditKeys.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -333,7 +334,6 @@ TEST_F(LoginWindowTest, F2ANewNameEnterAndTheOwnersPasswordRenameWithoutALogIn)
     frmLogin& login = window();
     login.resize(600, 400);
     login.show();
-    QAbstractItemView* list = login.lvwLogin->ActivePane();
     login.lvwLogin->SetSelectedItem(login.lvwLogin->FindItem(QStringLiteral("Ann")));
     // Each prompt is a window of its own, opened for this question only.
     int prompts = 0;
@@ -348,15 +348,7 @@ TEST_F(LoginWindowTest, F2ANewNameEnterAndTheOwnersPasswordRenameWithoutALogIn)
         QTest::mouseClick(prompt.cmdGo[0], Qt::LeftButton);
     };
 
-    QTest::keyClick(list, Qt::Key_F2);
-    ASSERT_TRUE(login.lvwLogin->IsEditingLabel());
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    if (!editor) editor = list->viewport()->findChild<QLineEdit*>();
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, QStringLiteral("Annie"));
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    renameByKeys(*login.lvwLogin, QStringLiteral("Annie"));
 
     EXPECT_EQ(prompts, 1);
     EXPECT_EQ(promptsAlreadyShown, 0);
