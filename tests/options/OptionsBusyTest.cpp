@@ -5,6 +5,7 @@
 #include "OptionsFixture.h"
 #include "support/WriteLockHeld.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 
@@ -30,6 +31,9 @@ TEST_F(OptionsBusyTest, OkWhileAnotherCopyWritesKeepsTheChoicesOnScreenAndTellsW
     std::vector<ui::RecordingHook::Message> told;
     showOptions([&](frmOptions& d) {
         clickTab(d, 3);
+        // The idle lock on, with a delay of 30 minutes.
+        click(d.chkUseLatch);
+        ASSERT_TRUE(d.cboLatchDelay->isEnabled());
         retype(d.cboLatchDelay->lineEdit(), QStringLiteral("30"));
         click(d.cmdOK);
         stayed = d.IsModalShown() && d.isVisible();
