@@ -138,11 +138,12 @@ protected:
         base.execute(QStringLiteral("INSERT INTO TEMPLATES (UserID, TemplateCaption, TemplateEntry, BackColor, "
                                     "PendingDelete) VALUES (?, 'Letter', ?, ?, 0)"),
                      {user, richText(QStringLiteral("one")), ui::kSystemWindow});
-        // A note in the recycle bin, for the bin's restore.
-        base.execute(QStringLiteral("INSERT INTO NOTES (UserID, Caption, NoteEntry, BackColor, DateCreated, "
-                                    "PendingDelete, DateDelete) VALUES (?, 'binned', ?, 12648447, "
-                                    "'2026-01-05 00:00:00', 1, '2026-03-04 10:20:00')"),
-                     {user, richText(QStringLiteral("binned"))});
+        // Two notes in the recycle bin, for the bin's restore.
+        for (const char* caption : {"binned", "kept"})
+            base.execute(QStringLiteral("INSERT INTO NOTES (UserID, Caption, NoteEntry, BackColor, DateCreated, "
+                                        "PendingDelete, DateDelete) VALUES (?, ?, '', 12648447, "
+                                        "'2026-01-05 00:00:00', 1, '2026-03-04 10:20:00')"),
+                         {user, QString::fromLatin1(caption)});
     }
 
     // What the account's rows hold of what the editor saves.
@@ -181,7 +182,8 @@ protected:
                        scalar(QStringLiteral("SELECT TemplateEntry FROM TEMPLATES WHERE UserID = ?")).toUtf8())
                 .trimmed();
         case Editor::RecycleBinRestore:
-            return scalar(QStringLiteral("SELECT PendingDelete FROM NOTES WHERE UserID = ? AND Caption = 'binned'"));
+            return scalar(QStringLiteral("SELECT group_concat(Caption || ':' || PendingDelete, '|') FROM NOTES "
+                                         "WHERE UserID = ? AND Caption IN ('binned', 'kept')"));
         }
         return {};
     }
@@ -202,7 +204,7 @@ protected:
         case Editor::ContactCustomField: return kTyped + QStringLiteral("|x\r\n");
         case Editor::NewSafeEntry: return QStringLiteral("Bank|") + kTyped;
         case Editor::GoalStateFromTheBar: return QStringLiteral("3");
-        case Editor::RecycleBinRestore: return QStringLiteral("0");
+        case Editor::RecycleBinRestore: return QStringLiteral("binned:0|kept:1");
         }
         return {};
     }
@@ -418,19 +420,30 @@ protected:
     {
         const bool bin = editor == Editor::RecycleBinRestore;
         const auto clickIt = [&] { clickTool(bin ? main->abBin : main->abGoals, bin ? "mnuRestore" : "mnuFinished"); };
+        // In the bin, where every item starts checked, the user unchecks
+        // "kept" (a click on it, the space bar) to restore "binned" alone.
+        const auto checks = [&] {
+            QStringList found;
+            for (int i = 1; i <= list_->ListItems().Count(); ++i)
+                found << list_->ListItems().Item(i)->Text() + (list_->ListItems().Item(i)->Checked() ? "+" : "-");
+            found.sort();
+            return found.join(QLatin1Char(' '));
+        };
         if (bin) {
-            // Every item of the bin starts checked.
-            EXPECT_TRUE(list_->ListItems().Item(1)->Checked());
+            EXPECT_EQ(checks(), QStringLiteral("binned+ kept+"));
+            const int kept = list_->ListItems().Item(1)->Text() == QLatin1String("kept") ? 1 : 2;
+            QTest::mouseClick(pane()->viewport(), Qt::LeftButton, {}, pointOf(kept));
+            QTest::keyClick(pane(), Qt::Key_Space);
+            EXPECT_EQ(checks(), QStringLiteral("binned+ kept-"));
         } else {
             clickFirstItem();
         }
         clickIt();
         Failed failed;
         failed.open = true;
-        // The list shows what the user chose: the item still there and still
-        // checked in the bin; the goal's stored state, never one not stored.
-        failed.shown = bin ? QString::number(list_->ListItems().Count() == 1 && list_->ListItems().Item(1)->Checked())
-                           : list_->ListItems().Item(1)->Icon();
+        // The list shows what the user chose: the bin's items as the user
+        // checked them; the goal's stored state, never one not stored.
+        failed.shown = bin ? checks() : list_->ListItems().Item(1)->Icon();
         failed.stored = stored(editor);
         failed.told = hook_.messages;
         lock_->Release();
@@ -463,7 +476,7 @@ TEST_P(SaveOutcomeTest, ABusyDatabaseKeepsTheTextOnScreenAndTellsWhy)
     else if (editor == Editor::GoalStateFromTheBar)
         shown = QStringLiteral("not_started");
     else if (editor == Editor::RecycleBinRestore)
-        shown = QStringLiteral("1");
+        shown = QStringLiteral("binned+ kept-");
     EXPECT_EQ(failed.shown, shown);
     EXPECT_EQ(failed.stored, before) << "nothing was written while the other connection wrote";
     ASSERT_EQ(failed.told.size(), 1u) << "the user is told once";
