@@ -87,7 +87,7 @@ struct Dialog {
     // What the dialog shows of what was typed.
     std::function<QString(ui::Form&)> shown;
     // Closes a dialog that stays open after a save (several new contacts in
-    // a row, the template manager).
+    // a row, the template manager), or gives up what it holds.
     std::function<void(ui::Form&)> close;
 };
 
@@ -282,7 +282,14 @@ protected:
                                   [](ui::Form& f) { typeAtEnd(static_cast<frmNotes&>(f).rtfNotes, kTyped); },
                                   [](ui::Form& f) { f.close(); },
                                   [](ui::Form& f) { return static_cast<frmNotes&>(f).rtfNotes->Text().trimmed(); },
-                                  [](ui::Form& f) { f.close(); }};
+                                  // Emptied and closed: the note is given up.
+                                  [](ui::Form& f) {
+                                      ui::RichTextBox* box = static_cast<frmNotes&>(f).rtfNotes;
+                                      box->setFocus();
+                                      QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                                      QTest::keyClick(box, Qt::Key_Delete);
+                                      f.close();
+                                  }};
         const auto safe = [](const std::function<void(frmNewSafe&)>& type,
                              const std::function<QString(frmNewSafe&)>& shown) {
             return Dialog{QStringLiteral("frmNewSafe"),
@@ -376,9 +383,10 @@ protected:
         std::vector<ui::RecordingHook::Message> told;
     };
 
-    // The user opens the editor, types and saves while the lock is held;
-    // once the save failed, the lock is let go and the user saves again.
-    Failed editInDialog(Editor editor)
+    // The user opens the editor, types and saves; `meanwhile` runs before
+    // the save. Once the save failed, a held lock is let go and the user
+    // saves again; else the user gives up.
+    Failed editInDialog(Editor editor, const std::function<void()>& meanwhile = {})
     {
         const Dialog dialog = dialogOf(editor);
         Failed failed;
@@ -387,6 +395,7 @@ protected:
             activateDialog(form);
             if (++showings == 1) {
                 dialog.type(form);
+                if (meanwhile) meanwhile();
                 dialog.save(form);
                 // Closed: what was typed is gone, unless the dialog is shown
                 // again with it.
@@ -394,8 +403,10 @@ protected:
             }
             if (failed.open) return;
             failed = {true, dialog.shown(form), stored(editor), hook_.messages};
-            lock_->Release();
-            dialog.save(form);
+            if (lock_) {
+                lock_->Release();
+                dialog.save(form);
+            }
             if (form.IsModalShown()) dialog.close(form);
         };
         switch (editor) {
@@ -489,6 +500,54 @@ TEST_P(SaveOutcomeTest, ABusyDatabaseKeepsTheTextOnScreenAndTellsWhy)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, SaveOutcomeTest, testing::ValuesIn(kEveryEditor),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// The editors of a stored row, with the row given to another account while
+// it is open here (a key the other copy's rows took): nothing is written over
+// the other account's row, the dialog keeps what was typed, and the user is
+// told why.
+class SaveOutcomeRowGoneTest : public SaveOutcomeTest {};
+
+TEST_P(SaveOutcomeRowGoneTest, ARowNoLongerThisAccountsKeepsTheTextOnScreenAndTellsWhy)
+{
+    const Editor editor = GetParam().editor;
+    const long other = addAccount({QStringLiteral("bob")});
+    seed();
+    showPanel(editor);
+    QString table;
+    switch (editor) {
+    case Editor::NoteProperties: table = QStringLiteral("NOTES"); break;
+    case Editor::ContactProperties: table = QStringLiteral("CONTACTS"); break;
+    case Editor::SafeEntry: table = QStringLiteral("HBox"); break;
+    default: table = QStringLiteral("GOAL_MANAGER"); break;
+    }
+    const auto rows = [&] {
+        return database().scalar(QStringLiteral("SELECT COUNT(*) || ' ' || COUNT(DateUpdated) FROM %1").arg(table)).asText();
+    };
+    const QString before = rows();
+    hook_.messages.clear();
+
+    const Failed failed = editInDialog(editor, [&] {
+        database().execute(QStringLiteral("UPDATE %1 SET UserID = ? WHERE UserID = ? AND PendingDelete = 0").arg(table),
+                           {other, user});
+    });
+
+    ASSERT_TRUE(failed.open) << "the dialog closed after the failed save, and what was typed is gone";
+    EXPECT_EQ(failed.shown, QStringLiteral("one") + kTyped);
+    ASSERT_EQ(failed.told.size(), 1u) << "the user is told once";
+    EXPECT_TRUE(failed.told[0].prompt.contains(QStringLiteral("no longer this account's")))
+        << failed.told[0].prompt.toStdString();
+    EXPECT_EQ(rows(), before) << "no row was added or written";
+}
+
+const Case kStoredRowEditors[] = {
+    {Editor::NoteProperties, "NoteProperties"},
+    {Editor::ContactProperties, "ContactProperties"},
+    {Editor::SafeEntry, "SafeEntry"},
+    {Editor::GoalProperties, "GoalProperties"},
+};
+
+INSTANTIATE_TEST_SUITE_P(StoredRowEditors, SaveOutcomeRowGoneTest, testing::ValuesIn(kStoredRowEditors),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 } // namespace
