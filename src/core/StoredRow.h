@@ -66,8 +66,11 @@ public:
     // Saves the editor's fields. `what` names the row in the question
     // ("The note \"Milk\""). `always` are written with every write (the
     // time of the update). Throws, with nothing written, when the database
-    // fails, when the row's key now holds another account's row, and when
+    // fails (db::Locked when another connection's write outlasted the
+    // wait), when the row's key now holds another account's row, and when
     // nobody is there to answer a question (SaveConflict::kChangedElsewhere).
+    // An editor runs it through SaveOutcome::Closes, which keeps the editor
+    // open, and tells the user why, on anything but Written or Unchanged.
     Saved Save(db::Database& database, const Values& mine, const QString& what, const Values& always = {});
 
 private:

@@ -2,6 +2,7 @@
 
 #include "core/ErrorInfo.h"
 #include "core/Globals.h"
+#include "core/SaveOutcome.h"
 #include "core/clsDBC.h"
 #include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
@@ -96,7 +97,9 @@ bool frmTemplates::SaveOpenTemplate()
         }
         return true;
     } catch (const std::exception& e) {
-        shown(6, "frmTemplates.SaveTemplate", e);
+        SaveOutcome::Tell({6, QStringLiteral("frmTemplates.SaveTemplate"),
+                           QStringLiteral("The template was not saved; it is still in the editor: ")},
+                          ErrorInfo::from(e));
     }
     return false;
 }

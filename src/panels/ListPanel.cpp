@@ -74,6 +74,11 @@ void ListPanel::Logged(const char* procedure, const std::function<void()>& state
     ErrorSteps::Logged(Source(procedure), statement);
 }
 
+SaveOutcome::Report ListPanel::SaveReport(long code, const char* procedure, const QString& lead) const
+{
+    return {code, Source(procedure), lead};
+}
+
 void ListPanel::Told(long code, const std::function<void()>& statement)
 {
     try {

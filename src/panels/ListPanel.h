@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SaveOutcome.h"
 #include "core/StoredRow.h"
 #include "mainwindow/clsClipboard.h"
 #include "platform/db/Value.h"
@@ -229,6 +230,9 @@ public:
     // Runs one statement of a command; a failure shows the description of
     // `code` with the critical icon and the command goes on.
     static void Told(long code, const std::function<void()>& statement);
+    // How a save of the procedure reports its failure to the user (see
+    // SaveOutcome), logged under "<className>.<procedure>".
+    SaveOutcome::Report SaveReport(long code, const char* procedure, const QString& lead) const;
 
 protected:
     // The panel's width the column factors apply to, in twips.

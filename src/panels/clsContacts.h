@@ -47,10 +47,14 @@ public:
     static QString FormatCustomFields(const QString& text);
 
     // Writes a contact as a new row of the account and reloads the list.
-    void AddRecord(const clsContact& contact);
+    // False when it was not written (the user was told why: see
+    // SaveOutcome), so that the editor keeps it.
+    bool AddRecord(const clsContact& contact);
     // Saves a contact into its row as the editor opened it (see StoredRow:
-    // only what was changed here is written) and reloads the list.
-    void UpdateRecord(const clsContact& contact, StoredRow& row);
+    // only what was changed here is written) and reloads the list. False
+    // when it was not stored (the user was told why, or chose in a question
+    // that could keep nothing aside), so that the editor keeps the change.
+    bool UpdateRecord(const clsContact& contact, StoredRow& row);
     // Enables or disables "mnuDelete" and "mnuProperties".
     void CanEdit(bool enabled);
 

@@ -5,6 +5,7 @@
 #include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
+#include "core/SaveOutcome.h"
 #include "core/clsDBC.h"
 #include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
@@ -89,9 +90,10 @@ void clsContacts::DoNew()
     frmContact& editor = ui::defaultInstance<frmContact>();
     Told(kAddFailed, [&] {
         editor.SetMode(kNewContacts);
-        // Each contact is stored as soon as OK accepts it: closing the
-        // editor afterwards, in whatever way, loses none.
-        editor.StoreAcceptedWith([this](const clsContact& contact) { Told(kAddFailed, [&] { AddRecord(contact); }); });
+        // Each contact is stored as soon as OK accepts it, while the editor
+        // is open: closing it afterwards, in whatever way, loses none, and
+        // one that could not be stored stays in it.
+        editor.StoreAcceptedWith([this](const clsContact& contact) { return AddRecord(contact); });
         editor.Show(ui::vbModal);
     });
     Told(kAddFailed, [&] { editor.StoreAcceptedWith({}); });
@@ -128,15 +130,13 @@ void clsContacts::DoProps()
     Logged("DoProps", [&] {
         editor.SetMode(kContactProperties);
         editor.CurrentContactObject(contact);
+        // The change is stored at OK, while the editor is open: one that
+        // could not be stored keeps it open, with the change on screen.
+        editor.StoreAcceptedWith([&](const clsContact& edited) { return UpdateRecord(edited, *row); });
         editor.Show(ui::vbModal);
     });
+    Logged("DoProps", [&] { editor.StoreAcceptedWith({}); });
     Logged("DoProps", [] { modGen::ResetBarHooks(); });
-    Logged("DoProps", [&] {
-        clsContactsCollection* results = editor.ResultsCollectionGet();
-        if (!results || results->Count() < 1) return;
-        const clsContactsCollection::ContactPtr edited = results->Item(1);
-        if (edited->IsDirty()) UpdateRecord(*edited, *row);
-    });
     // The editor keeps its results until cleared: an edit never reaches a
     // later use of it.
     Logged("DoProps", [&] { editor.ResultsClear(); });
@@ -211,30 +211,39 @@ void clsContacts::WriteContact(db::Recordset& rows, const clsContact& contact)
     for (const auto& [column, value] : ContactValues(contact)) rows.Fields(column) = value;
 }
 
-void clsContacts::AddRecord(const clsContact& contact)
+bool clsContacts::AddRecord(const clsContact& contact)
 {
-    Logged("AddRecord", [&] {
-        if (!gUserOptions) throw NumberedError(kObjectNotSet, QStringLiteral("Object variable not set"));
-        const long user = gUserOptions->UserID();
-        WriteRow(true, [&](db::Recordset& rows) {
-            rows.Fields(QStringLiteral("UserID")) = user;
-            WriteContact(rows, contact);
-            rows.Fields(QStringLiteral("DateCreated")) = today();
-            rows.Fields(QStringLiteral("DateUpdated")) = today();
+    const bool added = SaveOutcome::Closes(
+        SaveReport(kAddFailed, "AddRecord", QStringLiteral("The contact was not added; it is still in the window: ")),
+        [&] {
+            if (!gUserOptions) throw NumberedError(kObjectNotSet, QStringLiteral("Object variable not set"));
+            const long user = gUserOptions->UserID();
+            WriteRow(true, [&](db::Recordset& rows) {
+                rows.Fields(QStringLiteral("UserID")) = user;
+                WriteContact(rows, contact);
+                rows.Fields(QStringLiteral("DateCreated")) = today();
+                rows.Fields(QStringLiteral("DateUpdated")) = today();
+            });
+            return StoredRow::Saved::Written;
         });
-    });
     GetData();
+    return added;
 }
 
-void clsContacts::UpdateRecord(const clsContact& contact, StoredRow& row)
+bool clsContacts::UpdateRecord(const clsContact& contact, StoredRow& row)
 {
-    Logged("UpdateRecord", [&] {
-        StoredRow::Values fields = ContactValues(contact);
-        // A row without a creation date gets today's.
-        StoredRow::Values always{{QStringLiteral("DateUpdated"), today()}};
-        if (row.Stored(QStringLiteral("DateCreated")).isNull()) always[QStringLiteral("DateCreated")] = today();
-        row.Save(ConnectedDatabase(), fields,
-                 QStringLiteral("The contact \"%1\"").arg(row.Stored(QStringLiteral("FullName")).asText()), always);
-    });
+    const bool stored = SaveOutcome::Closes(
+        SaveReport(kUpdateFailed, "UpdateRecord",
+                   QStringLiteral("The contact was not saved; your changes are still in the window: ")),
+        [&] {
+            StoredRow::Values fields = ContactValues(contact);
+            // A row without a creation date gets today's.
+            StoredRow::Values always{{QStringLiteral("DateUpdated"), today()}};
+            if (row.Stored(QStringLiteral("DateCreated")).isNull()) always[QStringLiteral("DateCreated")] = today();
+            return row.Save(ConnectedDatabase(), fields,
+                            QStringLiteral("The contact \"%1\"").arg(row.Stored(QStringLiteral("FullName")).asText()),
+                            always);
+        });
     GetData();
+    return stored;
 }

@@ -56,7 +56,7 @@ public:
     // What the goal dialog writes through (both throw when the goal could
     // not be written).
     void AddGoal(const GoalFields& goal) override;
-    void UpdateGoal(const GoalFields& goal) override;
+    StoredRow::Saved UpdateGoal(const GoalFields& goal) override;
 
 protected:
     double PanelWidth() const override;
@@ -68,7 +68,9 @@ protected:
     void ItemClicked(ui::ListItem* item) override;
 
 private:
-    // Sets the state of the selected goals from the state tool of that name.
+    // Sets the state of the selected goals from the state tool of that
+    // name, all of them or, when that cannot be stored, none (the user is
+    // told why).
     void ChangeStatus(const QString& toolName);
     // The state a state tool sets (1 to 4); 0 for any other tool.
     static long StateOfTool(const QString& toolName);

@@ -6,13 +6,14 @@
 #include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
-#include "core/SaveConflict.h"
+#include "core/SaveOutcome.h"
 #include "core/clsDBC.h"
 #include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
 #include "core/modDeclarationsEdit.h"
 #include "core/modDeclarationsText.h"
 #include "core/modGen.h"
+#include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/os/Clock.h"
 #include "platform/ui/CommandBar.h"
@@ -21,9 +22,12 @@
 #include "platform/ui/ListView.h"
 #include "platform/ui/ScreenPointer.h"
 
+#include <vector>
+
 namespace {
 
 constexpr long kAddFailed = 4;
+constexpr long kUpdateFailed = 6;
 constexpr long kObjectNotSet = 91;
 // A state code is the state plus this.
 constexpr long kStateCodeOffset = 3;
@@ -115,16 +119,36 @@ void clsGoals::ChangeStatus(const QString& toolName)
     const QString key = StatusKey(state);
     ui::ListView* list = List();
     const int count = list && code ? list->ListItems().Count() : 0;
-    // Each selected goal whose row is there; its icon shows the state once
-    // it is stored. The list keeps its other cells until the next reload.
-    for (int i = 1; i <= count; ++i) {
-        Logged("ChangeStatus", [&] {
-            ui::ListItem* item = list->ListItems().Item(i);
-            if (!item->Selected() || !FindRow(*item)) return;
-            WriteGoal(item->Tag().toLong(), code, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
-            item->SetIcon(key);
-            item->SetSmallIcon(key);
-        });
+    // Each selected goal whose row is there, all of them or none; their
+    // icons show the state once it is stored. The list keeps its other
+    // cells until the next reload.
+    std::vector<ui::ListItem*> changed;
+    const bool stored =
+        count == 0 ||
+        SaveOutcome::Closes(SaveReport(kUpdateFailed, "ChangeStatus",
+                                       QStringLiteral("The state of the goals was not changed: ")),
+                            [&] {
+                                db::Transaction transaction(ConnectedDatabase(), db::Transaction::Lock::Immediate);
+                                for (int i = 1; i <= count; ++i) {
+                                    ui::ListItem* item = list->ListItems().Item(i);
+                                    if (!item->Selected() || !FindRow(*item)) continue;
+                                    WriteGoal(item->Tag().toLong(), code, std::nullopt, std::nullopt, std::nullopt,
+                                              std::nullopt);
+                                    changed.push_back(item);
+                                }
+                                transaction.commit();
+                                return StoredRow::Saved::Written;
+                            });
+    if (stored) {
+        for (ui::ListItem* item : changed)
+            Logged("ChangeStatus", [&] {
+                item->SetIcon(key);
+                item->SetSmallIcon(key);
+            });
+    } else {
+        // Nothing was changed (the user was told): the list and the bar show
+        // the goals as stored.
+        GetData();
     }
     ui::setScreenPointer(ui::Pointer::Default);
 }
@@ -151,13 +175,13 @@ void clsGoals::WriteGoal(long entryID, std::optional<long> stateCode, const std:
     });
 }
 
-void clsGoals::UpdateGoal(const GoalFields& goal)
+StoredRow::Saved clsGoals::UpdateGoal(const GoalFields& goal)
 {
     if (!editing_ || editing_->Key() != goal.EntryID) {
         WriteGoal(goal.EntryID, std::nullopt, goal.GoalDescription, goal.GoalDueDate, goal.GoalName,
                   static_cast<long>(goal.Status));
         GetData();
-        return;
+        return StoredRow::Saved::Written;
     }
     // The goal the dialog was opened on: only what was changed in it here.
     const StoredRow::Saved saved =
@@ -169,8 +193,7 @@ void clsGoals::UpdateGoal(const GoalFields& goal)
                        QStringLiteral("The goal \"%1\"").arg(editing_->Stored(QStringLiteral("GoalName")).asText()),
                        {{QStringLiteral("DateUpdated"), now()}});
     GetData();
-    if (saved == StoredRow::Saved::NotSaved)
-        throw NumberedError(SaveConflict::kChangedElsewhere, QStringLiteral("Nothing was saved."));
+    return saved;
 }
 
 void clsGoals::AddGoal(const GoalFields& goal)

@@ -38,9 +38,9 @@ public:
 
     // The entry dialog's OK: a new entry of the account, or the changed
     // entry the dialog was opened on (saved as StoredRow saves: only what
-    // was changed here is written). False when the change was not stored
-    // (the user was told): the dialog keeps it.
-    void AddSafe(const QString& psLabel, const QString& psData);
+    // was changed here is written). False when the entry or change was not
+    // stored (the user was told why, see SaveOutcome): the dialog keeps it.
+    bool AddSafe(const QString& psLabel, const QString& psData);
     bool EditSafe(const QString& psLabel, const QString& psData);
 
     // Copy and Save As texts and print rows leave out the details that

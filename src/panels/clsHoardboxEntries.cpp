@@ -5,6 +5,7 @@
 #include "accounts/SafeKey.h"
 #include "core/ErrorInfo.h"
 #include "core/Globals.h"
+#include "core/SaveOutcome.h"
 #include "core/clsDBC.h"
 #include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
@@ -27,13 +28,6 @@ constexpr long kUpdateFailed = 6;
 QString today() { return modDeclarations::FormatGeneralDate(db::Value(os::Clock::now().date())); }
 
 qint32 account() { return gUserOptions ? static_cast<qint32>(gUserOptions->UserID()) : 0; }
-
-void report(long code, const char* procedure, const std::exception& e)
-{
-    if (gErrors)
-        gErrors->ErrorRaise(code, QStringLiteral("clsHoardbox.") + QLatin1String(procedure), QString(), false,
-                            ErrorInfo::from(e));
-}
 
 } // namespace
 
@@ -122,39 +116,41 @@ const StoredRow::Table& clsHoardbox::StoredEntry()
     return table;
 }
 
-void clsHoardbox::AddSafe(const QString& psLabel, const QString& psData)
+bool clsHoardbox::AddSafe(const QString& psLabel, const QString& psData)
 {
-    try {
-        const db::Value sealed = SafeKey::Seal(account(), psData);
-        WriteRow(true, [&](db::Recordset& rows) {
-            rows.Fields(QStringLiteral("UserID")) = static_cast<qint64>(account());
-            rows.Fields(QStringLiteral("Caption")) = psLabel;
-            rows.Fields(QStringLiteral("Info")) = sealed;
-            rows.Fields(QStringLiteral("DateCreated")) = today();
-            rows.Fields(QStringLiteral("DateUpdated")) = today();
+    const bool added = SaveOutcome::Closes(
+        SaveReport(kAddFailed, "AddSafe", QStringLiteral("The entry was not added; it is still in the window: ")), [&] {
+            const db::Value sealed = SafeKey::Seal(account(), psData);
+            WriteRow(true, [&](db::Recordset& rows) {
+                rows.Fields(QStringLiteral("UserID")) = static_cast<qint64>(account());
+                rows.Fields(QStringLiteral("Caption")) = psLabel;
+                rows.Fields(QStringLiteral("Info")) = sealed;
+                rows.Fields(QStringLiteral("DateCreated")) = today();
+                rows.Fields(QStringLiteral("DateUpdated")) = today();
+            });
+            return StoredRow::Saved::Written;
         });
-    } catch (const std::exception& e) {
-        report(kAddFailed, "AddSafe", e);
-    }
     GetData();
+    return added;
 }
 
 bool clsHoardbox::EditSafe(const QString& psLabel, const QString& psData)
 {
     // Only the entry the dialog was opened on.
     if (!editing_) return true;
-    bool saved = false;
-    try {
-        // Details left as they were keep their sealed form: only a change
-        // made here is sealed anew (and compared with the other copy's).
-        const db::Value details = psData == editingDetails_ ? editing_->Stored(QStringLiteral("Info"))
-                                                             : SafeKey::Seal(account(), psData);
-        saved = editing_->Save(ConnectedDatabase(), {{QStringLiteral("Caption"), psLabel}, {QStringLiteral("Info"), details}},
-                               QStringLiteral("The entry \"%1\"").arg(editing_->Stored(QStringLiteral("Caption")).asText()),
-                               {{QStringLiteral("DateUpdated"), today()}}) != StoredRow::Saved::NotSaved;
-    } catch (const std::exception& e) {
-        report(kUpdateFailed, "EditSafe", e);
-    }
+    const bool saved = SaveOutcome::Closes(
+        SaveReport(kUpdateFailed, "EditSafe",
+                   QStringLiteral("The entry was not saved; your changes are still in the window: ")),
+        [&] {
+            // Details left as they were keep their sealed form: only a change
+            // made here is sealed anew (and compared with the other copy's).
+            const db::Value details = psData == editingDetails_ ? editing_->Stored(QStringLiteral("Info"))
+                                                                 : SafeKey::Seal(account(), psData);
+            return editing_->Save(
+                ConnectedDatabase(), {{QStringLiteral("Caption"), psLabel}, {QStringLiteral("Info"), details}},
+                QStringLiteral("The entry \"%1\"").arg(editing_->Stored(QStringLiteral("Caption")).asText()),
+                {{QStringLiteral("DateUpdated"), today()}});
+        });
     GetData();
     return saved;
 }

@@ -49,7 +49,8 @@ bool clsNotes::OwnTool(const QString& key)
     return true;
 }
 
-void clsNotes::EditInWindow(const char* procedure, const std::function<bool(const std::array<QString, 2>&)>& store)
+void clsNotes::EditInWindow(const char* procedure,
+                            const std::function<StoredRow::Saved(const std::array<QString, 2>&)>& store)
 {
     for (;;) {
         Logged(procedure, [] { ui::defaultInstance<frmNotes>().Show(ui::vbModal); });
@@ -59,15 +60,11 @@ void clsNotes::EditInWindow(const char* procedure, const std::function<bool(cons
             if (frmNotes* note = ui::loadedInstance<frmNotes>()) results = note->Results();
         });
         if (results[0].isEmpty()) return;
-        try {
-            if (store(results)) return;
-        } catch (const std::exception& e) {
-            if (gErrors)
-                gErrors->ErrorRaise(kAddFailed, Description().className + QLatin1Char('.') + QLatin1String(procedure),
-                                    QStringLiteral("The note was not saved. It is shown again so that nothing you "
-                                                   "wrote is lost: "),
-                                    false, ErrorInfo::from(e));
-        }
+        if (SaveOutcome::Closes(SaveReport(kAddFailed, procedure,
+                                           QStringLiteral("The note was not saved. It is shown again so that nothing "
+                                                          "you wrote is lost: ")),
+                                [&] { return store(results); }))
+            return;
         // The failed note is shown again as it was; closing it empty gives it up.
         ui::setScreenPointer(ui::Pointer::Default);
     }
@@ -103,7 +100,7 @@ void clsNotes::DoNew()
             rows.Fields(QStringLiteral("Caption")) = results[1];
             rows.Fields(QStringLiteral("BackColor")) = ui::defaultInstance<frmNotes>().BackColor();
         });
-        return true;
+        return StoredRow::Saved::Written;
     });
     Logged("DoNew", [] {
         if (frmNotes* note = ui::loadedInstance<frmNotes>()) note->Unload();
@@ -139,8 +136,7 @@ void clsNotes::DoProps()
                  {QStringLiteral("BackColor"), ui::defaultInstance<frmNotes>().BackColor()}},
                 QStringLiteral("The note \"%1\"").arg(title), {{QStringLiteral("DateUpdated"), now()}});
             saved = true;
-            // Neither text could be kept aside: the note is shown again.
-            return outcome != StoredRow::Saved::NotSaved;
+            return outcome;
         });
         // A new caption shows at once (the list is read again: the note was
         // written past it); the other columns wait for the next reload.

@@ -44,10 +44,10 @@ private:
     // The selected notes as notes for an organiser.
     void DoOutlookExport();
     // Shows the note window modally until its note is stored or given up;
-    // `store` writes the results and throws when it could not (or gives
-    // false after telling the user). The note stays on screen after a
-    // failed write, so that nothing typed is lost.
-    void EditInWindow(const char* procedure, const std::function<bool(const std::array<QString, 2>&)>& store);
+    // `store` writes the results and gives what came of it, or throws when
+    // it could not (see SaveOutcome). The note is shown again after a save
+    // that did not store it, so that nothing typed is lost.
+    void EditInWindow(const char* procedure, const std::function<StoredRow::Saved(const std::array<QString, 2>&)>& store);
     // A stored note as its window edits it.
     static const StoredRow::Table& StoredNote();
 };

@@ -5,6 +5,7 @@
 #include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
+#include "core/SaveOutcome.h"
 #include "core/clsDBC.h"
 #include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
@@ -220,18 +221,20 @@ void clsRecycleBin::Run(bool destroy)
         }
     }
     TellPanels(changed, destroy);
-    DisplayItems(false);
+    // A run that was undone leaves the list as it is, the items still
+    // checked, for the user to run again.
+    if (!failure) DisplayItems(false);
     Logged(procedure, [] {
         if (frmAni* ani = ui::loadedInstance<frmAni>()) ani->KillForm();
     });
     // A run that was undone says so: the bin is as it was before.
-    if (failure && gErrors)
-        gErrors->ErrorRaise(failure->number, source,
-                            destroy ? QStringLiteral("Nothing was destroyed; the checked items are still in the "
-                                                     "Recycle Bin.")
-                                    : QStringLiteral("Nothing was restored; the checked items are still in the "
-                                                     "Recycle Bin."),
-                            false, *failure);
+    if (failure)
+        SaveOutcome::Tell({0, source,
+                           destroy ? QStringLiteral("Nothing was destroyed; the checked items are still in the "
+                                                    "Recycle Bin.")
+                                   : QStringLiteral("Nothing was restored; the checked items are still in the "
+                                                    "Recycle Bin.")},
+                          *failure);
     if (!refused.isEmpty())
         ui::MsgBox(QStringLiteral("These items were left in the Recycle Bin, because a diary can hold only one "
                                   "entry for a date and a text style name can be used only once:\n\n") +

@@ -351,8 +351,8 @@ void frmContact::CloseBoxClicked()
     ErrorSteps::Quietly([this] {
         // New contacts: the close box is Cancel, so nothing accepted in this
         // use is handed back. An edit keeps what was changed, as OK does.
-        if (mode_ == 1) {
-            cmdAction_Click(1);
+        if (mode_ == 1 || mode_ == 2) {
+            cmdAction_Click(mode_ == 1 ? 1 : 0);
             return;
         }
         tabContacts->SelectTab(1);

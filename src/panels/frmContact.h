@@ -27,18 +27,21 @@ class TabStrip;
 // The contact editor: a modal dialog in which the user enters new contacts
 // (one or several in a row) or edits the properties of one. It never writes
 // to the database: the contacts panel sets the mode, hands it the contact to
-// edit, shows it modally and then takes the results collection and stores
-// the contacts itself.
+// edit and the store that writes what OK accepts, and shows it modally.
 //
 // Use for new contacts:  SetMode(1); StoreAcceptedWith(store);
 //                        Show(vbModal); ResultsCollectionGet(); store each
 //                        contact; ResultsClear(); StoreAcceptedWith({}).
-//                        With a store set, each contact OK accepts is
-//                        handed to it at once, so no way of closing the
-//                        dialog afterwards can lose it.
 // Use for an edit:       SetMode(2); CurrentContactObject(contact);
-//                        Show(vbModal); ResultsCollectionGet(): item 1 is
-//                        the edited contact (IsDirty set); ResultsClear().
+//                        StoreAcceptedWith(store); Show(vbModal);
+//                        ResultsClear(); StoreAcceptedWith({}).
+// With a store set, each contact OK accepts is handed to it at once, while
+// the dialog is still open: the dialog closes (or, adding several, clears
+// its boxes for the next) only once the store has it, so no contact is lost
+// between OK and the write, and one that could not be written stays on
+// screen. Without a store, the results collection holds what OK accepted:
+// ResultsCollectionGet() gives the new contacts, or for an edit the edited
+// contact as item 1 (IsDirty set).
 //
 // The program keeps one instance (ui::defaultInstance<frmContact>()); OK and
 // Cancel only hide it. The close box acts as Cancel for new contacts and
@@ -67,10 +70,12 @@ public:
     // after taking the results of a use.
     void ResultsClear();
 
-    // What stores a new contact the moment OK accepts it (mode 1); the
-    // accepted contact then leaves the results collection. None: accepted
-    // contacts wait in the results collection.
-    void StoreAcceptedWith(std::function<void(const clsContact&)> store) { storeAccepted_ = std::move(store); }
+    // What stores a contact the moment OK accepts it: each new contact
+    // (mode 1), which then leaves the results collection, or the changed
+    // contact of an edit (mode 2). False when it was not stored (the store
+    // told the user why): the dialog stays open with the contact in its
+    // boxes. None: accepted contacts wait in the results collection.
+    void StoreAcceptedWith(std::function<bool(const clsContact&)> store) { storeAccepted_ = std::move(store); }
 
     // True when the user changed the contact on screen since it was shown.
     bool IsChanged() const { return changed_; }
@@ -118,8 +123,12 @@ private:
     void ConnectCustom();
     void LayOutPages();
     void ResetControlsForNew();
-    // Hands the contacts accepted so far to the store, when one is set.
-    void StoreAccepted();
+    // Hands the contacts accepted so far to the store, when one is set;
+    // false when one of them was not stored.
+    bool StoreAccepted();
+    // Hands the changed contact of an edit to the store, when one is set;
+    // false when it was not stored.
+    bool StoreEdit();
     bool SaveToCollection();
     void UpdateEdit();
     void cmdAction_Click(int index);
@@ -156,7 +165,7 @@ private:
     // The custom item clicked since the last mouse press, -1 when none.
     int clickedCustom_ = -1;
     std::unique_ptr<clsContactsCollection> results_;
-    std::function<void(const clsContact&)> storeAccepted_;
+    std::function<bool(const clsContact&)> storeAccepted_;
     std::unique_ptr<clsEditBot> editBot_;
     std::unique_ptr<ui::ImageList> imglstBig_;
     std::unique_ptr<ui::ImageList> imglstSmall_;

@@ -275,12 +275,27 @@ void frmContact::ResultsClear()
     changed_ = false;
 }
 
-void frmContact::StoreAccepted()
+bool frmContact::StoreAccepted()
 {
-    if (!storeAccepted_ || !results_) return;
+    if (!storeAccepted_ || !results_) return true;
+    // A contact that was not stored leaves the collection too: the boxes
+    // still hold it, and the next OK accepts it again.
     const std::unique_ptr<clsContactsCollection> accepted = std::move(results_);
     results_ = std::make_unique<clsContactsCollection>();
-    for (const clsContactsCollection::ContactPtr& contact : *accepted) storeAccepted_(*contact);
+    bool stored = true;
+    for (const clsContactsCollection::ContactPtr& contact : *accepted) stored = storeAccepted_(*contact) && stored;
+    return stored;
+}
+
+bool frmContact::StoreEdit()
+{
+    if (!storeAccepted_ || !changed_) return true;
+    UpdateEdit();
+    if (!results_ || results_->Count() < 1) return true;
+    if (!storeAccepted_(*results_->Item(1))) return false;
+    // Stored: nothing of this use is left to hand back.
+    changed_ = false;
+    return true;
 }
 
 void frmContact::cmdAction_Click(int index)
@@ -299,7 +314,13 @@ void frmContact::cmdAction_Click(int index)
         step([this] { Hide(); });
     } else if (mode_ == 1) {
         step([&] { accepted = SaveToCollection(); });
-        if (accepted) step([this] { StoreAccepted(); });
+        bool stored = true;
+        if (accepted) step([&] { stored = StoreAccepted(); });
+        if (!stored) {
+            // Not stored (the user was told): the contact stays in the boxes.
+            ui::setScreenPointer(ui::Pointer::Default);
+            return;
+        }
         if (accepted && chkMultiple->isChecked()) {
             step([this] { ResetControlsForNew(); });
             another = true;
@@ -315,6 +336,13 @@ void frmContact::cmdAction_Click(int index)
                        QStringLiteral("Missing Information..."));
         }
     } else if (mode_ == 2) {
+        bool stored = true;
+        step([&] { stored = StoreEdit(); });
+        if (!stored) {
+            // Not stored (the user was told): the change stays on screen.
+            ui::setScreenPointer(ui::Pointer::Default);
+            return;
+        }
         step([this] { Hide(); });
     }
     step([this] { tabContacts->SelectTab(1); });

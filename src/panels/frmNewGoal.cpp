@@ -3,7 +3,7 @@
 #include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
-#include "core/clsErrors.h"
+#include "core/SaveOutcome.h"
 #include "core/modDeclarationsForms.h"
 #include "core/modDeclarationsText.h"
 #include "editor/clsAutoCorrect.h"
@@ -254,46 +254,49 @@ void frmNewGoal::cmdOK_Click()
 {
     ui::setScreenPointer(ui::Pointer::Hourglass);
     ErrorSteps::Quietly([] { LatchFreshen(); });
-    try {
-        if (mode_ != kEdit) {
-            // An empty name or description: the user is sent back to it.
-            if (txtGoalName->text().isEmpty() || txtDescription->Text().isEmpty()) {
-                ui::Beep();
-                ErrorSteps::Quietly([this] {
-                    if (txtGoalName->text().isEmpty())
-                        txtGoalName->setFocus();
-                    else
-                        txtDescription->setFocus();
-                });
-                ui::setScreenPointer(ui::Pointer::Default);
-                return;
-            }
-            AddNewGoal();
-            if (chkMultiple->isChecked()) {
-                // Ready for the next goal of the series.
-                {
-                    Filling filling(filling_);
-                    txtGoalName->clear();
-                    txtDescription->SetText(QString());
-                    cboDate->SetDate(os::Clock::now().date());
-                    cboStatus->setCurrentIndex(0);
-                }
-                ErrorSteps::Quietly([this] { txtGoalName->setFocus(); });
-                ui::setScreenPointer(ui::Pointer::Default);
-                return;
-            }
-        } else if (dirty_) {
-            if (!Goals) throw NumberedError(91, QStringLiteral("Object variable or With block variable not set"));
-            Goals->UpdateGoal(Entered());
-        }
-    } catch (const std::exception& e) {
-        const ErrorInfo info = ErrorInfo::from(e);
-        if (gErrors)
-            gErrors->ErrorRaise(4, QStringLiteral("New Goal Add"),
-                                QStringLiteral("There was an error adding the goal to the database: ") +
-                                    info.description,
-                                false, info);
+    // A goal that was not stored stays in the dialog, and the user is told why.
+    const SaveOutcome::Report report{4, QStringLiteral("New Goal Add"),
+                                     QStringLiteral("There was an error adding the goal to the database: ")};
+    const auto stays = [&](const std::function<StoredRow::Saved()>& save) {
+        if (SaveOutcome::Closes(report, save)) return false;
         ui::setScreenPointer(ui::Pointer::Default);
+        return true;
+    };
+    if (mode_ != kEdit) {
+        // An empty name or description: the user is sent back to it.
+        if (txtGoalName->text().isEmpty() || txtDescription->Text().isEmpty()) {
+            ui::Beep();
+            ErrorSteps::Quietly([this] {
+                if (txtGoalName->text().isEmpty())
+                    txtGoalName->setFocus();
+                else
+                    txtDescription->setFocus();
+            });
+            ui::setScreenPointer(ui::Pointer::Default);
+            return;
+        }
+        if (stays([this] {
+                AddNewGoal();
+                return StoredRow::Saved::Written;
+            }))
+            return;
+        if (chkMultiple->isChecked()) {
+            // Ready for the next goal of the series.
+            {
+                Filling filling(filling_);
+                txtGoalName->clear();
+                txtDescription->SetText(QString());
+                cboDate->SetDate(os::Clock::now().date());
+                cboStatus->setCurrentIndex(0);
+            }
+            ErrorSteps::Quietly([this] { txtGoalName->setFocus(); });
+            ui::setScreenPointer(ui::Pointer::Default);
+            return;
+        }
+    } else if (dirty_ && stays([this] {
+                   if (!Goals) throw NumberedError(91, QStringLiteral("Object variable or With block variable not set"));
+                   return Goals->UpdateGoal(Entered());
+               })) {
         return;
     }
     HideAndClear();

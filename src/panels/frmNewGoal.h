@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/StoredRow.h"
 #include "panels/PanelDialog.h"
 
 #include <QDate>
@@ -26,15 +27,17 @@ struct GoalFields {
 };
 
 // What the goal dialog writes through: the goals panel that opened it.
-// Both throw when the goal could not be written.
+// Both throw when the goal could not be written; the dialog then stays with
+// the goal on screen (see SaveOutcome).
 class GoalDialogOwner {
 public:
     virtual ~GoalDialogOwner() = default;
     // A new goal of the logged-in account, name and description trimmed.
     virtual void AddGoal(const GoalFields& goal) = 0;
     // The changed goal `goal.EntryID`, as typed; the owner then reloads
-    // its list.
-    virtual void UpdateGoal(const GoalFields& goal) = 0;
+    // its list. What came of the save: anything but Written or Unchanged
+    // keeps the dialog open.
+    virtual StoredRow::Saved UpdateGoal(const GoalFields& goal) = 0;
 };
 
 // The modal dialog of a new goal ("NEW": several in a row with "Add

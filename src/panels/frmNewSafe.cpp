@@ -222,7 +222,8 @@ void frmNewSafe::cmdOK_Click()
         }
         if (!SafePanel) throw NumberedError(91, QStringLiteral("Object variable or With block variable not set"));
         if (mode_ == ModeAdd) {
-            SafePanel->AddSafe(cboWhat->currentText(), txtData->Text());
+            // An entry that was not stored stays in the dialog.
+            if (!SafePanel->AddSafe(cboWhat->currentText(), txtData->Text())) stay = true;
         } else if (mode_ == ModeEdit && changed_) {
             changed_ = false;
             // A change that was not stored stays in the dialog.

@@ -6,6 +6,7 @@
 #include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
+#include "core/SaveOutcome.h"
 #include "core/StoredOptions.h"
 #include "core/clsDBC.h"
 #include "core/clsErrors.h"
@@ -105,15 +106,19 @@ bool frmOptions::StoreSettings()
             throw NumberedError(3020, QStringLiteral("The failsafe answer could not be changed."));
         });
     } catch (const std::exception& e) {
-        if (gErrors) gErrors->ErrorRaise(999, QStringLiteral("frmOptions.SaveSettings"), QString(), true, ErrorInfo::from(e));
         StoredOptions::PutBack();
         if (gSecurityOptions) gSecurityOptions->FailSafeAnswer(heldAnswer);
         ui::setScreenPointer(ui::Pointer::Default);
-        ui::MsgBox((answerRefused
-                        ? QStringLiteral("The failsafe answer could not be changed. The old answer is still in force.")
-                        : QStringLiteral("Your options could not be saved: ") + ErrorInfo::from(e).description) +
-                       QStringLiteral("\n\nNothing was changed. Your choices are still in this window: choose OK "
-                                      "or Apply to try again, or Cancel to leave them."),
+        const QString kept = QStringLiteral("Nothing was changed. Your choices are still in this window: choose OK "
+                                            "or Apply to try again, or Cancel to leave them.");
+        const QString source = QStringLiteral("frmOptions.SaveSettings");
+        if (!answerRefused) {
+            SaveOutcome::Tell({0, source, kept}, ErrorInfo::from(e));
+            return false;
+        }
+        if (gErrors) gErrors->ErrorRaise(999, source, QString(), true, ErrorInfo::from(e));
+        ui::MsgBox(QStringLiteral("The failsafe answer could not be changed. The old answer is still in force.\n\n") +
+                       kept,
                    ui::vbExclamation | ui::vbOKOnly, QStringLiteral("Options"));
         return false;
     }

@@ -33,10 +33,11 @@ public:
         if (failWith) throw std::runtime_error(failWith);
         added.push_back(goal);
     }
-    void UpdateGoal(const GoalFields& goal) override
+    StoredRow::Saved UpdateGoal(const GoalFields& goal) override
     {
         if (failWith) throw std::runtime_error(failWith);
         updated.push_back(goal);
+        return StoredRow::Saved::Written;
     }
 
     std::vector<GoalFields> added;

@@ -514,8 +514,8 @@ TEST_F(GoalsPanelTest, StateToolsChangeTheSelectedGoalsInPlace)
 }
 
 // A goal that cannot be written: the dialog tells the user and stays open
-// with what was typed; a state change logs it, leaves that goal's icon as it
-// was and still changes the other selected goals.
+// with what was typed; a state change tells the user and changes none of the
+// selected goals, whose icons stay as stored.
 TEST_F(GoalsPanelTest, AGoalThatCannotBeWrittenIsShownOrLogged)
 {
     const qint64 alpha = add({"Alpha", "a", db::Value(), 1});
@@ -530,12 +530,14 @@ TEST_F(GoalsPanelTest, AGoalThatCannotBeWrittenIsShownOrLogged)
     click(alpha);
     click(bravo, Qt::ControlModifier);
     clickTool("mnuStarted");
-    EXPECT_TRUE(hook_.messages.empty());
+    ASSERT_EQ(hook_.messages.size(), 1u);
+    EXPECT_TRUE(hook_.messages[0].prompt.contains("The state of the goals was not changed: locked"))
+        << hook_.messages[0].prompt.toStdString();
     EXPECT_TRUE(readFile(QStringLiteral("error.log")).contains("clsGoals.ChangeStatus"));
-    EXPECT_EQ(field(alpha, "Status").toLong(), 1);
-    EXPECT_EQ(itemOf(alpha)->Icon(), "not_started");
-    EXPECT_EQ(field(bravo, "Status").toLong(), 2);
-    EXPECT_EQ(itemOf(bravo)->Icon(), "started");
+    for (const qint64 goal : {alpha, bravo}) {
+        EXPECT_EQ(field(goal, "Status").toLong(), 1);
+        EXPECT_EQ(itemOf(goal)->Icon(), "not_started");
+    }
 
     const auto failsAndStays = [&](frmNewGoal& d, const char* typed) {
         hook_.messages.clear();

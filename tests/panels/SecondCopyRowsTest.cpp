@@ -20,6 +20,7 @@
 #include "platform/ui/OleColor.h"
 #include "platform/ui/RichTextBox.h"
 #include "support/ChildCopy.h"
+#include "support/DialogTyping.h"
 #include "support/MainWindowFixture.h"
 
 #include <QAbstractItemView>
@@ -191,22 +192,6 @@ protected:
         QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(pane->viewport(), Qt::LeftButton, {}, at);
     }
-    static void activate(ui::Form& form)
-    {
-        QCoreApplication::processEvents();
-        form.activateWindow();
-        QApplication::setActiveWindow(&form);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
-    }
-    // Types at the end of a box (a box may select its text as it takes
-    // the focus).
-    static void typeAtEnd(QWidget* box, const QString& text)
-    {
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClick(box, Qt::Key_End);
-        QTest::keyClicks(box, text);
-    }
 
     // Opens the row in its editor as the user does; once it shows,
     // `whileOpen` runs, then `typed` is typed at the end of the field and
@@ -231,7 +216,7 @@ protected:
         case Kind::Contacts:
             hook_.modalScripts[QStringLiteral("frmContact")] = [&](ui::Form& form) {
                 auto& editor = static_cast<frmContact&>(form);
-                activate(editor);
+                activateDialog(editor);
                 opened();
                 typeAtEnd(editor.txtContact[first ? 2 : 6], typed);
                 QTest::mouseClick(editor.cmdAction[0], Qt::LeftButton);
@@ -241,7 +226,7 @@ protected:
         case Kind::Safe:
             hook_.modalScripts[QStringLiteral("frmNewSafe")] = [&](ui::Form& form) {
                 auto& dialog = static_cast<frmNewSafe&>(form);
-                activate(dialog);
+                activateDialog(dialog);
                 opened();
                 typeAtEnd(first ? static_cast<QWidget*>(dialog.txtData) : dialog.cboWhat->lineEdit(), typed);
                 QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
@@ -251,7 +236,7 @@ protected:
         case Kind::Goals:
             hook_.modalScripts[QStringLiteral("frmNewGoal")] = [&](ui::Form& form) {
                 auto& dialog = static_cast<frmNewGoal&>(form);
-                activate(dialog);
+                activateDialog(dialog);
                 opened();
                 typeAtEnd(first ? static_cast<QWidget*>(dialog.txtDescription) : dialog.txtGoalName, typed);
                 QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
