@@ -318,8 +318,7 @@ clsDays::Step clsDays::WriteDay(const clsDay& day, const Plan& plan, bool empty,
                          values);
         }
         // The row as it now is: what the next save writes over.
-        row = base.openRecordset(select + QStringLiteral("DayID = ?"), db::RecordsetKind::Snapshot,
-                                 {gone ? day.DayID() : dayID});
+        row = base.openRecordset(select + QStringLiteral("DayID = ?"), db::RecordsetKind::Snapshot, {dayID});
         if (row->IsEOF()) throw NumberedError(kUpdateFailed, QStringLiteral("The day's row has gone."));
         done.written = RowVersion(*row);
         done.writtenFields = ReadOf(*row);

@@ -26,7 +26,8 @@ class Recordset;
 // the user is told.
 //
 // A save writes only the days changed here since they were read (or last
-// written), and writes or deletes a day's row only while the row is still as
+// written), of a day its keywords and rating and, when it was changed here,
+// its text, and writes or deletes a day's row only while the row is still as
 // the day was read as. A day nothing was changed in here takes the row as
 // the other copy of the program saved it, without a question. Otherwise the
 // parts of the day only the other copy changed (its text, its keywords, its
@@ -89,8 +90,8 @@ public:
     // The day holds the row the recordset stands on (which selected
     // VersionColumns) as the one it read.
     static void ReadFrom(clsDay& day, const db::Recordset& row);
-    // The version of the fields a save writes, as the day holds them now
-    // (the version its row has once they are written).
+    // The version of the fields a save may write, as the day holds them now
+    // (what the day is unchanged as once they are written).
     static StoredVersion FieldsVersion(const clsDay& day);
     // True unless the day holds what it held while nothing of it was changed
     // here (clsDay::UnchangedAs).
