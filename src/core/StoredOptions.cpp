@@ -17,6 +17,8 @@
 
 namespace {
 
+const char* const kQuestion = "FailSafeQuestion";
+
 // One stored option: its table and field, and the option object's property.
 struct Option {
     const char* table;
@@ -65,7 +67,7 @@ const std::vector<Option>& options()
     static const char* const users = "USERS";
     static const char* const opts = "OPTIONS";
     static const std::vector<Option> all = {
-        text(users, "FailSafeQuestion", gSecurityOptions, &clsSecurityOptions::FailSafeQuestion,
+        text(users, kQuestion, gSecurityOptions, &clsSecurityOptions::FailSafeQuestion,
              &clsSecurityOptions::FailSafeQuestion),
         boolean(users, "FailSafeUse", gSecurityOptions, &clsSecurityOptions::FailSafeUse,
                 &clsSecurityOptions::FailSafeUse),
@@ -148,20 +150,23 @@ void Remember()
 
 void Forget() { noted().reset(); }
 
-void Store(db::Database& database, const std::function<void()>& alongside)
+void Store(db::Database& database, const std::function<bool()>& alongside)
 {
     if (!objectsPresent()) throw NumberedError(91, QStringLiteral("Object variable not set"));
     const std::vector<db::Value> now = current();
     const qint64 user = gUserOptions->UserID();
     db::Transaction transaction(database, db::Transaction::Lock::Immediate);
-    if (alongside) alongside();
+    // A new answer goes with the question it answers: the one shown beside
+    // it, not one another copy stored meanwhile.
+    const bool answerWritten = alongside && alongside();
     for (const char* table : {"USERS", "OPTIONS"}) {
         QStringList assignments;
         db::Params values;
         for (size_t i = 0; i < options().size(); ++i) {
             const Option& option = options()[i];
             if (qstrcmp(option.table, table) != 0) continue;
-            if (noted() && same((*noted())[i], now[i])) continue;
+            const bool withAnswer = answerWritten && qstrcmp(option.field, kQuestion) == 0;
+            if (noted() && same((*noted())[i], now[i]) && !withAnswer) continue;
             assignments << QString::fromLatin1(option.field) + QStringLiteral(" = ?");
             values.push_back(now[i]);
         }

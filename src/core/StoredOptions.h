@@ -21,9 +21,11 @@ void Forget();
 // Writes the options that differ from what this session last read or
 // stored (every option when nothing was noted), in one transaction that
 // first runs `alongside` (what belongs to them, such as a new failsafe
-// answer with its key wrap), and notes them as stored. Throws, with nothing
-// written and nothing noted, when any of it fails.
-void Store(db::Database& database, const std::function<void()>& alongside = {});
+// answer with its key wrap), and notes them as stored. When `alongside`
+// gives true it wrote the failsafe answer, and the question shown beside it
+// is written with it, changed here or not. Throws, with nothing written and
+// nothing noted, when any of it fails.
+void Store(db::Database& database, const std::function<bool()>& alongside = {});
 // As Store, on the program's connection; a failure is logged silently
 // under `source` and the options stay in force, to be stored again at the
 // next store (the log-out's at the latest).

@@ -9,12 +9,16 @@
 #include "platform/os/AnsiText.h"
 #include "platform/rtf/Reader.h"
 #include "platform/rtf/Writer.h"
+#include "platform/ui/Interaction.h"
 
 #include <QStringList>
 #include <QTextDocument>
 #include <memory>
 
 namespace {
+
+const QString kInBin = QStringLiteral("PendingDelete");
+const QString kBinDate = QStringLiteral("DateDelete");
 
 bool same(const db::Value& a, const db::Value& b) { return StoredVersion::Of({a}) == StoredVersion::Of({b}); }
 
@@ -26,20 +30,47 @@ QByteArray written(const db::Value& value)
     return rtf::Writer(document).write();
 }
 
+// Tells the user that a row the other copy had moved to the recycle bin is
+// back out of it with what was changed here; nobody is told while nobody is
+// there to read it (the idle lock's save).
+void tellTakenOutOfBin(const QString& what)
+{
+    if (SaveConflict::Unattended::Active()) return;
+    ui::MsgBox(what + QStringLiteral(" was moved to the recycle bin by another copy of Quillory after you opened it "
+                                     "here.\n\nYour changes are saved, and it is back out of the recycle bin."),
+               ui::vbOKOnly | ui::vbInformation, QStringLiteral("Changed by another copy"));
+}
+
 } // namespace
 
-bool StoredRow::Same(size_t field, const db::Value& a, const db::Value& b) const
+bool StoredRow::SameRichText(const db::Value& a, const db::Value& b)
 {
     if (same(a, b)) return true;
-    if (!table_.fields[field].rich || a.isNull() || b.isNull()) return false;
+    if (a.isNull() || b.isNull()) return false;
     return written(a) == written(b);
 }
 
-QString StoredRow::Select(const Values& always) const
+bool StoredRow::Same(size_t field, const db::Value& a, const db::Value& b) const
+{
+    return table_.fields[field].rich ? SameRichText(a, b) : same(a, b);
+}
+
+QStringList StoredRow::BinColumns(db::Database& database) const
+{
+    QStringList found;
+    const db::TableInfo& info = database.tableInfo(table_.table);
+    if (!info.column(kInBin)) return found;
+    found << kInBin;
+    if (info.column(kBinDate)) found << kBinDate;
+    return found;
+}
+
+QString StoredRow::Select(const Values& always, const QStringList& bin) const
 {
     QStringList columns{db::quoteIdentifier(table_.keyColumn), db::quoteIdentifier(table_.ownerColumn)};
     for (const Field& field : table_.fields) columns << db::quoteIdentifier(field.column);
     for (const auto& [column, value] : always) columns << db::quoteIdentifier(column);
+    for (const QString& column : bin) columns << db::quoteIdentifier(column);
     columns.removeDuplicates();
     return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
         .arg(columns.join(QStringLiteral(", ")), db::quoteIdentifier(table_.table),
@@ -84,11 +115,18 @@ db::Value StoredRow::Stored(const QString& column) const
     return db::Value();
 }
 
+void StoredRow::Seen(const QString& column, const db::Value& value)
+{
+    for (size_t i = 0; i < table_.fields.size(); ++i)
+        if (table_.fields[i].column == column) read_[i] = value;
+}
+
 StoredRow::Saved StoredRow::Save(db::Database& database, const Values& given, const QString& what,
                                  const Values& always)
 {
     const auto& fields = table_.fields;
     const std::vector<std::vector<size_t>> groups = Groups();
+    const QStringList bin = BinColumns(database);
     // The editor's fields, in the form the row stores them.
     Row mine = read_;
     bool normalised = false;
@@ -99,7 +137,7 @@ StoredRow::Saved StoredRow::Save(db::Database& database, const Values& given, co
             // The row is read and written under the write lock: no other
             // copy's save falls between.
             db::Transaction transaction(database, db::Transaction::Lock::Immediate);
-            auto rs = database.openRecordset(Select(always), db::RecordsetKind::Dynaset, {key_, owner_});
+            auto rs = database.openRecordset(Select(always, bin), db::RecordsetKind::Dynaset, {key_, owner_});
             const bool gone = rs->IsEOF();
             if (!normalised) {
                 if (gone)
@@ -157,16 +195,27 @@ StoredRow::Saved StoredRow::Save(db::Database& database, const Values& given, co
                 std::vector<size_t> changed;
                 for (size_t i = 0; i < fields.size(); ++i)
                     if (!Same(i, mine[i], theirs[i])) changed.push_back(i);
-                if (changed.empty()) {
+                // The other copy moved the row to the recycle bin: what was
+                // changed here brings it back out.
+                bool any = false;
+                for (const auto& group : groups) any = any || changedHere(group);
+                const bool outOfBin = any && !bin.isEmpty() && rs->Fields(kInBin).toBool();
+                if (changed.empty() && !outOfBin) {
                     read_ = theirs;
                     return Saved::Unchanged;
                 }
                 rs->Edit();
                 for (size_t i : changed) rs->Fields(fields[i].column) = mine[i];
                 for (const auto& [column, value] : always) rs->Fields(column) = value;
+                if (outOfBin) {
+                    rs->Fields(kInBin) = false;
+                    if (bin.contains(kBinDate)) rs->Fields(kBinDate) = db::Value();
+                }
                 rs->Update();
                 transaction.commit();
                 read_ = mine;
+                // Told once the write lock is given back.
+                if (outOfBin) tellTakenOutOfBin(what);
                 return Saved::Written;
             }
             // Nothing is written; the other copy is not kept waiting while

@@ -3,6 +3,7 @@
 #include "platform/db/Value.h"
 
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <optional>
 #include <vector>
@@ -19,7 +20,9 @@ class Database;
 // other copy is kept. Where both copies changed the same field, the user
 // chooses (outside the write) which to keep, and the version not kept goes
 // to a recovery file that only the user may read. A row the other copy
-// removed is added again with what the editor holds.
+// removed is added again with what the editor holds; a row it moved to the
+// recycle bin comes back out with what was changed here, and the user is
+// told.
 class StoredRow {
 public:
     // One field the editor shows and may change.
@@ -55,11 +58,21 @@ public:
     static std::optional<StoredRow> Open(db::Database& database, const Table& table, qint64 key, qint64 owner);
 
     qint64 Key() const { return key_; }
+    // Whether two rich texts read as the same document, however their rich
+    // text is written (two Nulls are the same; Null and a text are not).
+    static bool SameRichText(const db::Value& a, const db::Value& b);
+
     // A field as opened or last saved (Null when it is none of the table's).
     db::Value Stored(const QString& column) const;
+    // The editor showed `value` for the field, read before the row was
+    // opened (a list read earlier): the save takes it as what the editor
+    // read, so that a change the other copy made since is not written over
+    // unasked.
+    void Seen(const QString& column, const db::Value& value);
 
     enum class Saved {
-        Written,   // what was changed here is stored (the row was added again if it had gone)
+        Written,   // what was changed here is stored (the row was added again if it had gone,
+                   // or taken out of the recycle bin if the other copy had put it there)
         Unchanged, // nothing was changed here, or only to what is stored: nothing written
         NotSaved   // a recovery file could not be written (the user was told): nothing written
     };
@@ -77,7 +90,10 @@ private:
     StoredRow(const Table& table, qint64 key, qint64 owner) : table_(table), key_(key), owner_(owner) {}
     using Row = std::vector<db::Value>; // by field, in the table's order
 
-    QString Select(const Values& always) const;
+    // The row's columns the save reads: the fields, `always`, and `bin`.
+    QString Select(const Values& always, const QStringList& bin = {}) const;
+    // The recycle bin's columns the table has (PendingDelete, DateDelete).
+    QStringList BinColumns(db::Database& database) const;
     // The field indexes kept or given up together, one group per field
     // that is made of no other.
     std::vector<std::vector<size_t>> Groups() const;

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 // One open day of a daily diary, as the store of open days holds it while its
 // tab is open. A plain record: each property stores what it is given, except
@@ -50,6 +51,19 @@ public:
     // a day whose row was never read.
     void ReadVersion(const StoredVersion& value) { readVersion_ = value; }
     const StoredVersion& ReadVersion() const { return readVersion_; }
+    // The day's row as it was read or last written, field by field: a save
+    // keeps apart the parts another copy changed (the text, that is the
+    // entry, notes and background; the keywords; the rating). None for a
+    // day whose row was never read.
+    struct Read {
+        QString entry;
+        QString notes;
+        long backColor = 0;
+        QString keywords;
+        long ratingID = 0;
+    };
+    void ReadFields(const std::optional<Read>& value) { readFields_ = value; }
+    const std::optional<Read>& ReadFields() const { return readFields_; }
     // The version of the day's own fields (clsDays::FieldsVersion) while
     // nothing of it is changed here: as read, shown or last written. None
     // known: the day counts as changed.
@@ -74,5 +88,6 @@ private:
     QString keyValue_;
     QString cleanText_;
     StoredVersion readVersion_;
+    std::optional<Read> readFields_;
     StoredVersion unchangedAs_;
 };

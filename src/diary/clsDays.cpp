@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/clsDBC.h"
 #include "core/SaveConflict.h"
+#include "core/StoredRow.h"
 #include "core/clsErrors.h"
 #include "core/modDeclarationsAccounts.h"
 #include "diary/DayDates.h"
@@ -153,6 +154,22 @@ StoredVersion clsDays::RowVersion(const db::Recordset& row)
                               row.Fields(QStringLiteral("BackColor"))});
 }
 
+void clsDays::ReadFrom(clsDay& day, const db::Recordset& row)
+{
+    day.ReadVersion(RowVersion(row));
+    day.ReadFields(ReadOf(row));
+}
+
+clsDay::Read clsDays::ReadOf(const db::Recordset& row)
+{
+    const auto number = [&](const char* field) {
+        const db::Value value = row.Fields(QString::fromLatin1(field));
+        return value.isNull() ? 0L : static_cast<long>(value.toLong());
+    };
+    const auto text = [&](const char* field) { return row.Fields(QString::fromLatin1(field)).asText(); };
+    return {text("DiaryEntry"), text("Notes"), number("BackColor"), text("Caption"), number("RatingID")};
+}
+
 StoredVersion clsDays::FieldsVersion(const clsDay& day)
 {
     return StoredVersion::Of({day.DiaryEntry(), clipped(day.Keywords(), kMaxKeywords), day.Notes(), day.RatingID(),
@@ -213,11 +230,25 @@ clsDays::Step clsDays::WriteDay(const clsDay& day, const Plan& plan, bool empty,
         db::Database& base = ConnectedDatabase();
         const QString table = TableOf(day.DiaryID());
         db::Transaction step(base);
-        auto row = base.openRecordset(QStringLiteral("SELECT DayID, CleanText, %1 FROM %2 WHERE DayID = ?")
-                                          .arg(VersionColumns(), table),
-                                      db::RecordsetKind::Snapshot, {day.DayID()});
-        // Another copy of the program removed the day: what was typed here
-        // is stored in a row of its own again; nothing else needs one.
+        const QString select = QStringLiteral("SELECT DayID, CleanText, %1 FROM %2 WHERE ").arg(VersionColumns(), table);
+        auto row = base.openRecordset(select + QStringLiteral("DayID = ?"), db::RecordsetKind::Snapshot,
+                                      {day.DayID()});
+        long dayID = day.DayID();
+        if (row->IsEOF()) {
+            // Another copy of the program removed the day's row. A day is its
+            // date: a row that copy has made for the date since is the day's
+            // row now, changed by the other copy.
+            auto dated = base.openRecordset(select + QStringLiteral("DateVal = ? AND PendingDelete = 0 "
+                                                                    "ORDER BY DayID LIMIT 1"),
+                                            db::RecordsetKind::Snapshot, {storedDate(day.JournalDate())});
+            if (!dated->IsEOF()) {
+                dayID = static_cast<long>(dated->Fields(QStringLiteral("DayID")).toLong());
+                done.dayID = dayID;
+                row = std::move(dated);
+            }
+        }
+        // No row has the date: what was typed here is stored in a row of its
+        // own again; nothing else needs one.
         const bool gone = row->IsEOF();
         if (gone && (!changed || plan.noSave || (plan.removing && empty))) {
             step.commit();
@@ -240,7 +271,7 @@ clsDays::Step clsDays::WriteDay(const clsDay& day, const Plan& plan, bool empty,
             return done;
         }
         if (!gone && plan.removing && empty) {
-            base.execute(QStringLiteral("DELETE FROM %1 WHERE DayID = ?").arg(table), {day.DayID()});
+            base.execute(QStringLiteral("DELETE FROM %1 WHERE DayID = ?").arg(table), {dayID});
             step.commit();
             done.outcome = Outcome::Deleted;
             return done;
@@ -254,9 +285,15 @@ clsDays::Step clsDays::WriteDay(const clsDay& day, const Plan& plan, bool empty,
         }
 
         const QString keywords = clipped(day.Keywords(), kMaxKeywords);
-        QStringList columns{QStringLiteral("BackColor"), QStringLiteral("DiaryEntry"), QStringLiteral("CleanText"),
-                            QStringLiteral("Caption"), QStringLiteral("Notes"), QStringLiteral("RatingID")};
-        db::Params values{day.BackColor(), day.DiaryEntry(), day.CleanText(), keywords, day.Notes(), day.RatingID()};
+        QStringList columns{QStringLiteral("Caption"), QStringLiteral("RatingID")};
+        db::Params values{keywords, day.RatingID()};
+        // A text not changed here is left as stored: only what was changed
+        // here is written over what another copy may have saved.
+        if (gone || TextChangedHere(day)) {
+            columns << QStringLiteral("BackColor") << QStringLiteral("DiaryEntry") << QStringLiteral("CleanText")
+                    << QStringLiteral("Notes");
+            values.insert(values.end(), {day.BackColor(), day.DiaryEntry(), day.CleanText(), day.Notes()});
+        }
         try {
             values.push_back(storedDate(day.DateUpdated()));
             columns << QStringLiteral("DateUpdated");
@@ -275,14 +312,18 @@ clsDays::Step clsDays::WriteDay(const clsDay& day, const Plan& plan, bool empty,
                                   QStringLiteral(", ?").repeated(static_cast<int>(columns.size()) - 1)),
                          values);
         } else {
-            values.push_back(day.DayID());
+            values.push_back(dayID);
             base.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE DayID = ?")
                              .arg(table, columns.join(QStringLiteral(" = ?, "))),
                          values);
         }
+        // The row as it now is: what the next save writes over.
+        row = base.openRecordset(select + QStringLiteral("DayID = ?"), db::RecordsetKind::Snapshot, {dayID});
+        if (row->IsEOF()) throw NumberedError(kUpdateFailed, QStringLiteral("The day's row has gone."));
+        done.written = RowVersion(*row);
+        done.writtenFields = ReadOf(*row);
         step.commit();
         done.outcome = Outcome::Written;
-        done.written = FieldsVersion(day);
         return done;
     } catch (const std::exception& e) {
         const ErrorInfo error = ErrorInfo::from(e);
@@ -309,10 +350,70 @@ void clsDays::Fill(clsDay& day, const StoredDay& stored)
     day.BackColor(stored.backColor);
 }
 
+clsDay::Read clsDays::ReadOf(const StoredDay& stored)
+{
+    return {stored.entry, stored.notes, stored.backColor, stored.keywords, stored.ratingID};
+}
+
+bool clsDays::SameText(const clsDay::Read& a, const clsDay::Read& b)
+{
+    return a.backColor == b.backColor && StoredRow::SameRichText(a.entry, b.entry) &&
+           StoredRow::SameRichText(a.notes, b.notes);
+}
+
+void clsDays::Follow(clsDay& day, long dayID)
+{
+    day.DayID(dayID);
+    day.KeyValue(clsDay::DayKey(day.DiaryID(), dayID));
+}
+
+bool clsDays::TakeChangedThere(clsDay& day, const StoredDay& stored)
+{
+    const std::optional<clsDay::Read>& read = day.ReadFields();
+    // Nothing known of what the day read: every part counts as met.
+    if (!read) return true;
+    bool met = false;
+    bool taken = false;
+    const QString keywords = clipped(day.Keywords(), kMaxKeywords);
+    if (stored.keywords != read->keywords) {
+        if (keywords == read->keywords) {
+            day.Keywords(stored.keywords);
+            taken = true;
+        } else if (keywords != stored.keywords) {
+            met = true;
+        }
+    }
+    if (stored.ratingID != read->ratingID) {
+        if (day.RatingID() == read->ratingID) {
+            day.RatingID(stored.ratingID);
+            taken = true;
+        } else if (day.RatingID() != stored.ratingID) {
+            met = true;
+        }
+    }
+    const clsDay::Read theirs = ReadOf(stored);
+    if (!SameText(theirs, *read) &&
+        !SameText(clsDay::Read{day.DiaryEntry(), day.Notes(), day.BackColor(), {}, 0}, theirs)) {
+        if (TextChangedHere(day)) {
+            met = true;
+        } else {
+            day.DiaryEntry(stored.entry);
+            day.CleanText(stored.cleanText);
+            day.Notes(stored.notes);
+            day.BackColor(stored.backColor);
+            taken = true;
+        }
+    }
+    // The editor shows what the day took.
+    if (taken) replaced_ << day.KeyValue();
+    return met;
+}
+
 void clsDays::TakeStored(clsDay& day, const StoredDay& stored)
 {
     Fill(day, stored);
     day.ReadVersion(stored.version);
+    day.ReadFields(ReadOf(stored));
     day.UnchangedAs(FieldsVersion(day));
     replaced_ << day.KeyValue();
 }
@@ -329,15 +430,20 @@ clsDays::Outcome clsDays::Reconcile(clsDay& day, StoredDay stored, const Plan& p
         TakeStored(day, stored);
         return Outcome::Skipped;
     }
+    // The day as this copy had it, for a recovery file.
+    const clsDay before = day;
     for (;;) {
         clsDay theirs = day;
         Fill(theirs, stored);
+        // Asked only where both copies changed the same part of the day.
+        const bool met = TakeChangedThere(day, stored);
+        empty = plan.removing && IsEmptyDay(day);
         QString what = QStringLiteral("The entry of %1").arg(os::longDate(DayDates::dateOf(day.JournalDate())));
         try {
             if (gDiaryMgr) what += QStringLiteral(" in ") + gDiaryMgr->TranslateDiaryFriendlyName(day.DiaryID());
         } catch (...) {
         }
-        switch (SaveConflict::Resolve(what, TextsOf(day), TextsOf(theirs))) {
+        switch (met ? SaveConflict::Resolve(what, TextsOf(before), TextsOf(theirs)) : SaveConflict::Kept::Mine) {
         case SaveConflict::Kept::Neither:
             lastError = kUpdateFailed;
             // The user was told; the day keeps its text, unsaved.
@@ -360,6 +466,7 @@ clsDays::Outcome clsDays::Reconcile(clsDay& day, StoredDay stored, const Plan& p
         // This copy's text is written over the version the user has seen,
         // and over no later one.
         day.ReadVersion(stored.version);
+        day.ReadFields(ReadOf(stored));
         Step again;
         try {
             db::Transaction save(ConnectedDatabase(), db::Transaction::Lock::Immediate);
@@ -374,19 +481,32 @@ clsDays::Outcome clsDays::Reconcile(clsDay& day, StoredDay stored, const Plan& p
             return Outcome::Failed;
         }
         TellHeld();
+        if (again.dayID) Follow(day, *again.dayID);
         if (again.outcome == Outcome::Changed && again.stored) {
             stored = std::move(*again.stored);
             continue;
         }
-        if (again.outcome == Outcome::Written) Written(day, again.written);
+        if (again.outcome == Outcome::Written) Written(day, again);
         return again.outcome;
     }
 }
 
-void clsDays::Written(clsDay& day, const StoredVersion& version)
+void clsDays::Written(clsDay& day, const Step& step)
 {
-    day.ReadVersion(version);
-    day.UnchangedAs(version);
+    day.ReadVersion(step.written);
+    day.ReadFields(step.writtenFields);
+    day.UnchangedAs(FieldsVersion(day));
+}
+
+bool clsDays::TextChangedHere(const clsDay& day)
+{
+    const std::optional<clsDay::Read>& read = day.ReadFields();
+    if (!read) return true;
+    // The day as it was unchanged, but for its keywords and rating.
+    clsDay text = day;
+    text.Keywords(read->keywords);
+    text.RatingID(read->ratingID);
+    return ChangedHere(text);
 }
 
 void clsDays::Hold(long code, const QString& source, bool silent, const ErrorInfo& error)
@@ -422,8 +542,10 @@ long clsDays::Save(const std::vector<DayPtr>& days, const Plan& plan)
             for (size_t i = 0; i < days.size(); ++i)
                 steps[i] = WriteDay(*days[i], plan, empty[i], changed[i], lastError, userTold);
             save.commit();
-            for (size_t i = 0; i < days.size(); ++i)
-                if (steps[i].outcome == Outcome::Written) Written(*days[i], steps[i].written);
+            for (size_t i = 0; i < days.size(); ++i) {
+                if (steps[i].dayID) Follow(*days[i], *steps[i].dayID);
+                if (steps[i].outcome == Outcome::Written) Written(*days[i], steps[i]);
+            }
         } catch (const std::exception& e) {
             // Nothing of this save reached the table.
             for (Step& step : steps) step = Step{};

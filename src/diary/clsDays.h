@@ -26,12 +26,19 @@ class Recordset;
 // the user is told.
 //
 // A save writes only the days changed here since they were read (or last
-// written), and writes or deletes a day's row only while the row is still as
+// written), of a day its keywords and rating and, when it was changed here,
+// its text, and writes or deletes a day's row only while the row is still as
 // the day was read as. A day nothing was changed in here takes the row as
-// the other copy of the program saved it, without a question; when both
-// changed it, the user chooses which text the row keeps, and the other goes
-// to a recovery file. A day whose row keeps the other copy's text holds that
-// text afterwards.
+// the other copy of the program saved it, without a question. Otherwise the
+// parts of the day only the other copy changed (its text, its keywords, its
+// rating) are kept, and the user is asked only where both changed the same
+// part: the row keeps the text chosen, and the other goes to a recovery
+// file. A day whose row keeps the other copy's text holds that text
+// afterwards.
+//
+// A day's identity is its date: a day whose row the other copy removed is
+// written into the row it has made for the date since, if any, met as a row
+// the other copy changed; only a date without a row gets the day's row back.
 class clsDays {
 public:
     using DayPtr = std::shared_ptr<clsDay>;
@@ -80,8 +87,11 @@ public:
     // the version of the row a recordset stands on (which selected them).
     static QString VersionColumns();
     static StoredVersion RowVersion(const db::Recordset& row);
-    // The version of the fields a save writes, as the day holds them now
-    // (the version its row has once they are written).
+    // The day holds the row the recordset stands on (which selected
+    // VersionColumns) as the one it read.
+    static void ReadFrom(clsDay& day, const db::Recordset& row);
+    // The version of the fields a save may write, as the day holds them now
+    // (what the day is unchanged as once they are written).
     static StoredVersion FieldsVersion(const clsDay& day);
     // True unless the day holds what it held while nothing of it was changed
     // here (clsDay::UnchangedAs).
@@ -121,7 +131,10 @@ private:
     struct Step {
         Outcome outcome = Outcome::Failed;
         StoredVersion written;
+        clsDay::Read writtenFields; // the row as written
         std::optional<StoredDay> stored;
+        // The row the other copy made for the date, which the day's row now is.
+        std::optional<long> dayID;
     };
     // Writes or deletes one day inside the save's transaction, unless its row
     // changed since the day read it; a day not `changed` here is not
@@ -135,10 +148,24 @@ private:
                       bool& userTold);
     // The stored row's fields into the day.
     static void Fill(clsDay& day, const StoredDay& stored);
+    // The stored row as the day's read row.
+    static clsDay::Read ReadOf(const StoredDay& stored);
+    static clsDay::Read ReadOf(const db::Recordset& row);
+    // Whether two days' texts (entry, notes, background) read the same.
+    static bool SameText(const clsDay::Read& a, const clsDay::Read& b);
+    // Takes into the day, for a save over `stored`, the parts of it only the
+    // other copy changed; true when a part was changed in both, differently.
+    bool TakeChangedThere(clsDay& day, const StoredDay& stored);
+    // The day's row is now the one with `dayID`.
+    static void Follow(clsDay& day, long dayID);
     // The day holds the row as stored, which the editor is to show again.
     void TakeStored(clsDay& day, const StoredDay& stored);
-    // The day's fields are stored as `version`: nothing of it is changed here.
-    static void Written(clsDay& day, const StoredVersion& version);
+    // The day's fields are stored: its row is as the step left it, and
+    // nothing of it is changed here.
+    static void Written(clsDay& day, const Step& step);
+    // True unless the day's text (entry, notes, background) is as it was
+    // while nothing of it was changed here.
+    static bool TextChangedHere(const clsDay& day);
     // A removing save keeps a day it could not write, unless nothing of it
     // would be lost.
     static bool HeldBackOnFailure(const Plan& plan, bool empty);

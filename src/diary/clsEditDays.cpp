@@ -261,7 +261,7 @@ clsDays::DayPtr clsEdit::LoadDay(const QDate& date, long diaryID, bool& isNew)
                    static_cast<long>(rs->Fields(QStringLiteral("DayID")).toLong()), diaryID, text("CleanText"), key);
     // What the day was read as: its saves write over this version only, and
     // only what is changed here.
-    day->ReadVersion(clsDays::RowVersion(*rs));
+    clsDays::ReadFrom(*day, *rs);
     day->UnchangedAs(clsDays::FieldsVersion(*day));
     return day;
 }

@@ -90,6 +90,9 @@ bool frmTemplates::SaveOpenTemplate()
             rtfEdit->SetBackColor(back.isNull() ? ui::kSystemWindow : static_cast<qint32>(back.toLong()));
             editBot_->DropUndoSnapshot();
         }
+        // Its name as kept, too.
+        const QString kept = open_->Stored(QStringLiteral("TemplateCaption")).asText();
+        if (kept != caption) lvwTemplates->ListItems().Item(kKeyPrefix + openID_)->SetText(kept);
         // A template the other copy had removed is stored again, under a new key.
         if (QString::number(open_->Key()) != openID_) {
             openID_ = QString::number(open_->Key());
@@ -245,9 +248,21 @@ void frmTemplates::lvwTemplates_AfterLabelEdit(int& cancel, QString& newString)
     ui::ListItem* item = lvwTemplates->SelectedItem();
     if (!item || newString == item->Text()) return;
     try {
-        database().execute(QStringLiteral("UPDATE TEMPLATES SET TemplateCaption = ? "
-                                          "WHERE TemplateID = ? AND UserID = ?"),
-                           {newString, IDOfKey(item->Key()).toLongLong(), accountID()});
+        // Renamed from the name the list shows: a name another running copy
+        // of the program gave it since is not written over unasked.
+        const QString caption = QStringLiteral("TemplateCaption");
+        std::optional<StoredRow> row =
+            StoredRow::Open(database(), StoredTemplate(), IDOfKey(item->Key()).toLongLong(), accountID());
+        if (!row) return;
+        row->Seen(caption, item->Text());
+        const StoredRow::Saved saved =
+            row->Save(database(), {{caption, newString}}, QStringLiteral("The template \"%1\"").arg(item->Text()));
+        if (saved == StoredRow::Saved::NotSaved) {
+            cancel = 1;
+            return;
+        }
+        // The list shows the name kept: the other copy's where the user chose it.
+        newString = row->Stored(caption).asText();
     } catch (const std::exception& e) {
         cancel = 1;
         shown(6, "frmTemplates.lvwTemplates_AfterLabelEdit", e);

@@ -115,8 +115,9 @@ private:
     void FollowMergedTree(const clsTree::Merged& merged);
     // Writes the open entry; false (told to the user) when it failed. An
     // entry another copy of the program saved since this one read it is not
-    // written over unasked.
-    bool SaveEntry();
+    // written over unasked. `typedHere`, when given, tells whether text
+    // changed here was written.
+    bool SaveEntry(bool* typedHere = nullptr);
     // The entry's text, background and version on the row a recordset stands
     // on (which selected DiaryEntry and BackColor).
     static SaveConflict::StoredText EntryText(const db::Recordset& row);

@@ -207,7 +207,13 @@ bool clsFreeForm::AddEntry(const QString& nodeKey, const QString& nodeText)
 
 bool clsFreeForm::SaveData()
 {
-    const bool entrySaved = !(editor_ && editor_->IsDirty()) || SaveEntry();
+    bool typedHere = false;
+    const bool entrySaved = !(editor_ && editor_->IsDirty()) || SaveEntry(&typedHere);
+    // An item another copy removed from the tree (with its folder, maybe)
+    // while its entry was written here goes back into the tree, which keeps
+    // a node in use here; the save of the tree tells the user.
+    if (typedHere && !treeChanged_ && tree_ && !entryKey_.isEmpty())
+        ErrorSteps::Logged("clsFreeForm.SaveData", [&] { treeChanged_ = !tree_->StoredHolds(entryKey_); });
     if (!treeChanged_ || !tree_) return entrySaved;
     clsTree::Merged merged;
     if (tree_->SaveTree(NodesInUse(), &merged)) {
@@ -256,7 +262,7 @@ void clsFreeForm::FollowMergedTree(const clsTree::Merged& merged)
                ui::vbOKOnly | ui::vbInformation, QStringLiteral("Changed by another copy"));
 }
 
-bool clsFreeForm::SaveEntry()
+bool clsFreeForm::SaveEntry(bool* typedHere)
 {
     ui::RichTextBox* box = rtfEdit();
     // No entry open (a folder or the root): the editor holds nothing to write.
@@ -278,8 +284,9 @@ bool clsFreeForm::SaveEntry()
         const QString what = item.isEmpty() ? QStringLiteral("This entry") : QStringLiteral("The entry \"%1\"").arg(item);
         SaveConflict::StoredText theirs;
         bool gone = false;
+        const bool changedHere = entryShown_.Changed(*box, editor_->IsDirty());
         const SaveConflict::Saved saved = SaveConflict::SaveOneRow(
-            database, entryVersion_, entryShown_.Changed(*box, editor_->IsDirty()), what,
+            database, entryVersion_, changedHere, what,
             QStringLiteral("Free-Form Diary"), rtf,
             [&]() -> std::optional<SaveConflict::StoredText> {
                 auto row = database.openRecordset(
@@ -308,6 +315,7 @@ bool clsFreeForm::SaveEntry()
             },
             &theirs);
         if (saved == SaveConflict::Saved::NotSaved) return false;
+        if (typedHere) *typedHere = changedHere && saved == SaveConflict::Saved::Written;
         if (saved == SaveConflict::Saved::KeptTheirs) {
             // The editor shows the entry the other copy saved, as stored.
             box->SetTextRTF(theirs.rtf);

@@ -1,5 +1,7 @@
 #include "panels/clsTree.h"
 
+#include <algorithm>
+
 #include "accounts/NewAccountDefaults.h"
 #include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
@@ -180,6 +182,14 @@ bool clsTree::SaveTree(const QSet<QString>& inUse, Merged* merged)
         saved = true;
     });
     return saved;
+}
+
+bool clsTree::StoredHolds(const QString& key) const
+{
+    const std::optional<QString> stored = StoredText();
+    if (!stored || holdsNoLine(*stored)) return true;
+    const std::vector<TreeText::NodeLine> lines = TreeText::Parse(*stored).nodes;
+    return std::any_of(lines.begin(), lines.end(), [&](const TreeText::NodeLine& line) { return line.key == key; });
 }
 
 void clsTree::ShowMerged(const std::vector<TreeText::NodeLine>& merged, const std::map<QString, QString>& rekeyed)

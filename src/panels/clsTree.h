@@ -74,6 +74,9 @@ public:
     // or the write failed.
     bool SaveTree(const QSet<QString>& inUse = {}, Merged* merged = nullptr);
 
+    // True unless the tree as stored now (by this copy or another) lacks a
+    // node with that key.
+    bool StoredHolds(const QString& key) const;
     // True once GetData built a tree from the stored text (or the first tree).
     bool Loaded() const { return loaded_; }
     // A key for a new node: "Ch1" … "Ch1000", held by no node of the tree,

@@ -100,8 +100,8 @@ bool frmOptions::StoreSettings()
     bool answerRefused = false;
     try {
         StoredOptions::Store(ConnectedDatabase(), [&] {
-            if (!answerTyped_) return;
-            if (ChangeAnswer(txtAnswer->text())) return;
+            if (!answerTyped_) return false;
+            if (ChangeAnswer(txtAnswer->text())) return true;
             answerRefused = true;
             throw NumberedError(3020, QStringLiteral("The failsafe answer could not be changed."));
         });

@@ -151,7 +151,8 @@ TEST_P(SecondCopySaveTest, ASaveOverTheOtherCopysAsksAndKeepsBothTexts)
 
 // A day the other copy gave keywords and a rating: whichever text the user
 // keeps, the recovery file holds every field of the other, keywords and
-// rating too, and the database the kept one's.
+// rating too, and the database the kept text, with the keywords and rating
+// only the other copy changed.
 class SecondCopyDayFieldsTest : public SecondCopy, public testing::WithParamInterface<Keep> {};
 
 TEST_P(SecondCopyDayFieldsTest, TheRecoveryFileHoldsTheKeywordsAndRatingNotKept)
@@ -171,7 +172,7 @@ TEST_P(SecondCopyDayFieldsTest, TheRecoveryFileHoldsTheKeywordsAndRatingNotKept)
     ASSERT_EQ(recoveryFiles().size(), 1);
     const QString aside = recovered();
     if (keep == Keep::Mine) {
-        EXPECT_EQ(days(daily), QStringList{QStringLiteral("2026-12-10|Stored A-one||%1").arg(good)});
+        EXPECT_EQ(days(daily), QStringList{QStringLiteral("2026-12-10|Stored A-one|sun, sea|%1").arg(bad)});
         for (const char* field : {"Stored B-one", "Keywords: sun, sea", "Rating: Bad"})
             EXPECT_TRUE(aside.contains(QString::fromLatin1(field))) << aside.toStdString();
     } else {

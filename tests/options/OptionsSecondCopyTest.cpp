@@ -114,4 +114,30 @@ TEST_F(OptionsSecondCopyTest, OkAndLogOutLeaveTheOtherCopysSettingsAlone)
     ASSERT_TRUE(loginByAnswer(QStringLiteral("ann"), QStringLiteral("Max")));
 }
 
+// The other copy stored "Dog?" with its answer; this copy still shows the
+// question it read, "Pet?", and a new answer typed beside it is stored with
+// that question, so that the failsafe log-in asks what the answer answers.
+TEST_F(OptionsSecondCopyTest, ANewAnswerIsStoredWithTheQuestionShownBesideIt)
+{
+    const ChildCopy::Run run = otherCopyChangesTheFailsafe(false);
+    ASSERT_TRUE(run.Passed()) << run.output.toStdString();
+    ASSERT_EQ(question(), QStringLiteral("Dog?"));
+
+    showOptions([&](frmOptions& d) {
+        clickTab(d, 3);
+        ASSERT_EQ(d.txtQuestion->text(), QStringLiteral("Pet?"));
+        d.txtAnswer->setFocus();
+        QTest::keyClicks(d.txtAnswer, QStringLiteral("Rex"));
+        QTest::keyClick(d.txtAnswer, Qt::Key_Tab);
+        QTest::keyClicks(d.txtConfirmAnswer, QStringLiteral("Rex"));
+        click(d.cmdOK);
+    });
+
+    EXPECT_TRUE(hook_.messages.empty()) << hook_.messages.front().prompt.toStdString();
+    EXPECT_EQ(question(), QStringLiteral("Pet?"));
+    EXPECT_TRUE(AccountSecret::Verify(answer(), QStringLiteral("Rex")));
+    // The other copy's idle lock, changed only there, stays.
+    EXPECT_EQ(option("LatchEnabled"), QStringLiteral("1"));
+}
+
 } // namespace

@@ -348,7 +348,8 @@ TEST_F(SafePanelTest, TheEditWritesOnlyTheEntryItWasOpenedOn)
     EXPECT_EQ(field(beta, "Info").asText(), betaStored);
 
     // Changed, but the entry went to the bin meanwhile (in another copy):
-    // what was typed reaches the entry in the bin, and no other entry.
+    // what was typed reaches the entry, which comes back out of the bin, and
+    // no other entry.
     onDialog([&](frmNewSafe& d) {
         database().execute(QStringLiteral("UPDATE HBox SET PendingDelete = 1 WHERE EntryID = ?"), {alpha});
         gHoardbox->GetData();
@@ -358,7 +359,7 @@ TEST_F(SafePanelTest, TheEditWritesOnlyTheEntryItWasOpenedOn)
     });
     doubleClick(alpha);
     EXPECT_EQ(details(alpha), QStringLiteral("four"));
-    EXPECT_EQ(field(alpha, "PendingDelete").toLong(), 1);
+    EXPECT_EQ(field(alpha, "PendingDelete").toLong(), 0);
     EXPECT_EQ(field(beta, "Info").asText(), betaStored);
     EXPECT_EQ(dialogsShown(), 3);
 

@@ -45,7 +45,10 @@ enum class Meeting {
     OtherCopyFirst,   // the other copy saves before this one opens the row
     OtherFieldMeanwhile, // while this copy has it open, the other changes the second field
     SameFieldKeepMine,   // ... the first field, and the user keeps this copy's
-    SameFieldKeepTheirs  // ... and keeps the other copy's
+    SameFieldKeepTheirs, // ... and keeps the other copy's
+    BinnedMeanwhile,     // ... moves the row to the recycle bin
+    SecondFieldKeepMine, // ... changes the second field, changed here too, and the user keeps this copy's
+    SecondFieldKeepTheirs // ... and keeps the other copy's
 };
 
 const char* nameOf(Kind kind)
@@ -277,6 +280,32 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // The other copy moves the row to the recycle bin, as its panel's Delete
+    // does (the templates have no bin of their own: their flag is set).
+    void binInOtherCopy(Kind kind, qint64 key)
+    {
+        const ChildCopy::Run run =
+            ChildCopy::Start(QStringLiteral("SecondCopyRowsChild.BinsTheRow"), folder_,
+                             {{QString::fromLatin1(kChildKind), QString::number(static_cast<int>(kind))},
+                              {QString::fromLatin1(kChildKey), QString::number(key)}});
+        ASSERT_TRUE(run.Passed()) << run.output.toStdString();
+    }
+    // The row's recycle-bin flag and date, "flag|date".
+    QString binState(Kind kind, qint64 key)
+    {
+        const char* tables[][3] = {{"NOTES", "ID", "DateDelete"},
+                                   {"CONTACTS", "PersonalID", "DateDelete"},
+                                   {"HBox", "EntryID", "DateDelete"},
+                                   {"TEMPLATES", "TemplateID", "NULL"},
+                                   {"GOAL_MANAGER", "EntryID", "DateDelete"}};
+        const auto& t = tables[static_cast<int>(kind)];
+        return database()
+            .scalar(QStringLiteral("SELECT PendingDelete || '|' || IFNULL(%1, '') FROM %2 WHERE %3 = ?")
+                        .arg(QString::fromLatin1(t[2]), QString::fromLatin1(t[0]), QString::fromLatin1(t[1])),
+                    {key})
+            .asText();
+    }
+
     // The other copy opens the row, types at the end of the field and
     // confirms, to its end.
     void inOtherCopy(Kind kind, qint64 key, Field field, const QString& typed)
@@ -328,6 +357,29 @@ TEST_F(SecondCopyRowsChild, EditsTheRow)
     EXPECT_EQ(stored(kind, key, field), before + typed);
 }
 
+TEST_F(SecondCopyRowsChild, BinsTheRow)
+{
+    const auto kind = static_cast<Kind>(qEnvironmentVariableIntValue(kChildKind));
+    const qint64 key = qEnvironmentVariable(kChildKey).toLongLong();
+    if (kind == Kind::Templates) {
+        database().execute(QStringLiteral("UPDATE TEMPLATES SET PendingDelete = 1 WHERE TemplateID = ?"), {key});
+    } else {
+        showPanel(kind);
+        ui::ListView* view = list(kind);
+        ui::ListItem* found = nullptr;
+        for (int i = 1; i <= view->ListItems().Count(); ++i)
+            if (view->ListItems().Item(i)->Tag() == QString::number(key)) found = view->ListItems().Item(i);
+        ASSERT_NE(found, nullptr);
+        QAbstractItemView* pane = view->ActivePane();
+        QTest::mouseClick(pane->viewport(), Qt::LeftButton, {},
+                          pane->visualRect(pane->model()->index(found->Index() - 1, 0)).center());
+        hook_.answers.push_back(ui::vbYes);
+        QTest::keyClick(pane, Qt::Key_Delete);
+        ASSERT_EQ(hook_.messages.size(), 1u) << "the deletion is confirmed";
+    }
+    EXPECT_EQ(binState(kind, key).left(1), QStringLiteral("1"));
+}
+
 struct Case {
     Kind kind;
     Meeting meeting;
@@ -361,23 +413,47 @@ TEST_P(SecondCopyRowsTest, KeepsTheOtherCopysChangeAndAsksOnlyWhereBothChangedOn
         EXPECT_EQ(stored(c.kind, key, Field::Second), QStringLiteral("two") + theirs);
         EXPECT_TRUE(recoveryFiles().isEmpty());
         return;
+    case Meeting::BinnedMeanwhile: {
+        // The edit brings the row back out of the bin, and the user is told.
+        edit(c.kind, key, Field::First, mine, [&] { binInOtherCopy(c.kind, key); });
+        ASSERT_EQ(hook_.messages.size(), 1u);
+        const QString told = hook_.messages[0].prompt;
+        EXPECT_TRUE(told.contains(QStringLiteral("recycle bin"))) << told.toStdString();
+        EXPECT_EQ(hook_.messages[0].style & 0xF, ui::vbOKOnly);
+        EXPECT_EQ(stored(c.kind, key, Field::First), QStringLiteral("one") + mine);
+        EXPECT_EQ(binState(c.kind, key), QStringLiteral("0|"));
+        if (ui::ListView* view = list(c.kind)) {
+            bool listed = false;
+            for (int i = 1; i <= view->ListItems().Count(); ++i)
+                listed = listed || view->ListItems().Item(i)->Tag() == QString::number(key);
+            EXPECT_TRUE(listed) << "the list shows it again";
+        }
+        EXPECT_TRUE(recoveryFiles().isEmpty());
+        return;
+    }
     case Meeting::SameFieldKeepMine:
-    case Meeting::SameFieldKeepTheirs: break;
+    case Meeting::SameFieldKeepTheirs:
+    case Meeting::SecondFieldKeepMine:
+    case Meeting::SecondFieldKeepTheirs: break;
     }
 
-    const bool keepMine = c.meeting == Meeting::SameFieldKeepMine;
+    const bool keepMine = c.meeting == Meeting::SameFieldKeepMine || c.meeting == Meeting::SecondFieldKeepMine;
+    const bool second = c.meeting == Meeting::SecondFieldKeepMine || c.meeting == Meeting::SecondFieldKeepTheirs;
+    const Field field = second ? Field::Second : Field::First;
+    const QString start = second ? QStringLiteral("two") : QStringLiteral("one");
     hook_.answers.push_back(keepMine ? ui::vbYes : ui::vbNo);
-    edit(c.kind, key, Field::First, mine, [&] { inOtherCopy(c.kind, key, Field::First, theirs); });
+    edit(c.kind, key, field, mine, [&] { inOtherCopy(c.kind, key, field, theirs); });
 
     ASSERT_EQ(hook_.messages.size(), 1u) << "one question, and no failure";
     const QString question = hook_.messages[0].prompt;
     EXPECT_TRUE(question.contains(QStringLiteral("changed by another copy of Quillory"))) << question.toStdString();
     EXPECT_EQ(hook_.messages[0].style & 0xF, ui::vbYesNo);
-    const QString kept = QStringLiteral("one") + (keepMine ? mine : theirs);
-    const QString aside = QStringLiteral("one") + (keepMine ? theirs : mine);
-    EXPECT_EQ(stored(c.kind, key, Field::First), kept);
+    const QString kept = start + (keepMine ? mine : theirs);
+    const QString aside = start + (keepMine ? theirs : mine);
+    EXPECT_EQ(stored(c.kind, key, field), kept);
     if (c.kind != Kind::Notes) {
-        EXPECT_EQ(stored(c.kind, key, Field::Second), QStringLiteral("two"));
+        EXPECT_EQ(stored(c.kind, key, second ? Field::First : Field::Second),
+                  second ? QStringLiteral("one") : QStringLiteral("two"));
     }
 
     const QStringList files = recoveryFiles();
@@ -406,17 +482,22 @@ std::vector<Case> everyCase()
     std::vector<Case> cases;
     for (Kind kind : {Kind::Notes, Kind::Contacts, Kind::Safe, Kind::Templates, Kind::Goals})
         for (Meeting meeting : {Meeting::OtherCopyFirst, Meeting::OtherFieldMeanwhile, Meeting::SameFieldKeepMine,
-                                Meeting::SameFieldKeepTheirs}) {
+                                Meeting::SameFieldKeepTheirs, Meeting::BinnedMeanwhile}) {
             // The note window edits one field only.
             if (kind == Kind::Notes && meeting == Meeting::OtherFieldMeanwhile) continue;
             cases.push_back({kind, meeting});
         }
+    // A template's name, renamed in both (the other editors' second fields
+    // are stored as their first).
+    cases.push_back({Kind::Templates, Meeting::SecondFieldKeepMine});
+    cases.push_back({Kind::Templates, Meeting::SecondFieldKeepTheirs});
     return cases;
 }
 
 std::string caseName(const testing::TestParamInfo<Case>& info)
 {
-    const char* meetings[] = {"OtherCopyFirst", "OtherFieldMeanwhile", "SameFieldKeepMine", "SameFieldKeepTheirs"};
+    const char* meetings[] = {"OtherCopyFirst",  "OtherFieldMeanwhile", "SameFieldKeepMine",   "SameFieldKeepTheirs",
+                              "BinnedMeanwhile", "SecondFieldKeepMine", "SecondFieldKeepTheirs"};
     return std::string(nameOf(info.param.kind)) + "_" + meetings[static_cast<int>(info.param.meeting)];
 }
 
