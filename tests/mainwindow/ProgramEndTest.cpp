@@ -76,22 +76,13 @@ protected:
         return true;
     }
 
-    struct Ended {
-        bool finished = false;
-        bool crashed = false;
-        int status = -1;
-        QString output;
-        bool passed() const
-        {
-            return finished && !crashed && status == 0 && output.contains(QStringLiteral("[  PASSED  ] 1 test"));
-        }
-    };
-    static Ended waitForEnd(QProcess& child, QString output)
+    // The child's end: its status, and whether its part passed.
+    static ChildCopy::Run waitForEnd(QProcess& child, QString output)
     {
-        Ended ended;
+        ChildCopy::Run ended;
         ended.finished = child.waitForFinished(120000);
         ended.crashed = child.exitStatus() == QProcess::CrashExit;
-        ended.status = child.exitCode();
+        ended.exitCode = child.exitCode();
         ended.output = output + QString::fromLocal8Bit(child.readAll());
         return ended;
     }
@@ -180,8 +171,8 @@ protected:
     {
         QProcess child;
         start(child, QStringLiteral("ProgramEndCopy.PrintsThenExits"), values);
-        const Ended ended = waitForEnd(child, QString());
-        EXPECT_TRUE(ended.passed()) << ended.output.toStdString();
+        const ChildCopy::Run ended = waitForEnd(child, QString());
+        EXPECT_TRUE(ended.Passed()) << ended.output.toStdString();
         EXPECT_EQ(storedToday(), kSaved + kTyped);
         EXPECT_NE(storedWidth(), kUnwrittenWidth) << "the log-out was written";
     }
@@ -232,8 +223,8 @@ TEST_P(DesktopEnd, SavesTheTypedDayAndEndsWithStatusZero)
     ASSERT_TRUE(waitUntilTyped(child, output)) << output.toStdString();
     const int number = ending == Ending::Term ? SIGTERM : ending == Ending::Hangup ? SIGHUP : SIGINT;
     if (ending != Ending::SessionManager) ::kill(static_cast<pid_t>(child.processId()), number);
-    const Ended ended = waitForEnd(child, output);
-    EXPECT_TRUE(ended.passed()) << ended.output.toStdString();
+    const ChildCopy::Run ended = waitForEnd(child, output);
+    EXPECT_TRUE(ended.Passed()) << ended.output.toStdString();
     EXPECT_EQ(storedToday(), kSaved + kTyped);
     EXPECT_NE(storedWidth(), kUnwrittenWidth) << "the log-out was written";
 }
