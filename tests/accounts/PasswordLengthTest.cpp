@@ -38,7 +38,7 @@ protected:
 
     static void unloadAll()
     {
-        for (ui::Form* form : ui::LoadedForms()) form->Unload();
+        ui::UnloadEveryForm();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };

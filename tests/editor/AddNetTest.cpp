@@ -22,7 +22,7 @@ class AddNetTest : public EditBotFixture {
 protected:
     void TearDown() override
     {
-        for (ui::Form* form : ui::LoadedForms()) form->Unload();
+        ui::UnloadEveryForm();
         EditBotFixture::TearDown();
     }
 

@@ -51,7 +51,7 @@ protected:
     }
     void TearDown() override
     {
-        for (ui::Form* form : ui::LoadedForms()) form->Unload();
+        ui::UnloadEveryForm();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         gAutoCorrect.reset();
         gSecurityOptions.reset();

@@ -342,7 +342,7 @@ protected:
     }
     void TearDown() override
     {
-        for (ui::Form* form : ui::LoadedForms()) form->Unload();
+        ui::UnloadEveryForm();
         gAutoCorrect.reset();
         EditBotFixture::TearDown();
     }

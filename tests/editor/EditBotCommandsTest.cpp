@@ -52,7 +52,7 @@ protected:
 
     void TearDown() override
     {
-        for (ui::Form* form : ui::LoadedForms()) form->Unload();
+        ui::UnloadEveryForm();
         gSpellbot.reset();
         gConductor.reset();
         gEditDiary.reset();

@@ -46,7 +46,7 @@ protected:
 
     void TearDown() override
     {
-        for (ui::Form* form : ui::LoadedForms()) form->Unload();
+        ui::UnloadEveryForm();
         EditBotFixture::TearDown();
         gDBC.reset();
         gTemplateCaptions.reset();

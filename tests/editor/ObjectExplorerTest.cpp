@@ -96,7 +96,7 @@ protected:
 
     void TearDown() override
     {
-        for (ui::Form* form : ui::LoadedForms()) form->Unload();
+        ui::UnloadEveryForm();
         LastOEPath.clear();
         EditBotFixture::TearDown();
     }

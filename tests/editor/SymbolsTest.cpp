@@ -24,7 +24,7 @@ class SymbolsTest : public EditBotFixture {
 protected:
     void TearDown() override
     {
-        for (ui::Form* form : ui::LoadedForms()) form->Unload();
+        ui::UnloadEveryForm();
         EditBotFixture::TearDown();
     }
 

@@ -122,7 +122,7 @@ protected:
 
     void TearDown() override
     {
-        for (ui::Form* form : ui::LoadedForms()) form->Unload();
+        ui::UnloadEveryForm();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // What the paste cases put there is not left for other tests.
         QApplication::clipboard()->clear();

@@ -57,7 +57,7 @@ protected:
 
     void TearDown() override
     {
-        for (ui::Form* form : ui::LoadedForms()) form->Unload();
+        ui::UnloadEveryForm();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         os::Clock::reset();
         gAutoCorrect.reset();

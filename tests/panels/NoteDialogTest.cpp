@@ -35,7 +35,7 @@ protected:
 
     void TearDown() override
     {
-        for (ui::Form* form : ui::LoadedForms()) form->Unload();
+        ui::UnloadEveryForm();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         gTextStyles.reset();
         gAutoCorrect.reset();

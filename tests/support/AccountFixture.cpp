@@ -31,7 +31,7 @@ void AccountFixture::SetUp()
 
 void AccountFixture::TearDown()
 {
-    for (ui::Form* form : ui::LoadedForms()) form->Unload();
+    ui::UnloadEveryForm();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     modGen::ReleaseGlobals();
     ProgramFolderTest::TearDown();

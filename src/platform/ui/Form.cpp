@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QPointer>
 #include <QShowEvent>
 #include <algorithm>
 
@@ -34,6 +35,14 @@ void forget(Form* form) { remove(registry(), form); }
 } // namespace
 
 std::vector<Form*> LoadedForms() { return registry(); }
+
+void UnloadEveryForm()
+{
+    std::vector<QPointer<Form>> forms;
+    for (Form* form : registry()) forms.emplace_back(form);
+    for (auto it = forms.rbegin(); it != forms.rend(); ++it)
+        if (*it) (*it)->Unload();
+}
 
 void DeleteUnloadedForms()
 {

@@ -114,6 +114,11 @@ private:
 // Every loaded window, in the order they were loaded.
 std::vector<Form*> LoadedForms();
 
+// Unloads every loaded window, last loaded first. A window that an earlier
+// one's unload took with it (the main window's end deletes the others) is
+// not touched again.
+void UnloadEveryForm();
+
 // Deletes now the windows that were unloaded and wait to be deleted once
 // control is back in the event loop, last unloaded first: at the program's
 // end no window may outlive what it points into. Only for a caller that no

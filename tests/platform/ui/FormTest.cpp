@@ -67,7 +67,7 @@ protected:
     }
     void TearDown() override
     {
-        for (ui::Form* f : ui::LoadedForms()) f->Unload();
+        ui::UnloadEveryForm();
         flushDeletes();
         ui::setHook(nullptr);
     }

@@ -31,7 +31,7 @@ protected:
     }
     void TearDown() override
     {
-        for (ui::Form* form : ui::LoadedForms()) form->Unload();
+        ui::UnloadEveryForm();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ui::setHook(nullptr);
         QLocale::setDefault(locale_);
