@@ -20,7 +20,7 @@
 #include "platform/ui/TabStrip.h"
 #include "support/BarButtons.h"
 #include "support/DialogTyping.h"
-#include "support/MainWindowFixture.h"
+#include "support/RowEditorsFixture.h"
 #include "support/WriteLockHeld.h"
 
 #include <QAbstractItemView>
@@ -36,7 +36,7 @@
 
 namespace {
 
-const QString kPassword = QStringLiteral("ann's pw");
+const QString& kPassword = kRowEditorsPassword;
 // What the user types in each editor.
 const QString kTyped = QStringLiteral("Zed");
 
@@ -91,30 +91,13 @@ struct Dialog {
     std::function<void(ui::Form&)> close;
 };
 
-class SaveOutcomeTest : public MainWindowFixture, public testing::WithParamInterface<Case> {
+class SaveOutcomeTest : public RowEditorsFixture, public testing::WithParamInterface<Case> {
 protected:
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-        os::Clock::set(QDateTime(QDate(2026, 6, 10), QTime(14, 0)));
-        useTheNormalStyle();
-        SafeKey::Create(database(), static_cast<qint32>(user), kPassword, QString());
-        main->resize(1000, 700);
-        main->show();
-    }
-
     void TearDown() override
     {
         lock_.reset();
-        unloadOtherForms();
-        SafeKey::Wipe();
-        os::Clock::reset();
-        MainWindowFixture::TearDown();
-        gTextStyles.reset();
+        RowEditorsFixture::TearDown();
     }
-
-    db::Database& database() { return *gDBC->Database(); }
-    static QString richText(const QString& text) { return QStringLiteral("{\\rtf1\\ansi %1\\par}").arg(text); }
     QString scalar(const QString& sql) { return database().scalar(sql, {user}).asText(); }
 
     // The rows the editors open: each stored long ago, its text "one".

@@ -21,7 +21,7 @@
 #include "platform/ui/RichTextBox.h"
 #include "support/ChildCopy.h"
 #include "support/DialogTyping.h"
-#include "support/MainWindowFixture.h"
+#include "support/RowEditorsFixture.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -35,7 +35,7 @@
 
 namespace {
 
-const QString kPassword = QStringLiteral("ann's pw");
+const QString& kPassword = kRowEditorsPassword;
 
 enum class Kind { Notes, Contacts, Safe, Templates, Goals };
 // The row's two fields the tests change: every editor has the first, all
@@ -69,30 +69,13 @@ const char* const kChildKey = "QUILLORY_ROWS_KEY";
 const char* const kChildField = "QUILLORY_ROWS_FIELD";
 const char* const kChildTyping = "QUILLORY_ROWS_TYPING";
 
-class SecondCopyRows : public MainWindowFixture {
+class SecondCopyRows : public RowEditorsFixture {
 protected:
     void SetUp() override
     {
-        MainWindowFixture::SetUp();
-        os::Clock::set(QDateTime(QDate(2026, 6, 10), QTime(14, 0)));
-        useTheNormalStyle();
+        RowEditorsFixture::SetUp();
         gUserOptions->ConfirmDeletes(true);
-        SafeKey::Create(database(), static_cast<qint32>(user), kPassword, QString());
-        main->resize(1000, 700);
-        main->show();
     }
-
-    void TearDown() override
-    {
-        unloadOtherForms();
-        SafeKey::Wipe();
-        os::Clock::reset();
-        MainWindowFixture::TearDown();
-        gTextStyles.reset();
-    }
-
-    db::Database& database() { return *gDBC->Database(); }
-    static QString richText(const QString& text) { return QStringLiteral("{\\rtf1\\ansi %1\\par}").arg(text); }
     static QString plain(const db::Value& rich) { return rtf::plainText(rich.asText().toUtf8()).trimmed(); }
 
     // The row each test starts from: its first field "one", its second "two".
