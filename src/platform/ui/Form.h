@@ -43,6 +43,10 @@ public:
     // to the event loop. Returns false when it was refused.
     bool Unload(UnloadMode mode = UnloadMode::Code);
     bool IsModalShown() const { return modalShown_; }
+    // The program is ending and nobody is there to answer (the desktop ends
+    // it, the display went away): the window keeps what was typed in it,
+    // asking nothing, before anything is unloaded. It stays loaded.
+    void KeepTypedTextForEnd() { Form_KeepTypedTextForEnd(); }
 
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
@@ -87,6 +91,9 @@ protected:
     virtual void Form_QueryUnload(bool& cancel, UnloadMode mode) {}
     virtual void Form_Unload(bool& cancel) {}
     virtual void Form_KeyDown(int& keyCode, int shift) {}
+    // A window with text the user types and no editor of the main window
+    // behind it keeps that text here (see KeepTypedTextForEnd).
+    virtual void Form_KeepTypedTextForEnd() {}
 
     void closeEvent(QCloseEvent* event) override;
     // Each show lets every text that is wider than its place at the
