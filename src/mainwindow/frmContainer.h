@@ -254,6 +254,7 @@ private:
 
     // Hears the desktop end the program once the window is up.
     void ListenForDesktopEnd();
+    void KeepTextOfWindowsOver();
     // The rest of the desktop's end, from the outermost event loop.
     void FinishDesktopEnd(int pass);
     std::unique_ptr<os::EndSignals> endSignals_;

@@ -56,7 +56,21 @@ void frmContainer::EndForDesktop()
         SaveBeforeRelease::RunUnattended(SaveBeforeRelease::Sequence::Close, notice);
         logNotice(notice);
     });
+    KeepTextOfWindowsOver();
     FinishDesktopEnd(0);
+}
+
+void frmContainer::KeepTextOfWindowsOver()
+{
+    // Windows over this one (a note, a contact, the templates) keep what was
+    // typed in them before anything is unloaded.
+    for (ui::Form* form : ui::LoadedForms()) {
+        if (form == this || form->Name() == QLatin1String("frmHidden")) continue;
+        ErrorSteps::Quietly([form] {
+            SaveConflict::Unattended away;
+            form->KeepTypedTextForEnd();
+        });
+    }
 }
 
 void frmContainer::FinishDesktopEnd(int pass)
