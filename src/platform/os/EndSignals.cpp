@@ -15,20 +15,33 @@ constexpr int kCaught[] = {SIGTERM, SIGHUP, SIGINT};
 
 // The write end of the installed instance's pipe; -1 when none is installed.
 std::atomic<int> wakeFd{-1};
+// Set once, by the first signal or by Begin; never cleared.
+std::atomic<bool> ending{false};
+// What each signal did before the handler took it over, to put back.
+struct sigaction previous[3];
+bool handled[3] = {false, false, false};
 
-void restoreDefaults()
-{
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    for (int number : kCaught) sigaction(number, &action, nullptr);
-}
-
-// Only async-signal-safe calls: put the defaults back and wake the loop.
+// Only async-signal-safe calls. The first signal wakes the loop; the ones
+// that follow are absorbed, but for Ctrl+C pressed again, which ends the
+// program at once with the signal's own default action.
 extern "C" void onEndSignal(int number)
 {
     const int saved = errno;
-    restoreDefaults();
+    if (ending.exchange(true)) {
+        if (number == SIGINT) {
+            struct sigaction action {};
+            action.sa_handler = SIG_DFL;
+            sigemptyset(&action.sa_mask);
+            sigaction(SIGINT, &action, nullptr);
+            sigset_t unblock;
+            sigemptyset(&unblock);
+            sigaddset(&unblock, SIGINT);
+            pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
+            raise(SIGINT);
+        }
+        errno = saved;
+        return;
+    }
     const int fd = wakeFd.load();
     if (fd >= 0) {
         const unsigned char byte = static_cast<unsigned char>(number);
@@ -52,26 +65,58 @@ EndSignals::EndSignals(QObject* parent) : QObject(parent)
     sigemptyset(&action.sa_mask);
     for (int number : kCaught) sigaddset(&action.sa_mask, number);
     action.sa_flags = SA_RESTART;
-    for (int number : kCaught) sigaction(number, &action, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        // A signal ignored at start (nohup) stays ignored.
+        if (sigaction(kCaught[i], nullptr, &previous[i]) != 0) continue;
+        if (previous[i].sa_handler == SIG_IGN) continue;
+        if (sigaction(kCaught[i], &action, nullptr) == 0) handled[i] = true;
+    }
     installed_ = true;
 }
 
 EndSignals::~EndSignals()
 {
     if (installed_) {
-        restoreDefaults();
         wakeFd.store(-1);
+        // Once an end has begun the handler stays: what follows it is absorbed.
+        if (!ending.load())
+            for (int i = 0; i < 3; ++i)
+                if (handled[i]) {
+                    sigaction(kCaught[i], &previous[i], nullptr);
+                    handled[i] = false;
+                }
     }
     notifier_.reset();
     for (int fd : pipe_)
         if (fd >= 0) ::close(fd);
 }
 
+void EndSignals::Begin()
+{
+    ending.store(true);
+    // The signals the program handles through none of its instances are
+    // absorbed too from now on (but a second Ctrl+C, and one ignored at start).
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    for (int number : kCaught) sigaddset(&action.sa_mask, number);
+    action.sa_flags = SA_RESTART;
+    for (int i = 0; i < 3; ++i) {
+        if (handled[i]) continue;
+        struct sigaction current {};
+        if (sigaction(kCaught[i], nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
+        previous[i] = current;
+        if (sigaction(kCaught[i], &action, nullptr) == 0) handled[i] = true;
+    }
+}
+
+bool EndSignals::Begun() { return ending.load(); }
+
 void EndSignals::readSignal()
 {
     unsigned char byte = 0;
     int number = 0;
-    // Several may have come at once: one request for all of them.
+    // Only the first signal of an end is written: one request.
     while (::read(pipe_[0], &byte, 1) == 1) number = byte;
     if (number) emit requested(number);
 }

@@ -10,13 +10,19 @@ namespace os {
 // The signals with which the desktop ends a program: SIGTERM (a shutdown
 // or a log-out), SIGHUP (the terminal that started it closed) and SIGINT
 // (Ctrl+C there). Once caught, the program hears of it in its event loop
-// (`requested`), never inside the signal handler. The first signal puts
-// each of them back to its default action, so that a second one ends the
-// program at once, as if nothing had been caught. One instance at a time.
+// (`requested`), never inside the signal handler.
+//
+// One end at a time: once an end has begun (the first of these signals, or
+// Begin for an end that came another way), further SIGTERM and SIGHUP are
+// absorbed until the process is gone, and only a second SIGINT (Ctrl+C
+// pressed again) ends the program at once. A signal the program was started
+// with ignored (nohup) stays ignored. One instance at a time.
 class EndSignals : public QObject {
     Q_OBJECT
 public:
     explicit EndSignals(QObject* parent = nullptr);
+    // Puts back what the signals did before, unless an end has begun: then
+    // the signals that follow are still absorbed.
     ~EndSignals() override;
     EndSignals(const EndSignals&) = delete;
     EndSignals& operator=(const EndSignals&) = delete;
@@ -24,8 +30,14 @@ public:
     // Whether the handlers are in place (false when another instance has them).
     bool Installed() const { return installed_; }
 
+    // An end that came another way (the session manager, the display going
+    // away) has begun: the signals that follow are absorbed as well.
+    static void Begin();
+    // Whether an end has begun in this process.
+    static bool Begun();
+
 signals:
-    // A signal arrived; `number` is which.
+    // A signal arrived; `number` is which. Once per end.
     void requested(int number);
 
 private:
