@@ -6,10 +6,19 @@
 
 namespace ui {
 
+namespace {
+// Yields of the main thread under way, one inside another.
+int yields = 0;
+} // namespace
+
+YieldScope::YieldScope() { ++yields; }
+YieldScope::~YieldScope() { --yields; }
+
 bool InNestedEventLoop()
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) return false;
+    if (yields > 0) return true;
     // Once the program's own loop runs it is the outermost; before it (the
     // log-in, the splash) any loop is one a caller waits on.
     const bool programLoop = static_cast<QCoreApplicationPrivate*>(QObjectPrivate::get(app))->in_exec;

@@ -3,9 +3,19 @@
 namespace ui {
 
 // Whether control is inside an event loop run within another one (a modal
-// window, a message box, a menu's own loop): code that lets go of what such
-// a loop's caller still uses waits until control is back in the outermost
-// loop.
+// window, a message box, a menu's own loop) or inside a yield (DoEvents)
+// that a running handler called: code that lets go of what such a caller
+// still uses waits until control is back in the outermost loop.
 bool InNestedEventLoop();
+
+// Marks the events run while it lives as run from inside a handler that is
+// still on the stack (DoEvents and its kin).
+class YieldScope {
+public:
+    YieldScope();
+    ~YieldScope();
+    YieldScope(const YieldScope&) = delete;
+    YieldScope& operator=(const YieldScope&) = delete;
+};
 
 } // namespace ui

@@ -1,6 +1,7 @@
 #include "platform/ui/Form.h"
 
 #include "platform/ui/Interaction.h"
+#include "platform/ui/ScreenPointer.h"
 #include "platform/ui/TextFit.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbInput.h"
@@ -35,6 +36,19 @@ void forget(Form* form) { remove(registry(), form); }
 } // namespace
 
 std::vector<Form*> LoadedForms() { return registry(); }
+
+void EndModalShows(const std::vector<const Form*>& kept)
+{
+    const std::vector<Form*> forms = registry();
+    for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
+        Form* form = *it;
+        if (std::find(kept.begin(), kept.end(), form) != kept.end()) continue;
+        // An earlier window's hide may have unloaded this one.
+        const std::vector<Form*>& now = registry();
+        if (std::find(now.begin(), now.end(), form) == now.end()) continue;
+        if (form->IsModalShown()) form->Hide();
+    }
+}
 
 void UnloadEveryForm()
 {
@@ -78,6 +92,9 @@ void Form::Show(int mode)
 {
     Load();
     if (!loaded_ || unloading_) return;
+    // Showing a window asks the display for it: with the display gone that
+    // would end the program at once.
+    if (DisplayIsGone()) return;
     if (mode == vbModal) {
         if (modalShown_) return;
         modalShown_ = true;

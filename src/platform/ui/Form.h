@@ -126,6 +126,11 @@ std::vector<Form*> LoadedForms();
 // not touched again.
 void UnloadEveryForm();
 
+// Ends every modal show but that of `kept` (and of the windows it names),
+// last loaded first, as if the user had closed the window: each caller goes
+// on once control is back in its loop. The windows stay loaded.
+void EndModalShows(const std::vector<const Form*>& kept);
+
 // Deletes now the windows that were unloaded and wait to be deleted once
 // control is back in the event loop, last unloaded first: at the program's
 // end no window may outlive what it points into. Only for a caller that no

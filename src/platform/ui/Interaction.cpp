@@ -4,6 +4,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/OleColor.h"
 #include "platform/ui/TextFit.h"
+#include "platform/ui/UnansweredHook.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -376,10 +377,20 @@ int RecordingHook::msgBox(const QString& prompt, int style, const QString& title
     return answer;
 }
 
+namespace {
+InteractionHook& installedHook()
+{
+    // Never destroyed: the program's end may still ask after the statics
+    // of the program are gone (an exit from inside the toolkit).
+    static auto* desktop = new DesktopHook();
+    return gInstalled ? *gInstalled : *desktop;
+}
+} // namespace
+
 InteractionHook& hook()
 {
-    static DesktopHook desktop;
-    return gInstalled ? *gInstalled : desktop;
+    static auto* unanswered = new UnansweredHook(&installedHook);
+    return NobodyAnswering() ? *unanswered : installedHook();
 }
 
 void setHook(InteractionHook* installed) { gInstalled = installed; }

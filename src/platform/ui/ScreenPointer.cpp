@@ -1,5 +1,7 @@
 #include "platform/ui/ScreenPointer.h"
 
+#include "platform/ui/EventLoopDepth.h"
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -8,6 +10,7 @@ namespace ui {
 
 namespace {
 Pointer gPointer = Pointer::Default;
+bool displayGone = false;
 
 Qt::CursorShape shapeOf(Pointer pointer)
 {
@@ -22,7 +25,7 @@ Qt::CursorShape shapeOf(Pointer pointer)
 void setScreenPointer(Pointer pointer)
 {
     const bool guiApp = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-    if (guiApp) {
+    if (guiApp && !displayGone) {
         if (pointer == Pointer::Default) {
             while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
         } else if (QGuiApplication::overrideCursor()) {
@@ -36,13 +39,25 @@ void setScreenPointer(Pointer pointer)
 
 Pointer screenPointer() { return gPointer; }
 
+void DisplayGone() { displayGone = true; }
+
+bool DisplayIsGone() { return displayGone; }
+
 // Painting, timers and posted work run; keys, clicks and drops stay queued
 // until the handler that yields has returned, so that they are handled in
 // the order the user gave them.
-void DoEvents() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+void DoEvents()
+{
+    // With the display gone, events would only end the program under the caller.
+    if (displayGone) return;
+    const YieldScope yielding;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 void WaitForEvents()
 {
+    if (displayGone) return;
+    const YieldScope yielding;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
 }
 
