@@ -163,13 +163,14 @@ void frmHidden::mnuPopupItem_Click(int index)
     } else if (index == 2) {
         quietly([this] { Hide(); });
         // Ends the session through the normal log-out, without the password,
-        // once control is back in the event loop: the end deletes this window,
-        // whose button or menu is still handling the click.
+        // once control is back in the outermost event loop: the end deletes
+        // this window, whose button or menu is still handling the click, and
+        // the unlock prompt, whose caller may still be waiting on it.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [] {
                 quietly([] {
-                    if (frmContainer* main = ui::loadedInstance<frmContainer>()) main->Unload(ui::UnloadMode::Code);
+                    if (frmContainer* main = ui::loadedInstance<frmContainer>()) main->UnloadFromOutermostLoop();
                 });
             },
             Qt::QueuedConnection);

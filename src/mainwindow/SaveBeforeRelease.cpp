@@ -98,7 +98,7 @@ SaveBeforeRelease::Pass SaveBeforeRelease::SaveOnce(Sequence sequence, bool user
     // The lock's save may find nobody there: a text another copy of the
     // program changed is not asked about, it fails with the others.
     std::optional<SaveConflict::Unattended> away;
-    if (sequence == Sequence::Lock && !userPresent) away.emplace();
+    if (sequence != Sequence::Close && !userPresent) away.emplace();
     const auto attempt = [&](long functionCode, const std::function<bool()>& save) {
         bool saved = false;
         try {
@@ -113,6 +113,9 @@ SaveBeforeRelease::Pass SaveBeforeRelease::SaveOnce(Sequence sequence, bool user
     if (sequence == Sequence::Lock) {
         const long current = gConductor ? gConductor->CurrentFunction() : 0;
         attempt(current, [] { return !gConductor || gConductor->SaveForced(); });
+    } else if (sequence == Sequence::Session) {
+        for (long code : {kFreeForm, kLists, kBiography, kScrapbook, kDailyDiary})
+            attempt(code, [code] { return clsConductor::SaveEditor(code); });
     } else {
         for (long code : {kFreeForm, kLists, kBiography, kScrapbook})
             attempt(code, [code] { return clsConductor::SaveEditor(code); });

@@ -16,7 +16,8 @@ class SaveBeforeRelease {
 public:
     enum class Sequence {
         Close, // every editor, the daily diary's open days of every diary
-        Lock   // the editor in front, as the forced save does
+        Lock,  // the editor in front, as the forced save does
+        Session // every editor, each left open as it is (the program runs on)
     };
     enum class Outcome {
         Saved,      // nothing is left unsaved

@@ -78,6 +78,15 @@ public:
     void EndForDesktop();
     // Whether such an end is under way.
     bool EndingForDesktop() const { return desktopEnding_; }
+    // Unloads this window (the end of the session) once control is back in
+    // the outermost event loop: boxes, menus and windows shown modally over
+    // it end first, as cancelled, and code that yields (a long task, a
+    // progress window) finishes before anything it uses is let go.
+    void UnloadFromOutermostLoop();
+    // The session manager asks for the texts before a log-out: they are
+    // saved, and the program runs on until the quit that follows (none
+    // comes when another program cancels the log-out).
+    void SaveForSession();
 
     // The panel switcher (created by MyInitialize).
     std::unique_ptr<clsPanels> Panels;
@@ -254,9 +263,17 @@ private:
 
     // Hears the desktop end the program once the window is up.
     void ListenForDesktopEnd();
+    void StopListeningForDesktopEnd();
+    // The texts of every editor and of the windows over this one, saved
+    // asking nothing; the editors stay open for code still running when
+    // `keepEditorsOpen`.
+    void SaveTextsUnattended(bool keepEditorsOpen);
     void KeepTextOfWindowsOver();
-    // The rest of the desktop's end, from the outermost event loop.
-    void FinishDesktopEnd(int pass);
+    // The display went away: no loop runs again and no window can be
+    // unloaded. The texts are saved and the log-out written at once.
+    void EndForLostDisplay();
     std::unique_ptr<os::EndSignals> endSignals_;
+    std::unique_ptr<QObject> quitWatch_;
     bool desktopEnding_ = false;
+    bool unloadPending_ = false;
 };

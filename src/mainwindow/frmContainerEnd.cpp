@@ -1,18 +1,28 @@
 // The main window's part of the desktop ending the program: a shutdown or a
-// log-out (SIGTERM, the session manager's request), a closed terminal
-// (SIGHUP) or Ctrl+C there (SIGINT).
+// log-out (SIGTERM, the session manager's quit), a closed terminal (SIGHUP),
+// Ctrl+C there (SIGINT) or the display going away. It ends as File > Exit
+// does, asking nothing: the texts first, the rest from the outermost loop.
+#include "accounts/AccountHold.h"
+#include "accounts/clsLogout.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
+#include "core/ProgramFlags.h"
 #include "core/SaveConflict.h"
 #include "core/clsErrors.h"
 #include "mainwindow/SaveBeforeRelease.h"
 #include "mainwindow/frmContainer.h"
+#include "panels/clsFreeForm.h"
+#include "platform/os/AbruptExit.h"
 #include "platform/os/EndSignals.h"
 #include "platform/ui/EventLoopDepth.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/ScreenPointer.h"
+#include "platform/ui/UnansweredHook.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTimer>
 #if QT_CONFIG(sessionmanager)
 #include <QSessionManager>
@@ -20,9 +30,9 @@
 
 namespace {
 
-// Rounds of closing what is open over the main window before the end goes
-// on regardless (a caller that keeps opening boxes must not hold it forever).
-constexpr int kClosingRounds = 50;
+// How often the end looks again whether control is back in the outermost
+// loop, while code that runs below it finishes.
+constexpr int kLookAgainMs = 20;
 
 void logNotice(const QString& notice)
 {
@@ -31,33 +41,92 @@ void logNotice(const QString& notice)
     gErrors->ErrorRaise(999, QStringLiteral("frmContainer.EndForDesktop"), notice, true, {999, notice});
 }
 
+// A quit the program did not ask for (the session manager's, after its save
+// request) ends the program as the desktop's end, not by closing windows.
+class QuitWatch : public QObject {
+public:
+    explicit QuitWatch(frmContainer& main) : main_(&main) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Quit || watched != QCoreApplication::instance()) return false;
+        if (!main_ || !main_->IsLoaded() || gFlags.Closing) return false;
+        main_->EndForDesktop();
+        event->ignore();
+        return true;
+    }
+
+private:
+    QPointer<frmContainer> main_;
+};
+
 } // namespace
 
 void frmContainer::ListenForDesktopEnd()
 {
     endSignals_ = std::make_unique<os::EndSignals>();
     connect(endSignals_.get(), &os::EndSignals::requested, this, [this](int) { EndForDesktop(); });
+    quitWatch_ = std::make_unique<QuitWatch>(*this);
+    qApp->installEventFilter(quitWatch_.get());
 #if QT_CONFIG(sessionmanager)
-    // The texts are saved before the handler returns, as the session
-    // manager expects; the program then ends from its loop.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { EndForDesktop(); },
+    // Save there, quit at the quit that follows: the session manager's
+    // request comes before the log-out is sure.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { SaveForSession(); },
             Qt::DirectConnection);
 #endif
+    os::SetAbruptExitWork([this] { EndForLostDisplay(); });
+}
+
+void frmContainer::StopListeningForDesktopEnd()
+{
+    os::SetAbruptExitWork({});
+    if (quitWatch_) qApp->removeEventFilter(quitWatch_.get());
+}
+
+void frmContainer::SaveTextsUnattended(bool keepEditorsOpen)
+{
+    // Code may still run and type into an editor left open; the unload
+    // saves again at the end.
+    const auto sequence = keepEditorsOpen ? SaveBeforeRelease::Sequence::Session : SaveBeforeRelease::Sequence::Close;
+    ErrorSteps::Quietly([sequence] {
+        SaveConflict::Unattended away;
+        QString notice;
+        SaveBeforeRelease::RunUnattended(sequence, notice);
+        logNotice(notice);
+    });
+    KeepTextOfWindowsOver();
+}
+
+void frmContainer::SaveForSession()
+{
+    if (desktopEnding_ || !IsLoaded() || gFlags.Closing) return;
+    ErrorSteps::Quietly([] {
+        SaveConflict::Unattended away;
+        QString notice;
+        SaveBeforeRelease::RunUnattended(SaveBeforeRelease::Sequence::Session, notice);
+        logNotice(notice);
+    });
 }
 
 void frmContainer::EndForDesktop()
 {
-    if (desktopEnding_ || !IsLoaded()) return;
+    if (!IsLoaded()) return;
+    if (gFlags.Closing && !desktopEnding_) {
+        // File > Exit is under way: it goes on without waiting for answers.
+        os::EndSignals::Begin();
+        ui::SetNobodyAnswering(true);
+        ErrorSteps::Quietly([] { ui::hook().cancelDialogs(); });
+        return;
+    }
+    if (desktopEnding_) return;
     desktopEnding_ = true;
-    // The desktop may not wait long: the texts first, whatever is open.
-    ErrorSteps::Quietly([] {
-        SaveConflict::Unattended away;
-        QString notice;
-        SaveBeforeRelease::RunUnattended(SaveBeforeRelease::Sequence::Close, notice);
-        logNotice(notice);
-    });
-    KeepTextOfWindowsOver();
-    FinishDesktopEnd(0);
+    os::EndSignals::Begin();
+    // From here nothing waits for an answer: nobody may be there.
+    ui::SetNobodyAnswering(true);
+    // The desktop may not wait long: the texts first, whatever runs now.
+    SaveTextsUnattended(true);
+    UnloadFromOutermostLoop();
 }
 
 void frmContainer::KeepTextOfWindowsOver()
@@ -73,12 +142,13 @@ void frmContainer::KeepTextOfWindowsOver()
     }
 }
 
-void frmContainer::FinishDesktopEnd(int pass)
+void frmContainer::UnloadFromOutermostLoop()
 {
-    if (ui::InNestedEventLoop() && pass < kClosingRounds) {
-        // Menus, boxes and windows open over this one end as cancelled; their
-        // loops end once control is back in them, and the end goes on from
-        // the outermost loop.
+    if (!IsLoaded() || gFlags.Closing) return;
+    if (ui::InNestedEventLoop()) {
+        // Menus, boxes and windows shown modally over this one end as
+        // cancelled; their loops end once control is back in them. Code that
+        // yields finishes what it does. Nothing is let go meanwhile.
         ErrorSteps::Quietly([] {
             while (QWidget* popup = QApplication::activePopupWidget()) {
                 popup->close();
@@ -87,11 +157,39 @@ void frmContainer::FinishDesktopEnd(int pass)
         });
         ErrorSteps::Quietly([] { ui::hook().cancelDialogs(); });
         ErrorSteps::Quietly([this] {
-            SaveConflict::Unattended away;
-            UnloadOtherForms();
+            std::vector<const ui::Form*> kept{this};
+            for (ui::Form* form : ui::LoadedForms())
+                if (form->Name() == QLatin1String("frmHidden")) kept.push_back(form);
+            ui::EndModalShows(kept);
         });
-        QTimer::singleShot(0, this, [this, pass] { FinishDesktopEnd(pass + 1); });
+        if (!unloadPending_) {
+            unloadPending_ = true;
+            QTimer::singleShot(kLookAgainMs, this, [this] {
+                unloadPending_ = false;
+                UnloadFromOutermostLoop();
+            });
+        }
         return;
     }
+    if (desktopEnding_)
+        for (const QString& unasked : ui::UnaskedQuestions())
+            logNotice(QStringLiteral("Not asked at the end: ") + unasked);
     Unload(ui::UnloadMode::Code);
+}
+
+void frmContainer::EndForLostDisplay()
+{
+    if (!IsLoaded() || gFlags.Closing) return;
+    ui::DisplayGone();
+    desktopEnding_ = true;
+    os::EndSignals::Begin();
+    ui::SetNobodyAnswering(true);
+    SaveTextsUnattended(false);
+    // The process ends right after this, without unloading a window: with
+    // the display gone none can be. What the account needs is written.
+    ErrorSteps::Quietly([] {
+        if (gFreeForm) gFreeForm->SaveData();
+    });
+    ErrorSteps::Quietly([] { clsLogout().DoLogout(); });
+    ErrorSteps::Quietly([] { AccountHold::EndSession(); });
 }

@@ -40,6 +40,7 @@
 #include "platform/ui/SplitFrame.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/UnansweredHook.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -278,6 +279,7 @@ void frmContainer::Form_QueryUnload(bool& cancel, ui::UnloadMode)
 void frmContainer::Form_Unload(bool&)
 {
     const std::unique_ptr<ErrorMessagesHeld> held = std::move(closingMessages_);
+    quietly([&] { StopListeningForDesktopEnd(); });
     // The desktop's end asks nothing: a save another copy met goes to a
     // recovery file, and what would be told is in the error log only.
     std::optional<SaveConflict::Unattended> away;
@@ -351,6 +353,8 @@ void frmContainer::Form_Unload(bool&)
         else if (CompactOnExit)
             internet.LaunchInternet(QStringLiteral("compact.exe"), QString());
     });
+    // Whatever comes next (another log-in in the same process) is attended.
+    if (desktopEnding_) ui::SetNobodyAnswering(false);
     // The program ends once this unload has finished.
     QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }

@@ -4,8 +4,7 @@
 // request). The running copy is this test program run again as a child
 // process on the test's folder, with the program's own event loop; the
 // test reads its exit status and the database it leaves.
-#include "support/ChildCopy.h"
-#include "support/FreshAccountFixture.h"
+#include "support/ProgramEndFixture.h"
 #include "support/TestPrintQueue.h"
 
 #include "exchange/clsPrint.h"
@@ -25,110 +24,6 @@ namespace {
 // What the child is to do, in its environment.
 const char* const kPrintTo = "QUILLORY_END_PRINT_TO";      // Exit after a print to this file
 const char* const kPrintQueue = "QUILLORY_END_PRINT_QUEUE";  // or to this queue
-const char* const kBySession = "QUILLORY_END_BY_SESSION";  // the session manager ends it
-const char* const kReady = "[ typed, waiting for the end ]";
-
-const QString kSaved = QStringLiteral("Saved before.");
-const QString kTyped = QStringLiteral(" Typed before the end.");
-
-// The window's width that no log-out writes: the log-out's mark.
-constexpr int kUnwrittenWidth = 1;
-
-class ProgramEnd : public FreshAccount {
-protected:
-    // The account, nobody logged in: the child logs in to it.
-    void SetUp() override
-    {
-        makeAccount();
-        if (HasFatalFailure()) return;
-        // The account's rows, as this copy reads them.
-        gUserOptions->UserID(static_cast<long>(
-            database().scalar(QStringLiteral("SELECT UserID FROM USERS WHERE UserName = 'newcomer'")).toLong()));
-        database().execute(QStringLiteral("UPDATE OPTIONS SET AutoBackup = 1"));
-        database().execute(QStringLiteral("UPDATE PROG_INFO SET WinWidth = ?"), {kUnwrittenWidth});
-        // The backup program beside the program, as the options ask for it at every exit.
-        QFile backup(path(QStringLiteral("backup")));
-        ASSERT_TRUE(backup.open(QIODevice::WriteOnly));
-        backup.write("#!/bin/sh\nexit 0\n");
-        backup.close();
-        backup.setPermissions(backup.permissions() | QFile::ExeOwner);
-    }
-
-    // Starts the child's part `test` on this folder.
-    void start(QProcess& child, const QString& test, const std::map<QString, QString>& values = {})
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(ChildCopy::kFolder), folder_);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        for (const auto& [name, value] : values) environment.insert(name, value);
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(), {QStringLiteral("--gtest_filter=") + test});
-    }
-
-    // Waits until the child has typed; false when it ended first.
-    static bool waitUntilTyped(QProcess& child, QString& output)
-    {
-        while (!output.contains(QLatin1String(kReady))) {
-            if (!child.waitForReadyRead(120000)) return false;
-            output += QString::fromLocal8Bit(child.readAll());
-        }
-        return true;
-    }
-
-    // The child's end: its status, and whether its part passed.
-    static ChildCopy::Run waitForEnd(QProcess& child, QString output)
-    {
-        ChildCopy::Run ended;
-        ended.finished = child.waitForFinished(120000);
-        ended.crashed = child.exitStatus() == QProcess::CrashExit;
-        ended.exitCode = child.exitCode();
-        ended.output = output + QString::fromLocal8Bit(child.readAll());
-        return ended;
-    }
-
-    int storedWidth()
-    {
-        return static_cast<int>(database().scalar(QStringLiteral("SELECT WinWidth FROM PROG_INFO")).toLong());
-    }
-    QString integrity() { return database().scalar(QStringLiteral("PRAGMA integrity_check")).asText(); }
-};
-
-// The child's part: the program on the parent's folder, today's entry
-// partly saved and partly typed, then the program's own loop until the end.
-class ProgramEndCopy : public ProgramEnd {
-protected:
-    void SetUp() override
-    {
-        if (!ChildCopy::IsChild()) GTEST_SKIP() << "runs only as the running copy of a test below";
-        FreshAccount::makeAccount();
-        if (HasFatalFailure()) return;
-        ChildCopy::WorkOnParentsFolder(folder_);
-        logIn();
-        if (HasFatalFailure()) return;
-        openToday();
-        QTest::keyClicks(main->txtDiary, kSaved);
-        QTest::keyClick(main->txtDiary, Qt::Key_S, Qt::ControlModifier);
-        ASSERT_EQ(storedToday(), kSaved);
-        QTest::keyClicks(main->txtDiary, kTyped);
-    }
-
-    // The program's own loop, as its main() runs it, to its end.
-    void runToTheEnd()
-    {
-        std::cout << kReady << std::endl;
-        EXPECT_EQ(QApplication::exec(), 0);
-        EXPECT_EQ(ui::loadedInstance<frmContainer>(), nullptr) << "the main window is gone";
-        EXPECT_TRUE(ui::LoadedForms().empty());
-        EXPECT_FALSE(gDBC) << "the globals were released";
-        bool backup = false;
-        for (const auto& started : hook.started)
-            backup = backup || (started.program.endsWith(QLatin1String("/backup")) &&
-                                started.arguments == QStringList{QStringLiteral("AUTO")});
-        EXPECT_TRUE(backup) << "the automatic backup started";
-        EXPECT_TRUE(hook.messages.empty()) << lastMessages().toStdString();
-    }
-};
 
 TEST_F(ProgramEndCopy, PrintsThenExits)
 {
@@ -157,8 +52,13 @@ TEST_F(ProgramEndCopy, PrintsThenExits)
 
 TEST_F(ProgramEndCopy, WaitsForTheDesktopToEndIt)
 {
+    // The session manager asks for the texts, then quits the program.
     if (!qEnvironmentVariableIsEmpty(kBySession))
-        QTimer::singleShot(0, [] { QGuiApplicationPrivate::instance()->commitData(); });
+        QTimer::singleShot(0, [] {
+            QGuiApplicationPrivate::instance()->commitData();
+            QEvent quit(QEvent::Quit);
+            QCoreApplication::sendEvent(qApp, &quit);
+        });
     runToTheEnd();
 }
 

@@ -1,0 +1,207 @@
+// The desktop ending the program the ways a shutdown, a log-out, a closed
+// terminal or a lost display do it: signals one after another or at once,
+// a signal the program was started with ignored, the session manager's
+// save request with or without the quit that follows, and the display
+// server going away. Each in a running copy, with the text typed in it.
+#include "support/ProgramEndFixture.h"
+
+#include <QEventLoop>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+#include <QtGui/private/qguiapplication_p.h>
+#include <chrono>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const QString kMore = QStringLiteral(" Typed after the first log-out was cancelled.");
+
+// The session manager asks for the texts before a log-out that another
+// program then cancels: nothing quits, the text is stored. At the next
+// log-out the quit follows.
+TEST_F(ProgramEndCopy, SavesForASessionThenEndsAtItsQuit)
+{
+    QTimer::singleShot(0, main, [this] {
+        QGuiApplicationPrivate::instance()->commitData();
+        EXPECT_EQ(storedToday(), kSaved + kTyped) << "saved at the session manager's request";
+        QTimer::singleShot(0, main, [this] {
+            ASSERT_EQ(ui::loadedInstance<frmContainer>(), main) << "a cancelled log-out leaves the program running";
+            EXPECT_FALSE(main->EndingForDesktop());
+            main->txtDiary->setFocus();
+            QTest::keyClicks(main->txtDiary, kMore);
+            QGuiApplicationPrivate::instance()->commitData();
+            QEvent quit(QEvent::Quit);
+            QCoreApplication::sendEvent(qApp, &quit);
+        });
+    });
+    runToTheEnd();
+}
+
+TEST_F(ProgramEnd, TheSessionManagersSaveDoesNotQuitButItsQuitEnds)
+{
+    QProcess child;
+    start(child, QStringLiteral("ProgramEndCopy.SavesForASessionThenEndsAtItsQuit"));
+    const ChildCopy::Run ended = waitForEnd(child, QString());
+    EXPECT_TRUE(ended.Passed()) << ended.output.toStdString();
+    EXPECT_EQ(storedToday(), kSaved + kTyped + kMore);
+    EXPECT_NE(storedWidth(), kUnwrittenWidth) << "the log-out was written";
+}
+
+// Signals sent one after another: each with the pause before it.
+struct Sent {
+    int number;
+    int pauseMs;
+};
+
+struct Together {
+    const char* name;
+    std::vector<Sent> sent;
+};
+
+const Together kTogether[] = {
+    {"TermThenHupAtOnce", {{SIGTERM, 0}, {SIGHUP, 0}}},
+    {"HupThenTermAtOnce", {{SIGHUP, 0}, {SIGTERM, 0}}},
+    {"TermTwice", {{SIGTERM, 0}, {SIGTERM, 200}}},
+    {"TermThenHupWhileItEnds", {{SIGTERM, 0}, {SIGHUP, 100}, {SIGTERM, 300}}},
+    {"InterruptThenTerm", {{SIGINT, 0}, {SIGTERM, 200}}},
+};
+
+class SignalsTogether : public ProgramEnd, public testing::WithParamInterface<Together> {};
+
+// One end, whatever signals follow it: the day typed is stored, the log-out
+// written, status 0.
+TEST_P(SignalsTogether, EndOnceAndKeepTheTypedDay)
+{
+    QProcess child;
+    start(child, QStringLiteral("ProgramEndCopy.WaitsForTheDesktopToEndIt"));
+    QString output;
+    ASSERT_TRUE(waitUntilTyped(child, output)) << output.toStdString();
+    const auto pid = static_cast<pid_t>(child.processId());
+    for (const Sent& s : GetParam().sent) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(s.pauseMs));
+        ::kill(pid, s.number);
+    }
+    const ChildCopy::Run ended = waitForEnd(child, output);
+    EXPECT_TRUE(ended.Passed()) << ended.output.toStdString();
+    EXPECT_EQ(storedToday(), kSaved + kTyped);
+    EXPECT_NE(storedWidth(), kUnwrittenWidth) << "the log-out was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalsTogether, testing::ValuesIn(kTogether),
+                         [](const testing::TestParamInfo<Together>& info) { return std::string(info.param.name); });
+
+// Ctrl+C pressed twice ends the program at once at the second: the day
+// holds the old text or the new, never anything else, and the database is
+// sound.
+TEST_F(ProgramEnd, ASecondCtrlCEndsAtOnceLeavingTheOldOrTheNewText)
+{
+    for (const int pauseUs : {0, 1000, 20000, 200000}) {
+        SCOPED_TRACE(testing::Message() << pauseUs << " us between the two");
+        database().execute(QStringLiteral("DELETE FROM \"%1\"").arg(dailyTable()));
+        QProcess child;
+        start(child, QStringLiteral("ProgramEndCopy.WaitsForTheDesktopToEndIt"));
+        QString output;
+        ASSERT_TRUE(waitUntilTyped(child, output)) << output.toStdString();
+        const auto pid = static_cast<pid_t>(child.processId());
+        ::kill(pid, SIGINT);
+        std::this_thread::sleep_for(std::chrono::microseconds(pauseUs));
+        ::kill(pid, SIGINT);
+        const ChildCopy::Run ended = waitForEnd(child, output);
+        ASSERT_TRUE(ended.finished);
+        // Either the end was done before the second, or the second ended it.
+        EXPECT_TRUE(ended.Passed() || (ended.crashed && ended.exitCode == SIGINT)) << ended.output.toStdString();
+        const QString stored = storedToday();
+        EXPECT_TRUE(stored == kSaved || stored == kSaved + kTyped) << stored.toStdString();
+        EXPECT_EQ(integrity(), QStringLiteral("ok"));
+    }
+}
+
+// Started with SIGHUP ignored (nohup), the program keeps running when its
+// terminal closes; SIGTERM still ends it, saving.
+TEST_F(ProgramEnd, ASignalIgnoredAtStartStaysIgnored)
+{
+    QProcess child;
+    start(child, QStringLiteral("ProgramEndCopy.WaitsForTheDesktopToEndIt"), {}, [] { ::signal(SIGHUP, SIG_IGN); });
+    QString output;
+    ASSERT_TRUE(waitUntilTyped(child, output)) << output.toStdString();
+    const auto pid = static_cast<pid_t>(child.processId());
+    ::kill(pid, SIGHUP);
+    EXPECT_FALSE(child.waitForFinished(3000)) << "the hang-up ended it";
+    ::kill(pid, SIGTERM);
+    const ChildCopy::Run ended = waitForEnd(child, output);
+    EXPECT_TRUE(ended.Passed()) << ended.output.toStdString();
+    EXPECT_EQ(storedToday(), kSaved + kTyped);
+}
+
+// A display server of the test's own, on a free display number.
+class OwnDisplay {
+public:
+    OwnDisplay()
+    {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        server_.setProgram(QStringLiteral("Xvfb"));
+        server_.setArguments({QStringLiteral("-displayfd"), QString::number(fds[1]), QStringLiteral("-nolisten"),
+                              QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                              QStringLiteral("1280x1024x24")});
+        const int writeEnd = fds[1];
+        server_.setChildProcessModifier([writeEnd] { ::fcntl(writeEnd, F_SETFD, 0); });
+        server_.start();
+        ::close(fds[1]);
+        if (server_.waitForStarted()) {
+            QFile read;
+            if (read.open(fds[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+                const QByteArray line = read.readLine().trimmed();
+                if (!line.isEmpty()) display_ = QStringLiteral(":") + QString::fromLatin1(line);
+                return;
+            }
+        }
+        ::close(fds[0]);
+    }
+    ~OwnDisplay() { End(); }
+
+    // ":N"; empty when no server could start.
+    QString Name() const { return display_; }
+    void End()
+    {
+        if (server_.state() == QProcess::NotRunning) return;
+        server_.terminate();
+        if (!server_.waitForFinished(30000)) server_.kill();
+        server_.waitForFinished(30000);
+    }
+
+private:
+    QProcess server_;
+    QString display_;
+};
+
+// The display server ends under the program (a log-out from a desktop
+// without a session manager, a server that died): the day typed is stored,
+// and the program ends without a crash.
+TEST_F(ProgramEnd, TheDisplayGoingAwaySavesTheTypedDayWithoutACrash)
+{
+    OwnDisplay display;
+    if (display.Name().isEmpty()) GTEST_SKIP() << "no Xvfb to give the running copy a display of its own";
+    QProcess child;
+    start(child, QStringLiteral("ProgramEndCopy.WaitsForTheDesktopToEndIt"),
+          {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}, {QStringLiteral("DISPLAY"), display.Name()}});
+    QString output;
+    ASSERT_TRUE(waitUntilTyped(child, output)) << output.toStdString();
+    display.End();
+    const ChildCopy::Run ended = waitForEnd(child, output);
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_FALSE(ended.crashed) << ended.output.toStdString();
+    // The toolkit ends the program with status 1 when its display is gone.
+    EXPECT_EQ(ended.exitCode, 1) << ended.output.toStdString();
+    EXPECT_FALSE(ended.output.contains(QStringLiteral("Sanitizer"))) << ended.output.toStdString();
+    EXPECT_FALSE(ended.output.contains(QStringLiteral("runtime error"))) << ended.output.toStdString();
+    EXPECT_EQ(storedToday(), kSaved + kTyped);
+    // Without a window manager the window may come up maximized: the log-out
+    // then writes that state instead of the width.
+    const long state = database().scalar(QStringLiteral("SELECT WindowState FROM PROG_INFO")).toLong();
+    EXPECT_TRUE(storedWidth() != kUnwrittenWidth || state != 0) << "the log-out was written" << ended.output.toStdString();
+}
+
+} // namespace
