@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(EveryEditor, SecondCopyRemovedRowTest, testing::ValuesI
 // A day or a list the other copy moved to the recycle bin while it was open
 // here: what was typed here brings it back out of the bin, with the text, and
 // the user is told; a text only shown here leaves it in the bin.
-class SecondCopyBinnedRowTest : public SecondCopy, public testing::WithParamInterface<Editor> {
+class SecondCopyBinned : public SecondCopy {
 protected:
     void binInSecondCopy(Editor editor)
     {
@@ -123,6 +123,9 @@ protected:
             .asText();
     }
 };
+
+class SecondCopyBinnedRowTest : public SecondCopyBinned, public testing::WithParamInterface<Editor> {};
+class SecondCopyBinnedDayTest : public SecondCopyBinned {};
 
 TEST_P(SecondCopyBinnedRowTest, TextTypedHereBringsItBackOutOfTheBinAndSaysSo)
 {
@@ -150,8 +153,9 @@ TEST_P(SecondCopyBinnedRowTest, TextTypedHereBringsItBackOutOfTheBinAndSaysSo)
     EXPECT_EQ(stored(editor), QStringList{QStringLiteral("Stored A-one again")});
     EXPECT_EQ(binState(editor), QStringLiteral("0|"));
     EXPECT_TRUE(recoveryFiles().isEmpty());
-    if (editor == Editor::DailyDiary)
+    if (editor == Editor::DailyDiary) {
         EXPECT_EQ(rows(daily), QStringList{QStringLiteral("2026-12-10|Stored A-one again|")});
+    }
 }
 
 TEST_P(SecondCopyBinnedRowTest, ATextOnlyShownHereStaysInTheBin)
@@ -169,6 +173,28 @@ TEST_P(SecondCopyBinnedRowTest, ATextOnlyShownHereStaysInTheBin)
     EXPECT_TRUE(hook_.messages.empty()) << hook_.messages.front().prompt.toStdString();
     EXPECT_EQ(binState(editor), binned);
     EXPECT_EQ(stored(editor), QStringList{QStringLiteral("Stored")});
+}
+
+// A day the other copy moved to the recycle bin and then began again for the
+// same date: a day is its date, so the day here meets the new row as a row
+// changed by the other copy (the user keeps one text, the other goes to a
+// recovery file), and the binned row stays in the bin.
+TEST_F(SecondCopyBinnedDayTest, ADayBegunAgainForTheDateIsMetInsteadOfTheBinnedOne)
+{
+    seed(Editor::DailyDiary);
+    openAndType(Editor::DailyDiary, QStringLiteral(" A-one"));
+    binInSecondCopy(Editor::DailyDiary);
+    addDay(daily, kToday, QStringLiteral("B-one"));
+    hook_.messages.clear();
+    hook_.answers.push_back(ui::vbYes);
+
+    pressCtrlS();
+    ASSERT_EQ(hook_.messages.size(), 1u) << "one question";
+    EXPECT_TRUE(hook_.messages[0].prompt.contains(QStringLiteral("changed by another copy of Quillory")))
+        << hook_.messages[0].prompt.toStdString();
+    EXPECT_EQ(rows(daily), (QStringList{QStringLiteral("2026-12-10|Stored|bin"),
+                                        QStringLiteral("2026-12-10|Stored A-one|")}));
+    EXPECT_TRUE(recovered().contains(QStringLiteral("B-one"))) << recovered().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(BinnedRows, SecondCopyBinnedRowTest, testing::Values(Editor::DailyDiary, Editor::Lists),
