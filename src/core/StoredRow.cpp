@@ -30,18 +30,15 @@ QByteArray written(const db::Value& value)
     return rtf::Writer(document).write();
 }
 
-// Tells the user that a row the other copy had moved to the recycle bin is
-// back out of it with what was changed here; nobody is told while nobody is
-// there to read it (the idle lock's save).
-void tellTakenOutOfBin(const QString& what)
+} // namespace
+
+void StoredRow::TellTakenOutOfBin(const QString& what)
 {
     if (SaveConflict::Unattended::Active()) return;
     ui::MsgBox(what + QStringLiteral(" was moved to the recycle bin by another copy of Quillory after you opened it "
                                      "here.\n\nYour changes are saved, and it is back out of the recycle bin."),
                ui::vbOKOnly | ui::vbInformation, QStringLiteral("Changed by another copy"));
 }
-
-} // namespace
 
 bool StoredRow::SameRichText(const db::Value& a, const db::Value& b)
 {
@@ -215,7 +212,7 @@ StoredRow::Saved StoredRow::Save(db::Database& database, const Values& given, co
                 transaction.commit();
                 read_ = mine;
                 // Told once the write lock is given back.
-                if (outOfBin) tellTakenOutOfBin(what);
+                if (outOfBin) TellTakenOutOfBin(what);
                 return Saved::Written;
             }
             // Nothing is written; the other copy is not kept waiting while

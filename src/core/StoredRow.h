@@ -86,6 +86,13 @@ public:
     // open, and tells the user why, on anything but Written or Unchanged.
     Saved Save(db::Database& database, const Values& mine, const QString& what, const Values& always = {});
 
+    // Tells the user that the row `what` names ("The list \"Shopping\""),
+    // which another copy had moved to the recycle bin, is back out of it with
+    // what was changed here; nobody is told while nobody is there to read it
+    // (the idle lock's save). Every editor that takes a row out of the bin
+    // on a save tells it so, once its write lock is given back.
+    static void TellTakenOutOfBin(const QString& what);
+
 private:
     StoredRow(const Table& table, qint64 key, qint64 owner) : table_(table), key_(key), owner_(owner) {}
     using Row = std::vector<db::Value>; // by field, in the table's order

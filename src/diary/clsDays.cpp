@@ -230,14 +230,17 @@ clsDays::Step clsDays::WriteDay(const clsDay& day, const Plan& plan, bool empty,
         db::Database& base = ConnectedDatabase();
         const QString table = TableOf(day.DiaryID());
         db::Transaction step(base);
-        const QString select = QStringLiteral("SELECT DayID, CleanText, %1 FROM %2 WHERE ").arg(VersionColumns(), table);
+        const QString select =
+            QStringLiteral("SELECT DayID, CleanText, PendingDelete, %1 FROM %2 WHERE ").arg(VersionColumns(), table);
         auto row = base.openRecordset(select + QStringLiteral("DayID = ?"), db::RecordsetKind::Snapshot,
                                       {day.DayID()});
         long dayID = day.DayID();
-        if (row->IsEOF()) {
-            // Another copy of the program removed the day's row. A day is its
-            // date: a row that copy has made for the date since is the day's
-            // row now, changed by the other copy.
+        const bool binned = !row->IsEOF() && row->Fields(QStringLiteral("PendingDelete")).toBool();
+        if (row->IsEOF() || binned) {
+            // Another copy of the program removed the day's row, or moved it
+            // to the recycle bin. A day is its date: a row that copy has made
+            // for the date since is the day's row now, changed by the other
+            // copy.
             auto dated = base.openRecordset(select + QStringLiteral("DateVal = ? AND PendingDelete = 0 "
                                                                     "ORDER BY DayID LIMIT 1"),
                                             db::RecordsetKind::Snapshot, {storedDate(day.JournalDate())});
@@ -247,6 +250,9 @@ clsDays::Step clsDays::WriteDay(const clsDay& day, const Plan& plan, bool empty,
                 row = std::move(dated);
             }
         }
+        // The day's own row, in the recycle bin: what was changed here brings
+        // it back out (the user is told once the save has ended).
+        const bool inBin = !row->IsEOF() && row->Fields(QStringLiteral("PendingDelete")).toBool();
         // No row has the date: what was typed here is stored in a row of its
         // own again; nothing else needs one.
         const bool gone = row->IsEOF();
@@ -312,6 +318,10 @@ clsDays::Step clsDays::WriteDay(const clsDay& day, const Plan& plan, bool empty,
                                   QStringLiteral(", ?").repeated(static_cast<int>(columns.size()) - 1)),
                          values);
         } else {
+            if (inBin) {
+                columns << QStringLiteral("PendingDelete") << QStringLiteral("DateDelete");
+                values.insert(values.end(), {0, db::Value()});
+            }
             values.push_back(dayID);
             base.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE DayID = ?")
                              .arg(table, columns.join(QStringLiteral(" = ?, "))),
@@ -324,6 +334,7 @@ clsDays::Step clsDays::WriteDay(const clsDay& day, const Plan& plan, bool empty,
         done.writtenFields = ReadOf(*row);
         step.commit();
         done.outcome = Outcome::Written;
+        done.outOfBin = inBin;
         return done;
     } catch (const std::exception& e) {
         const ErrorInfo error = ErrorInfo::from(e);
@@ -438,12 +449,7 @@ clsDays::Outcome clsDays::Reconcile(clsDay& day, StoredDay stored, const Plan& p
         // Asked only where both copies changed the same part of the day.
         const bool met = TakeChangedThere(day, stored);
         empty = plan.removing && IsEmptyDay(day);
-        QString what = QStringLiteral("The entry of %1").arg(os::longDate(DayDates::dateOf(day.JournalDate())));
-        try {
-            if (gDiaryMgr) what += QStringLiteral(" in ") + gDiaryMgr->TranslateDiaryFriendlyName(day.DiaryID());
-        } catch (...) {
-        }
-        switch (met ? SaveConflict::Resolve(what, TextsOf(before), TextsOf(theirs)) : SaveConflict::Kept::Mine) {
+        switch (met ? SaveConflict::Resolve(WhatOf(day), TextsOf(before), TextsOf(theirs)) : SaveConflict::Kept::Mine) {
         case SaveConflict::Kept::Neither:
             lastError = kUpdateFailed;
             // The user was told; the day keeps its text, unsaved.
@@ -481,6 +487,7 @@ clsDays::Outcome clsDays::Reconcile(clsDay& day, StoredDay stored, const Plan& p
             return Outcome::Failed;
         }
         TellHeld();
+        if (again.outOfBin) StoredRow::TellTakenOutOfBin(WhatOf(day));
         if (again.dayID) Follow(day, *again.dayID);
         if (again.outcome == Outcome::Changed && again.stored) {
             stored = std::move(*again.stored);
@@ -489,6 +496,17 @@ clsDays::Outcome clsDays::Reconcile(clsDay& day, StoredDay stored, const Plan& p
         if (again.outcome == Outcome::Written) Written(day, again);
         return again.outcome;
     }
+}
+
+QString clsDays::WhatOf(const clsDay& day)
+{
+    QString what = QStringLiteral("The entry of %1").arg(os::longDate(DayDates::dateOf(day.JournalDate())));
+    try {
+        if (gDiaryMgr) what += QStringLiteral(" in ") + gDiaryMgr->TranslateDiaryFriendlyName(day.DiaryID());
+    } catch (...) {
+        // The date alone still tells the day.
+    }
+    return what;
 }
 
 void clsDays::Written(clsDay& day, const Step& step)
@@ -564,6 +582,8 @@ long clsDays::Save(const std::vector<DayPtr>& days, const Plan& plan)
 
     // Told once the write lock is given back.
     TellHeld();
+    for (size_t i = 0; i < days.size(); ++i)
+        if (steps[i].outOfBin) StoredRow::TellTakenOutOfBin(WhatOf(*days[i]));
 
     // The days another copy changed are settled with the user, outside the
     // save's transaction: the other copy is not kept waiting meanwhile.

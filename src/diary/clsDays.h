@@ -39,6 +39,9 @@ class Recordset;
 // A day's identity is its date: a day whose row the other copy removed is
 // written into the row it has made for the date since, if any, met as a row
 // the other copy changed; only a date without a row gets the day's row back.
+// A day whose row the other copy moved to the recycle bin is the same: a row
+// made for the date since is the day's row; else what was changed here
+// brings the binned row back out of the bin, and the user is told.
 class clsDays {
 public:
     using DayPtr = std::shared_ptr<clsDay>;
@@ -135,6 +138,9 @@ private:
         std::optional<StoredDay> stored;
         // The row the other copy made for the date, which the day's row now is.
         std::optional<long> dayID;
+        // The day's row was in the recycle bin (the other copy put it there)
+        // and the write took it back out.
+        bool outOfBin = false;
     };
     // Writes or deletes one day inside the save's transaction, unless its row
     // changed since the day read it; a day not `changed` here is not
@@ -156,6 +162,9 @@ private:
     // Takes into the day, for a save over `stored`, the parts of it only the
     // other copy changed; true when a part was changed in both, differently.
     bool TakeChangedThere(clsDay& day, const StoredDay& stored);
+    // How the user's messages name the day ("The entry of Thursday,
+    // December 10, 2026 in Journal").
+    static QString WhatOf(const clsDay& day);
     // The day's row is now the one with `dayID`.
     static void Follow(clsDay& day, long dayID);
     // The day holds the row as stored, which the editor is to show again.

@@ -247,24 +247,53 @@ void frmTemplates::lvwTemplates_AfterLabelEdit(int& cancel, QString& newString)
     if (newString.isNull()) return;
     ui::ListItem* item = lvwTemplates->SelectedItem();
     if (!item || newString == item->Text()) return;
+    const QString id = IDOfKey(item->Key());
+    const QString shownName = item->Text();
+    const QString caption = QStringLiteral("TemplateCaption");
+    const QString what = QStringLiteral("The template \"%1\"").arg(shownName);
+    // The other copy deleted the template: the list is read again.
+    bool reread = false;
+    const bool renamed = SaveOutcome::Closes(
+        {6, QStringLiteral("frmTemplates.lvwTemplates_AfterLabelEdit"),
+         QStringLiteral("The template was not renamed; the list shows the name it has: ")},
+        [&] {
+            // Renamed from the name the list shows: a name another running
+            // copy of the program gave it since is not written over unasked.
+            std::optional<StoredRow> row = StoredRow::Open(database(), StoredTemplate(), id.toLongLong(), accountID());
+            if (!row) {
+                // Another copy deleted it. The template open in the editor is
+                // stored again under the new name, with the text it was opened
+                // or last saved with (what was typed since stays to be saved);
+                // any other is gone with its text, and leaves the list.
+                if (id != openID_ || !open_) {
+                    reread = true;
+                    throw NumberedError(3021, QStringLiteral("%1 was deleted by another copy of Quillory, so it "
+                                                             "could not be renamed.")
+                                                  .arg(what));
+                }
+                open_->Seen(caption, shownName);
+                const StoredRow::Saved saved = open_->Save(database(), {{caption, newString}}, what);
+                // Under a new key: the list is read again.
+                openID_ = QString::number(open_->Key());
+                reread = true;
+                return saved;
+            }
+            row->Seen(caption, shownName);
+            const StoredRow::Saved saved = row->Save(database(), {{caption, newString}}, what);
+            // The list shows the name kept: the other copy's where the user chose it.
+            if (saved != StoredRow::Saved::NotSaved) newString = row->Stored(caption).asText();
+            return saved;
+        });
+    if (renamed && !reread) return;
+    // The list keeps the name stored: the rename failed, or the list is read
+    // again with the template as it is stored now.
+    cancel = 1;
+    if (!reread) return;
+    LoadTemplateNames();
+    if (openID_.isEmpty()) return;
     try {
-        // Renamed from the name the list shows: a name another running copy
-        // of the program gave it since is not written over unasked.
-        const QString caption = QStringLiteral("TemplateCaption");
-        std::optional<StoredRow> row =
-            StoredRow::Open(database(), StoredTemplate(), IDOfKey(item->Key()).toLongLong(), accountID());
-        if (!row) return;
-        row->Seen(caption, item->Text());
-        const StoredRow::Saved saved =
-            row->Save(database(), {{caption, newString}}, QStringLiteral("The template \"%1\"").arg(item->Text()));
-        if (saved == StoredRow::Saved::NotSaved) {
-            cancel = 1;
-            return;
-        }
-        // The list shows the name kept: the other copy's where the user chose it.
-        newString = row->Stored(caption).asText();
+        lvwTemplates->SetSelectedItem(lvwTemplates->ListItems().Item(kKeyPrefix + openID_));
     } catch (const std::exception& e) {
-        cancel = 1;
-        shown(6, "frmTemplates.lvwTemplates_AfterLabelEdit", e);
+        logged("frmTemplates.lvwTemplates_AfterLabelEdit", e);
     }
 }

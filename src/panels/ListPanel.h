@@ -182,9 +182,11 @@ public:
     // A date field of the current row as a list cell: its short date, empty
     // when Null.
     static QString ShortDateCell(const db::Recordset& rows, const QString& field);
-    // One new row made of the data (see DataToText and NewRow).
+    // One new row made of the data (see DataToText and NewRow). A row that
+    // cannot be stored is told (SaveOutcome), and the list shows none.
     void DoNewFromCopyDrop(const ClipboardItems& data);
-    // Duplicates the account's own rows of these keys.
+    // Duplicates the account's own rows of these keys, all or none; rows
+    // that cannot be stored are told (SaveOutcome), and the list shows none.
     void PasteNewItems(const QStringList& keys);
     // Moves the selected rows to the recycle bin after confirmation.
     void DoDelete();
@@ -286,6 +288,9 @@ protected:
     void RefillList() { CreateIcons(); }
 
 private:
+    // What the user reads before the failure when a paste or a drop added
+    // nothing.
+    static QString NotAddedLead();
     void SetupListView();
     void SetupViews();
     void CreateIcons();

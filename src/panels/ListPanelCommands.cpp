@@ -20,6 +20,7 @@
 #include "exchange/clsPrint.h"
 #include "mainwindow/frmContainer.h"
 #include "panels/clsRecycleBin.h"
+#include "platform/db/Database.h"
 #include "platform/db/Identifier.h"
 #include "platform/db/Recordset.h"
 #include "platform/os/Clock.h"
@@ -33,6 +34,7 @@
 
 namespace {
 
+constexpr long kAddFailed = 4;
 constexpr long kAniMoveToBin = 162;
 constexpr long kDeleteFailed = 7;
 // Keys bound in one statement of a paste, well under the engine's limit.
@@ -156,15 +158,17 @@ void ListPanel::MoveSelectedToBin()
 
 void ListPanel::PasteNewItems(const QStringList& keys)
 {
-    Logged("PasteNewItems", [&] {
-        if (desc_.pasteColumns.isEmpty() || !gDBC || !gUserOptions) return;
-        std::vector<qint64> ids;
-        for (const QString& key : keys) {
-            bool ok = false;
-            const qint64 id = key.trimmed().toLongLong(&ok);
-            if (ok) ids.push_back(id);
-        }
-        if (ids.empty()) return;
+    if (desc_.pasteColumns.isEmpty() || !gDBC || !gUserOptions) return;
+    std::vector<qint64> ids;
+    for (const QString& key : keys) {
+        bool ok = false;
+        const qint64 id = key.trimmed().toLongLong(&ok);
+        if (ok) ids.push_back(id);
+    }
+    if (ids.empty()) return;
+    // Every copied row or none: the user is told when they cannot be
+    // stored, and the list shows no new item.
+    SaveOutcome::Closes(SaveReport(kAddFailed, "PasteNewItems", NotAddedLead()), [&] {
         QStringList columns;
         for (const QString& column : desc_.pasteColumns) columns << db::quoteIdentifier(column);
         const QString list = columns.join(QStringLiteral(", "));
@@ -172,6 +176,8 @@ void ListPanel::PasteNewItems(const QStringList& keys)
         const QString key = db::quoteIdentifier(desc_.keyColumn);
         const QString owner = db::quoteIdentifier(desc_.ownerColumn);
         const qint64 user = gUserOptions->UserID();
+        db::Database& database = ConnectedDatabase();
+        db::Transaction transaction(database, db::Transaction::Lock::Immediate);
         for (size_t from = 0; from < ids.size(); from += kKeysPerStatement) {
             const size_t to = std::min(ids.size(), from + kKeysPerStatement);
             db::Params params(to - from + 1, db::Value(user));
@@ -180,11 +186,13 @@ void ListPanel::PasteNewItems(const QStringList& keys)
                 params[i - from + 1] = db::Value(static_cast<long long>(ids[i]));
                 marks << QStringLiteral("?");
             }
-            gDBC->ExecuteActionQuery(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %1 WHERE %3 = ? AND %4 IN (%5) "
-                                                    "ORDER BY %4")
-                                         .arg(table, list, owner, key, marks.join(QStringLiteral(", "))),
-                                     params);
+            database.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %1 WHERE %3 = ? AND %4 IN (%5) "
+                                            "ORDER BY %4")
+                                 .arg(table, list, owner, key, marks.join(QStringLiteral(", "))),
+                             params);
         }
+        transaction.commit();
+        return StoredRow::Saved::Written;
     });
     GetData();
 }

@@ -1,9 +1,16 @@
 // The list panels' date cells, and new items made of copied or dropped data.
 #include "panels/ListPanel.h"
 
+#include "core/ErrorSteps.h"
 #include "core/modDeclarationsText.h"
 #include "platform/db/Recordset.h"
 #include "platform/os/DateText.h"
+
+namespace {
+
+constexpr long kAddFailed = 4;
+
+} // namespace
 
 QString ListPanel::DataToText(const ClipboardItems& data)
 {
@@ -30,19 +37,32 @@ QString ListPanel::ShortDateCell(const db::Recordset& rows, const QString& field
 
 void ListPanel::DoNewFromCopyDrop(const ClipboardItems& data)
 {
+    if (!rows_) return;
     bool added = false;
-    Logged("DoNewFromCopyDrop", [&] {
-        if (!rows_) return;
+    // What was pasted or dropped is still where it came from when the row
+    // cannot be stored: the user is told, and the list shows no new item.
+    SaveOutcome::Closes(SaveReport(kAddFailed, "DoNewFromCopyDrop", NotAddedLead()), [&] {
         const QString text = DataToText(data);
-        rows_->AddNew();
-        if (!NewRow(*rows_, text)) {
-            rows_->CancelUpdate();
-            return;
+        try {
+            rows_->AddNew();
+            if (!NewRow(*rows_, text)) {
+                rows_->CancelUpdate();
+                return StoredRow::Saved::Unchanged;
+            }
+            rows_->Update();
+        } catch (...) {
+            ErrorSteps::Quietly([this] { rows_->CancelUpdate(); });
+            throw;
         }
-        rows_->Update();
         added = true;
+        return StoredRow::Saved::Written;
     });
     if (added) GetData();
+}
+
+QString ListPanel::NotAddedLead()
+{
+    return QStringLiteral("No item was added; what was pasted or dropped is still where it came from: ");
 }
 
 ListPanelDescription DescribeListPanel(const QString& className, const QString& table, const QString& keyColumn,

@@ -266,14 +266,20 @@ bool clsLists::Save()
         db::Database& database = ConnectedDatabase();
         SaveConflict::StoredText theirs;
         bool gone = false;
+        // The other copy moved the list to the recycle bin: the write brings
+        // it back out.
+        bool binned = false;
+        bool outOfBin = false;
+        const QString what = QStringLiteral("The list \"%1\"").arg(caption);
         const SaveConflict::Saved saved = SaveConflict::SaveOneRow(
-            database, shownVersion_, shown_.Changed(*rtfEdit, editBot_->IsDirty()),
-            QStringLiteral("The list \"%1\"").arg(caption), QStringLiteral("Lists"), rtf,
+            database, shownVersion_, shown_.Changed(*rtfEdit, editBot_->IsDirty()), what, QStringLiteral("Lists"), rtf,
             [&]() -> std::optional<SaveConflict::StoredText> {
-                auto row = database.openRecordset(QStringLiteral("SELECT Entry, BackColor FROM LISTS WHERE EntryID = ?"),
-                                                  db::RecordsetKind::Snapshot, {shownKey_.toLongLong()});
+                auto row = database.openRecordset(
+                    QStringLiteral("SELECT Entry, BackColor, PendingDelete FROM LISTS WHERE EntryID = ?"),
+                    db::RecordsetKind::Snapshot, {shownKey_.toLongLong()});
                 gone = row->IsEOF();
                 if (gone) return std::nullopt;
+                binned = row->Fields(QStringLiteral("PendingDelete")).toBool();
                 return ListText(*row);
             },
             [&] {
@@ -300,11 +306,18 @@ bool clsLists::Save()
                     if (rows.Fields(QStringLiteral("DateCreated")).isNull())
                         rows.Fields(QStringLiteral("DateCreated")) = now();
                     rows.Fields(QStringLiteral("DateUpdated")) = now();
+                    if (binned) {
+                        rows.Fields(QStringLiteral("PendingDelete")) = false;
+                        rows.Fields(QStringLiteral("DateDelete")) = db::Value();
+                    }
                 });
+                outOfBin = binned;
                 return StoredVersion::Of({rtf, back});
             },
             &theirs);
         if (saved == SaveConflict::Saved::NotSaved) return false;
+        // Told once the write lock is given back.
+        if (outOfBin) StoredRow::TellTakenOutOfBin(what);
         if (saved == SaveConflict::Saved::KeptTheirs) {
             // The editor shows the list the other copy saved, as stored.
             const QString text = theirs.rtf;

@@ -134,15 +134,34 @@ void frmOptions::lblColors_MouseDown()
     frmContainer::LatchFreshenIfLoaded();
     MarkDirty();
     ui::setScreenPointer(ui::Pointer::Hourglass);
-    step([this] {
+    const qint32 before = swatchColor_;
+    bool changed = false;
+    step([&] {
         const std::optional<qint32> chosen =
             ui::hook().colorDialog(swatchColor_, QStringLiteral("Default Background Color for Editor"));
         if (!chosen) return;
         SetSwatchColor(*chosen);
         need(gUserOptions).DefaultBackColor(*chosen);
+        changed = true;
     });
-    // Chosen is confirmed: stored at once (Cancel keeps it).
-    StoredOptions::StoreLogged("frmOptions.lblColors_MouseDown");
+    // Chosen is confirmed: stored at once (Cancel keeps it). A colour that
+    // cannot be stored is not kept: the swatch and the option show the
+    // colour stored, and the user is told.
+    if (changed) {
+        try {
+            StoredOptions::Store(ConnectedDatabase());
+        } catch (const std::exception& e) {
+            ErrorSteps::Quietly([&] {
+                need(gUserOptions).DefaultBackColor(before);
+                SetSwatchColor(before);
+            });
+            ui::setScreenPointer(ui::Pointer::Default);
+            SaveOutcome::Tell({0, QStringLiteral("frmOptions.lblColors_MouseDown"),
+                               QStringLiteral("The background colour was not changed: choose it again to try "
+                                              "again.")},
+                              ErrorInfo::from(e));
+        }
+    }
     ui::setScreenPointer(ui::Pointer::Default);
 }
 

@@ -76,6 +76,15 @@ TEST_F(SecondCopyChild, RemovesTheText)
     EXPECT_TRUE(stored(editor).isEmpty());
 }
 
+// Moves the editor's rows to the recycle bin, as deleting the text does.
+TEST_F(SecondCopyChild, BinsTheText)
+{
+    const auto editor = static_cast<Editor>(qEnvironmentVariableIntValue(kChildEditor));
+    database().execute(QStringLiteral("UPDATE %1 SET PendingDelete = 1, DateDelete = ?").arg(tableOf(editor)),
+                       {os::isoText(os::Clock::now())});
+    EXPECT_EQ(database().scalar(QStringLiteral("SELECT MIN(PendingDelete) FROM %1").arg(tableOf(editor))).toLong(), 1);
+}
+
 // Takes the database's write lock, as a save under way does, and keeps it
 // until the first copy releases it.
 TEST_F(SecondCopyChild, HoldsTheWriteLock)

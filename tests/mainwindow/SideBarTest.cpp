@@ -29,6 +29,7 @@
 #include "platform/ui/SideBarDrop.h"
 #include "platform/ui/Twips.h"
 #include "support/MainWindowFixture.h"
+#include "support/SideBarDrops.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -82,31 +83,16 @@ protected:
     QString diaryKey() const { return QStringLiteral("DIARY_") + QString::number(daily); }
     QString freeFormKey() const { return QStringLiteral("FF_") + QString::number(freeForm); }
 
-    // A point of the bar (twips) over what `matches` accepts.
-    template <class Match>
-    std::optional<QPointF> find(Match matches) const
-    {
-        for (int y = 1; y < bar->height(); y += 3)
-            for (int x = 4; x < bar->width(); x += 8) {
-                const double tx = ui::toTwips(x), ty = ui::toTwipsY(y);
-                if (matches(tx, ty)) return QPointF(tx, ty);
-            }
-        return std::nullopt;
-    }
     // Opens the item's group and finds the item.
     QPointF itemPoint(const QString& key)
     {
-        bar->SetCurrentGroup(bar->ItemGroup(key));
-        QApplication::processEvents();
-        const auto at = find([&](double x, double y) {
-            return bar->HitTest(x, y) == ui::SideBar::HitItem && bar->ItemAt(x, y).compare(key, Qt::CaseInsensitive) == 0;
-        });
+        const auto at = sideBarDrops::itemPoint(*bar, key);
         EXPECT_TRUE(at.has_value()) << key.toStdString();
         return at.value_or(QPointF());
     }
     QPointF headerPoint(int group)
     {
-        const auto at = find([&](double x, double y) {
+        const auto at = sideBarDrops::find(*bar, [&](double x, double y) {
             return bar->HitTest(x, y) == ui::SideBar::HitGroupHeader && bar->GroupAt(x, y) == group;
         });
         EXPECT_TRUE(at.has_value()) << group;
@@ -135,18 +121,7 @@ protected:
     }
     // Drags data from outside the bar over it to a point and drops it there,
     // as the desktop delivers a drag.
-    void dragAndDrop(const QPointF& at, const QMimeData& data)
-    {
-        const QPoint pixel(ui::twips(at.x()), ui::twipsY(at.y()));
-        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
-        QDragEnterEvent enter(pixel, actions, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(bar, &enter);
-        QDragMoveEvent move(pixel, actions, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(bar, &move);
-        QDropEvent drop(QPointF(pixel), actions, &data, Qt::LeftButton, Qt::NoModifier);
-        drop.setDropAction(move.isAccepted() ? move.dropAction() : Qt::CopyAction);
-        QApplication::sendEvent(bar, &drop);
-    }
+    void dragAndDrop(const QPointF& at, const QMimeData& data) { sideBarDrops::dragAndDrop(*bar, at, data); }
     // A drop of text whose drag began in `source`, a widget of this program.
     void dropOnBinFrom(const QPointF& at, QObject* source, const QMimeData& data)
     {
@@ -337,7 +312,8 @@ TEST_F(QuickBarTest, DragOverOffersCopyMoveOrNothingByTargetAndPanel)
     // Over the empty part of an open group: nothing.
     bar->SetCurrentGroup(4);
     QApplication::processEvents();
-    const auto empty = find([&](double x, double y) { return bar->HitTest(x, y) == ui::SideBar::HitNothing; });
+    const auto empty =
+        sideBarDrops::find(*bar, [&](double x, double y) { return bar->HitTest(x, y) == ui::SideBar::HitNothing; });
     ASSERT_TRUE(empty.has_value());
     EXPECT_EQ(dragOver(*empty), None);
 }

@@ -2,15 +2,20 @@
 // lock held by another connection past the wait (another copy's long write):
 // the save fails, the user's text stays on screen, in the dialog still open
 // (or shown again) or in the list, and the user is told that another copy
-// is writing; once the lock is let go, the same save stores it.
+// is writing; once the lock is let go, the same save stores it. The same for
+// the rows made by a paste or a drop (the list shows no new item), a
+// template's rename (the list keeps the stored name) and the options' back
+// colour (the swatch shows the colour stored).
 #include "accounts/SafeKey.h"
 #include "editor/clsTextStyles.h"
 #include "exchange/frmTemplates.h"
+#include "mainwindow/clsClipboard.h"
 #include "panels/frmContact.h"
 #include "panels/frmNewCustom.h"
 #include "panels/frmNewGoal.h"
 #include "panels/frmNewSafe.h"
 #include "panels/frmNotes.h"
+#include "periphery/frmOptions.h"
 #include "platform/os/Clock.h"
 #include "platform/rtf/Reader.h"
 #include "platform/ui/ListItem.h"
@@ -21,13 +26,16 @@
 #include "support/BarButtons.h"
 #include "support/DialogTyping.h"
 #include "support/RowEditorsFixture.h"
+#include "support/SideBarDrops.h"
 #include "support/WriteLockHeld.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTabBar>
 #include <QtTest>
@@ -39,6 +47,8 @@ namespace {
 const QString& kPassword = kRowEditorsPassword;
 // What the user types in each editor.
 const QString kTyped = QStringLiteral("Zed");
+// The back colour the user chooses in the options.
+const qint32 kChosenColor = ui::rgb(0x12, 0x34, 0x56);
 
 enum class Editor {
     NoteProperties,
@@ -54,6 +64,10 @@ enum class Editor {
     GoalStateFromTheBar,
     Template,
     RecycleBinRestore,
+    PasteNewNotes,    // a note copied and pasted in the list (Ctrl+C, Ctrl+V): a copy of it
+    DropOnNotes,      // a goal dragged onto the side bar's Sticky Notes: a note made of it
+    TemplateRename,   // F2 on a template in the Template Manager
+    OptionsBackColor, // the options' default back colour, stored as soon as it is chosen
 };
 
 struct Case {
@@ -75,6 +89,10 @@ const Case kEveryEditor[] = {
     {Editor::GoalStateFromTheBar, "GoalStateFromTheBar"},
     {Editor::Template, "Template"},
     {Editor::RecycleBinRestore, "RecycleBinRestore"},
+    {Editor::PasteNewNotes, "PasteNewNotes"},
+    {Editor::DropOnNotes, "DropOnNotes"},
+    {Editor::TemplateRename, "TemplateRename"},
+    {Editor::OptionsBackColor, "OptionsBackColor"},
 };
 
 // A dialog as the user works it.
@@ -97,6 +115,7 @@ protected:
     {
         lock_.reset();
         RowEditorsFixture::TearDown();
+        gClipboard.reset();
     }
     QString scalar(const QString& sql) { return database().scalar(sql, {user}).asText(); }
 
@@ -167,6 +186,13 @@ protected:
         case Editor::RecycleBinRestore:
             return scalar(QStringLiteral("SELECT group_concat(Caption || ':' || PendingDelete, '|') FROM NOTES "
                                          "WHERE UserID = ? AND Caption IN ('binned', 'kept')"));
+        case Editor::PasteNewNotes:
+        case Editor::DropOnNotes:
+            return scalar(QStringLiteral("SELECT COUNT(*) FROM NOTES WHERE UserID = ? AND PendingDelete = 0"));
+        case Editor::TemplateRename:
+            return scalar(QStringLiteral("SELECT TemplateCaption FROM TEMPLATES WHERE UserID = ?"));
+        case Editor::OptionsBackColor:
+            return scalar(QStringLiteral("SELECT DefaultBackColor FROM OPTIONS WHERE UserID = ?"));
         }
         return {};
     }
@@ -188,6 +214,10 @@ protected:
         case Editor::NewSafeEntry: return QStringLiteral("Bank|") + kTyped;
         case Editor::GoalStateFromTheBar: return QStringLiteral("3");
         case Editor::RecycleBinRestore: return QStringLiteral("binned:0|kept:1");
+        case Editor::PasteNewNotes:
+        case Editor::DropOnNotes: return QStringLiteral("2");
+        case Editor::TemplateRename: return QStringLiteral("Letter") + kTyped;
+        case Editor::OptionsBackColor: return QString::number(kChosenColor);
         }
         return {};
     }
@@ -199,7 +229,8 @@ protected:
         ui::ListView* view = nullptr;
         switch (editor) {
         case Editor::NoteProperties:
-        case Editor::NewNote: panel = 11, view = main->lvwNotes; break;
+        case Editor::NewNote:
+        case Editor::PasteNewNotes: panel = 11, view = main->lvwNotes; break;
         case Editor::ContactProperties:
         case Editor::NewContact:
         case Editor::NewContacts:
@@ -208,12 +239,15 @@ protected:
         case Editor::NewSafeEntry: panel = 4, view = main->lvwSafe; break;
         case Editor::GoalProperties:
         case Editor::NewGoal:
-        case Editor::GoalStateFromTheBar: panel = 3, view = main->lvUse; break;
+        case Editor::GoalStateFromTheBar:
+        case Editor::DropOnNotes: panel = 3, view = main->lvUse; break;
         case Editor::RecycleBinRestore:
             gRecycleBin->DisplayItems(true);
             panel = 10, view = main->lvwBin;
             break;
-        case Editor::Template: return;
+        case Editor::Template:
+        case Editor::TemplateRename:
+        case Editor::OptionsBackColor: return;
         }
         change(panel);
         view->SetView(ui::lvwReport);
@@ -352,8 +386,7 @@ protected:
                           [](ui::Form& f) { click(static_cast<frmTemplates&>(f).cmdAction[2]); },
                           [](ui::Form& f) { return static_cast<frmTemplates&>(f).rtfEdit->Text().trimmed(); },
                           [](ui::Form& f) { f.close(); }};
-        case Editor::GoalStateFromTheBar:
-        case Editor::RecycleBinRestore: break;
+        default: break;
         }
         return {};
     }
@@ -446,6 +479,105 @@ protected:
         return failed;
     }
 
+    // The user makes new rows of copied or dragged items while the lock is
+    // held; once that failed, the lock is let go and the user does it again.
+    Failed addFromElsewhere(Editor editor)
+    {
+        ui::ListView* notes = main->lvwNotes;
+        std::function<void()> add;
+        if (editor == Editor::PasteNewNotes) {
+            if (!gClipboard) gClipboard = std::make_unique<clsClipboard>();
+            clickFirstItem();
+            QTest::keyClick(pane(), Qt::Key_C, Qt::ControlModifier);
+            add = [this] { QTest::keyClick(pane(), Qt::Key_V, Qt::ControlModifier); };
+        } else {
+            // The goal is chosen in its list and dragged onto the side bar,
+            // laid out as the main window's start-up leaves it.
+            ui::SideBar& bar = *main->lstOutlookBar;
+            bar.resize(240, 600);
+            add = [this, &bar] {
+                showPanel(Editor::DropOnNotes);
+                clickFirstItem();
+                const std::unique_ptr<QMimeData> dragged(list_->DragData());
+                const std::optional<QPointF> at = sideBarDrops::itemPoint(bar, QStringLiteral("NOTES"));
+                ASSERT_TRUE(at.has_value());
+                sideBarDrops::dragAndDrop(bar, *at, *dragged);
+                ASSERT_EQ(gConductor->CurrentFunction(), 10) << "the drop shows the notes";
+            };
+        }
+        add();
+        Failed failed;
+        failed.open = true;
+        // The list shows what is stored: no new item.
+        failed.shown = QString::number(notes->ListItems().Count());
+        failed.stored = stored(editor);
+        failed.told = hook_.messages;
+        lock_->Release();
+        add();
+        EXPECT_EQ(notes->ListItems().Count(), 2);
+        return failed;
+    }
+
+    // The user renames the template with F2 while the lock is held; once that
+    // failed, the lock is let go and the user renames it again.
+    Failed renameTemplate()
+    {
+        Failed failed;
+        hook_.modalScripts[QStringLiteral("frmTemplates")] = [&](ui::Form& form) {
+            auto& manager = static_cast<frmTemplates&>(form);
+            activateDialog(manager);
+            list_ = manager.lvwTemplates;
+            const auto rename = [&] {
+                clickFirstItem();
+                QTest::keyClick(pane(), Qt::Key_F2);
+                auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                ASSERT_NE(box, nullptr) << "F2 edits the name";
+                QTest::keyClick(box, Qt::Key_End);
+                QTest::keyClicks(box, kTyped);
+                QTest::keyClick(box, Qt::Key_Return);
+                QCoreApplication::processEvents();
+            };
+            rename();
+            failed = {true, list_->ListItems().Item(1)->Text(), stored(Editor::TemplateRename), hook_.messages};
+            lock_->Release();
+            rename();
+            EXPECT_EQ(list_->ListItems().Item(1)->Text(), QStringLiteral("Letter") + kTyped);
+            manager.close();
+        };
+        ui::defaultInstance<frmTemplates>().Show(ui::vbModal);
+        hook_.modalScripts.erase(QStringLiteral("frmTemplates"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return failed;
+    }
+
+    // The user chooses a back colour in the options while the lock is held;
+    // once that failed, the lock is let go, the user chooses it again and
+    // leaves with Cancel (which keeps it).
+    Failed chooseBackColor()
+    {
+        Failed failed;
+        hook_.colorAnswers = {kChosenColor, kChosenColor};
+        hook_.modalScripts[QStringLiteral("frmOptions")] = [&](ui::Form& form) {
+            auto& options = static_cast<frmOptions&>(form);
+            activateDialog(options);
+            QTabBar* tabs = options.tbsOptions->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+            QTest::mousePress(options.lblColors, Qt::LeftButton);
+            // The swatch shows the colour in force, as its paint does.
+            EXPECT_EQ(options.lblColors->palette().color(QPalette::Window), ui::oleColor(options.SwatchColor()));
+            failed = {true, QString::number(options.SwatchColor()), stored(Editor::OptionsBackColor), hook_.messages};
+            lock_->Release();
+            QTest::mousePress(options.lblColors, Qt::LeftButton);
+            EXPECT_EQ(options.SwatchColor(), kChosenColor);
+            click(options.cmdCancel);
+        };
+        ui::defaultInstance<frmOptions>().Show(ui::vbModal);
+        hook_.modalScripts.erase(QStringLiteral("frmOptions"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(hook_.colorAnswers.empty());
+        return failed;
+    }
+
     std::optional<WriteLockHeld> lock_;
     ui::ListView* list_ = nullptr;
 };
@@ -456,11 +588,20 @@ TEST_P(SaveOutcomeTest, ABusyDatabaseKeepsTheTextOnScreenAndTellsWhy)
     seed();
     showPanel(editor);
     const QString before = stored(editor);
+    const qint32 colorBefore = static_cast<qint32>(gUserOptions->DefaultBackColor());
     hook_.messages.clear();
     lock_.emplace();
 
-    const bool inList = editor == Editor::GoalStateFromTheBar || editor == Editor::RecycleBinRestore;
-    const Failed failed = inList ? changeInList(editor) : editInDialog(editor);
+    Failed failed;
+    switch (editor) {
+    case Editor::GoalStateFromTheBar:
+    case Editor::RecycleBinRestore: failed = changeInList(editor); break;
+    case Editor::PasteNewNotes:
+    case Editor::DropOnNotes: failed = addFromElsewhere(editor); break;
+    case Editor::TemplateRename: failed = renameTemplate(); break;
+    case Editor::OptionsBackColor: failed = chooseBackColor(); break;
+    default: failed = editInDialog(editor); break;
+    }
 
     ASSERT_TRUE(failed.open) << "the dialog closed after the failed save, and what was typed is gone";
     QString shown = kTyped;
@@ -471,6 +612,12 @@ TEST_P(SaveOutcomeTest, ABusyDatabaseKeepsTheTextOnScreenAndTellsWhy)
         shown = QStringLiteral("not_started");
     else if (editor == Editor::RecycleBinRestore)
         shown = QStringLiteral("binned+ kept-");
+    else if (editor == Editor::PasteNewNotes || editor == Editor::DropOnNotes)
+        shown = QStringLiteral("1");
+    else if (editor == Editor::TemplateRename)
+        shown = QStringLiteral("Letter");
+    else if (editor == Editor::OptionsBackColor)
+        shown = QString::number(colorBefore);
     EXPECT_EQ(failed.shown, shown);
     EXPECT_EQ(failed.stored, before) << "nothing was written while the other connection wrote";
     ASSERT_EQ(failed.told.size(), 1u) << "the user is told once";

@@ -363,6 +363,93 @@ TEST_F(SecondCopyRowsChild, BinsTheRow)
     EXPECT_EQ(binState(kind, key).left(1), QStringLiteral("1"));
 }
 
+// Deletes the template in the Template Manager, as the user does.
+TEST_F(SecondCopyRowsChild, DeletesTheTemplate)
+{
+    const qint64 key = qEnvironmentVariable(kChildKey).toLongLong();
+    hook_.modalScripts[QStringLiteral("frmTemplates")] = [&](ui::Form& form) {
+        auto& manager = static_cast<frmTemplates&>(form);
+        QPointer<frmTemplates> guard(&manager);
+        activateDialog(manager);
+        QAbstractItemView* pane = manager.lvwTemplates->ActivePane();
+        QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, pane->visualRect(pane->model()->index(0, 0)).center());
+        hook_.answers.push_back(ui::vbYes);
+        QTest::mouseClick(manager.cmdAction[1], Qt::LeftButton);
+        if (guard && guard->IsLoaded()) guard->close();
+    };
+    ui::defaultInstance<frmTemplates>().Show(ui::vbModal);
+    ASSERT_EQ(hook_.messages.size(), 1u) << "the deletion is confirmed";
+    EXPECT_EQ(database().scalar(QStringLiteral("SELECT COUNT(*) FROM TEMPLATES WHERE TemplateID = ?"), {key}).toLong(),
+              0);
+}
+
+// A template the other copy deleted while the Template Manager showed it
+// here, renamed here with F2: the template open in the editor is stored
+// again under the new name, with its text; any other is gone with its text,
+// the user is told that it could not be renamed, and the list no longer
+// shows it.
+class SecondCopyTemplateRenameTest : public SecondCopyRows, public testing::WithParamInterface<bool> {};
+
+TEST_P(SecondCopyTemplateRenameTest, ARenameAfterTheOtherCopyDeletedItIsStoredOrTold)
+{
+    const bool opened = GetParam();
+    const qint64 key = seed(Kind::Templates);
+    QStringList shown;
+    hook_.modalScripts[QStringLiteral("frmTemplates")] = [&](ui::Form& form) {
+        auto& manager = static_cast<frmTemplates&>(form);
+        QPointer<frmTemplates> guard(&manager);
+        activateDialog(manager);
+        // Opened for editing with a double click, or only shown in the list.
+        if (opened) openItem(manager.lvwTemplates, QString());
+        const ChildCopy::Run run = ChildCopy::Start(QStringLiteral("SecondCopyRowsChild.DeletesTheTemplate"), folder_,
+                                                    {{QString::fromLatin1(kChildKey), QString::number(key)}});
+        ASSERT_TRUE(run.Passed()) << run.output.toStdString();
+        QAbstractItemView* pane = manager.lvwTemplates->ActivePane();
+        QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, pane->visualRect(pane->model()->index(0, 0)).center());
+        QTest::keyClick(pane, Qt::Key_F2);
+        auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(box, nullptr);
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClicks(box, QStringLiteral(" mine"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        for (int i = 1; i <= manager.lvwTemplates->ListItems().Count(); ++i)
+            shown << manager.lvwTemplates->ListItems().Item(i)->Text();
+        if (guard && guard->IsLoaded()) guard->close();
+    };
+    ui::defaultInstance<frmTemplates>().Show(ui::vbModal);
+    hook_.modalScripts.erase(QStringLiteral("frmTemplates"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    const QString rows =
+        database()
+            .scalar(QStringLiteral("SELECT group_concat(TemplateCaption || ':' || PendingDelete, '|') FROM TEMPLATES "
+                                   "WHERE UserID = ?"),
+                    {user})
+            .asText();
+    if (opened) {
+        EXPECT_TRUE(hook_.messages.empty()) << hook_.messages.front().prompt.toStdString();
+        EXPECT_EQ(rows, QStringLiteral("two mine:0"));
+        EXPECT_EQ(plain(database().scalar(QStringLiteral("SELECT TemplateEntry FROM TEMPLATES WHERE UserID = ?"),
+                                          {user})),
+                  QStringLiteral("one"))
+            << "stored again with its text";
+        EXPECT_EQ(shown, QStringList{QStringLiteral("two mine")});
+    } else {
+        ASSERT_EQ(hook_.messages.size(), 1u) << "the user is told";
+        const QString told = hook_.messages[0].prompt;
+        EXPECT_TRUE(told.contains(QStringLiteral("\"two\" was deleted by another copy"))) << told.toStdString();
+        EXPECT_EQ(rows, QString()) << "nothing written";
+        EXPECT_EQ(shown, QStringList()) << "the list shows what is stored";
+    }
+    EXPECT_TRUE(recoveryFiles().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenOrNot, SecondCopyTemplateRenameTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "OpenInTheEditor" : "OnlyListed");
+                         });
+
 struct Case {
     Kind kind;
     Meeting meeting;
