@@ -62,8 +62,8 @@ protected:
     {
         EndWindows::SetUp();
         if (HasFatalFailure()) return;
-        seedRows();
         user_ = account();
+        seedRows(user_, true);
     }
 
     // Opens the window as the user does; while it is shown, `typing` types

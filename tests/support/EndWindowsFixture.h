@@ -52,25 +52,28 @@ class EndWindows : public FreshAccount {
 protected:
     long account() const { return gUserOptions->UserID(); }
 
-    // One contact, one safe entry, one goal and one template of the account.
-    void seedRows()
+    // One contact, one goal and one template of the account `user`, and
+    // one entry of its safe (whose key must be open then) when asked.
+    void seedRows(long user, bool withSafeEntry)
     {
         using namespace endwindows;
         db::Database& base = database();
+        const qint64 account = user;
         base.execute(QStringLiteral("INSERT INTO CONTACTS (UserID, FullName, PhoneHome, Email1, Description, CleanText, "
                                     "DateCreated, PendingDelete) VALUES (?, 'Ann', ?, 'ann@example.org', '', '', "
                                     "'2026-01-05 00:00:00', 0)"),
-                     {account(), kContactPhone});
-        base.execute(QStringLiteral("INSERT INTO HBox (UserID, Caption, Info, DateCreated, PendingDelete) "
-                                    "VALUES (?, 'Bank', ?, '2026-01-05 00:00:00', 0)"),
-                     {account(), SafeKey::Seal(static_cast<qint32>(account()), kSafeDetails)});
+                     {account, kContactPhone});
+        if (withSafeEntry)
+            base.execute(QStringLiteral("INSERT INTO HBox (UserID, Caption, Info, DateCreated, PendingDelete) "
+                                        "VALUES (?, 'Bank', ?, '2026-01-05 00:00:00', 0)"),
+                         {account, SafeKey::Seal(static_cast<qint32>(account), kSafeDetails)});
         base.execute(QStringLiteral("INSERT INTO GOAL_MANAGER (UserID, GoalName, Description, DateDue, Status, "
                                     "DateCreated, PendingDelete) VALUES (?, 'Run', 'Five km', '2026-12-31 00:00:00', "
                                     "1, '2026-01-05 00:00:00', 0)"),
-                     {account()});
+                     {account});
         base.execute(QStringLiteral("INSERT INTO TEMPLATES (UserID, TemplateCaption, TemplateEntry, PendingDelete) "
                                     "VALUES (?, 'Letter', ?, 0)"),
-                     {account(), QStringLiteral("{\\rtf1\\ansi %1\\par}").arg(kTemplateText)});
+                     {account, QStringLiteral("{\\rtf1\\ansi %1\\par}").arg(kTemplateText)});
     }
 
     // Shows a list panel and double-clicks its first item, as the user opens it.
