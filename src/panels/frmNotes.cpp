@@ -119,6 +119,9 @@ void frmNotes::CloseBoxClicked()
 
 void frmNotes::Form_KeepTypedTextForEnd()
 {
+    // A note closed earlier was stored then (the window stays loaded, hidden,
+    // after a note's properties).
+    if (!isVisible()) return;
     const std::array<QString, 2> results = Results();
     if (results[0].isEmpty()) return;
     QString reason = QStringLiteral("Nothing stores the note.");

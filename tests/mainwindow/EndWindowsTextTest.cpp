@@ -230,4 +230,27 @@ TEST_F(EndWithAWindowOpen, AnUnchangedDialogLeavesNothingAside)
     EXPECT_EQ(scalar(QStringLiteral("SELECT PhoneHome FROM CONTACTS")), kContactPhone);
 }
 
+// A note edited and closed earlier was stored then; its window stays loaded,
+// hidden, and the end keeps nothing of it again.
+TEST_F(EndWithAWindowOpen, ANoteClosedEarlierIsNotKeptAgain)
+{
+    database().execute(QStringLiteral("INSERT INTO NOTES (UserID, Caption, NoteEntry, DateCreated, PendingDelete) "
+                                      "VALUES (?, 'Milk', '{\\rtf1\\ansi Milk\\par}', '2026-01-05 00:00:00', 0)"),
+                       {static_cast<qint64>(user_)});
+    hook.modalScripts[QStringLiteral("frmNotes")] = [](ui::Form& form) {
+        activateDialog(form);
+        typeAtEnd(static_cast<frmNotes&>(form).rtfNotes, QStringLiteral(" and eggs"));
+        form.close();
+    };
+    openFirstItem(kNotesPanel, main->lvwNotes);
+    ASSERT_EQ(plain(QStringLiteral("SELECT NoteEntry FROM NOTES")), QStringLiteral("Milk and eggs"));
+    ASSERT_NE(ui::loadedInstance<frmNotes>(), nullptr) << "the window stays loaded after a note's properties";
+    main->EndForDesktop();
+    finishTheEnd();
+    EXPECT_TRUE(hook.messages.empty()) << lastMessages().toStdString();
+    EXPECT_TRUE(recoveryFiles().isEmpty()) << recovered().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(noticeFile(user_)));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM NOTES")), QStringLiteral("1"));
+}
+
 } // namespace
