@@ -164,8 +164,12 @@ TEST_P(EveryWindow, KeepsWhatWasTypedAskingNothing)
     EXPECT_EQ(modeOf(files.front()), 0600);
     const QString aside = recovered();
     EXPECT_TRUE(aside.contains(c.label)) << aside.toStdString();
-    for (const QString& absent : c.notKept) EXPECT_FALSE(aside.contains(absent)) << absent.toStdString();
-    if (c.window != Window::SafeEntry) EXPECT_TRUE(aside.contains(c.result)) << aside.toStdString();
+    for (const QString& absent : c.notKept) {
+        EXPECT_FALSE(aside.contains(absent)) << absent.toStdString();
+    }
+    if (c.window != Window::SafeEntry) {
+        EXPECT_TRUE(aside.contains(c.result)) << aside.toStdString();
+    }
     ASSERT_TRUE(QFileInfo::exists(noticeFile(user_)));
     EXPECT_EQ(modeOf(noticeFile(user_)), 0600);
 
