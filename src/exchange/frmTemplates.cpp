@@ -236,6 +236,7 @@ void frmTemplates::Form_Resize()
 
 void frmTemplates::Form_QueryUnload(bool& cancel, ui::UnloadMode)
 {
+    if (keptForEnd_) return;
     if (!editBot_ || !editBot_->IsDirty()) return;
     // A template that could not be saved keeps the window open with its text.
     if (!OfferToSave(ui::vbQuestion)) {

@@ -53,6 +53,11 @@ protected:
     // window open.
     void Form_QueryUnload(bool& cancel, ui::UnloadMode mode) override;
     void Form_Unload(bool& cancel) override;
+    // The program ends with nobody to answer: a modified template is saved
+    // as the close would save it on Yes, asking nothing; one that could not
+    // be saved goes to a recovery file. The window's unload then asks
+    // nothing.
+    void Form_KeepTypedTextForEnd() override;
 
 private:
     void SetupListView();
@@ -66,6 +71,10 @@ private:
     // there was nothing to save or the row was stored. A failure is shown
     // and leaves the editor and its modified flag as they were.
     bool SaveOpenTemplate();
+    // The same save, whose failure is the caller's to handle: it throws with
+    // nothing written; false when a question about another copy's text
+    // could not keep a version aside (the user was told).
+    bool StoreOpenTemplate();
     // When the open template was modified: asks whether to save it and saves
     // on Yes. False when a wanted save failed.
     bool OfferToSave(int icon);
@@ -88,4 +97,6 @@ private:
     QString openID_;
     // The open template as read or last saved.
     std::optional<StoredRow> open_;
+    // The program's end has kept the template: nothing is left to ask about.
+    bool keptForEnd_ = false;
 };

@@ -1,5 +1,6 @@
 #include "exchange/frmTemplates.h"
 
+#include "core/EndRecovery.h"
 #include "core/ErrorInfo.h"
 #include "core/Globals.h"
 #include "core/SaveOutcome.h"
@@ -70,41 +71,68 @@ const StoredRow::Table& frmTemplates::StoredTemplate()
 
 bool frmTemplates::SaveOpenTemplate()
 {
-    if (openID_.isEmpty()) return true;
     try {
-        const QString caption = lvwTemplates->ListItems().Item(kKeyPrefix + openID_)->Text();
-        if (!open_) throw NumberedError(3021, QStringLiteral("No current record."));
-        const QString entry = rtfEdit->TextRTF();
-        const StoredRow::Saved saved =
-            open_->Save(database(),
-                        {{QStringLiteral("TemplateCaption"), caption},
-                         {QStringLiteral("TemplateEntry"), entry},
-                         {QStringLiteral("BackColor"), rtfEdit->BackColor()}},
-                        QStringLiteral("The template \"%1\"").arg(caption));
-        if (saved == StoredRow::Saved::NotSaved) return false;
-        // The editor shows the template as stored: where the user kept the
-        // other copy's text, that text.
-        if (open_->Stored(QStringLiteral("TemplateEntry")).asText() != entry) {
-            rtfEdit->SetTextRTF(open_->Stored(QStringLiteral("TemplateEntry")).asText());
-            const db::Value back = open_->Stored(QStringLiteral("BackColor"));
-            rtfEdit->SetBackColor(back.isNull() ? ui::kSystemWindow : static_cast<qint32>(back.toLong()));
-            editBot_->DropUndoSnapshot();
-        }
-        // Its name as kept, too.
-        const QString kept = open_->Stored(QStringLiteral("TemplateCaption")).asText();
-        if (kept != caption) lvwTemplates->ListItems().Item(kKeyPrefix + openID_)->SetText(kept);
-        // A template the other copy had removed is stored again, under a new key.
-        if (QString::number(open_->Key()) != openID_) {
-            openID_ = QString::number(open_->Key());
-            LoadTemplateNames();
-        }
-        return true;
+        return StoreOpenTemplate();
     } catch (const std::exception& e) {
         SaveOutcome::Tell({6, QStringLiteral("frmTemplates.SaveTemplate"),
                            QStringLiteral("The template was not saved; it is still in the editor: ")},
                           ErrorInfo::from(e));
     }
     return false;
+}
+
+bool frmTemplates::StoreOpenTemplate()
+{
+    if (openID_.isEmpty()) return true;
+    const QString caption = lvwTemplates->ListItems().Item(kKeyPrefix + openID_)->Text();
+    if (!open_) throw NumberedError(3021, QStringLiteral("No current record."));
+    const QString entry = rtfEdit->TextRTF();
+    const StoredRow::Saved saved =
+        open_->Save(database(),
+                    {{QStringLiteral("TemplateCaption"), caption},
+                     {QStringLiteral("TemplateEntry"), entry},
+                     {QStringLiteral("BackColor"), rtfEdit->BackColor()}},
+                    QStringLiteral("The template \"%1\"").arg(caption));
+    if (saved == StoredRow::Saved::NotSaved) return false;
+    // The editor shows the template as stored: where the user kept the
+    // other copy's text, that text.
+    if (open_->Stored(QStringLiteral("TemplateEntry")).asText() != entry) {
+        rtfEdit->SetTextRTF(open_->Stored(QStringLiteral("TemplateEntry")).asText());
+        const db::Value back = open_->Stored(QStringLiteral("BackColor"));
+        rtfEdit->SetBackColor(back.isNull() ? ui::kSystemWindow : static_cast<qint32>(back.toLong()));
+        editBot_->DropUndoSnapshot();
+    }
+    // Its name as kept, too.
+    const QString kept = open_->Stored(QStringLiteral("TemplateCaption")).asText();
+    if (kept != caption) lvwTemplates->ListItems().Item(kKeyPrefix + openID_)->SetText(kept);
+    // A template the other copy had removed is stored again, under a new key.
+    if (QString::number(open_->Key()) != openID_) {
+        openID_ = QString::number(open_->Key());
+        LoadTemplateNames();
+    }
+    return true;
+}
+
+void frmTemplates::Form_KeepTypedTextForEnd()
+{
+    // Whatever comes of it, the window's unload asks nothing from here on.
+    keptForEnd_ = true;
+    if (!editBot_ || !editBot_->IsDirty() || openID_.isEmpty()) return;
+    // Saved as the close would save it on Yes.
+    const QString caption = OpenItemText();
+    const QString entry = rtfEdit->TextRTF();
+    QString reason = QStringLiteral("Another copy of Quillory had changed it, and nobody was there to choose.");
+    try {
+        if (StoreOpenTemplate()) {
+            editBot_->IsDirty(false);
+            return;
+        }
+    } catch (const std::exception& e) {
+        reason = ErrorInfo::from(e).description;
+        logged("frmTemplates.Form_KeepTypedTextForEnd", e);
+    }
+    EndRecovery::KeepAside(QStringLiteral("The template \"%1\" could not be saved: ").arg(caption) + reason,
+                           {{QStringLiteral("Templates"), caption, entry}});
 }
 
 bool frmTemplates::OfferToSave(int icon)

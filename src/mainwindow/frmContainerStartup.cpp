@@ -9,6 +9,7 @@
 #include "core/ErrorMessagesHeld.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
+#include "core/NoticeForNextLogin.h"
 #include "core/SaveConflict.h"
 #include "core/ProgramFlags.h"
 #include "core/clsErrors.h"
@@ -197,6 +198,14 @@ void frmContainer::MyInitialize()
     gFlags.StartingUp = false;
     LatchFreshen();
     quietly([&] { ListenForDesktopEnd(); });
+
+    // What the last session's end kept for this account, with nobody at the
+    // screen to read it then (the desktop ended the program).
+    step([] {
+        if (!NoticeForNextLogin::PendingForLoggedInAccount()) return;
+        if (frmSplash* splash = ui::loadedInstance<frmSplash>()) splash->Hide();
+        NoticeForNextLogin::ShowForLoggedInAccount();
+    });
 
     if (gFlags.FailsafeLogin) {
         step([] {

@@ -53,7 +53,15 @@ void clsNotes::EditInWindow(const char* procedure,
                             const std::function<StoredRow::Saved(const std::array<QString, 2>&)>& store)
 {
     for (;;) {
-        Logged(procedure, [] { ui::defaultInstance<frmNotes>().Show(ui::vbModal); });
+        Logged(procedure, [&] {
+            frmNotes& note = ui::defaultInstance<frmNotes>();
+            // A program that ends while the note is open stores it as its close would.
+            note.StoreOnEndWith(store);
+            note.Show(ui::vbModal);
+        });
+        Logged(procedure, [] {
+            if (frmNotes* note = ui::loadedInstance<frmNotes>()) note->StoreOnEndWith({});
+        });
         Logged(procedure, [] { modGen::ResetBarHooks(); });
         std::array<QString, 2> results;
         Logged(procedure, [&] {

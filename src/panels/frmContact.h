@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EndRecovery.h"
 #include "panels/PanelDialog.h"
 
 #include <QString>
@@ -112,9 +113,15 @@ protected:
     void Form_Activate() override;
     void CloseBoxClicked() override;
     void Form_Unload(bool& cancel) override;
+    // The program ends while the dialog is open: what the user changed in
+    // it since it showed the contact (or was emptied for a new one) was not
+    // confirmed with OK, so nothing is stored; it goes to a recovery file.
+    void Form_KeepTypedTextForEnd() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The fields as they stand, labelled as a recovery file names them.
+    std::vector<EndRecovery::Field> ShownFields() const;
     void BuildControls();
     void BuildPrimaryPage();
     void BuildNotesPage();
@@ -166,6 +173,8 @@ private:
     int clickedCustom_ = -1;
     std::unique_ptr<clsContactsCollection> results_;
     std::function<bool(const clsContact&)> storeAccepted_;
+    // The fields as the dialog last filled them.
+    std::vector<EndRecovery::Field> opened_;
     std::unique_ptr<clsEditBot> editBot_;
     std::unique_ptr<ui::ImageList> imglstBig_;
     std::unique_ptr<ui::ImageList> imglstSmall_;

@@ -13,6 +13,7 @@
 #include "mainwindow/frmContainer.h"
 #include "panels/clsContactsCollection.h"
 #include "platform/os/Clock.h"
+#include "platform/os/DateText.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/DateCombo.h"
 #include "platform/ui/Interaction.h"
@@ -169,6 +170,7 @@ void frmContact::ResetControlsForNew()
     });
     ErrorSteps::Quietly([this] { txtContact[0]->setFocus(); });
     changed_ = false;
+    ErrorSteps::Quietly([this] { opened_ = ShownFields(); });
 }
 
 void frmContact::CurrentContactObject(const clsContact& contact)
@@ -198,6 +200,44 @@ void frmContact::CurrentContactObject(const clsContact& contact)
                       contact.FullName(), contact.NickName(), contact.BackColor(), contact.CleanText());
     });
     changed_ = false;
+    ErrorSteps::Quietly([this] { opened_ = ShownFields(); });
+}
+
+std::vector<EndRecovery::Field> frmContact::ShownFields() const
+{
+    static const char* const labels[] = {"Full Name", "Address",  "Home Phone", "Business Phone",
+                                         "Mobile Phone", "Fax",   "E-mail 1",   "E-mail 2",
+                                         "E-mail 3",  "Website",  "Nickname"};
+    std::vector<EndRecovery::Field> fields;
+    for (int i = 0; i <= 10; ++i) fields.push_back({QString::fromLatin1(labels[i]), BoxText(i)});
+    const auto date = [](const ui::DateCombo& picker) {
+        return picker.IsEmpty() ? QString() : os::shortDate(picker.Date());
+    };
+    fields.push_back({QStringLiteral("Birthday"), date(*dtContact[0])});
+    fields.push_back({QStringLiteral("Anniversary"), date(*dtContact[1])});
+    fields.push_back({QStringLiteral("Notes"), rtfEdit->TextRTF(), true});
+    fields.push_back({QStringLiteral("Custom Fields"), GetCustomFields()});
+    return fields;
+}
+
+void frmContact::Form_KeepTypedTextForEnd()
+{
+    if (!isVisible() || (mode_ != 1 && mode_ != 2)) return;
+    const std::vector<EndRecovery::Field> now = ShownFields();
+    const std::vector<EndRecovery::Field> changed = EndRecovery::Changed(opened_, now);
+    if (changed.empty()) return;
+    QString name;
+    for (const EndRecovery::Field& field : opened_)
+        if (field.label == QLatin1String("Full Name")) name = field.text;
+    const QString what =
+        mode_ == 2 ? QStringLiteral("Your changes to the contact \"%1\" had not been confirmed with OK, so they "
+                                    "were not saved.")
+                         .arg(name)
+                   : QStringLiteral("The new contact you were typing had not been confirmed with OK, so it was not "
+                                    "saved.");
+    EndRecovery::KeepAside(what, EndRecovery::AsTexts(QStringLiteral("Contacts"), changed));
+    // Kept once: the same changes are not written aside again.
+    opened_ = now;
 }
 
 bool frmContact::SaveToCollection()

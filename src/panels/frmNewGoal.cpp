@@ -9,6 +9,7 @@
 #include "editor/clsAutoCorrect.h"
 #include "mainwindow/frmContainer.h"
 #include "platform/os/Clock.h"
+#include "platform/os/DateText.h"
 #include "platform/ui/DateCombo.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/RichTextBox.h"
@@ -136,6 +137,7 @@ void frmNewGoal::SetGoalDueDate(const QDate& date)
     fields_.GoalDueDate = date;
     Filling filling(filling_);
     ErrorSteps::Quietly([&] { cboDate->SetDate(date); });
+    MarkFilled();
 }
 
 void frmNewGoal::SetGoalDescription(const QString& text)
@@ -143,14 +145,18 @@ void frmNewGoal::SetGoalDescription(const QString& text)
     fields_.GoalDescription = text;
     Filling filling(filling_);
     ErrorSteps::Quietly([&] { txtDescription->SetText(text); });
+    MarkFilled();
 }
 
 void frmNewGoal::SetStatus(qint16 status)
 {
     fields_.Status = status;
     if (status < 1 || status > kStatusCount) return;
-    Filling filling(filling_);
-    ErrorSteps::Quietly([&] { cboStatus->setCurrentIndex(status - 1); });
+    {
+        Filling filling(filling_);
+        ErrorSteps::Quietly([&] { cboStatus->setCurrentIndex(status - 1); });
+    }
+    MarkFilled();
 }
 
 void frmNewGoal::SetGoalName(const QString& name)
@@ -158,6 +164,7 @@ void frmNewGoal::SetGoalName(const QString& name)
     fields_.GoalName = name;
     Filling filling(filling_);
     ErrorSteps::Quietly([&] { txtGoalName->setText(name); });
+    MarkFilled();
 }
 
 void frmNewGoal::SetMode(const QString& mode)
@@ -179,6 +186,38 @@ void frmNewGoal::SetMode(const QString& mode)
     }
     // Each use of the dialog starts unchanged.
     dirty_ = false;
+    MarkFilled();
+}
+
+std::vector<EndRecovery::Field> frmNewGoal::ShownFields() const
+{
+    const QDate due = cboDate->Date();
+    return {{QStringLiteral("Goal Name"), txtGoalName->text()},
+            {QStringLiteral("Description"), txtDescription->Text()},
+            {QStringLiteral("Date Due"), due.isValid() ? os::shortDate(due) : QString()},
+            {QStringLiteral("Status"), cboStatus->currentText()}};
+}
+
+void frmNewGoal::MarkFilled()
+{
+    ErrorSteps::Quietly([this] { filled_ = ShownFields(); });
+}
+
+void frmNewGoal::Form_KeepTypedTextForEnd()
+{
+    if (!isVisible()) return;
+    const std::vector<EndRecovery::Field> now = ShownFields();
+    const std::vector<EndRecovery::Field> changed = EndRecovery::Changed(filled_, now);
+    if (changed.empty()) return;
+    const QString what =
+        mode_ == kEdit ? QStringLiteral("Your changes to the goal \"%1\" had not been confirmed with OK, so they were "
+                                        "not saved.")
+                             .arg(fields_.GoalName)
+                       : QStringLiteral("The new goal you were typing had not been confirmed with OK, so it was not "
+                                        "saved.");
+    EndRecovery::KeepAside(what, EndRecovery::AsTexts(QStringLiteral("Goals"), changed));
+    // Kept once.
+    filled_ = now;
 }
 
 void frmNewGoal::SetFields(const GoalFields& goal)
@@ -237,6 +276,7 @@ void frmNewGoal::HideAndClear()
             txtGoalName->clear();
             txtDescription->SetText(QString());
         }
+        MarkFilled();
         Loading = false;
         ui::setScreenPointer(ui::Pointer::Default);
     });
@@ -289,6 +329,7 @@ void frmNewGoal::cmdOK_Click()
                 cboDate->SetDate(os::Clock::now().date());
                 cboStatus->setCurrentIndex(0);
             }
+            MarkFilled();
             ErrorSteps::Quietly([this] { txtGoalName->setFocus(); });
             ui::setScreenPointer(ui::Pointer::Default);
             return;

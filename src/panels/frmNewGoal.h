@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EndRecovery.h"
 #include "core/StoredRow.h"
 #include "panels/PanelDialog.h"
 
@@ -96,9 +97,18 @@ protected:
     void Form_Activate() override;
     void CloseBoxClicked() override;
     void Form_Unload(bool& cancel) override;
+    // The program ends while the dialog is open: what the user changed in
+    // it was not confirmed with OK, so nothing is stored; it goes to a
+    // recovery file.
+    void Form_KeepTypedTextForEnd() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The fields as they stand, labelled as a recovery file names them.
+    std::vector<EndRecovery::Field> ShownFields() const;
+    // The fields as the dialog filled them are what the user's changes are
+    // measured from.
+    void MarkFilled();
     void HideAndClear();
     void FillStatusList();
     void cmdOK_Click();
@@ -110,6 +120,7 @@ private:
     GoalFields fields_;
     QString mode_;
     bool dirty_ = false;
+    std::vector<EndRecovery::Field> filled_;
     // Code is filling the controls: their change events are not the user's.
     int filling_ = 0;
 };

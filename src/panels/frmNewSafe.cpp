@@ -1,8 +1,13 @@
 #include "panels/frmNewSafe.h"
 
+#include "accounts/SafeKey.h"
+#include "core/EndRecovery.h"
 #include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
+#include "core/NoticeForNextLogin.h"
+#include "core/clsErrors.h"
+#include "core/clsUserOptions.h"
 #include "core/modDeclarationsForms.h"
 #include "editor/clsAutoCorrect.h"
 #include "mainwindow/frmContainer.h"
@@ -16,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -171,6 +177,58 @@ void frmNewSafe::SetMode(int mode)
     filling_ = false;
     changed_ = false;
     mode_ = mode;
+    MarkFilled();
+}
+
+namespace {
+
+QByteArray digest(const QString& details)
+{
+    return QCryptographicHash::hash(details.toUtf8(), QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+void frmNewSafe::MarkFilled()
+{
+    filledWhat_ = cboWhat->currentText();
+    filledDetails_ = digest(txtData->Text());
+}
+
+void frmNewSafe::Form_KeepTypedTextForEnd()
+{
+    if (!isVisible() || (mode_ != ModeAdd && mode_ != ModeEdit)) return;
+    const QString what = cboWhat->currentText();
+    QString details = txtData->Text();
+    std::vector<UnsavedText> texts;
+    const QString panel = QStringLiteral("Hoardbox");
+    if (what != filledWhat_) texts.push_back({panel, QStringLiteral("Entry"), what});
+    QString lost;
+    if (digest(details) != filledDetails_) {
+        // Never in the clear: sealed under the account's key, as the entry
+        // would have been stored.
+        try {
+            if (!gUserOptions) throw NumberedError(91, QStringLiteral("No account is logged in."));
+            texts.push_back({panel, QStringLiteral("Details (sealed as stored)"),
+                             SafeKey::Seal(static_cast<qint32>(gUserOptions->UserID()), details).asText()});
+        } catch (const std::exception& e) {
+            if (gErrors) gErrors->ErrorRaise(e, QStringLiteral("frmNewSafe.Form_KeepTypedTextForEnd"), QString(), true);
+            lost = QStringLiteral(" The details could not be sealed, so they were not kept.");
+        }
+    }
+    SafeKey::WipeText(details);
+    if (texts.empty() && lost.isEmpty()) return;
+    const QString name = mode_ == ModeEdit ? QStringLiteral("Your changes to the Hoardbox entry \"%1\"").arg(What)
+                                           : QStringLiteral("The new Hoardbox entry you were typing");
+    const QString why = mode_ == ModeEdit ? QStringLiteral(" had not been confirmed with OK, so they were not saved.")
+                                          : QStringLiteral(" had not been confirmed with OK, so it was not saved.");
+    if (texts.empty()) {
+        NoticeForNextLogin::KeepForLoggedInAccount(name + why + lost);
+    } else {
+        EndRecovery::KeepAside(name + why + lost, std::move(texts));
+    }
+    // Kept once.
+    MarkFilled();
 }
 
 void frmNewSafe::Form_Load()
@@ -188,6 +246,7 @@ void frmNewSafe::ClearBoxes()
     ErrorSteps::Quietly([this] { txtData->SetText(QString()); });
     ErrorSteps::Quietly([this] { cboWhat->setEditText(QString()); });
     filling_ = false;
+    MarkFilled();
 }
 
 void frmNewSafe::CloseDialog()

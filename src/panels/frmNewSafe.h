@@ -58,6 +58,10 @@ protected:
     void Form_Activate() override;
     void CloseBoxClicked() override;
     void Form_Unload(bool& cancel) override;
+    // The program ends while the dialog is open: what the user changed in
+    // it was not confirmed with OK, so nothing is stored; it goes to a
+    // recovery file, the details sealed as the safe stores them.
+    void Form_KeepTypedTextForEnd() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -68,8 +72,13 @@ private:
     void UserChanged();
     // Empties both boxes without counting as the user's edit.
     void ClearBoxes();
+    // The boxes as the dialog filled them are what the user's changes are
+    // measured from (the details only as a digest).
+    void MarkFilled();
 
     int mode_ = 0;
     bool filling_ = false;
     bool changed_ = false;
+    QString filledWhat_;
+    QByteArray filledDetails_;
 };

@@ -1,7 +1,10 @@
 #include "panels/frmNotes.h"
 
+#include "core/EndRecovery.h"
+#include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
+#include "core/clsErrors.h"
 #include "core/ProgramFlags.h"
 #include "editor/TextStyleSteps.h"
 #include "editor/clsAutoCorrect.h"
@@ -112,6 +115,29 @@ void frmNotes::Form_Resize()
 void frmNotes::CloseBoxClicked()
 {
     Hide();
+}
+
+void frmNotes::Form_KeepTypedTextForEnd()
+{
+    // A note closed earlier was stored then (the window stays loaded, hidden,
+    // after a note's properties).
+    if (!isVisible()) return;
+    const std::array<QString, 2> results = Results();
+    if (results[0].isEmpty()) return;
+    QString reason = QStringLiteral("Nothing stores the note.");
+    try {
+        if (storeOnEnd_ && storeOnEnd_(results) != StoredRow::Saved::NotSaved) {
+            changed_ = false;
+            return;
+        }
+    } catch (const std::exception& e) {
+        reason = ErrorInfo::from(e).description;
+        if (gErrors) gErrors->ErrorRaise(e, QStringLiteral("frmNotes.Form_KeepTypedTextForEnd"), QString(), true);
+    }
+    // Kept aside: the panel does not store it again once the window goes.
+    if (EndRecovery::KeepAside(QStringLiteral("The sticky note you were writing could not be saved: ") + reason,
+                               {{QStringLiteral("Sticky Notes"), QString(), results[0]}}))
+        changed_ = false;
 }
 
 void frmNotes::rtfNotes_KeyUp(int& keyCode, int shift)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/StoredRow.h"
 #include "panels/PanelDialog.h"
 
 #include <QString>
 #include <array>
+#include <functional>
 
 namespace ui {
 class RichTextBox;
@@ -30,6 +32,13 @@ public:
     int Mode() const { return mode_; }
     void SetMode(int mode);
 
+    // What stores the note's Results as the window's close would have them
+    // stored, throwing when it could not; the notes panel sets it while the
+    // window is shown. It is used only when the program ends with the
+    // window open (see Form_KeepTypedTextForEnd). None: nothing stores it.
+    using Store = std::function<StoredRow::Saved(const std::array<QString, 2>&)>;
+    void StoreOnEndWith(Store store) { storeOnEnd_ = std::move(store); }
+
     // The window's colour; a note keeps the colour it was written on.
     qint32 BackColor() const { return backColor_; }
 
@@ -42,6 +51,10 @@ protected:
     // The close box hides the window and keeps the note for Results;
     // only while the program is closing does the window unload.
     void CloseBoxClicked() override;
+    // The program ends with the note open: it is stored as its close would
+    // store it, asking nothing; a note that could not be stored goes to a
+    // recovery file. Either way nothing is left for the panel to store.
+    void Form_KeepTypedTextForEnd() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -54,4 +67,5 @@ private:
     int mode_ = 0;
     bool changed_ = false;
     qint32 backColor_ = 0;
+    Store storeOnEnd_;
 };

@@ -1,0 +1,53 @@
+#include "core/EndRecovery.h"
+
+#include "core/Globals.h"
+#include "core/NoticeForNextLogin.h"
+#include "core/ProgramFolder.h"
+#include "core/StoredRow.h"
+#include "core/clsErrors.h"
+#include "platform/os/Clock.h"
+
+#include <algorithm>
+
+namespace EndRecovery {
+
+bool KeepAside(const QString& what, std::vector<UnsavedText> texts)
+{
+    if (texts.empty()) return true;
+    RecoveryFile recovery(std::move(texts), os::Clock::now(), programFolder());
+    QString failure;
+    const bool written = recovery.Write(&failure);
+    QString notice = QStringLiteral("Quillory was ended by your desktop (a shutdown, a log-out or a closed "
+                                    "terminal) while you were away.\n\n") +
+                     what;
+    if (written)
+        notice += QStringLiteral("\n\nWhat you had typed was written to:\n") + recovery.Paths().join(QLatin1Char('\n'));
+    else
+        notice += QStringLiteral("\n\nIt could not be written to a recovery file, and is lost: ") + failure;
+    if (!written && gErrors)
+        gErrors->ErrorRaise(75, QStringLiteral("EndRecovery.KeepAside"), failure, true, {75, failure});
+    NoticeForNextLogin::KeepForLoggedInAccount(notice);
+    return written;
+}
+
+std::vector<Field> Changed(const std::vector<Field>& opened, const std::vector<Field>& now)
+{
+    std::vector<Field> changed;
+    for (const Field& field : now) {
+        const auto was = std::find_if(opened.begin(), opened.end(),
+                                      [&](const Field& f) { return f.label == field.label; });
+        const bool same = was != opened.end() && (field.rich ? StoredRow::SameRichText(was->text, field.text)
+                                                             : was->text == field.text);
+        if (!same) changed.push_back(field);
+    }
+    return changed;
+}
+
+std::vector<UnsavedText> AsTexts(const QString& panel, const std::vector<Field>& fields)
+{
+    std::vector<UnsavedText> texts;
+    for (const Field& field : fields) texts.push_back({panel, field.label, field.text});
+    return texts;
+}
+
+} // namespace EndRecovery

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/RecoveryFile.h"
+
+#include <QString>
+#include <vector>
+
+// The program is ending with nobody at the screen (the desktop ended it) and
+// a window holds typed text that is not to be stored, or could not be: the
+// text goes to a recovery file in the program folder that only the user may
+// read, and the account's next log-in says where (see NoticeForNextLogin).
+namespace EndRecovery {
+
+// Writes `texts` to a recovery file and keeps the notice for the logged-in
+// account: `what` says what the texts are and why they were not stored ("Your
+// changes to the contact \"Ann\" were not confirmed with OK, so they were not
+// saved."). When the file cannot be written the notice says so. True when the
+// texts are in the file. Nothing to write is nothing to tell.
+bool KeepAside(const QString& what, std::vector<UnsavedText> texts);
+
+// A field of a window: how a recovery file names it, and its text.
+struct Field {
+    QString label;
+    QString text;
+    // Rich text: two texts that read as the same document are the same.
+    bool rich = false;
+};
+// The fields of `now` whose text differs from the one of the same label in
+// `opened` (what the window showed when its use began).
+std::vector<Field> Changed(const std::vector<Field>& opened, const std::vector<Field>& now);
+// The fields as texts of the panel `panel`, each headed by its label.
+std::vector<UnsavedText> AsTexts(const QString& panel, const std::vector<Field>& fields);
+
+} // namespace EndRecovery

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+// What the program has to tell an account's user when nobody is at the
+// screen to read it (the desktop ended the program): kept in a file of the
+// account's own folder that only the user may read, and shown once, in one
+// box, after the account's next log-in has reached the main window; then
+// forgotten. Notices kept before that log-in are shown together, in the
+// order kept.
+class NoticeForNextLogin {
+public:
+    // The notice of the account `userID`, in the program folder `folder`.
+    NoticeForNextLogin(long userID, const QString& folder);
+
+    // Adds `text` to what the next log-in shows. False, with the reason,
+    // when it could not be written in full.
+    bool Keep(const QString& text, QString* failure = nullptr) const;
+    // Whether something was kept.
+    bool Pending() const;
+    // Shows what was kept and forgets it; nothing when nothing was kept.
+    void TakeAndShow() const;
+    QString Path() const { return path_; }
+
+    // The logged-in account's notice, in the program folder: `text` is kept
+    // for its next log-in. A notice that could not be kept is logged (with
+    // its text), and false returned; nothing is kept without an account.
+    static bool KeepForLoggedInAccount(const QString& text);
+    // Whether the logged-in account has a kept notice.
+    static bool PendingForLoggedInAccount();
+    // Shows the logged-in account's kept notice, if any, and forgets it.
+    static void ShowForLoggedInAccount();
+
+private:
+    QString path_;
+};

@@ -1,0 +1,194 @@
+#pragma once
+
+// An account logged in as the program's start logs in, with one stored row
+// of each window that holds typed text over the main window (a contact, an
+// entry of the safe, a goal, a template), and the ways a user opens those
+// windows. The desktop's end is met while such a window is open.
+#include "accounts/SafeKey.h"
+#include "core/NoticeForNextLogin.h"
+#include "core/ProgramFolder.h"
+#include "exchange/frmTemplates.h"
+#include "panels/frmContact.h"
+#include "panels/frmNewGoal.h"
+#include "panels/frmNewSafe.h"
+#include "panels/frmNotes.h"
+#include "platform/rtf/Reader.h"
+#include "platform/ui/ListItem.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/SideBar.h"
+#include "support/BarButtons.h"
+#include "support/DialogTyping.h"
+#include "support/FreshAccountFixture.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <sys/stat.h>
+
+namespace endwindows {
+
+inline const QString kContactPhone = QStringLiteral("555-0100");
+inline const QString kSafeDetails = QStringLiteral("1234");
+inline const QString kTemplateText = QStringLiteral("Dear");
+
+// The panels of the list windows.
+inline constexpr long kSafePanel = 4;
+inline constexpr long kGoalsPanel = 3;
+inline constexpr long kNotesPanel = 11;
+inline constexpr long kContactsPanel = 12;
+
+} // namespace endwindows
+
+class EndWindows : public FreshAccount {
+protected:
+    long account() const { return gUserOptions->UserID(); }
+
+    // One contact, one goal and one template of the account `user`, and
+    // one entry of its safe (whose key must be open then) when asked.
+    void seedRows(long user, bool withSafeEntry)
+    {
+        using namespace endwindows;
+        db::Database& base = database();
+        const qint64 account = user;
+        base.execute(QStringLiteral("INSERT INTO CONTACTS (UserID, FullName, PhoneHome, Email1, Description, CleanText, "
+                                    "DateCreated, PendingDelete) VALUES (?, 'Ann', ?, 'ann@example.org', '', '', "
+                                    "'2026-01-05 00:00:00', 0)"),
+                     {account, kContactPhone});
+        if (withSafeEntry)
+            base.execute(QStringLiteral("INSERT INTO HBox (UserID, Caption, Info, DateCreated, PendingDelete) "
+                                        "VALUES (?, 'Bank', ?, '2026-01-05 00:00:00', 0)"),
+                         {account, SafeKey::Seal(static_cast<qint32>(account), kSafeDetails)});
+        base.execute(QStringLiteral("INSERT INTO GOAL_MANAGER (UserID, GoalName, Description, DateDue, Status, "
+                                    "DateCreated, PendingDelete) VALUES (?, 'Run', 'Five km', '2026-12-31 00:00:00', "
+                                    "1, '2026-01-05 00:00:00', 0)"),
+                     {account});
+        base.execute(QStringLiteral("INSERT INTO TEMPLATES (UserID, TemplateCaption, TemplateEntry, PendingDelete) "
+                                    "VALUES (?, 'Letter', ?, 0)"),
+                     {account, QStringLiteral("{\\rtf1\\ansi %1\\par}").arg(kTemplateText)});
+    }
+
+    // Shows a list panel and double-clicks its first item, as the user opens it.
+    void openFirstItem(long panel, ui::ListView* view)
+    {
+        show(panel);
+        view->SetView(ui::lvwReport);
+        QCoreApplication::processEvents();
+        ASSERT_GT(view->ListItems().Count(), 0);
+        QAbstractItemView* pane = view->ActivePane();
+        const QPoint at = pane->visualRect(pane->model()->index(0, 0)).center();
+        QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(pane->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    // The notes panel's New button.
+    void openNewNote()
+    {
+        show(endwindows::kNotesPanel);
+        ASSERT_TRUE(clickBarTool(main->abNotes, QStringLiteral("mnuNew")));
+    }
+
+    // The side bar's Template Manager, clicked with the mouse.
+    void openTemplates()
+    {
+        ui::SideBar* bar = main->lstOutlookBar;
+        bar->SetCurrentGroup(bar->ItemGroup(QStringLiteral("TEMPLATES")));
+        QCoreApplication::processEvents();
+        for (QListWidget* list : bar->findChildren<QListWidget*>()) {
+            const QList<QListWidgetItem*> found = list->findItems(QStringLiteral("Template Manager"), Qt::MatchExactly);
+            if (found.isEmpty() || !list->isVisible()) continue;
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
+            return;
+        }
+        ADD_FAILURE() << "the side bar shows no Template Manager";
+    }
+
+    // In the templates window: opens the template of that name with a double click.
+    static void openTemplate(frmTemplates& manager, const QString& name)
+    {
+        manager.show();
+        QCoreApplication::processEvents();
+        int row = -1;
+        for (int i = 1; i <= manager.lvwTemplates->ListItems().Count(); ++i)
+            if (manager.lvwTemplates->ListItems().Item(i)->Text() == name) row = i - 1;
+        ASSERT_GE(row, 0) << name.toStdString();
+        QAbstractItemView* pane = manager.lvwTemplates->ActivePane();
+        const QPoint at = pane->visualRect(pane->model()->index(row, 0)).center();
+        QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(pane->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    // The window's modal loop, as the program runs it, in which the desktop
+    // ends the program: it lasts until the end unloads the window.
+    void endWhileShown(ui::Form& form)
+    {
+        QEventLoop loop;
+        QObject::connect(&form, &ui::Form::modalEnded, &loop, &QEventLoop::quit);
+        QObject::connect(&form, &QObject::destroyed, &loop, &QEventLoop::quit);
+        QTimer::singleShot(0, main, [window = QPointer<frmContainer>(main)] {
+            if (window) window->EndForDesktop();
+        });
+        // Only a guard against a hang: the end quits it long before.
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        loop.exec();
+        EXPECT_FALSE(form.IsLoaded()) << "the end unloaded " << form.Name().toStdString();
+    }
+
+    // Control back in the program's loop: the end goes on from there and
+    // lets everything go. The database is opened again for the test to read.
+    void finishTheEnd()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (ui::loadedInstance<frmContainer>() && waited.elapsed() < 120000) QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(ui::loadedInstance<frmContainer>(), nullptr) << "the end did not finish";
+        main = nullptr;
+        EXPECT_TRUE(ui::LoadedForms().empty());
+        reconnect();
+    }
+
+    void reconnect()
+    {
+        if (gDBC) return;
+        gDBC = std::make_unique<clsDBC>();
+        gDBC->Connect();
+    }
+
+    QStringList recoveryFiles() const
+    {
+        QStringList found;
+        for (const QFileInfo& f : QDir(folder_).entryInfoList({QStringLiteral("recovered-*.rtf")}, QDir::Files))
+            found << f.absoluteFilePath();
+        return found;
+    }
+    // Every recovery file as plain text.
+    QString recovered() const
+    {
+        QString text;
+        for (const QString& file : recoveryFiles()) {
+            QFile in(file);
+            if (in.open(QIODevice::ReadOnly)) text += rtf::plainText(in.readAll()) + QLatin1Char('\n');
+        }
+        return text;
+    }
+    // A file's permission bits (0600: the user's alone).
+    static int modeOf(const QString& file)
+    {
+        struct stat info {};
+        if (::stat(QFile::encodeName(file).constData(), &info) != 0) return -1;
+        return static_cast<int>(info.st_mode & 0777);
+    }
+    QString noticeFile(long user) const { return NoticeForNextLogin(user, folder_).Path(); }
+
+    QString scalar(const QString& sql) { return database().scalar(sql).asText(); }
+    QString plain(const QString& sql) { return rtf::plainText(scalar(sql).toUtf8()).trimmed(); }
+};
