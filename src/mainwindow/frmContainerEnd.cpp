@@ -5,6 +5,7 @@
 #include "accounts/AccountHold.h"
 #include "accounts/clsLogout.h"
 #include "core/ErrorSteps.h"
+#include "core/NoticeForNextLogin.h"
 #include "core/Globals.h"
 #include "core/ProgramFlags.h"
 #include "core/SaveConflict.h"
@@ -36,9 +37,17 @@ constexpr int kLookAgainMs = 20;
 
 void logNotice(const QString& notice)
 {
-    // Nobody may be at the screen: where the texts went is in the log.
     if (notice.isEmpty() || !gErrors) return;
     gErrors->ErrorRaise(999, QStringLiteral("frmContainer.EndForDesktop"), notice, true, {999, notice});
+}
+
+// Nobody may be at the screen: where the texts went is told at the next
+// log-in (and logged).
+void keepNotice(const QString& notice)
+{
+    if (notice.isEmpty()) return;
+    logNotice(notice);
+    NoticeForNextLogin::KeepForLoggedInAccount(notice);
 }
 
 // A quit the program did not ask for (the session manager's, after its save
@@ -93,7 +102,7 @@ void frmContainer::SaveTextsUnattended(bool keepEditorsOpen)
         SaveConflict::Unattended away;
         QString notice;
         SaveBeforeRelease::RunUnattended(sequence, notice);
-        logNotice(notice);
+        keepNotice(notice);
     });
     KeepTextOfWindowsOver();
 }
@@ -105,7 +114,7 @@ void frmContainer::SaveForSession()
         SaveConflict::Unattended away;
         QString notice;
         SaveBeforeRelease::RunUnattended(SaveBeforeRelease::Sequence::Session, notice);
-        logNotice(notice);
+        keepNotice(notice);
     });
 }
 

@@ -270,6 +270,8 @@ void frmContainer::Form_QueryUnload(bool& cancel, ui::UnloadMode)
         SaveConflict::Unattended away;
         QString notice;
         outcome = SaveBeforeRelease::RunUnattended(SaveBeforeRelease::Sequence::Close, notice);
+        // Nobody is at the screen: the next log-in tells where the text went.
+        if (!notice.isEmpty()) quietly([&] { NoticeForNextLogin::KeepForLoggedInAccount(notice); });
     } else {
         outcome = SaveBeforeRelease::Run(SaveBeforeRelease::Sequence::Close);
     }

@@ -198,10 +198,7 @@ TEST_F(ProgramEnd, TheDisplayGoingAwaySavesTheTypedDayWithoutACrash)
     EXPECT_FALSE(ended.output.contains(QStringLiteral("Sanitizer"))) << ended.output.toStdString();
     EXPECT_FALSE(ended.output.contains(QStringLiteral("runtime error"))) << ended.output.toStdString();
     EXPECT_EQ(storedToday(), kSaved + kTyped);
-    // Without a window manager the window may come up maximized: the log-out
-    // then writes that state instead of the width.
-    const long state = database().scalar(QStringLiteral("SELECT WindowState FROM PROG_INFO")).toLong();
-    EXPECT_TRUE(storedWidth() != kUnwrittenWidth || state != 0) << "the log-out was written" << ended.output.toStdString();
+    EXPECT_TRUE(logOutWritten()) << ended.output.toStdString();
 }
 
 } // namespace

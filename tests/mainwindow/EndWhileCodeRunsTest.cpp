@@ -9,10 +9,9 @@
 #include "support/AutoCorrectOn.h"
 #include "support/ProgramEndFixture.h"
 
-#include "core/frmProgress.h"
-#include "editor/frmSpellPopup.h"
+#include "accounts/frmHidden.h"
+#include "core/clsSecurityOptions.h"
 #include "exchange/frmImportExport.h"
-#include "platform/spell/ThesaurusDialog.h"
 
 #include <QEventLoop>
 #include <QListWidget>
@@ -139,6 +138,26 @@ TEST_F(EndWhileCodeRunsCopy, ExportWritingItsRows)
     runToTheEnd();
 }
 
+// The program locked, the unlock prompt shown from the tray window's Restore,
+// and the tray window's Exit clicked while the prompt waits.
+TEST_F(EndWhileCodeRunsCopy, TrayExitDuringTheUnlockPrompt)
+{
+    gSecurityOptions->PasswordsRequired(true);
+    gSecurityOptions->LatchPassbackRequired(true);
+    main->LockNow();
+    frmHidden* tray = ui::loadedInstance<frmHidden>();
+    ASSERT_NE(tray, nullptr) << "locked";
+    bool prompted = false;
+    hook.modalScripts[QStringLiteral("frmPassword")] = [&](ui::Form& form) {
+        prompted = true;
+        QTest::mouseClick(tray->cmdExit, Qt::LeftButton);
+        runItsOwnLoop(form);
+    };
+    QTest::mouseClick(tray->cmdRestore, Qt::LeftButton);
+    EXPECT_TRUE(prompted) << "the unlock prompt showed";
+    runToTheEnd();
+}
+
 struct Moment {
     const char* name;  // the running copy's part
     QString stored;    // the day it stores
@@ -159,7 +178,7 @@ TEST_P(EndWhileCodeRuns, SavesTheTextAndEndsOnceTheCodeHasReturned)
     const ChildCopy::Run ended = waitForEnd(child, QString());
     EXPECT_TRUE(ended.Passed()) << ended.output.toStdString();
     EXPECT_EQ(storedToday(), m.stored);
-    EXPECT_NE(storedWidth(), kUnwrittenWidth) << "the log-out was written";
+    EXPECT_TRUE(logOutWritten());
     if (!target.isEmpty() && QFile::exists(target)) {
         QFile file(target);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -175,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Moment{"SpellingDialog", kSaved + kTyped + kMisspelt, {}},
                     Moment{"ThesaurusDialog", kSaved + kTyped, {}},
                     Moment{"SaveAsBehindAProgressWindow", kSaved + kTyped, QStringLiteral("saved-as.txt")},
-                    Moment{"ExportWritingItsRows", kSaved + kTyped, QStringLiteral("contacts.csv")}),
+                    Moment{"ExportWritingItsRows", kSaved + kTyped, QStringLiteral("contacts.csv")},
+                    Moment{"TrayExitDuringTheUnlockPrompt", kSaved + kTyped, {}}),
     [](const testing::TestParamInfo<Moment>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -88,6 +88,14 @@ protected:
     {
         return static_cast<int>(database().scalar(QStringLiteral("SELECT WinWidth FROM PROG_INFO")).toLong());
     }
+    // The log-out writes the window's state, and its width when it was a
+    // normal window (a locked program's is minimized; without a window
+    // manager it may come up maximized).
+    bool logOutWritten()
+    {
+        const long state = database().scalar(QStringLiteral("SELECT WindowState FROM PROG_INFO")).toLong();
+        return state != 0 || storedWidth() != kUnwrittenWidth;
+    }
     QString integrity() { return database().scalar(QStringLiteral("PRAGMA integrity_check")).asText(); }
 };
 
@@ -128,9 +136,10 @@ protected:
                                 started.arguments == QStringList{QStringLiteral("AUTO")});
         EXPECT_TRUE(backup) << "the automatic backup started";
         EXPECT_TRUE(hook.messages.empty()) << lastMessages().toStdString();
-        if (nothingLeftUnasked_)
+        if (nothingLeftUnasked_) {
             EXPECT_TRUE(ui::UnaskedQuestions().isEmpty())
                 << "the end asked nobody: " << ui::UnaskedQuestions().join(QLatin1Char('\n')).toStdString();
+        }
     }
 };
 
