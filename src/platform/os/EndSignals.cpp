@@ -50,6 +50,21 @@ extern "C" void onEndSignal(int number)
     errno = saved;
 }
 
+// Puts the handler in place of what the signal did, keeping that to put
+// back; a signal ignored at start (nohup) stays ignored.
+void takeOver(int i)
+{
+    struct sigaction action {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    for (int number : kCaught) sigaddset(&action.sa_mask, number);
+    action.sa_flags = SA_RESTART;
+    struct sigaction current {};
+    if (sigaction(kCaught[i], nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
+    previous[i] = current;
+    if (sigaction(kCaught[i], &action, nullptr) == 0) handled[i] = true;
+}
+
 } // namespace
 
 EndSignals::EndSignals(QObject* parent) : QObject(parent)
@@ -60,17 +75,7 @@ EndSignals::EndSignals(QObject* parent) : QObject(parent)
     connect(notifier_.get(), &QSocketNotifier::activated, this, &EndSignals::readSignal);
     wakeFd.store(pipe_[1]);
 
-    struct sigaction action {};
-    action.sa_handler = onEndSignal;
-    sigemptyset(&action.sa_mask);
-    for (int number : kCaught) sigaddset(&action.sa_mask, number);
-    action.sa_flags = SA_RESTART;
-    for (int i = 0; i < 3; ++i) {
-        // A signal ignored at start (nohup) stays ignored.
-        if (sigaction(kCaught[i], nullptr, &previous[i]) != 0) continue;
-        if (previous[i].sa_handler == SIG_IGN) continue;
-        if (sigaction(kCaught[i], &action, nullptr) == 0) handled[i] = true;
-    }
+    for (int i = 0; i < 3; ++i) takeOver(i);
     installed_ = true;
 }
 
@@ -96,21 +101,9 @@ void EndSignals::Begin()
     ending.store(true);
     // The signals the program handles through none of its instances are
     // absorbed too from now on (but a second Ctrl+C, and one ignored at start).
-    struct sigaction action {};
-    action.sa_handler = onEndSignal;
-    sigemptyset(&action.sa_mask);
-    for (int number : kCaught) sigaddset(&action.sa_mask, number);
-    action.sa_flags = SA_RESTART;
-    for (int i = 0; i < 3; ++i) {
-        if (handled[i]) continue;
-        struct sigaction current {};
-        if (sigaction(kCaught[i], nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
-        previous[i] = current;
-        if (sigaction(kCaught[i], &action, nullptr) == 0) handled[i] = true;
-    }
+    for (int i = 0; i < 3; ++i)
+        if (!handled[i]) takeOver(i);
 }
-
-bool EndSignals::Begun() { return ending.load(); }
 
 void EndSignals::readSignal()
 {

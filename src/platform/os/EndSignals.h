@@ -33,8 +33,6 @@ public:
     // An end that came another way (the session manager, the display going
     // away) has begun: the signals that follow are absorbed as well.
     static void Begin();
-    // Whether an end has begun in this process.
-    static bool Begun();
 
 signals:
     // A signal arrived; `number` is which. Once per end.
