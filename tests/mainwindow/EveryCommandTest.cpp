@@ -3,13 +3,15 @@
 // account's layout files give the panel, from the keyboard where the entry
 // has a key, once with an empty clipboard and once after a copy. None may
 // crash or leave a window waiting modally, and a day typed afterwards is
-// still saved.
+// still saved. The print commands print to files of the test's own.
 #include "support/FreshAccountFixture.h"
 
 #include "accounts/frmHidden.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/TreeView.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -65,6 +67,13 @@ QWidget* EveryCommand::panelBox() const
     return main;
 }
 
+// A file that holds a PDF document.
+bool isPdf(const QString& name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) && file.size() > 0 && file.read(5) == "%PDF-";
+}
+
 // The command of the label in the window shown now; none when the last
 // session's layout no longer shows it.
 std::optional<commandRoutes::Command> commandNamed(frmContainer& main, const QString& label)
@@ -83,6 +92,10 @@ TEST_P(EveryCommand, NoneCrashesOrWaitsAndATypedDayIsSavedAfterwards)
     for (const commandRoutes::Command& command : commandRoutes::commandsOf(*main, commandRoutes::SessionEnders()))
         labels << command.label;
     ASSERT_FALSE(labels.isEmpty());
+    // A print goes to a file of the test's own, whatever printers the
+    // machine has.
+    hook.printFolder = temp_.path() + QStringLiteral("/printed");
+    ASSERT_TRUE(QDir().mkpath(hook.printFolder));
     for (const QString& label : labels) {
         SCOPED_TRACE(label.toStdString());
         // Each command in a session of its own, which File > Exit ends.
@@ -105,7 +118,20 @@ TEST_P(EveryCommand, NoneCrashesOrWaitsAndATypedDayIsSavedAfterwards)
             EXPECT_TRUE(QTest::qWaitForWindowActive(main)) << "after " << command.label.toStdString();
         }
         if (home && home->isVisible() && home->isEnabled()) home->setFocus();
+        // An enabled Print clicked in its bar or menu prints, to the test's
+        // own file. (A key that two bars give goes to one of them.)
+        const ui::CommandBarTool* tool = command.bar->FindTool(command.tool);
+        const bool prints = tool && tool->Enabled() && !command.band.isEmpty() &&
+                            command.tool.compare(QLatin1String("mnuPrint"), Qt::CaseInsensitive) == 0;
+        const size_t printsBefore = hook.printFiles.size();
         const commandRoutes::Outcome outcome = commandRoutes::run(*main, command);
+        const std::vector<QString> printedNow(hook.printFiles.begin() + static_cast<std::ptrdiff_t>(printsBefore),
+                                              hook.printFiles.end());
+        if (prints) {
+            EXPECT_FALSE(printedNow.empty()) << command.label.toStdString() << " printed nothing to the test's file";
+        }
+        for (const QString& file : printedNow)
+            EXPECT_TRUE(isPdf(file)) << command.label.toStdString() << " wrote no document to " << file.toStdString();
         EXPECT_FALSE(outcome.modalLoopLeftOpen) << command.label.toStdString() << " left a modal loop open";
         ASSERT_EQ(ui::loadedInstance<frmContainer>(), main) << command.label.toStdString() << " closed the main window";
         // After a lock the user restores the window (no password on this account).

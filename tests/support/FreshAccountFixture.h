@@ -26,7 +26,9 @@
 #include <QTest>
 
 // Answers every question with Cancel or No where the box has one; input
-// boxes and dialogs are cancelled (the recording hook's own default).
+// boxes and dialogs are cancelled (the recording hook's own default). With
+// a print folder, a print's Save dialog ("Print to File") is answered with a
+// new file there instead, and the file is kept in printFiles.
 class CancellingHook : public ui::RecordingHook {
 public:
     int msgBox(const QString& prompt, int style, const QString& title) override
@@ -35,6 +37,18 @@ public:
         answers.push_back(ui::cancelAnswer(style));
         return RecordingHook::msgBox(prompt, style, title);
     }
+
+    std::optional<ui::FileDialogAnswer> fileDialog(const ui::FileDialogRequest& request) override
+    {
+        if (printFolder.isEmpty() || request.title != QLatin1String("Print to File"))
+            return RecordingHook::fileDialog(request);
+        fileRequests.push_back(request);
+        printFiles.push_back(printFolder + QStringLiteral("/printed-%1.pdf").arg(printFiles.size() + 1));
+        return ui::FileDialogAnswer{printFiles.back(), 1};
+    }
+
+    QString printFolder;
+    std::vector<QString> printFiles;
 };
 
 inline const QDate kFreshAccountToday(2026, 12, 10);

@@ -1,3 +1,5 @@
+#include "platform/print/PrintEngine.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <QStandardPaths>
@@ -18,6 +20,10 @@ public:
             qputenv("XDG_RUNTIME_DIR", runtime_->path().toUtf8());
         }
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        // No test prints on the machine's printers: every print engine
+        // starts on a PDF file, named through the test's interaction hook,
+        // unless the test chooses a printer (a queue of its own).
+        print::PrintEngine::SetStartingDevice(print::PrintEngine::kPdfPrinter);
         app_ = std::make_unique<QApplication>(argc_, argv_);
         QApplication::setApplicationName(QStringLiteral("Quillory"));
     }

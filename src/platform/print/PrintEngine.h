@@ -238,12 +238,20 @@ public:
     qint32 NDevices() const;
     // Printer i (from 0); "" out of range.
     QString Devices(qint32 index) const;
-    // The printer the document goes to: the system's default printer at
-    // first, kPdfPrinter when none is installed.
+    // The printer the document goes to: the starting printer at first (see
+    // SetStartingDevice), else the system's default printer, kPdfPrinter
+    // when none is installed.
     QString Device() const;
     // Chooses a printer of the list by name; false (nothing changes) when
     // the name is not in the list.
     bool SetDevice(const QString& name);
+    // The printer every engine of this process starts on in place of the
+    // system's default printer, until the engine's printer is chosen or
+    // first read; "" (as at start) is the system's default. A process that
+    // must leave the machine's printers alone sets kPdfPrinter before it
+    // prints: its prints then go to files it names.
+    static void SetStartingDevice(const QString& name);
+    static QString StartingDevice();
     // The PDF file to write on kPdfPrinter without asking; "" asks.
     QString OutputFile() const;
     void SetOutputFile(const QString& fileName);

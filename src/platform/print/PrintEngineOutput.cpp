@@ -42,6 +42,13 @@ QPageLayout::Orientation pageOrientation(int orientation)
     return orientation ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
+// The printer an engine starts on; "" is the system's default.
+QString& startingDevice()
+{
+    static QString name;
+    return name;
+}
+
 } // namespace
 
 bool PrintEngine::Render(QPagedPaintDevice& device) const
@@ -157,7 +164,7 @@ QString PrintEngine::Devices(qint32 index) const
 QString PrintEngine::Device() const
 {
     if (settings_->device.isEmpty()) {
-        const QString chosen = QPrinterInfo::defaultPrinterName();
+        const QString chosen = startingDevice().isEmpty() ? QPrinterInfo::defaultPrinterName() : startingDevice();
         settings_->device = chosen.isEmpty() ? kPdfPrinter : chosen;
     }
     return settings_->device;
@@ -170,6 +177,9 @@ bool PrintEngine::SetDevice(const QString& name)
     settings_->device = name;
     return true;
 }
+
+void PrintEngine::SetStartingDevice(const QString& name) { startingDevice() = name; }
+QString PrintEngine::StartingDevice() { return startingDevice(); }
 
 QString PrintEngine::OutputFile() const { return settings_->outputFile; }
 void PrintEngine::SetOutputFile(const QString& fileName) { settings_->outputFile = fileName; }

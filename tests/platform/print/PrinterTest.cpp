@@ -51,6 +51,49 @@ TEST_F(PrinterTest, PrinterListEndsWithPrintToFile)
     EXPECT_EQ(engine_.Device(), QStringLiteral("Print to File (PDF)"));
 }
 
+// The starting printer: an engine that has no printer chosen starts on it;
+// a printer chosen, or already read, stays. "" is the system's default, as
+// when the program runs.
+TEST_F(PrinterTest, EnginesStartOnTheStartingPrinter)
+{
+    const QString kept = print::PrintEngine::StartingDevice();
+    // The tests' own start chose it: a print goes to a file the test names.
+    EXPECT_EQ(kept, print::PrintEngine::kPdfPrinter);
+    const QString systemDefault = QPrinterInfo::defaultPrinterName();
+    const struct {
+        QString starting;
+        QString expected;
+    } cases[] = {
+        {print::PrintEngine::kPdfPrinter, print::PrintEngine::kPdfPrinter},
+        {QString(), systemDefault.isEmpty() ? print::PrintEngine::kPdfPrinter : systemDefault},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.starting.toStdString());
+        print::PrintEngine::SetStartingDevice(c.starting);
+        EXPECT_EQ(print::PrintEngine::StartingDevice(), c.starting);
+        print::PrintEngine fresh;
+        EXPECT_EQ(fresh.Device(), c.expected);
+        print::PrintEngine chosen;
+        EXPECT_TRUE(chosen.SetDevice(print::PrintEngine::kPdfPrinter));
+        print::PrintEngine::SetStartingDevice(QStringLiteral("Another Printer"));
+        EXPECT_EQ(chosen.Device(), print::PrintEngine::kPdfPrinter);
+        EXPECT_EQ(fresh.Device(), c.expected);
+    }
+    print::PrintEngine::SetStartingDevice(kept);
+
+    // On the starting printer a finished document goes to the file the
+    // Save dialog names, whatever printers the machine has.
+    print::PrintEngine fresh;
+    fresh.SetPreview(false);
+    hook_.fileAnswers.push_back(ui::FileDialogAnswer{file(QStringLiteral("started.pdf")), 1});
+    fresh.StartDoc();
+    fresh.AddText(QStringLiteral("on the starting printer"));
+    fresh.EndDoc();
+    EXPECT_EQ(fresh.PrintError(), QString());
+    ASSERT_EQ(hook_.fileRequests.size(), 1u);
+    EXPECT_TRUE(pdfText(file(QStringLiteral("started.pdf"))).contains(QStringLiteral("on the starting printer")));
+}
+
 TEST_F(PrinterTest, PrintingToFileAsksForTheNameThroughTheSaveDialog)
 {
     struct Case {
