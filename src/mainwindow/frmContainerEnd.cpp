@@ -50,6 +50,18 @@ void keepNotice(const QString& notice)
     NoticeForNextLogin::KeepForLoggedInAccount(notice);
 }
 
+// The editors' texts saved asking nothing (a text another copy changed goes
+// to a recovery file); what failed is told at the next log-in.
+void saveEditorsUnattended(SaveBeforeRelease::Sequence sequence)
+{
+    ErrorSteps::Quietly([sequence] {
+        SaveConflict::Unattended away;
+        QString notice;
+        SaveBeforeRelease::RunUnattended(sequence, notice);
+        keepNotice(notice);
+    });
+}
+
 // A quit the program did not ask for (the session manager's, after its save
 // request) ends the program as the desktop's end, not by closing windows.
 class QuitWatch : public QObject {
@@ -97,25 +109,14 @@ void frmContainer::SaveTextsUnattended(bool keepEditorsOpen)
 {
     // Code may still run and type into an editor left open; the unload
     // saves again at the end.
-    const auto sequence = keepEditorsOpen ? SaveBeforeRelease::Sequence::Session : SaveBeforeRelease::Sequence::Close;
-    ErrorSteps::Quietly([sequence] {
-        SaveConflict::Unattended away;
-        QString notice;
-        SaveBeforeRelease::RunUnattended(sequence, notice);
-        keepNotice(notice);
-    });
+    saveEditorsUnattended(keepEditorsOpen ? SaveBeforeRelease::Sequence::Session : SaveBeforeRelease::Sequence::Close);
     KeepTextOfWindowsOver();
 }
 
 void frmContainer::SaveForSession()
 {
     if (desktopEnding_ || !IsLoaded() || gFlags.Closing) return;
-    ErrorSteps::Quietly([] {
-        SaveConflict::Unattended away;
-        QString notice;
-        SaveBeforeRelease::RunUnattended(SaveBeforeRelease::Sequence::Session, notice);
-        keepNotice(notice);
-    });
+    saveEditorsUnattended(SaveBeforeRelease::Sequence::Session);
 }
 
 void frmContainer::EndForDesktop()

@@ -92,32 +92,6 @@ TEST_P(SignalsTogether, EndOnceAndKeepTheTypedDay)
 INSTANTIATE_TEST_SUITE_P(Signals, SignalsTogether, testing::ValuesIn(kTogether),
                          [](const testing::TestParamInfo<Together>& info) { return std::string(info.param.name); });
 
-// Ctrl+C pressed twice ends the program at once at the second: the day
-// holds the old text or the new, never anything else, and the database is
-// sound.
-TEST_F(ProgramEnd, ASecondCtrlCEndsAtOnceLeavingTheOldOrTheNewText)
-{
-    for (const int pauseUs : {0, 1000, 20000, 200000}) {
-        SCOPED_TRACE(testing::Message() << pauseUs << " us between the two");
-        database().execute(QStringLiteral("DELETE FROM \"%1\"").arg(dailyTable()));
-        QProcess child;
-        start(child, QStringLiteral("ProgramEndCopy.WaitsForTheDesktopToEndIt"));
-        QString output;
-        ASSERT_TRUE(waitUntilTyped(child, output)) << output.toStdString();
-        const auto pid = static_cast<pid_t>(child.processId());
-        ::kill(pid, SIGINT);
-        std::this_thread::sleep_for(std::chrono::microseconds(pauseUs));
-        ::kill(pid, SIGINT);
-        const ChildCopy::Run ended = waitForEnd(child, output);
-        ASSERT_TRUE(ended.finished);
-        // Either the end was done before the second, or the second ended it.
-        EXPECT_TRUE(ended.Passed() || (ended.crashed && ended.exitCode == SIGINT)) << ended.output.toStdString();
-        const QString stored = storedToday();
-        EXPECT_TRUE(stored == kSaved || stored == kSaved + kTyped) << stored.toStdString();
-        EXPECT_EQ(integrity(), QStringLiteral("ok"));
-    }
-}
-
 // Started with SIGHUP ignored (nohup), the program keeps running when its
 // terminal closes; SIGTERM still ends it, saving.
 TEST_F(ProgramEnd, ASignalIgnoredAtStartStaysIgnored)

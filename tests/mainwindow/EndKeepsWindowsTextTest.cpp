@@ -28,11 +28,7 @@ class EndKeepsWindowsTextCopy : public EndWindows {
 protected:
     void SetUp() override
     {
-        if (!ChildCopy::IsChild()) GTEST_SKIP() << "runs only as the running copy of a test below";
-        FreshAccount::makeAccount();
-        if (HasFatalFailure()) return;
-        ChildCopy::WorkOnParentsFolder(folder_);
-        logIn();
+        logInAsRunningCopy();
     }
 
     // The innermost window's modal loop, as the program runs it: the ready

@@ -133,28 +133,35 @@ INSTANTIATE_TEST_SUITE_P(EveryEnding, DesktopEnd,
                          testing::Values(Ending::Term, Ending::Hangup, Ending::Interrupt, Ending::SessionManager),
                          [](const testing::TestParamInfo<Ending>& info) { return std::string(nameOf(info.param)); });
 
-// SIGKILL while the end saves (or a second signal, whose default action
-// ends the program at once): the day is stored whole, as it was or as it
-// was typed, and the database is sound.
+// SIGKILL while the end saves, or Ctrl+C pressed again (which ends the
+// program at once; a second SIGTERM is absorbed): the day is stored whole,
+// as it was or as it was typed, the database is sound, and the program
+// ended either by its own end or by the second signal.
 TEST_F(ProgramEnd, AKillDuringTheEndLeavesTheOldOrTheNewText)
 {
     const struct {
+        int first;
         int microseconds;
         int second;
-    } cases[] = {{0, SIGKILL}, {200, SIGKILL}, {1000, SIGKILL}, {5000, SIGKILL}, {20000, SIGKILL},
-                 {0, SIGTERM},  {1000, SIGTERM}, {20000, SIGTERM}};
+    } cases[] = {{SIGTERM, 0, SIGKILL},    {SIGTERM, 200, SIGKILL},  {SIGTERM, 1000, SIGKILL},
+                 {SIGTERM, 5000, SIGKILL}, {SIGTERM, 20000, SIGKILL}, {SIGTERM, 0, SIGTERM},
+                 {SIGTERM, 1000, SIGTERM}, {SIGTERM, 20000, SIGTERM}, {SIGINT, 0, SIGINT},
+                 {SIGINT, 1000, SIGINT},   {SIGINT, 20000, SIGINT},   {SIGINT, 200000, SIGINT}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.microseconds << " us, then signal " << c.second);
+        SCOPED_TRACE(testing::Message() << "signal " << c.first << ", " << c.microseconds << " us, then signal "
+                                        << c.second);
         database().execute(QStringLiteral("DELETE FROM \"%1\"").arg(dailyTable()));
         QProcess child;
         start(child, QStringLiteral("ProgramEndCopy.WaitsForTheDesktopToEndIt"));
         QString output;
         ASSERT_TRUE(waitUntilTyped(child, output)) << output.toStdString();
         const auto pid = static_cast<pid_t>(child.processId());
-        ::kill(pid, SIGTERM);
+        ::kill(pid, c.first);
         std::this_thread::sleep_for(std::chrono::microseconds(c.microseconds));
         ::kill(pid, c.second);
-        child.waitForFinished(120000);
+        const ChildCopy::Run ended = waitForEnd(child, output);
+        ASSERT_TRUE(ended.finished);
+        EXPECT_TRUE(ended.Passed() || (ended.crashed && ended.exitCode == c.second)) << ended.output.toStdString();
         const QString stored = storedToday();
         EXPECT_TRUE(stored == kSaved || stored == kSaved + kTyped) << stored.toStdString();
         EXPECT_EQ(integrity(), QStringLiteral("ok"));

@@ -127,9 +127,12 @@ protected:
     }
 
     // The window's modal loop, as the program runs it, in which the desktop
-    // ends the program: it lasts until the end unloads the window.
+    // ends the program: it lasts until the end ends the window's modal show,
+    // as cancelled (the window is unloaded once control is back in the
+    // program's loop).
     void endWhileShown(ui::Form& form)
     {
+        const QPointer<ui::Form> shown(&form);
         QEventLoop loop;
         QObject::connect(&form, &ui::Form::modalEnded, &loop, &QEventLoop::quit);
         QObject::connect(&form, &QObject::destroyed, &loop, &QEventLoop::quit);
@@ -139,7 +142,7 @@ protected:
         // Only a guard against a hang: the end quits it long before.
         QTimer::singleShot(120000, &loop, &QEventLoop::quit);
         loop.exec();
-        EXPECT_FALSE(form.IsLoaded()) << "the end unloaded " << form.Name().toStdString();
+        EXPECT_TRUE(!shown || !shown->IsModalShown()) << "the end ended the modal show of " << form.Name().toStdString();
     }
 
     // Control back in the program's loop: the end goes on from there and

@@ -16,6 +16,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/RichTextBox.h"
 #include "support/AccountFixture.h"
+#include "support/ChildCopy.h"
 #include "support/CommandRoutes.h"
 
 #include <QApplication>
@@ -75,6 +76,18 @@ protected:
         ASSERT_EQ(account.SetUserName(QStringLiteral("newcomer")), QString());
         account.PasswordsRequired(false);
         ASSERT_EQ(account.CreateAccountNew(), QString());
+    }
+
+    // In a running copy of a test below (ChildCopy): the account made as the
+    // parent made it, then the parent's folder, logged in. Skipped when this
+    // run is no such copy.
+    void logInAsRunningCopy()
+    {
+        if (!ChildCopy::IsChild()) GTEST_SKIP() << "runs only as the running copy of a test below";
+        makeAccount();
+        if (HasFatalFailure()) return;
+        ChildCopy::WorkOnParentsFolder(folder_);
+        logIn();
     }
 
     // The program's own start, with the account's name on its command line.

@@ -105,12 +105,8 @@ class ProgramEndCopy : public ProgramEnd {
 protected:
     void SetUp() override
     {
-        if (!ChildCopy::IsChild()) GTEST_SKIP() << "runs only as the running copy of a test below";
-        FreshAccount::makeAccount();
-        if (HasFatalFailure()) return;
-        ChildCopy::WorkOnParentsFolder(folder_);
-        logIn();
-        if (HasFatalFailure()) return;
+        logInAsRunningCopy();
+        if (IsSkipped() || HasFatalFailure()) return;
         openToday();
         QTest::keyClicks(main->txtDiary, kSaved);
         QTest::keyClick(main->txtDiary, Qt::Key_S, Qt::ControlModifier);
@@ -126,7 +122,12 @@ protected:
     void runToTheEnd()
     {
         std::cout << kReady << std::endl;
-        EXPECT_EQ(QApplication::exec(), 0);
+        // An end heard while the test itself let events run (its own wait for
+        // a menu, outside the program's loop) may have finished there: the
+        // quit it asked for came before the loop, which has nothing left.
+        if (ui::loadedInstance<frmContainer>()) {
+            EXPECT_EQ(QApplication::exec(), 0);
+        }
         EXPECT_EQ(ui::loadedInstance<frmContainer>(), nullptr) << "the main window is gone";
         EXPECT_TRUE(ui::LoadedForms().empty());
         EXPECT_FALSE(gDBC) << "the globals were released";
