@@ -19,6 +19,7 @@
 #include "support/BarButtons.h"
 #include "support/DialogTyping.h"
 #include "support/FreshAccountFixture.h"
+#include "support/RecoveryFiles.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -166,23 +167,9 @@ protected:
         gDBC->Connect();
     }
 
-    QStringList recoveryFiles() const
-    {
-        QStringList found;
-        for (const QFileInfo& f : QDir(folder_).entryInfoList({QStringLiteral("recovered-*.rtf")}, QDir::Files))
-            found << f.absoluteFilePath();
-        return found;
-    }
+    QStringList recoveryFiles() const { return recoveryFiles::in(folder_); }
     // Every recovery file as plain text.
-    QString recovered() const
-    {
-        QString text;
-        for (const QString& file : recoveryFiles()) {
-            QFile in(file);
-            if (in.open(QIODevice::ReadOnly)) text += rtf::plainText(in.readAll()) + QLatin1Char('\n');
-        }
-        return text;
-    }
+    QString recovered() const { return recoveryFiles::textIn(folder_); }
     // A file's permission bits (0600: the user's alone).
     static int modeOf(const QString& file)
     {

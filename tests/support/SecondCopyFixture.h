@@ -10,6 +10,7 @@
 #include "platform/ui/ListView.h"
 #include "platform/ui/TreeView.h"
 #include "support/DiaryEditorFixture.h"
+#include "support/RecoveryFiles.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -316,23 +317,9 @@ protected:
     }
     QString signalFile(const QString& name) const { return folder_ + QStringLiteral("/second-copy-") + name; }
 
-    QStringList recoveryFiles() const
-    {
-        QStringList found;
-        for (const QFileInfo& f : QDir(folder_).entryInfoList({QStringLiteral("recovered-*.rtf")}, QDir::Files))
-            found << f.absoluteFilePath();
-        return found;
-    }
+    QStringList recoveryFiles() const { return recoveryFiles::in(folder_); }
     // Every recovery file as plain text.
-    QString recovered() const
-    {
-        QString text;
-        for (const QString& path : recoveryFiles()) {
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly)) text += rtf::plainText(file.readAll()) + QLatin1Char('\n');
-        }
-        return text;
-    }
+    QString recovered() const { return recoveryFiles::textIn(folder_); }
 
     std::unique_ptr<QProcess> child_;
 };
