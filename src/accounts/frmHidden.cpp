@@ -7,6 +7,7 @@
 #include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
+#include "core/NoticeForNextLogin.h"
 #include "core/clsDBC.h"
 #include "core/clsUserOptions.h"
 #include "core/clsErrors.h"
@@ -276,6 +277,8 @@ void frmHidden::Restore()
         for (const QString& notice : Latchkeep().TakeNotices())
             ui::MsgBox(notice, ui::vbExclamation | ui::vbOKOnly, QStringLiteral("Your text was not saved"));
     });
+    // Where the lock put what was typed in the windows it closed.
+    logged(source, [] { NoticeForNextLogin::ShowForLoggedInAccount(); });
 }
 
 void frmHidden::SecurityBreached()

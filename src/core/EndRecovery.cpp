@@ -11,15 +11,31 @@
 
 namespace EndRecovery {
 
+namespace {
+
+int lockDepth = 0;
+
+QString occasion()
+{
+    if (lockDepth > 0)
+        return QStringLiteral("Quillory locked itself while you were away and closed the window you were typing in.");
+    return QStringLiteral("Quillory was ended by your desktop (a shutdown, a log-out or a closed terminal) while you "
+                          "were away.");
+}
+
+} // namespace
+
+ForTheLock::ForTheLock() { ++lockDepth; }
+
+ForTheLock::~ForTheLock() { --lockDepth; }
+
 bool KeepAside(const QString& what, std::vector<UnsavedText> texts)
 {
     if (texts.empty()) return true;
     RecoveryFile recovery(std::move(texts), os::Clock::now(), programFolder());
     QString failure;
     const bool written = recovery.Write(&failure);
-    QString notice = QStringLiteral("Quillory was ended by your desktop (a shutdown, a log-out or a closed "
-                                    "terminal) while you were away.\n\n") +
-                     what;
+    QString notice = occasion() + QStringLiteral("\n\n") + what;
     if (written)
         notice += QStringLiteral("\n\nWhat you had typed was written to:\n") + recovery.Paths().join(QLatin1Char('\n'));
     else

@@ -5,11 +5,22 @@
 #include <QString>
 #include <vector>
 
-// The program is ending with nobody at the screen (the desktop ended it) and
-// a window holds typed text that is not to be stored, or could not be: the
-// text goes to a recovery file in the program folder that only the user may
-// read, and the account's next log-in says where (see NoticeForNextLogin).
+// The program is ending with nobody at the screen (the desktop ended it), or
+// the idle lock closes the windows, and a window holds typed text that is
+// not to be stored, or could not be: the text goes to a recovery file in the
+// program folder that only the user may read, and the account is told where
+// (see NoticeForNextLogin) at its next log-in or when the lock is lifted.
 namespace EndRecovery {
+
+// While one lives, texts are kept aside because the idle lock closes their
+// windows: the notice says so instead of the desktop's end.
+class ForTheLock {
+public:
+    ForTheLock();
+    ~ForTheLock();
+    ForTheLock(const ForTheLock&) = delete;
+    ForTheLock& operator=(const ForTheLock&) = delete;
+};
 
 // Writes `texts` to a recovery file and keeps the notice for the logged-in
 // account: `what` says what the texts are and why they were not stored ("Your

@@ -268,6 +268,8 @@ private:
     // asking nothing; the editors stay open for code still running when
     // `keepEditorsOpen`.
     void SaveTextsUnattended(bool keepEditorsOpen);
+    // The windows over this one keep what was typed in them, asking nothing:
+    // the end or the lock is about to close them.
     void KeepTextOfWindowsOver();
     // The display went away: no loop runs again and no window can be
     // unloaded. The texts are saved and the log-out written at once.

@@ -3,6 +3,7 @@
 #include "accounts/SafeKey.h"
 #include "accounts/clsLatchkeep.h"
 #include "accounts/frmHidden.h"
+#include "core/EndRecovery.h"
 #include "core/ErrorMessagesHeld.h"
 #include "core/Globals.h"
 #include "core/clsSecurityOptions.h"
@@ -65,6 +66,14 @@ void frmContainer::Lock(bool unattended)
     std::optional<ErrorMessagesHeld> told;
     if (!SaveForLock(told, unattended)) return;
     Locking = true;
+    // A window over this one (a sticky note, the templates, a contact) keeps
+    // what was typed in it, as at the desktop's end, before the lock closes
+    // it; the unlock tells where what was not stored went.
+    try {
+        EndRecovery::ForTheLock lock;
+        KeepTextOfWindowsOver();
+    } catch (...) {
+    }
     // Saves the open editor, then closes every window but this one and the
     // tray window, open dialogs included.
     try {

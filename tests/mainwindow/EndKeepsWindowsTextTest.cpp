@@ -111,8 +111,6 @@ protected:
         }
         return true;
     }
-
-    long user_ = 0;
 };
 
 TEST_F(EndKeepsWindowsText, SigtermWithThreeWindowsOpenKeepsEachText)

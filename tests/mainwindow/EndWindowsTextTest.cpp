@@ -15,47 +15,6 @@ namespace {
 
 using namespace endwindows;
 
-enum class Window { Note, Template, Contact, SafeEntry, Goal };
-
-struct Case {
-    Window window;
-    const char* name;
-    // What the user types in the window, at the end of the field.
-    QString typed;
-    // The field's text after the typing.
-    QString result;
-    // For an OK dialog: the label its recovery file gives the field, and
-    // what it must not hold (an unchanged field, or a secret in the clear).
-    QString label;
-    QStringList notKept;
-};
-
-const Case kCases[] = {
-    {Window::Note, "StickyNote", QStringLiteral("Buy milk"), QStringLiteral("Buy milk"), {}, {}},
-    {Window::Template, "Template", QStringLiteral(" friend"), QStringLiteral("Dear friend"), {}, {}},
-    {Window::Contact, "ContactProperties", QStringLiteral("9"), QStringLiteral("555-01009"),
-     QStringLiteral("Home Phone"), {QStringLiteral("E-mail 1"), QStringLiteral("ann@example.org")}},
-    {Window::SafeEntry, "SafeEntry", QStringLiteral("5"), QStringLiteral("12345"),
-     QStringLiteral("Details (sealed as stored)"), {QStringLiteral("12345"), QStringLiteral("Entry")}},
-    {Window::Goal, "GoalProperties", QStringLiteral(" daily"), QStringLiteral("Run daily"), QStringLiteral("Goal Name"),
-     {QStringLiteral("Description"), QStringLiteral("Five km")}},
-};
-
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
-void PrintTo(Window w, std::ostream* out) { *out << static_cast<int>(w); }
-
-const char* formOf(Window window)
-{
-    switch (window) {
-    case Window::Note: return "frmNotes";
-    case Window::Template: return "frmTemplates";
-    case Window::Contact: return "frmContact";
-    case Window::SafeEntry: return "frmNewSafe";
-    case Window::Goal: return "frmNewGoal";
-    }
-    return "";
-}
-
 class EndWithAWindowOpen : public EndWindows {
 protected:
     void SetUp() override
@@ -66,66 +25,21 @@ protected:
         seedRows(user_, true);
     }
 
-    // Opens the window as the user does; while it is shown, `typing` types
-    // in it and the desktop ends the program.
-    // `beforeTheEnd` and `afterTheKeep` run in the window's script around
-    // the end's part that keeps the window's text.
+    // Opens the window as the user does, types `typed` in it, and the
+    // desktop ends the program while it is shown. `beforeTheEnd` and
+    // `afterTheKeep` run in the window's script around the end's part that
+    // keeps the window's text.
     void openTypeAndEnd(Window window, const QString& typed, const std::function<void()>& beforeTheEnd = {},
                         const std::function<void()>& afterTheKeep = {})
     {
-        hook.modalScripts[QString::fromLatin1(formOf(window))] = [&, window](ui::Form& form) {
-            if (window == Window::Template) {
-                auto& manager = static_cast<frmTemplates&>(form);
-                openTemplate(manager, QStringLiteral("Letter"));
-                typeAtEnd(manager.rtfEdit, typed);
-            } else {
-                activateDialog(form);
-                typeAtEnd(fieldOf(window, form), typed);
-            }
+        openAndType(window, typed, [&](ui::Form& form) {
             if (beforeTheEnd) beforeTheEnd();
             endWhileShown(form);
             if (afterTheKeep) afterTheKeep();
-        };
-        switch (window) {
-        case Window::Note: openNewNote(); break;
-        case Window::Template: openTemplates(); break;
-        case Window::Contact: openFirstItem(kContactsPanel, main->lvwContacts); break;
-        case Window::SafeEntry: openFirstItem(kSafePanel, main->lvwSafe); break;
-        case Window::Goal: openFirstItem(kGoalsPanel, main->lvUse); break;
-        }
-        ASSERT_FALSE(hook.modalForms.empty());
-        EXPECT_EQ(hook.modalForms.back(), QString::fromLatin1(formOf(window)));
+        });
+        if (HasFatalFailure()) return;
         finishTheEnd();
     }
-
-    static QWidget* fieldOf(Window window, ui::Form& form)
-    {
-        switch (window) {
-        case Window::Note: return static_cast<frmNotes&>(form).rtfNotes;
-        case Window::Contact: return static_cast<frmContact&>(form).txtContact[2];
-        case Window::SafeEntry: return static_cast<frmNewSafe&>(form).txtData;
-        case Window::Goal: return static_cast<frmNewGoal&>(form).txtGoalName;
-        case Window::Template: return static_cast<frmTemplates&>(form).rtfEdit;
-        }
-        return nullptr;
-    }
-
-    // The field as stored (the safe's details opened, which needs a log-in).
-    QString stored(Window window)
-    {
-        switch (window) {
-        case Window::Note: return plain(QStringLiteral("SELECT NoteEntry FROM NOTES"));
-        case Window::Template: return plain(QStringLiteral("SELECT TemplateEntry FROM TEMPLATES WHERE TemplateCaption = 'Letter'"));
-        case Window::Contact: return scalar(QStringLiteral("SELECT PhoneHome FROM CONTACTS"));
-        case Window::SafeEntry:
-            return SafeKey::Read(static_cast<qint32>(user_), database().scalar(QStringLiteral("SELECT Info FROM HBox")))
-                .text;
-        case Window::Goal: return scalar(QStringLiteral("SELECT GoalName FROM GOAL_MANAGER"));
-        }
-        return {};
-    }
-
-    static bool savesOnClose(Window window) { return window == Window::Note || window == Window::Template; }
 
     // The next log-in of the account, to its main window.
     void logInAgain()
@@ -134,15 +48,13 @@ protected:
         hook.messages.clear();
         logIn();
     }
-
-    long user_ = 0;
 };
 
-class EveryWindow : public EndWithAWindowOpen, public testing::WithParamInterface<Case> {};
+class EveryWindow : public EndWithAWindowOpen, public testing::WithParamInterface<WindowCase> {};
 
 TEST_P(EveryWindow, KeepsWhatWasTypedAskingNothing)
 {
-    const Case& c = GetParam();
+    const WindowCase& c = GetParam();
     openTypeAndEnd(c.window, c.typed);
     if (HasFatalFailure()) return;
     EXPECT_TRUE(hook.messages.empty()) << "asked: " << lastMessages().toStdString();
@@ -191,8 +103,8 @@ TEST_P(EveryWindow, KeepsWhatWasTypedAskingNothing)
     EXPECT_TRUE(hook.messages.empty()) << "told again: " << lastMessages().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(OverTheMainWindow, EveryWindow, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(OverTheMainWindow, EveryWindow, testing::ValuesIn(kWindowCases),
+                         [](const testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
 // A window whose close saves but whose save fails at the end (another
 // connection holds the database's write lock): the text goes to a recovery

@@ -33,6 +33,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
+#include <ostream>
 #include <sys/stat.h>
 
 namespace endwindows {
@@ -46,6 +48,52 @@ inline constexpr long kSafePanel = 4;
 inline constexpr long kGoalsPanel = 3;
 inline constexpr long kNotesPanel = 11;
 inline constexpr long kContactsPanel = 12;
+
+// The windows over the main window that hold typed text.
+enum class Window { Note, Template, Contact, SafeEntry, Goal };
+
+struct WindowCase {
+    Window window;
+    const char* name;
+    // What the user types in the window, at the end of the field.
+    QString typed;
+    // The field's text after the typing.
+    QString result;
+    // For an OK dialog: the label its recovery file gives the field, and
+    // what it must not hold (an unchanged field, or a secret in the clear).
+    QString label;
+    QStringList notKept;
+};
+
+inline const WindowCase kWindowCases[] = {
+    {Window::Note, "StickyNote", QStringLiteral("Buy milk"), QStringLiteral("Buy milk"), {}, {}},
+    {Window::Template, "Template", QStringLiteral(" friend"), QStringLiteral("Dear friend"), {}, {}},
+    {Window::Contact, "ContactProperties", QStringLiteral("9"), QStringLiteral("555-01009"),
+     QStringLiteral("Home Phone"), {QStringLiteral("E-mail 1"), QStringLiteral("ann@example.org")}},
+    {Window::SafeEntry, "SafeEntry", QStringLiteral("5"), QStringLiteral("12345"),
+     QStringLiteral("Details (sealed as stored)"), {QStringLiteral("12345"), QStringLiteral("Entry")}},
+    {Window::Goal, "GoalProperties", QStringLiteral(" daily"), QStringLiteral("Run daily"), QStringLiteral("Goal Name"),
+     {QStringLiteral("Description"), QStringLiteral("Five km")}},
+};
+
+inline void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.name; }
+inline void PrintTo(Window w, std::ostream* out) { *out << static_cast<int>(w); }
+
+inline const char* formOf(Window window)
+{
+    switch (window) {
+    case Window::Note: return "frmNotes";
+    case Window::Template: return "frmTemplates";
+    case Window::Contact: return "frmContact";
+    case Window::SafeEntry: return "frmNewSafe";
+    case Window::Goal: return "frmNewGoal";
+    }
+    return "";
+}
+
+// A sticky note and the templates window save on their close; the others
+// are confirmed with OK.
+inline bool savesOnClose(Window window) { return window == Window::Note || window == Window::Template; }
 
 } // namespace endwindows
 
@@ -127,6 +175,64 @@ protected:
         QTest::mouseDClick(pane->viewport(), Qt::LeftButton, {}, at);
     }
 
+    // Opens the window as the user does; while it is shown, types `typed` in
+    // it and then runs `whileShown`.
+    void openAndType(endwindows::Window window, const QString& typed, const std::function<void(ui::Form&)>& whileShown)
+    {
+        using namespace endwindows;
+        hook.modalScripts[QString::fromLatin1(formOf(window))] = [&, window](ui::Form& form) {
+            if (window == Window::Template) {
+                auto& manager = static_cast<frmTemplates&>(form);
+                openTemplate(manager, QStringLiteral("Letter"));
+                typeAtEnd(manager.rtfEdit, typed);
+            } else {
+                activateDialog(form);
+                typeAtEnd(fieldOf(window, form), typed);
+            }
+            whileShown(form);
+        };
+        switch (window) {
+        case Window::Note: openNewNote(); break;
+        case Window::Template: openTemplates(); break;
+        case Window::Contact: openFirstItem(kContactsPanel, main->lvwContacts); break;
+        case Window::SafeEntry: openFirstItem(kSafePanel, main->lvwSafe); break;
+        case Window::Goal: openFirstItem(kGoalsPanel, main->lvUse); break;
+        }
+        ASSERT_FALSE(hook.modalForms.empty());
+        EXPECT_EQ(hook.modalForms.back(), QString::fromLatin1(formOf(window)));
+    }
+
+    static QWidget* fieldOf(endwindows::Window window, ui::Form& form)
+    {
+        using endwindows::Window;
+        switch (window) {
+        case Window::Note: return static_cast<frmNotes&>(form).rtfNotes;
+        case Window::Contact: return static_cast<frmContact&>(form).txtContact[2];
+        case Window::SafeEntry: return static_cast<frmNewSafe&>(form).txtData;
+        case Window::Goal: return static_cast<frmNewGoal&>(form).txtGoalName;
+        case Window::Template: return static_cast<frmTemplates&>(form).rtfEdit;
+        }
+        return nullptr;
+    }
+
+    // The window's field as stored (the safe's details opened, which needs
+    // a log-in).
+    QString stored(endwindows::Window window)
+    {
+        using endwindows::Window;
+        switch (window) {
+        case Window::Note: return plain(QStringLiteral("SELECT NoteEntry FROM NOTES"));
+        case Window::Template:
+            return plain(QStringLiteral("SELECT TemplateEntry FROM TEMPLATES WHERE TemplateCaption = 'Letter'"));
+        case Window::Contact: return scalar(QStringLiteral("SELECT PhoneHome FROM CONTACTS"));
+        case Window::SafeEntry:
+            return SafeKey::Read(static_cast<qint32>(user_), database().scalar(QStringLiteral("SELECT Info FROM HBox")))
+                .text;
+        case Window::Goal: return scalar(QStringLiteral("SELECT GoalName FROM GOAL_MANAGER"));
+        }
+        return {};
+    }
+
     // The window's modal loop, as the program runs it, in which the desktop
     // ends the program: it lasts until the end ends the window's modal show,
     // as cancelled (the window is unloaded once control is back in the
@@ -181,4 +287,7 @@ protected:
 
     QString scalar(const QString& sql) { return database().scalar(sql).asText(); }
     QString plain(const QString& sql) { return rtf::plainText(scalar(sql).toUtf8()).trimmed(); }
+
+    // The account whose rows were seeded.
+    long user_ = 0;
 };
