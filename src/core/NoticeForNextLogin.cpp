@@ -14,7 +14,8 @@
 namespace {
 
 const QString kFileName = QStringLiteral("notice-for-next-login.txt");
-const QString kTitle = QStringLiteral("While Quillory was ending");
+// Told at a log-in or at the unlock after an idle lock: the user was away.
+const QString kTitle = QStringLiteral("While you were away");
 // Between two notices kept before one log-in.
 const QByteArray kBetween = "\n\n";
 

@@ -3,11 +3,11 @@
 #include <QString>
 
 // What the program has to tell an account's user when nobody is at the
-// screen to read it (the desktop ended the program): kept in a file of the
-// account's own folder that only the user may read, and shown once, in one
-// box, after the account's next log-in has reached the main window; then
-// forgotten. Notices kept before that log-in are shown together, in the
-// order kept.
+// screen to read it (the desktop ended the program, or the idle lock closed
+// a window): kept in a file of the account's own folder that only the user
+// may read, and shown once, in one box, after the account's next log-in has
+// reached the main window or when the lock is lifted; then forgotten.
+// Notices kept before that are shown together, in the order kept.
 class NoticeForNextLogin {
 public:
     // The notice of the account `userID`, in the program folder `folder`.

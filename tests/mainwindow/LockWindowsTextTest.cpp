@@ -101,6 +101,7 @@ TEST_P(LockWithAWindowOpen, KeepsWhatWasTypedAndTheUnlockTellsWhere)
     const QString told = hook.messages.front().prompt;
     EXPECT_TRUE(told.contains(QDir::toNativeSeparators(files.front()))) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("locked itself"))) << told.toStdString();
+    EXPECT_EQ(hook.messages.front().title, QStringLiteral("While you were away"));
     EXPECT_FALSE(QFileInfo::exists(noticeFile(user_)));
     hook.messages.clear();
     idleUntilTheLock();
