@@ -71,17 +71,9 @@ TEST_P(EveryWindow, KeepsWhatWasTypedAskingNothing)
 
     // Not confirmed with OK: the row is as it was; the change is in the
     // recovery file, and only what was changed.
-    const QStringList files = recoveryFiles();
-    ASSERT_EQ(files.size(), 1) << files.join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(modeOf(files.front()), 0600);
-    const QString aside = recovered();
-    EXPECT_TRUE(aside.contains(c.label)) << aside.toStdString();
-    for (const QString& absent : c.notKept) {
-        EXPECT_FALSE(aside.contains(absent)) << absent.toStdString();
-    }
-    if (c.window != Window::SafeEntry) {
-        EXPECT_TRUE(aside.contains(c.result)) << aside.toStdString();
-    }
+    QStringList files;
+    expectOnlyTheChangeAside(c, files);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(QFileInfo::exists(noticeFile(user_)));
     EXPECT_EQ(modeOf(noticeFile(user_)), 0600);
 
@@ -94,6 +86,7 @@ TEST_P(EveryWindow, KeepsWhatWasTypedAskingNothing)
     EXPECT_NE(stored(c.window), c.result) << "nothing unconfirmed is stored";
     if (c.window == Window::SafeEntry) {
         // The details as typed, sealed under the account's key.
+        const QString aside = recovered();
         const QRegularExpressionMatch sealed = QRegularExpression(QStringLiteral("v1:[A-Za-z0-9+/=]+")).match(aside);
         ASSERT_TRUE(sealed.hasMatch()) << aside.toStdString();
         EXPECT_EQ(SafeKey::Read(static_cast<qint32>(user_), db::Value(sealed.captured(0))).text, c.result);

@@ -83,17 +83,9 @@ TEST_P(LockWithAWindowOpen, KeepsWhatWasTypedAndTheUnlockTellsWhere)
 
     // Not confirmed with OK: the row is as it was, the change aside.
     EXPECT_NE(stored(c.window), c.result) << "nothing unconfirmed is stored";
-    const QStringList files = recoveryFiles();
-    ASSERT_EQ(files.size(), 1) << files.join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(modeOf(files.front()), 0600);
-    const QString aside = recovered();
-    EXPECT_TRUE(aside.contains(c.label)) << aside.toStdString();
-    for (const QString& absent : c.notKept) {
-        EXPECT_FALSE(aside.contains(absent)) << absent.toStdString();
-    }
-    if (c.window != Window::SafeEntry) {
-        EXPECT_TRUE(aside.contains(c.result)) << aside.toStdString();
-    }
+    QStringList files;
+    expectOnlyTheChangeAside(c, files);
+    if (HasFatalFailure()) return;
 
     // The unlock says where, once, and why the window closed.
     unlock();

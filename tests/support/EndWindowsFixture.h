@@ -233,6 +233,23 @@ protected:
         return {};
     }
 
+    // An OK dialog's change, not confirmed: only the changed field, in one
+    // recovery file only the user may read; `files` gets that file.
+    void expectOnlyTheChangeAside(const endwindows::WindowCase& c, QStringList& files)
+    {
+        files = recoveryFiles();
+        ASSERT_EQ(files.size(), 1) << files.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(modeOf(files.front()), 0600);
+        const QString aside = recovered();
+        EXPECT_TRUE(aside.contains(c.label)) << aside.toStdString();
+        for (const QString& absent : c.notKept) {
+            EXPECT_FALSE(aside.contains(absent)) << absent.toStdString();
+        }
+        if (c.window != endwindows::Window::SafeEntry) {
+            EXPECT_TRUE(aside.contains(c.result)) << aside.toStdString();
+        }
+    }
+
     // The window's modal loop, as the program runs it, in which the desktop
     // ends the program: it lasts until the end ends the window's modal show,
     // as cancelled (the window is unloaded once control is back in the
