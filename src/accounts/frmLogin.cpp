@@ -4,6 +4,7 @@
 #include "accounts/frmNewAccount.h"
 #include "accounts/frmPassword.h"
 #include "accounts/frmSplash.h"
+#include "core/DesktopEnd.h"
 #include "core/Globals.h"
 #include "core/ProgramFlags.h"
 #include "core/clsErrors.h"
@@ -213,6 +214,8 @@ void frmLogin::DoLogin(const std::optional<QString>& userName, const std::option
         }
 
         AccountHold::KeepForSession(std::move(hold));
+        // An account is open: the desktop's end waits for its main window.
+        DesktopEnd::WaitForMainWindow();
         ui::setScreenPointer(ui::Pointer::Hourglass);
         Hide();
         Unload();

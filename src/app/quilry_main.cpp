@@ -1,4 +1,5 @@
 #include "core/modGen.h"
+#include "platform/os/EndSignals.h"
 #include "platform/os/LocalTimeZone.h"
 
 #include <QApplication>
@@ -8,6 +9,9 @@
 
 int main(int argc, char** argv)
 {
+    // The desktop's signals wait while the toolkit starts: the program hears
+    // them once it is listening.
+    os::EndSignals::HoldBack();
     os::PinLocalTimeZone();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillory"));

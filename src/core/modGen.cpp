@@ -1,6 +1,7 @@
 #include "core/modGen.h"
 
 #include "accounts/frmLogin.h"
+#include "core/DesktopEnd.h"
 #include "core/Globals.h"
 #include "core/ProgramFlags.h"
 #include "core/ProgramFolder.h"
@@ -36,6 +37,7 @@
 #include "panels/clsNotes.h"
 #include "panels/clsPublic.h"
 #include "panels/clsRecycleBin.h"
+#include "platform/os/AbruptExit.h"
 #include "platform/os/PrivateFiles.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/Interaction.h"
@@ -88,6 +90,11 @@ bool plainFileName(const QString& name)
 
 int Main(const QString& commandLine)
 {
+    // The desktop may end the program from here on, long before an account
+    // is open: a lost display ends it without tearing anything down, and a
+    // signal as closing the log-in window would.
+    os::WatchForLostDisplay();
+    DesktopEnd::Listen();
     gFlags.StartingUp = true;
     ui::setScreenPointer(ui::Pointer::Hourglass);
     // Diaries are private: whatever the program writes is its user's alone.

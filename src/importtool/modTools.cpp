@@ -12,6 +12,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Identifier.h"
+#include "platform/os/AbruptExit.h"
 #include "platform/rtf/Reader.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Interaction.h"
@@ -115,6 +116,8 @@ bool BackUpDatabase(QString* failure)
 
 bool Main()
 {
+    // A lost display ends the tool at once, tearing nothing down under it.
+    os::WatchForLostDisplay();
     ImportMode::on = true;
     gErrors = std::make_unique<clsErrors>();
     // A program folder used for the first time is laid out as the diary

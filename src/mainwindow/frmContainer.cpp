@@ -8,7 +8,6 @@
 #include "editor/clsAutoCorrect.h"
 #include "mainwindow/clsConductor.h"
 #include "mainwindow/clsPanels.h"
-#include "platform/os/EndSignals.h"
 #include "platform/ui/BarIcon.h"
 #include "platform/ui/ColumnHeader.h"
 #include "platform/ui/CommandBar.h"

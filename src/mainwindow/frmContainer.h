@@ -15,9 +15,6 @@
 
 class QLabel;
 class QPushButton;
-namespace os {
-class EndSignals;
-}
 class QLineEdit;
 class clsPanels;
 
@@ -261,7 +258,7 @@ private:
     std::unique_ptr<ErrorMessagesHeld> closingMessages_;
     bool closingFailureTold_ = false;
 
-    // Hears the desktop end the program once the window is up.
+    // Takes over the desktop's end of the program once the window is up.
     void ListenForDesktopEnd();
     void StopListeningForDesktopEnd();
     // The texts of every editor and of the windows over this one, saved
@@ -274,7 +271,6 @@ private:
     // The display went away: no loop runs again and no window can be
     // unloaded. The texts are saved and the log-out written at once.
     void EndForLostDisplay();
-    std::unique_ptr<os::EndSignals> endSignals_;
     std::unique_ptr<QObject> quitWatch_;
     bool desktopEnding_ = false;
     bool unloadPending_ = false;

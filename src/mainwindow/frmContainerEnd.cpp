@@ -4,6 +4,7 @@
 // does, asking nothing: the texts first, the rest from the outermost loop.
 #include "accounts/AccountHold.h"
 #include "accounts/clsLogout.h"
+#include "core/DesktopEnd.h"
 #include "core/ErrorSteps.h"
 #include "core/NoticeForNextLogin.h"
 #include "core/Globals.h"
@@ -86,8 +87,7 @@ private:
 
 void frmContainer::ListenForDesktopEnd()
 {
-    endSignals_ = std::make_unique<os::EndSignals>();
-    connect(endSignals_.get(), &os::EndSignals::requested, this, [this](int) { EndForDesktop(); });
+    DesktopEnd::HandTo(this, [this] { EndForDesktop(); });
     quitWatch_ = std::make_unique<QuitWatch>(*this);
     qApp->installEventFilter(quitWatch_.get());
 #if QT_CONFIG(sessionmanager)
@@ -102,6 +102,7 @@ void frmContainer::ListenForDesktopEnd()
 void frmContainer::StopListeningForDesktopEnd()
 {
     os::SetAbruptExitWork({});
+    DesktopEnd::TakeBack();
     if (quitWatch_) qApp->removeEventFilter(quitWatch_.get());
 }
 

@@ -3,6 +3,7 @@
 // a signal the program was started with ignored, the session manager's
 // save request with or without the quit that follows, and the display
 // server going away. Each in a running copy, with the text typed in it.
+#include "support/OwnDisplay.h"
 #include "support/ProgramEndFixture.h"
 
 #include <QEventLoop>
@@ -109,48 +110,6 @@ TEST_F(ProgramEnd, ASignalIgnoredAtStartStaysIgnored)
     EXPECT_EQ(storedToday(), kSaved + kTyped);
 }
 
-// A display server of the test's own, on a free display number.
-class OwnDisplay {
-public:
-    OwnDisplay()
-    {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        server_.setProgram(QStringLiteral("Xvfb"));
-        server_.setArguments({QStringLiteral("-displayfd"), QString::number(fds[1]), QStringLiteral("-nolisten"),
-                              QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                              QStringLiteral("1280x1024x24")});
-        const int writeEnd = fds[1];
-        server_.setChildProcessModifier([writeEnd] { ::fcntl(writeEnd, F_SETFD, 0); });
-        server_.start();
-        ::close(fds[1]);
-        if (server_.waitForStarted()) {
-            QFile read;
-            if (read.open(fds[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-                const QByteArray line = read.readLine().trimmed();
-                if (!line.isEmpty()) display_ = QStringLiteral(":") + QString::fromLatin1(line);
-                return;
-            }
-        }
-        ::close(fds[0]);
-    }
-    ~OwnDisplay() { End(); }
-
-    // ":N"; empty when no server could start.
-    QString Name() const { return display_; }
-    void End()
-    {
-        if (server_.state() == QProcess::NotRunning) return;
-        server_.terminate();
-        if (!server_.waitForFinished(30000)) server_.kill();
-        server_.waitForFinished(30000);
-    }
-
-private:
-    QProcess server_;
-    QString display_;
-};
-
 // The display server ends under the program (a log-out from a desktop
 // without a session manager, a server that died): the day typed is stored,
 // and the program ends without a crash.
@@ -165,12 +124,8 @@ TEST_F(ProgramEnd, TheDisplayGoingAwaySavesTheTypedDayWithoutACrash)
     ASSERT_TRUE(waitUntilTyped(child, output)) << output.toStdString();
     display.End();
     const ChildCopy::Run ended = waitForEnd(child, output);
-    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
-    EXPECT_FALSE(ended.crashed) << ended.output.toStdString();
     // The toolkit ends the program with status 1 when its display is gone.
-    EXPECT_EQ(ended.exitCode, 1) << ended.output.toStdString();
-    EXPECT_FALSE(ended.output.contains(QStringLiteral("Sanitizer"))) << ended.output.toStdString();
-    EXPECT_FALSE(ended.output.contains(QStringLiteral("runtime error"))) << ended.output.toStdString();
+    ChildCopy::ExpectEndedWith(ended, 1);
     EXPECT_EQ(storedToday(), kSaved + kTyped);
     EXPECT_TRUE(logOutWritten()) << ended.output.toStdString();
 }

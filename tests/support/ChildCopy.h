@@ -31,6 +31,29 @@ struct Run {
     }
 };
 
+// Waits for a child started by hand to end; `output` is what it wrote
+// before.
+inline Run WaitForEnd(QProcess& child, const QString& output)
+{
+    Run ended;
+    ended.finished = child.waitForFinished(120000);
+    ended.crashed = child.exitStatus() == QProcess::CrashExit;
+    ended.exitCode = child.exitCode();
+    ended.output = output + QString::fromLocal8Bit(child.readAll());
+    return ended;
+}
+
+// The child ended by the program's own end with `status`: no crash, no
+// sanitizer's report and no failed expectation of its own.
+inline void ExpectEndedWith(const Run& ended, int status)
+{
+    ASSERT_TRUE(ended.finished) << ended.output.toStdString();
+    EXPECT_FALSE(ended.crashed) << ended.output.toStdString();
+    EXPECT_EQ(ended.exitCode, status) << ended.output.toStdString();
+    for (const char* report : {"Sanitizer", "runtime error", "[  FAILED  ]"})
+        EXPECT_FALSE(ended.output.contains(QLatin1String(report))) << ended.output.toStdString();
+}
+
 // Runs the child test `test` ("Suite.Name") on `folder`, with `values` in
 // its environment, to its end.
 inline Run Start(const QString& test, const QString& folder, const std::map<QString, QString>& values = {})

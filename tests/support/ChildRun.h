@@ -22,3 +22,14 @@ inline bool passedInChild(QProcess& child, QString* output)
     *output = QString::fromLocal8Bit(child.readAll());
     return ended && child.exitCode() == 0 && output->contains(QStringLiteral("[  PASSED  ] 1 test"));
 }
+
+// Waits until the child has written `marker`, adding what it writes to
+// `output`; false when it ended first.
+inline bool waitForOutput(QProcess& child, QString& output, const char* marker)
+{
+    while (!output.contains(QLatin1String(marker))) {
+        if (!child.waitForReadyRead(120000)) return false;
+        output += QString::fromLocal8Bit(child.readAll());
+    }
+    return true;
+}

@@ -5,6 +5,7 @@
 // program's own event loop; the test reads its exit status and the
 // database it leaves.
 #include "support/ChildCopy.h"
+#include "support/ChildRun.h"
 #include "support/FreshAccountFixture.h"
 
 #include "platform/ui/UnansweredHook.h"
@@ -64,24 +65,12 @@ protected:
     }
 
     // Waits until the child has typed; false when it ended first.
-    static bool waitUntilTyped(QProcess& child, QString& output)
-    {
-        while (!output.contains(QLatin1String(kReady))) {
-            if (!child.waitForReadyRead(120000)) return false;
-            output += QString::fromLocal8Bit(child.readAll());
-        }
-        return true;
-    }
+    static bool waitUntilTyped(QProcess& child, QString& output) { return waitForOutput(child, output, kReady); }
 
     // The child's end: its status, and whether its part passed.
-    static ChildCopy::Run waitForEnd(QProcess& child, QString output)
+    static ChildCopy::Run waitForEnd(QProcess& child, const QString& output)
     {
-        ChildCopy::Run ended;
-        ended.finished = child.waitForFinished(120000);
-        ended.crashed = child.exitStatus() == QProcess::CrashExit;
-        ended.exitCode = child.exitCode();
-        ended.output = output + QString::fromLocal8Bit(child.readAll());
-        return ended;
+        return ChildCopy::WaitForEnd(child, output);
     }
 
     int storedWidth()

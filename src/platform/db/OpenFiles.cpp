@@ -24,8 +24,11 @@ struct Registry {
 
 Registry& registry()
 {
-    static Registry instance;
-    return instance;
+    // Never destroyed: a connection held by a static object (the program's
+    // own, released at its end) closes after every function's statics are
+    // gone, and still takes itself out of the table.
+    static auto* instance = new Registry;
+    return *instance;
 }
 
 QPair<quint64, quint64> keyOf(const FileIdentity& file) { return {file.device, file.inode}; }

@@ -20,32 +20,40 @@ std::function<void()>& pendingWork()
 // Whether the work runs now.
 bool working = false;
 
-void runPendingWork()
+[[noreturn]] void endAtOnce()
+{
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+// Runs the work set, if any; true when there was work (the process must end
+// now, nothing torn down).
+bool runPendingWork()
 {
     // An exit() from inside the work ends the process at once: nothing may
     // be torn down under the work.
-    if (working) {
-        std::fflush(nullptr);
-        std::_Exit(1);
-    }
+    if (working) endAtOnce();
     std::function<void()> work;
     work.swap(pendingWork());
-    if (!work) return;
+    if (!work) return false;
     working = true;
     try {
         work();
     } catch (...) {
         // Nothing is left to tell it to: the process is ending.
     }
-    std::fflush(nullptr);
-    std::_Exit(1);
+    return true;
 }
 
-extern "C" void runAtExit() { runPendingWork(); }
+extern "C" void runAtExit()
+{
+    if (runPendingWork()) endAtOnce();
+}
 
 QtMessageHandler previousHandler = nullptr;
 
-// The toolkit's last words before it calls exit() for a lost display.
+// The toolkit's last words before it calls exit() for a lost display (its
+// own check of the connection, or the display library's fatal I/O error).
 bool displayLost(const QString& message)
 {
     return message.startsWith(QLatin1String("The X11 connection broke"));
@@ -54,18 +62,29 @@ bool displayLost(const QString& message)
 void watchMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (previousHandler) previousHandler(type, context, message);
-    if (type == QtWarningMsg && displayLost(message)) runPendingWork();
+    if (type != QtWarningMsg || !displayLost(message)) return;
+    // exit() follows this report: whatever the program still holds is left
+    // to the system rather than torn down under its users.
+    runPendingWork();
+    endAtOnce();
 }
 
 } // namespace
 
-void SetAbruptExitWork(std::function<void()> work)
+void WatchForLostDisplay()
 {
     static const bool installed = [] {
         previousHandler = qInstallMessageHandler(watchMessages);
-        return std::atexit(runAtExit) == 0;
+        return true;
     }();
     (void)installed;
+}
+
+void SetAbruptExitWork(std::function<void()> work)
+{
+    WatchForLostDisplay();
+    static const bool registered = std::atexit(runAtExit) == 0;
+    (void)registered;
     pendingWork() = std::move(work);
 }
 

@@ -20,6 +20,16 @@ std::atomic<bool> ending{false};
 // What each signal did before the handler took it over, to put back.
 struct sigaction previous[3];
 bool handled[3] = {false, false, false};
+// Whether HoldBack blocked the signals, for the first instance to let go.
+bool heldBack = false;
+
+sigset_t caughtSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int number : kCaught) sigaddset(&set, number);
+    return set;
+}
 
 // Only async-signal-safe calls. The first signal wakes the loop; the ones
 // that follow are absorbed, but for Ctrl+C pressed again, which ends the
@@ -69,6 +79,18 @@ void takeOver(int i)
 
 EndSignals::EndSignals(QObject* parent) : QObject(parent)
 {
+    install();
+    // What was held back reaches the handler now, or, where none could be
+    // put in place, the signal's own action.
+    if (heldBack) {
+        heldBack = false;
+        const sigset_t held = caughtSet();
+        pthread_sigmask(SIG_UNBLOCK, &held, nullptr);
+    }
+}
+
+void EndSignals::install()
+{
     if (wakeFd.load() >= 0) return;
     if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;
     notifier_ = std::make_unique<QSocketNotifier>(pipe_[0], QSocketNotifier::Read);
@@ -103,6 +125,12 @@ void EndSignals::Begin()
     // absorbed too from now on (but a second Ctrl+C, and one ignored at start).
     for (int i = 0; i < 3; ++i)
         if (!handled[i]) takeOver(i);
+}
+
+void EndSignals::HoldBack()
+{
+    const sigset_t held = caughtSet();
+    heldBack = pthread_sigmask(SIG_BLOCK, &held, nullptr) == 0;
 }
 
 void EndSignals::readSignal()

@@ -34,11 +34,18 @@ public:
     // away) has begun: the signals that follow are absorbed as well.
     static void Begin();
 
+    // At the program's first line, before any thread is started: the
+    // signals are held back until an instance has put its handlers in place,
+    // so that one sent meanwhile (while the toolkit starts) waits for them
+    // rather than ending the program with the signal's default action.
+    static void HoldBack();
+
 signals:
     // A signal arrived; `number` is which. Once per end.
     void requested(int number);
 
 private:
+    void install();
     void readSignal();
 
     bool installed_ = false;

@@ -14,6 +14,8 @@ int yields = 0;
 YieldScope::YieldScope() { ++yields; }
 YieldScope::~YieldScope() { --yields; }
 
+bool InYield() { return yields > 0; }
+
 bool InNestedEventLoop()
 {
     QCoreApplication* app = QCoreApplication::instance();

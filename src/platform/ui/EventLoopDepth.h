@@ -8,6 +8,10 @@ namespace ui {
 // still uses waits until control is back in the outermost loop.
 bool InNestedEventLoop();
 
+// Whether control is inside a yield (DoEvents and its kin) that a running
+// handler called: that handler is still at work below.
+bool InYield();
+
 // Marks the events run while it lives as run from inside a handler that is
 // still on the stack (DoEvents and its kin).
 class YieldScope {

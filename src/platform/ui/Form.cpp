@@ -17,17 +17,19 @@
 namespace ui {
 
 namespace {
+// Both lists are never destroyed: a window that goes with an object torn
+// down at the program's exit still takes itself out of them.
 std::vector<Form*>& registry()
 {
-    static std::vector<Form*> forms;
-    return forms;
+    static auto* forms = new std::vector<Form*>;
+    return *forms;
 }
 
 // Unloaded windows whose deletion waits for the event loop.
 std::vector<Form*>& awaitingDeletion()
 {
-    static std::vector<Form*> forms;
-    return forms;
+    static auto* forms = new std::vector<Form*>;
+    return *forms;
 }
 
 void remove(std::vector<Form*>& forms, Form* form) { forms.erase(std::remove(forms.begin(), forms.end(), form), forms.end()); }

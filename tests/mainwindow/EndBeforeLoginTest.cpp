@@ -1,0 +1,240 @@
+// The desktop ending the program before an account's main window is up:
+// at the log-in window, in the New Account Wizard and behind the splash.
+// Signals alone, together, one the program was started with ignored, and
+// the display server going away. Each in a running copy: this test program
+// run again as a child, which starts as the program starts (the desktop's
+// own dialogs, a real modal log-in window) and ends however the desktop
+// ends it.
+#include "accounts/frmLogin.h"
+#include "accounts/frmNewAccount.h"
+#include "accounts/frmSplash.h"
+#include "platform/ui/ListView.h"
+#include "support/OwnDisplay.h"
+#include "support/ProgramEndFixture.h"
+
+#include <QAbstractItemView>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <chrono>
+#include <csignal>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// What the child is to do, in its environment: where it waits for the end.
+const char* const kMoment = "QUILLORY_END_MOMENT";
+const char* const kAtTheWindow = "[ at the window, waiting for the end ]";
+
+// The window's list of accounts, as the user sees it.
+bool shown(QWidget* window)
+{
+    return window && window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed();
+}
+
+// Double-clicks the log-in window's item with this text, with the mouse.
+void doubleClickItem(frmLogin& login, const QString& text)
+{
+    QAbstractItemView* pane = login.lvwLogin->ActivePane();
+    const QModelIndexList found =
+        pane->model()->match(pane->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    const QPoint at = pane->visualRect(found.front()).center();
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(pane->viewport(), Qt::LeftButton, {}, at);
+}
+
+// The child: the program started on the parent's folder, as its main()
+// starts it, with the desktop's own dialogs.
+class BeforeLoginCopy : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!ChildCopy::IsChild()) GTEST_SKIP() << "runs only as the running copy of a test below";
+        const QString folder = ChildCopy::Folder();
+        qputenv("QUILLORY_HOME", folder.toUtf8());
+        qputenv("TMPDIR", QFileInfo(folder).path().toUtf8());
+        ui::setHook(nullptr);
+    }
+
+    // Runs the program's start; `watch` runs every few moments meanwhile,
+    // inside whatever window is shown modally.
+    int startWatching(const QString& commandLine, const std::function<void()>& watch)
+    {
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, watch);
+        watcher.start(10);
+        const int code = modGen::Main(commandLine);
+        return code == modGen::kKeepRunning ? QApplication::exec() : code;
+    }
+};
+
+// Waits at the log-in window (or, with kMoment "wizard", in the New Account
+// Wizard opened from it with the mouse) until the desktop ends the program.
+// Ending it is the only way this part ends: returning from the start means
+// the window went away without the program ending.
+TEST_F(BeforeLoginCopy, WaitsForTheDesktopToEndIt)
+{
+    const bool wizard = qEnvironmentVariable(kMoment) == QLatin1String("wizard");
+    bool told = false;
+    bool opened = false;
+    startWatching(QString(), [&] {
+        if (told) return;
+        frmLogin* login = ui::loadedInstance<frmLogin>();
+        if (wizard && !opened && shown(login)) {
+            opened = true;
+            // From the loop, not from inside this watch: the wizard's modal
+            // show runs until the end.
+            QTimer::singleShot(0, login, [login] { doubleClickItem(*login, QStringLiteral("New Account...")); });
+            return;
+        }
+        QWidget* waiting = wizard ? static_cast<QWidget*>(ui::loadedInstance<frmNewAccount>()) : login;
+        if (!shown(waiting)) return;
+        told = true;
+        std::cout << kAtTheWindow << std::endl;
+        // The session manager's quit, as it sends it at a log-out.
+        if (qEnvironmentVariableIsSet(kBySession))
+            QTimer::singleShot(0, qApp, [] {
+                QEvent quit(QEvent::Quit);
+                QCoreApplication::sendEvent(qApp, &quit);
+            });
+    });
+    ADD_FAILURE() << "the program's start returned: the window went away without the program ending";
+}
+
+// Logs in to the account by its name on the command line, and sends itself
+// SIGHUP and SIGTERM while the splash builds the main window. The end waits
+// for the main window and ends the program as File > Exit does.
+TEST_F(BeforeLoginCopy, EndsBehindTheSplash)
+{
+    bool sent = false;
+    const int code = startWatching(QStringLiteral("newcomer"), [&] {
+        if (sent || !ui::loadedInstance<frmSplash>()) return;
+        sent = true;
+        ::raise(SIGHUP);
+        ::raise(SIGTERM);
+    });
+    EXPECT_TRUE(sent) << "the splash was never seen";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ui::loadedInstance<frmContainer>(), nullptr) << "the main window is gone";
+    EXPECT_FALSE(gDBC) << "the globals were released";
+}
+
+class EndBeforeLogin : public ProgramEnd {
+protected:
+    // Starts the child's part, waiting where `moment` says, on its own
+    // display when one is given.
+    void startWaiting(QProcess& child, const QString& moment, const QString& display = {},
+                      const std::function<void()>& inChild = {})
+    {
+        std::map<QString, QString> values{{QString::fromLatin1(kMoment), moment}};
+        if (!display.isEmpty()) {
+            values[QStringLiteral("QT_QPA_PLATFORM")] = QStringLiteral("xcb");
+            values[QStringLiteral("DISPLAY")] = display;
+        }
+        start(child, QStringLiteral("BeforeLoginCopy.WaitsForTheDesktopToEndIt"), values, inChild);
+    }
+
+    long accounts() { return database().scalar(QStringLiteral("SELECT COUNT(*) FROM USERS")).toLong(); }
+};
+
+// Signals sent one after another: each with the pause before it.
+struct Sent {
+    int number;
+    int pauseMs;
+};
+
+struct SignalCase {
+    const char* name;
+    const char* moment;
+    std::vector<Sent> sent;
+};
+
+const SignalCase kSignalCases[] = {
+    {"HupAtTheLogin", "login", {{SIGHUP, 0}}},
+    {"TermAtTheLogin", "login", {{SIGTERM, 0}}},
+    {"TermAndHupAtOnceAtTheLogin", "login", {{SIGTERM, 0}, {SIGHUP, 0}}},
+    {"HupAndTermAtOnceAtTheLogin", "login", {{SIGHUP, 0}, {SIGTERM, 0}}},
+    {"InterruptAtTheLogin", "login", {{SIGINT, 0}}},
+    {"TermInTheWizard", "wizard", {{SIGTERM, 0}}},
+    {"TermAndHupAtOnceInTheWizard", "wizard", {{SIGTERM, 0}, {SIGHUP, 0}}},
+};
+
+class SignalsBeforeLogin : public EndBeforeLogin, public testing::WithParamInterface<SignalCase> {};
+
+// One end, as closing the window would end the program: status 0, whatever
+// follows the first signal, and no account made.
+TEST_P(SignalsBeforeLogin, EndAsClosingTheWindowWould)
+{
+    const long before = accounts();
+    QProcess child;
+    startWaiting(child, QString::fromLatin1(GetParam().moment));
+    QString output;
+    ASSERT_TRUE(waitForOutput(child, output, kAtTheWindow)) << output.toStdString();
+    const auto pid = static_cast<pid_t>(child.processId());
+    for (const Sent& s : GetParam().sent) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(s.pauseMs));
+        ::kill(pid, s.number);
+    }
+    ChildCopy::ExpectEndedWith(waitForEnd(child, output), 0);
+    EXPECT_EQ(accounts(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalsBeforeLogin, testing::ValuesIn(kSignalCases),
+                         [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+
+// Started with SIGHUP ignored (nohup), the program stays at the log-in
+// window when its terminal closes; SIGTERM still ends it.
+TEST_F(EndBeforeLogin, ASignalIgnoredAtStartStaysIgnoredAtTheLogin)
+{
+    QProcess child;
+    startWaiting(child, QStringLiteral("login"), {}, [] { ::signal(SIGHUP, SIG_IGN); });
+    QString output;
+    ASSERT_TRUE(waitForOutput(child, output, kAtTheWindow)) << output.toStdString();
+    const auto pid = static_cast<pid_t>(child.processId());
+    ::kill(pid, SIGHUP);
+    EXPECT_FALSE(child.waitForFinished(3000)) << "the hang-up ended it";
+    ::kill(pid, SIGTERM);
+    ChildCopy::ExpectEndedWith(waitForEnd(child, output), 0);
+}
+
+// The session manager's quit at a log-out ends the program at the log-in
+// window as closing the window would.
+TEST_F(EndBeforeLogin, TheSessionManagersQuitAtTheLoginEndsAsClosingItWould)
+{
+    QProcess child;
+    start(child, QStringLiteral("BeforeLoginCopy.WaitsForTheDesktopToEndIt"),
+          {{QString::fromLatin1(kMoment), QStringLiteral("login")}, {QString::fromLatin1(kBySession), QStringLiteral("1")}});
+    ChildCopy::ExpectEndedWith(waitForEnd(child, QString()), 0);
+}
+
+// The display server ends under the program at the log-in window or in the
+// wizard (a desktop log-out with the program started by the session and not
+// yet logged in to): the toolkit's status 1, without a crash.
+TEST_F(EndBeforeLogin, TheDisplayGoingAwayEndsWithoutACrash)
+{
+    for (const char* moment : {"login", "wizard"}) {
+        SCOPED_TRACE(moment);
+        OwnDisplay display;
+        if (display.Name().isEmpty()) GTEST_SKIP() << "no Xvfb to give the running copy a display of its own";
+        QProcess child;
+        startWaiting(child, QString::fromLatin1(moment), display.Name());
+        QString output;
+        ASSERT_TRUE(waitForOutput(child, output, kAtTheWindow)) << output.toStdString();
+        display.End();
+        ChildCopy::ExpectEndedWith(waitForEnd(child, output), 1);
+    }
+}
+
+// Signals heard while the splash builds the main window wait for it: the
+// program then ends as File > Exit does, writing the log-out.
+TEST_F(EndBeforeLogin, SignalsBehindTheSplashEndAsExitDoes)
+{
+    QProcess child;
+    start(child, QStringLiteral("BeforeLoginCopy.EndsBehindTheSplash"));
+    const ChildCopy::Run ended = waitForEnd(child, QString());
+    EXPECT_TRUE(ended.Passed()) << ended.output.toStdString();
+    EXPECT_TRUE(logOutWritten()) << ended.output.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+#pragma once
+
+// A display server of a test's own (Xvfb), which the test can end under a
+// program that runs on it.
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <fcntl.h>
+#include <unistd.h>
+
+// On a free display number.
+class OwnDisplay {
+public:
+    OwnDisplay()
+    {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        server_.setProgram(QStringLiteral("Xvfb"));
+        server_.setArguments({QStringLiteral("-displayfd"), QString::number(fds[1]), QStringLiteral("-nolisten"),
+                              QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                              QStringLiteral("1280x1024x24")});
+        const int writeEnd = fds[1];
+        server_.setChildProcessModifier([writeEnd] { ::fcntl(writeEnd, F_SETFD, 0); });
+        server_.start();
+        ::close(fds[1]);
+        if (server_.waitForStarted()) {
+            QFile read;
+            if (read.open(fds[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+                const QByteArray line = read.readLine().trimmed();
+                if (!line.isEmpty()) display_ = QStringLiteral(":") + QString::fromLatin1(line);
+                return;
+            }
+        }
+        ::close(fds[0]);
+    }
+    ~OwnDisplay() { End(); }
+
+    // ":N"; empty when no server could start.
+    QString Name() const { return display_; }
+    void End()
+    {
+        if (server_.state() == QProcess::NotRunning) return;
+        server_.terminate();
+        if (!server_.waitForFinished(30000)) server_.kill();
+        server_.waitForFinished(30000);
+    }
+
+private:
+    QProcess server_;
+    QString display_;
+};
