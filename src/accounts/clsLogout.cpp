@@ -1,6 +1,7 @@
 #include "accounts/clsLogout.h"
 
 #include "accounts/SafeKey.h"
+#include "accounts/frmHidden.h"
 #include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
@@ -169,6 +170,14 @@ void clsLogout::WriteUserProperties()
         int state = gWindowRecord.WindowState;
         step(source, [&] {
             if (main) state = main->WindowState();
+        });
+        // While the idle lock holds the window minimized behind the tray
+        // window, the state the user left is the one the unlock gives back.
+        // A normal window still reports the edges and size it had before the
+        // lock: minimizing and hiding it keep its frame's corner and its size.
+        step(source, [&] {
+            if (state != ui::vbMinimized) return;
+            if (const frmHidden* lock = ui::loadedInstance<frmHidden>()) state = lock->ParentLastWindowState;
         });
         writeField(source, rs, "WindowState", [&] { return db::Value(state); });
         if (state != 1 && state != 2) {

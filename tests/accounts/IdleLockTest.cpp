@@ -386,7 +386,9 @@ TEST_F(IdleLockTest, ExitFromTheTrayEndsTheSessionThroughTheLogOutWithoutThePass
     EXPECT_TRUE(hook_.modalForms.empty());
     EXPECT_FALSE(main && main->IsLoaded());
     EXPECT_FALSE(hidden && hidden->IsLoaded());
-    EXPECT_EQ(stateAtShutdown, std::optional<qint64>(ui::vbMinimized));
+    // The log-out wrote the state the window had before the lock, not the
+    // minimized one the lock gave it.
+    EXPECT_EQ(stateAtShutdown, std::optional<qint64>(ui::vbNormal));
 }
 
 TEST_F(IdleLockTest, MinimizingLocksOnlyWhenTheOptionsAskForIt)
