@@ -78,8 +78,8 @@ protected:
         return static_cast<int>(database().scalar(QStringLiteral("SELECT WinWidth FROM PROG_INFO")).toLong());
     }
     // The log-out writes the window's state, and its width when it was a
-    // normal window (a locked program's is minimized; without a window
-    // manager it may come up maximized).
+    // normal window (a locked program's is the state the unlock would give
+    // back; without a window manager it may come up maximized).
     bool logOutWritten()
     {
         const long state = database().scalar(QStringLiteral("SELECT WindowState FROM PROG_INFO")).toLong();
