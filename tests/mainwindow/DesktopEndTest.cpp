@@ -50,12 +50,6 @@ TEST_F(ProgramEnd, TheSessionManagersSaveDoesNotQuitButItsQuitEnds)
     EXPECT_NE(storedWidth(), kUnwrittenWidth) << "the log-out was written";
 }
 
-// Signals sent one after another: each with the pause before it.
-struct Sent {
-    int number;
-    int pauseMs;
-};
-
 struct Together {
     const char* name;
     std::vector<Sent> sent;
@@ -79,11 +73,7 @@ TEST_P(SignalsTogether, EndOnceAndKeepTheTypedDay)
     start(child, QStringLiteral("ProgramEndCopy.WaitsForTheDesktopToEndIt"));
     QString output;
     ASSERT_TRUE(waitUntilTyped(child, output)) << output.toStdString();
-    const auto pid = static_cast<pid_t>(child.processId());
-    for (const Sent& s : GetParam().sent) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(s.pauseMs));
-        ::kill(pid, s.number);
-    }
+    send(child, GetParam().sent);
     const ChildCopy::Run ended = waitForEnd(child, output);
     EXPECT_TRUE(ended.Passed()) << ended.output.toStdString();
     EXPECT_EQ(storedToday(), kSaved + kTyped);
@@ -98,13 +88,10 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalsTogether, testing::ValuesIn(kTogether),
 TEST_F(ProgramEnd, ASignalIgnoredAtStartStaysIgnored)
 {
     QProcess child;
-    start(child, QStringLiteral("ProgramEndCopy.WaitsForTheDesktopToEndIt"), {}, [] { ::signal(SIGHUP, SIG_IGN); });
+    start(child, QStringLiteral("ProgramEndCopy.WaitsForTheDesktopToEndIt"), {}, ignoreHangUp);
     QString output;
     ASSERT_TRUE(waitUntilTyped(child, output)) << output.toStdString();
-    const auto pid = static_cast<pid_t>(child.processId());
-    ::kill(pid, SIGHUP);
-    EXPECT_FALSE(child.waitForFinished(3000)) << "the hang-up ended it";
-    ::kill(pid, SIGTERM);
+    hangUpThenTerminate(child);
     const ChildCopy::Run ended = waitForEnd(child, output);
     EXPECT_TRUE(ended.Passed()) << ended.output.toStdString();
     EXPECT_EQ(storedToday(), kSaved + kTyped);

@@ -138,12 +138,6 @@ protected:
     long accounts() { return database().scalar(QStringLiteral("SELECT COUNT(*) FROM USERS")).toLong(); }
 };
 
-// Signals sent one after another: each with the pause before it.
-struct Sent {
-    int number;
-    int pauseMs;
-};
-
 struct SignalCase {
     const char* name;
     const char* moment;
@@ -171,11 +165,7 @@ TEST_P(SignalsBeforeLogin, EndAsClosingTheWindowWould)
     startWaiting(child, QString::fromLatin1(GetParam().moment));
     QString output;
     ASSERT_TRUE(waitForOutput(child, output, kAtTheWindow)) << output.toStdString();
-    const auto pid = static_cast<pid_t>(child.processId());
-    for (const Sent& s : GetParam().sent) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(s.pauseMs));
-        ::kill(pid, s.number);
-    }
+    send(child, GetParam().sent);
     ChildCopy::ExpectEndedWith(waitForEnd(child, output), 0);
     EXPECT_EQ(accounts(), before);
 }
@@ -188,13 +178,10 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalsBeforeLogin, testing::ValuesIn(kSignalC
 TEST_F(EndBeforeLogin, ASignalIgnoredAtStartStaysIgnoredAtTheLogin)
 {
     QProcess child;
-    startWaiting(child, QStringLiteral("login"), {}, [] { ::signal(SIGHUP, SIG_IGN); });
+    startWaiting(child, QStringLiteral("login"), {}, ignoreHangUp);
     QString output;
     ASSERT_TRUE(waitForOutput(child, output, kAtTheWindow)) << output.toStdString();
-    const auto pid = static_cast<pid_t>(child.processId());
-    ::kill(pid, SIGHUP);
-    EXPECT_FALSE(child.waitForFinished(3000)) << "the hang-up ended it";
-    ::kill(pid, SIGTERM);
+    hangUpThenTerminate(child);
     ChildCopy::ExpectEndedWith(waitForEnd(child, output), 0);
 }
 

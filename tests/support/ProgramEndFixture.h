@@ -11,6 +11,9 @@
 #include "platform/ui/UnansweredHook.h"
 
 #include <QFile>
+#include <chrono>
+#include <thread>
+#include <unistd.h>
 #include <QTimer>
 #include <csignal>
 #include <functional>
@@ -27,8 +30,35 @@ inline const QString kTyped = QStringLiteral(" Typed before the end.");
 // The window's width that no log-out writes: the log-out's mark.
 inline constexpr int kUnwrittenWidth = 1;
 
+// A signal sent to a running copy, with the pause before it.
+struct Sent {
+    int number;
+    int pauseMs;
+};
+
 class ProgramEnd : public FreshAccount {
 protected:
+    // Sends the signals one after another.
+    static void send(const QProcess& child, const std::vector<Sent>& sent)
+    {
+        const auto pid = static_cast<pid_t>(child.processId());
+        for (const Sent& s : sent) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(s.pauseMs));
+            ::kill(pid, s.number);
+        }
+    }
+
+    // A child started with SIGHUP ignored (nohup) keeps running when its
+    // terminal closes; then SIGTERM is sent. Its end is the caller's to judge.
+    static void hangUpThenTerminate(QProcess& child)
+    {
+        const auto pid = static_cast<pid_t>(child.processId());
+        ::kill(pid, SIGHUP);
+        EXPECT_FALSE(child.waitForFinished(3000)) << "the hang-up ended it";
+        ::kill(pid, SIGTERM);
+    }
+    static void ignoreHangUp() { ::signal(SIGHUP, SIG_IGN); }
+
     // The account, nobody logged in: the child logs in to it.
     void SetUp() override
     {
