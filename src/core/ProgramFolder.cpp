@@ -3,30 +3,45 @@
 #include "core/DatabaseAtStart.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
+#include "platform/os/FileHold.h"
 #include "platform/os/PrivateFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUuid>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
 
 namespace {
 
 const char* const kDefaultDatabaseKey = "wemb_drako42";
 
+// The shipped files (the :/dist resources), by their paths inside the
+// program folder.
+QStringList shippedFiles()
+{
+    QStringList files;
+    QDirIterator it(QStringLiteral(":/dist"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) files << it.next().mid(QStringLiteral(":/dist/").size());
+    return files;
+}
+
 bool copyShippedFiles(const QString& target, QString* failure)
 {
-    QDirIterator it(QStringLiteral(":/dist"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString relative = source.mid(QStringLiteral(":/dist/").size());
+    for (const QString& relative : shippedFiles()) {
         const QString destination = target + QLatin1Char('/') + relative;
         QDir().mkpath(QFileInfo(destination).absolutePath());
-        if (!QFile::copy(source, destination)) {
+        if (!QFile::copy(QStringLiteral(":/dist/") + relative, destination)) {
             if (failure) *failure = QStringLiteral("Could not copy %1.").arg(relative);
             return false;
         }
@@ -67,6 +82,201 @@ bool layOutEmptyDatabase(const QString& folder, QString* failure)
     return true;
 }
 
+// What a set-up leaves in the program folder while it runs, under names of
+// its own: the file it holds while at work, the folder it builds the new
+// installation in, and that folder renamed once the installation in it is
+// whole, from which its entries are moved up. Names that are exactly these,
+// of these kinds, are no content of the folder.
+const char* const kHoldName = ".quilry-setup.hold";
+const QLatin1String kBuildingPrefix(".quilry-setup-");
+const QLatin1String kWholePrefix(".quilry-whole-");
+
+enum class Own { None, Hold, Building, Whole };
+
+Own ownEntry(const QString& folder, const QString& name)
+{
+    static const QRegularExpression staging(QStringLiteral("^\\.quilry-(setup|whole)-[0-9a-f]{32}$"));
+    const bool hold = name == QLatin1String(kHoldName);
+    const QRegularExpressionMatch match = staging.match(name);
+    if (!hold && !match.hasMatch()) return Own::None;
+    // A link to a file or folder of that name is somebody else's.
+    struct stat info {};
+    if (::lstat(QFile::encodeName(folder + QLatin1Char('/') + name).constData(), &info) != 0) return Own::None;
+    if (hold) return S_ISREG(info.st_mode) ? Own::Hold : Own::None;
+    if (!S_ISDIR(info.st_mode)) return Own::None;
+    return match.captured(1) == QLatin1String("setup") ? Own::Building : Own::Whole;
+}
+
+// Every entry of `folder`, hidden ones too, sorted; none when it cannot be
+// read whole.
+std::optional<QStringList> entriesOf(const QString& folder)
+{
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) return std::nullopt;
+    QStringList names;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) break;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name != QLatin1String(".") && name != QLatin1String("..")) names << name;
+    }
+    const bool read = errno == 0;
+    ::closedir(dir);
+    if (!read) return std::nullopt;
+    names.sort();
+    return names;
+}
+
+// What a new installation puts in the program folder, sorted.
+QStringList installationNames()
+{
+    QStringList names{QStringLiteral("quilry.dat"), QStringLiteral("quotes.dat")};
+    for (const QString& file : shippedFiles()) names << file.section(QLatin1Char('/'), 0, 0);
+    names.removeDuplicates();
+    names.sort();
+    return names;
+}
+
+// What a set-up is to do in the program folder.
+struct Plan {
+    QString whole;       // the whole installation to move up; empty: build one
+    QStringList stale;   // what earlier set-ups left there, to clear first
+};
+
+// A set-up for a folder with nothing in it but what earlier set-ups left;
+// or, for one a set-up cut short while moving a whole installation up
+// (quilry.dat, moved last, still in it), the rest of that installation.
+// None for a folder with anything else in it, or that cannot be read: what
+// is in it is the user's.
+std::optional<Plan> planFor(const QString& folder)
+{
+    const std::optional<QStringList> entries = entriesOf(folder);
+    if (!entries) return std::nullopt;
+    QStringList others;
+    QStringList wholes;
+    Plan plan;
+    for (const QString& name : *entries) {
+        switch (ownEntry(folder, name)) {
+        case Own::None: others << name; break;
+        case Own::Hold: break;
+        case Own::Building: plan.stale << name; break;
+        case Own::Whole: wholes << name; break;
+        }
+    }
+    for (const QString& whole : wholes) {
+        const std::optional<QStringList> inside = entriesOf(folder + QLatin1Char('/') + whole);
+        // What was moved up and what is still to move make the installation, once.
+        QStringList all = others + inside.value_or(QStringList());
+        all.sort();
+        if (plan.whole.isEmpty() && inside && inside->contains(QStringLiteral("quilry.dat")) &&
+            all == installationNames())
+            plan.whole = whole;
+        else
+            plan.stale << whole;
+    }
+    if (!others.isEmpty() && plan.whole.isEmpty()) return std::nullopt;
+    return plan;
+}
+
+// Moves `from` to `to` unless something is at `to` already (a plain rename
+// would replace a file there). False with errno set when it did not.
+bool moveWithoutReplacing(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system that cannot be asked not to replace (NFS): look first.
+    struct stat info {};
+    if (::lstat(target.constData(), &info) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(source.constData(), target.constData()) == 0;
+}
+
+// Builds a new installation in a folder of its own inside `folder` and,
+// once it is whole and private, gives that folder the name that says so
+// (`whole`).
+bool buildInstallation(const QString& folder, QString* whole, QString* failure)
+{
+    const QString id = QUuid::createUuid().toString(QUuid::Id128);
+    const QString building = folder + QLatin1Char('/') + kBuildingPrefix + id;
+    if (!QDir().mkdir(building)) {
+        if (failure) *failure = QStringLiteral("Could not create a folder in %1.").arg(folder);
+        return false;
+    }
+    try {
+        if (!copyShippedFiles(building, failure)) throw db::Error(db::GenericFailure, failure ? *failure : QString());
+        for (const auto& [name, key] : {std::pair{QStringLiteral("quilry"), databaseKeySetting(building)},
+                                        std::pair{QStringLiteral("quotes"), QString()}}) {
+            try {
+                createDatabase(building + QStringLiteral("/%1.dat").arg(name),
+                               QStringLiteral(":/schema/%1.sql").arg(name), key);
+            } catch (const db::Error& e) {
+                throw db::Error(e.number(), QStringLiteral("Could not create %1.dat: %2").arg(name, e.description()));
+            }
+        }
+        if (!os::makePrivate(building))
+            throw db::Error(db::GenericFailure, QStringLiteral("Could not make the folder %1 private.").arg(folder));
+        *whole = kWholePrefix + id;
+        if (!QDir().rename(building, folder + QLatin1Char('/') + *whole))
+            throw db::Error(db::GenericFailure, QStringLiteral("Could not rename a folder in %1.").arg(folder));
+    } catch (const db::Error& e) {
+        QDir(building).removeRecursively();
+        if (failure) *failure = e.description();
+        return false;
+    }
+    return true;
+}
+
+// Moves every entry of the whole installation in `whole` up into `folder`,
+// quilry.dat last: with it the folder is a whole installation. Nothing in
+// the folder is replaced; when an entry cannot be moved, those moved before
+// it are taken back.
+bool moveUp(const QString& whole, const QString& folder, QString* failure)
+{
+    std::optional<QStringList> names = entriesOf(whole);
+    if (!names) {
+        if (failure) *failure = QStringLiteral("Could not read the folder %1.").arg(whole);
+        return false;
+    }
+    names->removeAll(QStringLiteral("quilry.dat"));
+    names->append(QStringLiteral("quilry.dat"));
+    QStringList moved;
+    for (const QString& name : *names) {
+        if (moveWithoutReplacing(whole + QLatin1Char('/') + name, folder + QLatin1Char('/') + name)) {
+            moved.prepend(name);
+            continue;
+        }
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        for (const QString& back : moved)
+            moveWithoutReplacing(folder + QLatin1Char('/') + back, whole + QLatin1Char('/') + back);
+        if (failure) *failure = QStringLiteral("Could not move %1 into the folder %2: %3.").arg(name, folder, reason);
+        return false;
+    }
+    return true;
+}
+
+// Carries out `plan` in `folder`: clears what earlier set-ups left, builds
+// the installation unless there is a whole one to finish, and moves it up.
+// An installation this set-up built is gone again when it fails; one that
+// an earlier set-up left whole stays for the next start.
+bool setUp(const QString& folder, Plan plan, QString* failure)
+{
+    for (const QString& name : plan.stale) QDir(folder + QLatin1Char('/') + name).removeRecursively();
+    const bool built = plan.whole.isEmpty();
+    if (built && !buildInstallation(folder, &plan.whole, failure)) return false;
+    const QString whole = folder + QLatin1Char('/') + plan.whole;
+    if (!moveUp(whole, folder, failure)) {
+        if (built) QDir(whole).removeRecursively();
+        return false;
+    }
+    QDir().rmdir(whole);
+    return true;
+}
+
 } // namespace
 
 QString programFolder()
@@ -86,35 +296,34 @@ QString databaseKeySetting(const QString& folder)
 
 bool layOutProgramFolder(const QString& folder, QString* failure)
 {
-    if (QFileInfo::exists(folder)) {
-        // An older or hand-made folder may be open to other users.
-        os::makePrivate(folder);
-        return layOutEmptyDatabase(folder, failure);
+    const bool existed = QFileInfo::exists(folder);
+    if (!existed && !QDir().mkpath(folder)) {
+        if (failure) *failure = QStringLiteral("Could not create the folder %1.").arg(folder);
+        return false;
     }
+    // An older or hand-made folder may be open to other users; a link to a
+    // folder makes that folder the program folder.
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    os::makePrivate(real.isEmpty() ? folder : real);
+    if (!planFor(folder)) return layOutEmptyDatabase(folder, failure);
 
-    // Build beside the target and move it into place whole, so that a failed
-    // set-up leaves nothing half made.
-    const QString staging = folder + QStringLiteral(".setup-") + QUuid::createUuid().toString(QUuid::Id128);
-    if (!QDir().mkpath(staging)) {
-        if (failure) *failure = QStringLiteral("Could not create the folder %1.").arg(folder);
-        return false;
+    bool done = false;
+    {
+        // One set-up at a time: what other set-ups left is stale once this
+        // one holds the folder. Where the file system keeps no holds, nobody
+        // else is taken to be at work.
+        const QString holdFile = folder + QLatin1Char('/') + QLatin1String(kHoldName);
+        const os::FileHold hold(holdFile);
+        if (hold.state() == os::FileHold::State::HeldElsewhere) {
+            if (failure) *failure = QStringLiteral("The folder %1 is being set up by another start.").arg(folder);
+            return false;
+        }
+        // Looked at again under the hold: another set-up may have ended meanwhile.
+        const std::optional<Plan> plan = planFor(folder);
+        done = plan ? setUp(folder, *plan, failure) : layOutEmptyDatabase(folder, failure);
+        if (ownEntry(folder, QLatin1String(kHoldName)) == Own::Hold) QFile::remove(holdFile);
     }
-    try {
-        if (!copyShippedFiles(staging, failure)) throw db::Error(db::GenericFailure, failure ? *failure : QString());
-        createDatabase(staging + QStringLiteral("/quilry.dat"), QStringLiteral(":/schema/quilry.sql"),
-                       databaseKeySetting(staging));
-        createDatabase(staging + QStringLiteral("/quotes.dat"), QStringLiteral(":/schema/quotes.sql"), QString());
-        if (!os::makePrivate(staging))
-            throw db::Error(db::GenericFailure, QStringLiteral("Could not make the folder %1 private.").arg(folder));
-    } catch (const db::Error& e) {
-        QDir(staging).removeRecursively();
-        if (failure) *failure = e.description();
-        return false;
-    }
-    if (!QDir().rename(staging, folder)) {
-        QDir(staging).removeRecursively();
-        if (failure) *failure = QStringLiteral("Could not create the folder %1.").arg(folder);
-        return false;
-    }
-    return true;
+    // A folder this start made is not left behind empty.
+    if (!done && !existed) QDir().rmdir(folder);
+    return done;
 }

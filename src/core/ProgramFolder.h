@@ -10,10 +10,16 @@ QString programFolder();
 // program folder, with the installation's default.
 QString databaseKeySetting(const QString& folder);
 
-// On the first start, when the program folder does not exist yet, lays it out
-// from the shipped files and creates quilry.dat (keyed) and quotes.dat from the
-// database scripts. The folder, its folders and its files are the user's
-// alone (0700 and 0600). Returns false and the reason when that fails; an
-// existing folder keeps its content and is made private, and an empty
-// quilry.dat in it (nothing beside it) is laid out whole as a new one.
+// On the first start lays the program folder out as a new installation: when
+// it does not exist yet, or exists with nothing in it (hidden entries count;
+// what a set-up that was cut short left under its own names does not), it
+// gets the shipped files, and quilry.dat (keyed) and quotes.dat from the
+// database scripts. They are built in a folder of their own inside it and
+// moved up when whole, quilry.dat last: a failed set-up leaves the folder as
+// it was, and one cut short while moving up is finished by the next start.
+// The folder, its folders and its files are the user's alone (0700 and
+// 0600). Returns false and the reason when that fails. A folder with content
+// keeps it and is made private; nothing is added beside the user's files (a
+// missing quilry.dat is the connection's to report), but an empty quilry.dat
+// in it (nothing beside it) is laid out whole as a new one.
 bool layOutProgramFolder(const QString& folder, QString* failure = nullptr);
