@@ -171,12 +171,12 @@ void clsLogout::WriteUserProperties()
         step(source, [&] {
             if (main) state = main->WindowState();
         });
-        // While the idle lock holds the window minimized behind the tray
-        // window, the state the user left is the one the unlock gives back.
+        // While the idle lock holds the window behind the tray window, the
+        // state the user left is the one the unlock gives back: the window
+        // itself reports minimized, or, hidden under a window manager, normal.
         // A normal window still reports the edges and size it had before the
         // lock: minimizing and hiding it keep its frame's corner and its size.
         step(source, [&] {
-            if (state != ui::vbMinimized) return;
             if (const frmHidden* lock = ui::loadedInstance<frmHidden>()) state = lock->ParentLastWindowState;
         });
         writeField(source, rs, "WindowState", [&] { return db::Value(state); });
