@@ -66,8 +66,7 @@ void takeOver(int i)
 {
     struct sigaction action {};
     action.sa_handler = onEndSignal;
-    sigemptyset(&action.sa_mask);
-    for (int number : kCaught) sigaddset(&action.sa_mask, number);
+    action.sa_mask = caughtSet();
     action.sa_flags = SA_RESTART;
     struct sigaction current {};
     if (sigaction(kCaught[i], nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
