@@ -1,17 +1,24 @@
 #include "core/modGen.h"
 #include "platform/os/EndSignals.h"
 #include "platform/os/LocalTimeZone.h"
+#include "platform/ui/DisplayAtStart.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
 #include <QStringList>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
-    // The desktop's signals wait while the toolkit starts: the program hears
-    // them once it is listening.
-    os::EndSignals::HoldBack();
+    // Until the program listens for the desktop's end, an end signal ends it
+    // at once: nothing is written before then, and the toolkit may wait for
+    // a display that does not answer.
+    os::EndSignals::EndAtOnceUntilHeard();
+    if (const std::string failure = ui::DisplayFailure(argc, argv); !failure.empty()) {
+        std::fprintf(stderr, "quilry: %s\n", failure.c_str());
+        return 1;
+    }
     os::PinLocalTimeZone();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillory"));

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QString>
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -37,9 +38,19 @@ public:
 
     // ":N"; empty when no server could start.
     QString Name() const { return display_; }
+    // The server stops answering, as a stopped server or a stalled forwarded
+    // display does: it takes connections and never replies.
+    void Freeze()
+    {
+        if (server_.state() == QProcess::NotRunning) return;
+        ::kill(static_cast<pid_t>(server_.processId()), SIGSTOP);
+        frozen_ = true;
+    }
     void End()
     {
         if (server_.state() == QProcess::NotRunning) return;
+        if (frozen_) ::kill(static_cast<pid_t>(server_.processId()), SIGCONT);
+        frozen_ = false;
         server_.terminate();
         if (!server_.waitForFinished(30000)) server_.kill();
         server_.waitForFinished(30000);
@@ -48,4 +59,5 @@ public:
 private:
     QProcess server_;
     QString display_;
+    bool frozen_ = false;
 };

@@ -20,8 +20,6 @@ std::atomic<bool> ending{false};
 // What each signal did before the handler took it over, to put back.
 struct sigaction previous[3];
 bool handled[3] = {false, false, false};
-// Whether HoldBack blocked the signals, for the first instance to let go.
-bool heldBack = false;
 
 sigset_t caughtSet()
 {
@@ -60,8 +58,12 @@ extern "C" void onEndSignal(int number)
     errno = saved;
 }
 
+// Before the program listens: the process ends where it stands.
+extern "C" void onEarlyEndSignal(int) { _exit(0); }
+
 // Puts the handler in place of what the signal did, keeping that to put
-// back; a signal ignored at start (nohup) stays ignored.
+// back; a signal ignored at start (nohup) stays ignored. Ending at once is
+// only for the time before anybody listens: it is not put back.
 void takeOver(int i)
 {
     struct sigaction action {};
@@ -70,23 +72,17 @@ void takeOver(int i)
     action.sa_flags = SA_RESTART;
     struct sigaction current {};
     if (sigaction(kCaught[i], nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
+    if (current.sa_handler == onEarlyEndSignal) {
+        current.sa_handler = SIG_DFL;
+        current.sa_flags = 0;
+    }
     previous[i] = current;
     if (sigaction(kCaught[i], &action, nullptr) == 0) handled[i] = true;
 }
 
 } // namespace
 
-EndSignals::EndSignals(QObject* parent) : QObject(parent)
-{
-    install();
-    // What was held back reaches the handler now, or, where none could be
-    // put in place, the signal's own action.
-    if (heldBack) {
-        heldBack = false;
-        const sigset_t held = caughtSet();
-        pthread_sigmask(SIG_UNBLOCK, &held, nullptr);
-    }
-}
+EndSignals::EndSignals(QObject* parent) : QObject(parent) { install(); }
 
 void EndSignals::install()
 {
@@ -126,10 +122,16 @@ void EndSignals::Begin()
         if (!handled[i]) takeOver(i);
 }
 
-void EndSignals::HoldBack()
+void EndSignals::EndAtOnceUntilHeard()
 {
-    const sigset_t held = caughtSet();
-    heldBack = pthread_sigmask(SIG_BLOCK, &held, nullptr) == 0;
+    struct sigaction action {};
+    action.sa_handler = onEarlyEndSignal;
+    sigemptyset(&action.sa_mask);
+    for (int number : kCaught) {
+        struct sigaction current {};
+        if (sigaction(number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
+        sigaction(number, &action, nullptr);
+    }
 }
 
 void EndSignals::readSignal()

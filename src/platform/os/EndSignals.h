@@ -34,11 +34,12 @@ public:
     // away) has begun: the signals that follow are absorbed as well.
     static void Begin();
 
-    // At the program's first line, before any thread is started: the
-    // signals are held back until an instance has put its handlers in place,
-    // so that one sent meanwhile (while the toolkit starts) waits for them
-    // rather than ending the program with the signal's default action.
-    static void HoldBack();
+    // At the program's first line: until an instance has put its handlers
+    // in place, these signals end the program at once with status 0, as an
+    // end at its first window does. Nothing is written before then, and the
+    // toolkit may wait there for a display that does not answer. A signal
+    // the program was started with ignored stays ignored.
+    static void EndAtOnceUntilHeard();
 
 signals:
     // A signal arrived; `number` is which. Once per end.
