@@ -23,6 +23,8 @@ struct State {
     std::function<void()> end;
     bool waitForMainWindow = false;
     bool requested = false;
+    bool startFailed = false;
+    bool sessionEnded = false;
 };
 
 State& state()
@@ -42,7 +44,7 @@ void endBeforeLogin()
         QTimer::singleShot(kLookAgainMs, QCoreApplication::instance(), endBeforeLogin);
         return;
     }
-    ui::hook().endProgram(0);
+    ui::hook().endProgram(s.startFailed ? 1 : 0);
 }
 
 void handOn()
@@ -69,6 +71,8 @@ void onRequested()
 void Listen()
 {
     State& s = state();
+    // Each start begins sound.
+    s.startFailed = false;
     QCoreApplication* app = QCoreApplication::instance();
     if (s.listener || !app) return;
     auto* listener = new os::EndSignals(app);
@@ -80,7 +84,14 @@ void Listen()
     QObject::connect(listener, &os::EndSignals::requested, app, [] { onRequested(); });
 }
 
-void WaitForMainWindow() { state().waitForMainWindow = true; }
+void StartFailed() { state().startFailed = true; }
+
+void WaitForMainWindow()
+{
+    State& s = state();
+    s.waitForMainWindow = true;
+    s.sessionEnded = false;
+}
 
 void HandTo(QObject* context, std::function<void()> end)
 {
@@ -95,8 +106,11 @@ void TakeBack()
     State& s = state();
     s.context = nullptr;
     s.end = nullptr;
+    s.sessionEnded = true;
     // Nothing is handed on any more: the program is ending.
     os::EndSignals::Begin();
 }
+
+bool SessionEnded() { return state().sessionEnded; }
 
 } // namespace DesktopEnd

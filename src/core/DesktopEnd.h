@@ -12,13 +12,18 @@ class QObject;
 // Before a log-in (the log-in window, the password prompt, the New Account
 // Wizard, a failed start's message) no account is open and nothing typed
 // can be lost: the end closes the program as closing the log-in window
-// does, with status 0, once no code runs under the loop (a write under way
-// finishes first). From a good log-in the end waits for the main window,
-// which takes it over and ends as File > Exit does.
+// does, with status 0 (1 once the start has failed), once no code runs
+// under the loop (a write under way finishes first). From a good log-in the
+// end waits for the main window, which takes it over and ends as File >
+// Exit does.
 namespace DesktopEnd {
 
 // At the program's start: the signals are heard from here on.
 void Listen();
+
+// The start has failed (the program folder or the database cannot be
+// used): whatever ends the program from here, it ends with status 1.
+void StartFailed();
 
 // A good log-in: an end waits for the main window from here on.
 void WaitForMainWindow();
@@ -31,5 +36,9 @@ void HandTo(QObject* context, std::function<void()> end);
 // The main window is going: the program is ending, and the signals that
 // come after are absorbed.
 void TakeBack();
+
+// Whether an account's main window has come and gone: its exit has run,
+// however soon after the log-in it came.
+bool SessionEnded();
 
 } // namespace DesktopEnd

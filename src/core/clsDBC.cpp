@@ -2,8 +2,10 @@
 
 #include "accounts/SafeKey.h"
 #include "core/DatabaseAtStart.h"
+#include "core/DesktopEnd.h"
 #include "core/ErrorInfo.h"
 #include "core/Globals.h"
+#include "core/ProgramFlags.h"
 #include "core/clsErrors.h"
 #include "core/clsInternet.h"
 #include "core/clsProgramInfo.h"
@@ -23,6 +25,12 @@ constexpr int kRepairAttempts = 1;
 void report(long code, const QString& source, const QString& more, bool silent, const ErrorInfo& current)
 {
     if (gErrors) gErrors->ErrorRaise(code, source, more, silent, current);
+}
+
+// A start that cannot open its database has failed, however it ends.
+void startFailed()
+{
+    if (gFlags.StartingUp) DesktopEnd::StartFailed();
 }
 
 } // namespace
@@ -71,6 +79,7 @@ void clsDBC::Connect()
             // The file is left as it was for the user to decide: the
             // compaction program would write into it.
             refused_ = true;
+            startFailed();
             report(e.number(), source, e.more(), false, ErrorInfo::from(e));
             return;
         } catch (const db::Error& e) {
@@ -82,6 +91,7 @@ void clsDBC::Connect()
                 clsInternet().LaunchInternet(QStringLiteral("compact.exe"), QString());
                 continue;
             }
+            startFailed();
             report(e.number(), source, QString(), false, current);
             return;
         }

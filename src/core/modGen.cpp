@@ -104,6 +104,7 @@ int Main(const QString& commandLine)
     // first start only.
     QString failure;
     if (!layOutProgramFolder(programFolder(), &failure)) {
+        DesktopEnd::StartFailed();
         ui::setScreenPointer(ui::Pointer::Default);
         ui::MsgBox(QStringLiteral("The program folder could not be set up: ") + failure, ui::vbCritical | ui::vbOKOnly,
                    clsProgramInfo::ProgramName());
@@ -139,6 +140,9 @@ int Main(const QString& commandLine)
     CheckColorDepth();
 
     HandOverToLogin(commandLine);
+    // An exit that came before the program's loop ran (File > Exit while the
+    // splash was still up) has ended the session as any exit does.
+    if (!ui::loadedInstance<frmContainer>() && DesktopEnd::SessionEnded()) return 0;
 
     gAutoCorrect = std::make_unique<clsAutoCorrect>();
 

@@ -8,15 +8,18 @@
 #include "accounts/frmLogin.h"
 #include "accounts/frmNewAccount.h"
 #include "accounts/frmSplash.h"
+#include "platform/os/FileHold.h"
 #include "platform/ui/ListView.h"
 #include "support/OwnDisplay.h"
 #include "support/ProgramEndFixture.h"
 
 #include <QAbstractItemView>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -120,6 +123,51 @@ TEST_F(BeforeLoginCopy, EndsBehindTheSplash)
     EXPECT_FALSE(gDBC) << "the globals were released";
 }
 
+// Waits at the box of a start that failed (the program folder or the
+// database cannot be used) until the desktop ends the program.
+TEST_F(BeforeLoginCopy, WaitsAtTheFailedStartsBox)
+{
+    bool told = false;
+    startWatching(QString(), [&] {
+        if (told) return;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox*>(window) && shown(window)) {
+                told = true;
+                std::cout << kAtTheWindow << std::endl;
+                return;
+            }
+    });
+    ADD_FAILURE() << "the program's start returned: the box went away without the program ending";
+}
+
+// Logs in to the account by its name on the command line and, as soon as
+// the main window shows, with the splash still up, runs File > Exit from
+// the keyboard: the program ends as any exit ends it, with status 0. A
+// window manager gives the splash no focus: the keys reach the main window.
+TEST_F(BeforeLoginCopy, ExitsAsSoonAsTheMainWindowShows)
+{
+    bool exited = false;
+    bool splashUp = false;
+    const int code = startWatching(QStringLiteral("newcomer"), [&] {
+        frmContainer* main = ui::loadedInstance<frmContainer>();
+        if (exited || !main || !main->isVisible() || ui::loadedInstance<frmSplash>() == nullptr) return;
+        exited = true;
+        QTimer::singleShot(0, main, [main, &splashUp] {
+            main->activateWindow();
+            if (!QTest::qWaitForWindowActive(main)) return;
+            splashUp = ui::loadedInstance<frmSplash>() != nullptr;
+            const commandRoutes::Command exit{main->abMainCoolbar, QStringLiteral("POPUPFILE"),
+                                              QStringLiteral("mnuExit"), QStringLiteral("File > Exit")};
+            commandRoutes::run(*main, exit);
+        });
+    });
+    EXPECT_TRUE(exited) << "the main window never showed behind the splash";
+    EXPECT_TRUE(splashUp) << "the splash was gone before the exit";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ui::loadedInstance<frmContainer>(), nullptr) << "the main window is gone";
+    EXPECT_FALSE(gDBC) << "the globals were released";
+}
+
 class EndBeforeLogin : public ProgramEnd {
 protected:
     // Starts the child's part, waiting where `moment` says, on its own
@@ -172,6 +220,69 @@ TEST_P(SignalsBeforeLogin, EndAsClosingTheWindowWould)
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalsBeforeLogin, testing::ValuesIn(kSignalCases),
                          [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+
+struct FailedStart {
+    const char* name;
+    // Makes the program folder `folder` one the start cannot use.
+    std::function<void(const QString& folder)> make;
+};
+
+void PrintTo(const FailedStart& start, std::ostream* out) { *out << start.name; }
+
+const FailedStart kFailedStarts[] = {
+    {"MissingDatabase",
+     [](const QString& folder) {
+         QDir().mkpath(folder);
+         QFile mine(folder + QStringLiteral("/mine.txt"));
+         ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+         mine.write("not a diary");
+     }},
+    {"AFileForTheFolder",
+     [](const QString& folder) {
+         QFile file(folder);
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         file.write("not a folder");
+     }},
+    // The empty folder is held by another start's set-up.
+    {"SetUpByAnotherStart", [](const QString& folder) { QDir().mkpath(folder); }},
+};
+
+class FailedStartEnd : public EndBeforeLogin, public testing::WithParamInterface<FailedStart> {};
+
+// A start that failed ends with status 1, whatever ends it: SIGTERM at its
+// box too.
+TEST_P(FailedStartEnd, ASignalAtItsBoxEndsWithStatusOne)
+{
+    const QString folder = temp_.path() + QStringLiteral("/unusable");
+    GetParam().make(folder);
+    if (HasFatalFailure()) return;
+    std::optional<os::FileHold> setUpElsewhere;
+    if (QFileInfo(folder).isDir() && QDir(folder).isEmpty())
+        setUpElsewhere.emplace(folder + QStringLiteral("/.quilry-setup.hold"));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(ChildCopy::kFolder), folder);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    startThisTestProgram(child, QStringLiteral("BeforeLoginCopy.WaitsAtTheFailedStartsBox"), environment);
+    QString output;
+    ASSERT_TRUE(waitForOutput(child, output, kAtTheWindow)) << output.toStdString();
+    send(child, {{SIGTERM, 0}});
+    ChildCopy::ExpectEndedWith(waitForEnd(child, output), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Unusable, FailedStartEnd, testing::ValuesIn(kFailedStarts),
+                         [](const testing::TestParamInfo<FailedStart>& info) { return std::string(info.param.name); });
+
+// File > Exit at once after the main window shows, while the splash is
+// still up: status 0, and the log-out written.
+TEST_F(EndBeforeLogin, AnExitAsSoonAsTheMainWindowShowsEndsWithStatusZero)
+{
+    QProcess child;
+    start(child, QStringLiteral("BeforeLoginCopy.ExitsAsSoonAsTheMainWindowShows"));
+    const ChildCopy::Run ended = waitForEnd(child, QString());
+    EXPECT_TRUE(ended.Passed()) << ended.output.toStdString();
+    EXPECT_TRUE(logOutWritten()) << ended.output.toStdString();
+}
 
 // Started with SIGHUP ignored (nohup), the program stays at the log-in
 // window when its terminal closes; SIGTERM still ends it.
