@@ -290,7 +290,8 @@ void frmContainer::Form_QueryUnload(bool& cancel, ui::UnloadMode)
 void frmContainer::Form_Unload(bool&)
 {
     const std::unique_ptr<ErrorMessagesHeld> held = std::move(closingMessages_);
-    quietly([&] { StopListeningForDesktopEnd(); });
+    // The desktop's end is heard until the last box below: one that arrives
+    // while a box waits answers it as nobody there would, and the exit goes on.
     // The desktop's end asks nothing: a save another copy met goes to a
     // recovery file, and what would be told is in the error log only.
     std::optional<SaveConflict::Unattended> away;
@@ -364,8 +365,10 @@ void frmContainer::Form_Unload(bool&)
         else if (CompactOnExit)
             internet.LaunchInternet(QStringLiteral("compact.exe"), QString());
     });
-    // Whatever comes next (another log-in in the same process) is attended.
-    if (desktopEnding_) ui::SetNobodyAnswering(false);
+    quietly([&] { StopListeningForDesktopEnd(); });
+    // Whatever comes next (another log-in in the same process) is attended,
+    // though the desktop's end came during this exit.
+    ui::SetNobodyAnswering(false);
     // The program ends once this unload has finished.
     QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }

@@ -1,0 +1,116 @@
+// The desktop ending the program while File > Exit itself waits for an
+// answer: the automatic backup's question, asked when the backup program is
+// not beside the program. The end answers the box as nobody there would
+// (No: the option stays on), the exit finishes, and the day typed is
+// stored. Each in a running copy with the desktop's own boxes.
+#include "support/OwnDisplay.h"
+#include "support/ProgramEndFixture.h"
+
+#include <QMessageBox>
+#include <csignal>
+#include <iostream>
+
+namespace {
+
+const char* const kAsked = "[ the backup question waits ]";
+const QString kQuestionTitle = QStringLiteral("Automatic Backup");
+
+// The exit's question, when it shows.
+QMessageBox* backupQuestion()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible() && box->windowTitle() == kQuestionTitle)
+            return box;
+    return nullptr;
+}
+
+// The child: the day typed, then File > Exit from the keyboard with the
+// desktop's own boxes; it says when the backup question shows, and the
+// desktop's end must answer it.
+TEST_F(ProgramEndCopy, ExitsAndWaitsAtTheBackupQuestion)
+{
+    ui::setHook(nullptr);
+    bool asked = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (asked || !backupQuestion()) return;
+        asked = true;
+        std::cout << kAsked << std::endl;
+    });
+    watch.start(10);
+    commandRoutes::Outcome exited;
+    QTimer::singleShot(0, main, [this, &exited] {
+        const commandRoutes::Command exit{main->abMainCoolbar, QStringLiteral("POPUPFILE"), QStringLiteral("mnuExit"),
+                                          QStringLiteral("File > Exit")};
+        exited = commandRoutes::run(*main, exit);
+    });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(asked) << "the backup question was never shown";
+    EXPECT_FALSE(exited.modalLoopLeftOpen) << "the question waited until the test closed it";
+    EXPECT_EQ(ui::loadedInstance<frmContainer>(), nullptr) << "the main window is gone";
+    EXPECT_FALSE(gDBC) << "the globals were released";
+}
+
+class EndDuringExit : public ProgramEnd {
+protected:
+    void SetUp() override
+    {
+        ProgramEnd::SetUp();
+        if (HasFatalFailure()) return;
+        // A new machine: the backup program is not there, and the exit asks
+        // whether to turn the automatic backup off.
+        ASSERT_TRUE(QFile::remove(path(QStringLiteral("backup"))));
+    }
+
+    // The copy at the question; false when it ended first.
+    void startToTheQuestion(QProcess& child, QString& output, const std::map<QString, QString>& values = {})
+    {
+        start(child, QStringLiteral("ProgramEndCopy.ExitsAndWaitsAtTheBackupQuestion"), values);
+        ASSERT_TRUE(waitForOutput(child, output, kAsked)) << output.toStdString();
+    }
+
+    long autoBackup() { return database().scalar(QStringLiteral("SELECT AutoBackup FROM OPTIONS")).toLong(); }
+};
+
+class SignalDuringExit : public EndDuringExit, public testing::WithParamInterface<int> {};
+
+// SIGTERM (a shutdown) or SIGHUP (the terminal closed) while the question
+// waits: the exit goes on as if No was answered and the program ends with
+// status 0, the day and the log-out written, the option still on.
+TEST_P(SignalDuringExit, AnswersTheBackupQuestionAndTheExitFinishes)
+{
+    QProcess child;
+    QString output;
+    startToTheQuestion(child, output);
+    if (HasFatalFailure()) return;
+    send(child, {{GetParam(), 0}});
+    const ChildCopy::Run ended = waitForEnd(child, output);
+    EXPECT_TRUE(ended.Passed()) << ended.output.toStdString();
+    EXPECT_EQ(storedToday(), kSaved + kTyped);
+    EXPECT_TRUE(logOutWritten()) << ended.output.toStdString();
+    EXPECT_EQ(autoBackup(), 1) << "the end changed the option";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringExit, testing::Values(SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGHUP");
+                         });
+
+// The display server ends while the question waits: the toolkit's status 1,
+// no crash, the day typed stored before the question.
+TEST_F(EndDuringExit, TheDisplayGoingAwayAtTheBackupQuestionEndsWithoutACrash)
+{
+    OwnDisplay display;
+    if (display.Name().isEmpty()) GTEST_SKIP() << "no Xvfb to give the running copy a display of its own";
+    QProcess child;
+    QString output;
+    startToTheQuestion(child, output,
+                       {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}, {QStringLiteral("DISPLAY"), display.Name()}});
+    if (HasFatalFailure()) return;
+    display.End();
+    ChildCopy::ExpectEndedWith(waitForEnd(child, output), 1);
+    EXPECT_EQ(storedToday(), kSaved + kTyped);
+    EXPECT_EQ(autoBackup(), 1);
+}
+
+} // namespace
