@@ -184,6 +184,42 @@ void makeOwnEntriesPrivate(const QString& folder)
         if (ownName(name)) os::makePrivate(base + QLatin1Char('/') + name, os::Reach::WithContent);
 }
 
+// A set-up killed after it moved the installation up, before it removed
+// its own folder and the file it held, leaves them behind the whole
+// installation. They are cleared under the hold (a set-up still finishing
+// keeps what is its own): empty folders of a set-up, and the hold file.
+// A leftover with anything in it stays.
+void clearLeftovers(const QString& folder)
+{
+    const std::optional<QStringList> entries = entriesOf(folder);
+    if (!entries) return;
+    bool holdFile = false;
+    QStringList empty;
+    for (const QString& name : *entries) {
+        switch (ownEntry(folder, name)) {
+        case Own::None: break;
+        case Own::Hold: holdFile = true; break;
+        case Own::Building:
+        case Own::Whole: {
+            const std::optional<QStringList> inside = entriesOf(folder + QLatin1Char('/') + name);
+            if (inside && inside->isEmpty()) empty << name;
+            break;
+        }
+        }
+    }
+    if (!holdFile && empty.isEmpty()) return;
+    const QString holdPath = folder + QLatin1Char('/') + QLatin1String(kHoldName);
+    const os::FileHold hold(holdPath);
+    if (hold.held()) {
+        for (const QString& name : empty) QDir().rmdir(folder + QLatin1Char('/') + name);
+        if (ownEntry(folder, QLatin1String(kHoldName)) == Own::Hold) QFile::remove(holdPath);
+    } else if (!holdFile && hold.state() == os::FileHold::State::Unavailable &&
+               ownEntry(folder, QLatin1String(kHoldName)) == Own::Hold) {
+        // Where no file can be held, the file opened to try is not left behind.
+        QFile::remove(holdPath);
+    }
+}
+
 // What a set-up is to do in the program folder.
 struct Plan {
     QString whole;       // the whole installation to move up; empty: build one
@@ -359,6 +395,7 @@ bool layOutProgramFolder(const QString& folder, QString* failure)
         // its installation; any other is left exactly as it is (a missing
         // quilry.dat is the connection's to report).
         if (!isInstallation(folder)) return true;
+        clearLeftovers(folder);
         // An older or hand-made installation may be open to other users.
         makeOwnEntriesPrivate(folder);
         return layOutEmptyDatabase(folder, failure);

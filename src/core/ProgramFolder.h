@@ -31,6 +31,8 @@ bool isInstallation(const QString& folder);
 // the user's alone: the folder itself (for a link to a folder, that folder),
 // the databases with the engine's files beside them, and what the program
 // ships or writes there, with what is in its folders; a file of the user's
-// beside them keeps its mode, and links are not followed. An empty
-// quilry.dat in it (nothing beside it) is laid out whole as a new one.
+// beside them keeps its mode, and links are not followed. What a set-up
+// killed after it moved quilry.dat up left beside it is cleared: its empty
+// folders, and its hold file when nobody holds it. An empty quilry.dat in it
+// (nothing beside it) is laid out whole as a new one.
 bool layOutProgramFolder(const QString& folder, QString* failure = nullptr);
