@@ -138,6 +138,88 @@ QStringList installationNames()
     return names;
 }
 
+// The database files of an installation, each with the engine's files that
+// may lie beside it.
+QStringList databaseFiles()
+{
+    QStringList files;
+    for (const char* database : {"quilry.dat", "quotes.dat", "quilry.bak"})
+        for (const char* ending : {"", "-wal", "-shm", "-journal"})
+            files << QLatin1String(database) + QLatin1String(ending);
+    return files;
+}
+
+// Whether the entry `name` of an installation is the program's own: what it
+// ships, its databases, and what it writes there as it runs (the error log
+// and its backup, the settings and registry stores, the accounts' folders,
+// the account holds, the web shortcuts, the speller's words, the copies of a
+// database set aside at start, the recovery files). Anything else in the
+// folder is the user's.
+bool ownName(const QString& name)
+{
+    static const QStringList names = [] {
+        QStringList all = installationNames() + databaseFiles();
+        for (const char* written : {"error.log", "error.bak", "quilry.ini", "registry.ini", "Bin", "Locks", "Web",
+                                    "Spell", "Templates"})
+            all << QLatin1String(written);
+        all.removeDuplicates();
+        return all;
+    }();
+    static const QRegularExpression written(QStringLiteral(
+        "^(quilry\\.dat(-wal|-journal)?\\.[0-9]{8}-[0-9]{6}-[0-9]{3}\\.saved"
+        "|recovered-[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}-[a-z0-9-]+\\.rtf)$"));
+    return names.contains(name) || written.match(name).hasMatch();
+}
+
+// Makes the program's own entries of the installation in `folder` its
+// user's alone: the folder itself (for a link to a folder, that folder) and
+// each entry that ownName() names, with what is in it. Links are not
+// followed, and a file of the user's beside them keeps its mode.
+void makeOwnEntriesPrivate(const QString& folder)
+{
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    const QString base = real.isEmpty() ? folder : real;
+    os::makePrivate(base, os::Reach::Itself);
+    for (const QString& name : entriesOf(base).value_or(QStringList()))
+        if (ownName(name)) os::makePrivate(base + QLatin1Char('/') + name, os::Reach::WithContent);
+}
+
+// A set-up killed after it moved the installation up, before it removed
+// its own folder and the file it held, leaves them behind the whole
+// installation. They are cleared under the hold (a set-up still finishing
+// keeps what is its own): empty folders of a set-up, and the hold file.
+// A leftover with anything in it stays.
+void clearLeftovers(const QString& folder)
+{
+    const std::optional<QStringList> entries = entriesOf(folder);
+    if (!entries) return;
+    bool holdFile = false;
+    QStringList empty;
+    for (const QString& name : *entries) {
+        switch (ownEntry(folder, name)) {
+        case Own::None: break;
+        case Own::Hold: holdFile = true; break;
+        case Own::Building:
+        case Own::Whole: {
+            const std::optional<QStringList> inside = entriesOf(folder + QLatin1Char('/') + name);
+            if (inside && inside->isEmpty()) empty << name;
+            break;
+        }
+        }
+    }
+    if (!holdFile && empty.isEmpty()) return;
+    const QString holdPath = folder + QLatin1Char('/') + QLatin1String(kHoldName);
+    const os::FileHold hold(holdPath);
+    if (hold.held()) {
+        for (const QString& name : empty) QDir().rmdir(folder + QLatin1Char('/') + name);
+        if (ownEntry(folder, QLatin1String(kHoldName)) == Own::Hold) QFile::remove(holdPath);
+    } else if (!holdFile && hold.state() == os::FileHold::State::Unavailable &&
+               ownEntry(folder, QLatin1String(kHoldName)) == Own::Hold) {
+        // Where no file can be held, the file opened to try is not left behind.
+        QFile::remove(holdPath);
+    }
+}
+
 // What a set-up is to do in the program folder.
 struct Plan {
     QString whole;       // the whole installation to move up; empty: build one
@@ -294,18 +376,32 @@ QString databaseKeySetting(const QString& folder)
         .toString();
 }
 
+bool isInstallation(const QString& folder) { return QFileInfo::exists(folder + QStringLiteral("/quilry.dat")); }
+
 bool layOutProgramFolder(const QString& folder, QString* failure)
 {
-    const bool existed = QFileInfo::exists(folder);
+    const QFileInfo given(folder);
+    const bool existed = given.exists();
+    if (existed && !given.isDir()) {
+        if (failure) *failure = QStringLiteral("The program folder %1 is not a folder.").arg(folder);
+        return false;
+    }
     if (!existed && !QDir().mkpath(folder)) {
         if (failure) *failure = QStringLiteral("Could not create the folder %1.").arg(folder);
         return false;
     }
-    // An older or hand-made folder may be open to other users; a link to a
-    // folder makes that folder the program folder.
-    const QString real = QFileInfo(folder).canonicalFilePath();
-    os::makePrivate(real.isEmpty() ? folder : real);
-    if (!planFor(folder)) return layOutEmptyDatabase(folder, failure);
+    if (!planFor(folder)) {
+        // A folder with content is the program's to touch only when it is
+        // its installation; any other is left exactly as it is (a missing
+        // quilry.dat is the connection's to report).
+        if (!isInstallation(folder)) return true;
+        clearLeftovers(folder);
+        // An older or hand-made installation may be open to other users.
+        makeOwnEntriesPrivate(folder);
+        return layOutEmptyDatabase(folder, failure);
+    }
+    // A folder to lay out is made the user's alone before anything goes in.
+    makeOwnEntriesPrivate(folder);
 
     bool done = false;
     {

@@ -10,6 +10,10 @@ QString programFolder();
 // program folder, with the installation's default.
 QString databaseKeySetting(const QString& folder);
 
+// Whether `folder` is an installation: quilry.dat is in it. Only there does
+// the program create, write or change anything of its own.
+bool isInstallation(const QString& folder);
+
 // On the first start lays the program folder out as a new installation: when
 // it does not exist yet, or exists with nothing in it (hidden entries count;
 // what a set-up that was cut short left under its own names does not), it
@@ -18,8 +22,17 @@ QString databaseKeySetting(const QString& folder);
 // moved up when whole, quilry.dat last: a failed set-up leaves the folder as
 // it was, and one cut short while moving up is finished by the next start.
 // The folder, its folders and its files are the user's alone (0700 and
-// 0600). Returns false and the reason when that fails. A folder with content
-// keeps it and is made private; nothing is added beside the user's files (a
-// missing quilry.dat is the connection's to report), but an empty quilry.dat
-// in it (nothing beside it) is laid out whole as a new one.
+// 0600). Returns false and the reason when that fails, or when `folder` is
+// there but is no folder (it is left as it is).
+//
+// A folder with content and no quilry.dat is not an installation: nothing in
+// it is created, written or changed (a missing quilry.dat is the connection's
+// to report). In an installation only the program's own entries are made
+// the user's alone: the folder itself (for a link to a folder, that folder),
+// the databases with the engine's files beside them, and what the program
+// ships or writes there, with what is in its folders; a file of the user's
+// beside them keeps its mode, and links are not followed. What a set-up
+// killed after it moved quilry.dat up left beside it is cleared: its empty
+// folders, and its hold file when nobody holds it. An empty quilry.dat in it
+// (nothing beside it) is laid out whole as a new one.
 bool layOutProgramFolder(const QString& folder, QString* failure = nullptr);

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -101,9 +103,16 @@ void clsErrors::ErrorRaise(long plErrorNumber, const QString& psSource, const QS
         entry += QLatin1Char('"') + QStringLiteral("Other Information: ") + psAdditionalMessage + QLatin1Char('"') + kCrLf;
 
     // The log is best effort: a folder that cannot be written loses the
-    // record, never the message.
-    QFile log(folder_ + QStringLiteral("/error.log"));
-    if (log.open(QIODevice::WriteOnly | QIODevice::Append)) log.write(os::toAnsi(entry));
+    // record, never the message. A folder that is not an installation gets
+    // nothing written into it: the record goes to standard error.
+    if (isInstallation(folder_)) {
+        QFile log(folder_ + QStringLiteral("/error.log"));
+        if (log.open(QIODevice::WriteOnly | QIODevice::Append)) log.write(os::toAnsi(entry));
+    } else {
+        const QByteArray text = QString(entry).replace(kCrLf, QStringLiteral("\n")).toLocal8Bit();
+        std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+        std::fflush(stderr);
+    }
 
     if (ErrorMessagesHeld* held = ErrorMessagesHeld::Current()) {
         held->Add(userMessage, busy ? userMessage : current.description, !pbSilentError);
@@ -122,6 +131,7 @@ void clsErrors::ErrorRaise(long plErrorNumber, const QString& psSource, const QS
 
 void clsErrors::RotateLog()
 {
+    if (!isInstallation(folder_)) return;
     const QString log = folder_ + QStringLiteral("/error.log");
     const QString backup = folder_ + QStringLiteral("/error.bak");
     if (QFileInfo(log).size() <= kRotateAboveBytes) return;

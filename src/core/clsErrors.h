@@ -5,7 +5,9 @@
 #include <QString>
 
 // The program's one error reporter: a record in error.log and, unless the
-// caller asks for silence, a message for the user.
+// caller asks for silence, a message for the user. Outside an installation
+// (no quilry.dat in the program folder) the record goes to standard error
+// and the log is neither written nor rotated.
 class clsErrors {
 public:
     // Rotates an oversized log (see RotateLog).
@@ -24,7 +26,8 @@ public:
     // database's lock number): the other copy is writing, try again.
     static QString BusyMessage();
 
-    // Logs larger than this are moved to error.bak when the reporter starts.
+    // Logs larger than this are moved to error.bak when the reporter starts
+    // (in an installation).
     static constexpr qint64 kRotateAboveBytes = 32000;
 
 private:

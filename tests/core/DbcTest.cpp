@@ -5,6 +5,7 @@
 #include "support/TestProgramFolder.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -76,11 +77,16 @@ TEST_F(DbcTest, MissingDatabaseIsShownOnceAndLaterQueriesComeBackEmpty)
 {
     QFile::remove(path(QStringLiteral("quilry.dat")));
     clsDBC dbc;
+    testing::internal::CaptureStderr();
     dbc.Connect();
+    const QString told = QString::fromStdString(testing::internal::GetCapturedStderr());
     EXPECT_FALSE(dbc.ConnectIs());
     ASSERT_EQ(hook_.messages.size(), 1u);
     EXPECT_TRUE(hook_.messages[0].prompt.contains(QStringLiteral("Could not find file")));
-    EXPECT_TRUE(readFile(QStringLiteral("error.log")).contains(QStringLiteral("Source: clsDBC.Connect\r\n")));
+    // Without quilry.dat the folder is no installation: the record goes to
+    // standard error, and no log is written into it.
+    EXPECT_TRUE(told.contains(QStringLiteral("Source: clsDBC.Connect\n"))) << told.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("error.log"))));
     EXPECT_EQ(dbc.ExecuteQuery(QStringLiteral("SELECT * FROM USERS"), true), nullptr);
     EXPECT_EQ(hook_.messages.size(), 1u);
 }

@@ -149,19 +149,22 @@ TEST_F(EmptyFolderStart, TheNextStartOpensTheAccountAndTheDay)
 }
 
 // A folder with a file of the user's in it and no quilry.dat: the start says
-// the database is missing, as ever, and lays nothing out in the folder.
+// the database is missing, as ever, and writes nothing into the folder (the
+// record of the error goes to standard error).
 TEST_F(EmptyFolderStart, AFolderWithAFileButNoDatabaseIsReportedAndGetsNothing)
 {
     if (ChildCopy::IsChild()) GTEST_SKIP() << "the start runs in the test itself";
     writeFile(QStringLiteral("mine.txt"), "keep");
+    testing::internal::CaptureStderr();
     start(1);
+    const QString told = QString::fromStdString(testing::internal::GetCapturedStderr());
     ASSERT_FALSE(hook.messages.empty());
     EXPECT_TRUE(hook.messages[0].prompt.contains(QStringLiteral("Could not find file '") + path(QStringLiteral("quilry.dat"))))
         << hook.messages[0].prompt.toStdString();
     EXPECT_EQ(hook.messages.size(), 1u) << lastMessages().toStdString();
-    // Only the error log, which records what the box said.
-    EXPECT_EQ(entries(), (QStringList{QStringLiteral("error.log"), QStringLiteral("mine.txt")}));
-    EXPECT_TRUE(readFile(QStringLiteral("error.log")).contains(QStringLiteral("Could not find file '") + path(QStringLiteral("quilry.dat"))));
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("mine.txt")});
+    EXPECT_TRUE(told.contains(QStringLiteral("Could not find file '") + path(QStringLiteral("quilry.dat"))))
+        << told.toStdString();
     EXPECT_EQ(readFile(QStringLiteral("mine.txt")), QStringLiteral("keep"));
 }
 

@@ -16,6 +16,8 @@ protected:
     {
         ProgramFolderTest::SetUp();
         QDir().mkpath(folder_);
+        // An installation: the log is written only there.
+        writeFile(QStringLiteral("quilry.dat"), "");
         os::Clock::set(QDateTime(QDate(2026, 12, 12), QTime(13, 29, 39)));
     }
 };
@@ -121,4 +123,33 @@ TEST_F(ErrorsTest, UnwritableLogStillShowsTheMessage)
     clsErrors errors;
     errors.ErrorRaise(2, QStringLiteral("x.y"), QString(), false, {2, QStringLiteral("d")});
     EXPECT_EQ(hook_.messages.size(), 1u);
+}
+
+// A program folder that is not an installation (no quilry.dat) gets nothing
+// written into it: the record goes to standard error, and a file of the
+// user's named error.log is neither written nor rotated, however large.
+TEST_F(ErrorsTest, OutsideAnInstallationTheRecordGoesToStandardError)
+{
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("quilry.dat"))));
+    const QByteArray users(clsErrors::kRotateAboveBytes + 1, 'u');
+    writeFile(QStringLiteral("error.log"), users);
+
+    testing::internal::CaptureStderr();
+    {
+        clsErrors errors;
+        errors.ErrorRaise(15, QStringLiteral("clsDBC.ExecuteActionQuery"), QStringLiteral("more"), false,
+                          {3078, QStringLiteral("No such table")});
+    }
+    const QString told = QString::fromStdString(testing::internal::GetCapturedStderr());
+
+    const QString expected =
+        QStringLiteral("\"App.Version: 1.0.0 User Message: There was an error executing the select query.\n"
+                       "Err.number: 3078 Err.description: No such table Source: clsDBC.ExecuteActionQuery\n"
+                       "Date/Time: 12/12/2026 1:29:39 PM\n") +
+        kTildes + QStringLiteral("\"\n\"Other Information: more\"\n");
+    EXPECT_EQ(told, expected);
+    EXPECT_EQ(QDir(folder_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("error.log")});
+    EXPECT_EQ(readFile(QStringLiteral("error.log")).toLatin1(), users);
+    EXPECT_EQ(hook_.messages.size(), 1u) << "the user is told as ever";
 }

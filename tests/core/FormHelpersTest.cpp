@@ -20,6 +20,12 @@ namespace {
 
 class FormHelpersTest : public ServicesFixture {
 protected:
+    void SetUp() override
+    {
+        ServicesFixture::SetUp();
+        // Its failures are read from the error log.
+        makeAnInstallation();
+    }
     static QColor fore(const QLabel& l) { return l.palette().color(QPalette::WindowText); }
 };
 

@@ -81,14 +81,14 @@ TEST_F(PrivateProgramFolderTest, AnExistingFolderIsMadePrivateAtStart)
     ::chmod(QFile::encodeName(path(QStringLiteral("quilry.ini"))).constData(), 0664);
     writeFile(QStringLiteral("error.log"), "old record\r\n");
     ::chmod(QFile::encodeName(path(QStringLiteral("error.log"))).constData(), 0644);
-    // The backup program beside it, as its installer leaves it.
+    // The backup program beside it, as its installer leaves it: not the
+    // program's own file, so it keeps its mode.
     writeFile(QStringLiteral("backup"), "#!/bin/sh\n");
     ::chmod(QFile::encodeName(path(QStringLiteral("backup"))).constData(), 0755);
-    ASSERT_NE(openToOthers(), QStringList());
+    ASSERT_NE(openToOthers(), QStringList{QStringLiteral("backup 755")});
 
     modGen::Main(QString());
 
-    EXPECT_EQ(openToOthers(), QStringList());
+    EXPECT_EQ(openToOthers(), QStringList{QStringLiteral("backup 755")});
     EXPECT_EQ(readFile(QStringLiteral("error.log")).left(12), QStringLiteral("old record\r\n"));
-    EXPECT_EQ(fileMode(path(QStringLiteral("backup"))), 0700) << "the owner still runs it";
 }

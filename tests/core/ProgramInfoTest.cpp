@@ -11,6 +11,12 @@ namespace {
 
 class ProgramInfoTest : public ServicesFixture {
 protected:
+    void SetUp() override
+    {
+        ServicesFixture::SetUp();
+        // Its failures are read from the error log.
+        makeAnInstallation();
+    }
     void setMenuSound(const QString& file)
     {
         os::Registry(path(QStringLiteral("registry.ini")))

@@ -19,6 +19,12 @@ namespace {
 
 class ShellServicesTest : public ServicesFixture {
 protected:
+    void SetUp() override
+    {
+        ServicesFixture::SetUp();
+        // Its failures are read from the error log.
+        makeAnInstallation();
+    }
 };
 
 } // namespace

@@ -18,6 +18,8 @@ protected:
     void SetUp() override
     {
         ServicesFixture::SetUp();
+        // Its failures are read from the error log.
+        makeAnInstallation();
         QDir().mkpath(path(QStringLiteral("Bin/Default")));
         QDir().mkpath(path(QStringLiteral("Bin/3")));
         gUserOptions->UserID(3);

@@ -36,6 +36,8 @@ protected:
     void SetUp() override
     {
         ServicesFixture::SetUp();
+        // Its failures are read from the error log.
+        makeAnInstallation();
         gUserOptions->UserID(7);
         gUserOptions->AutoCorrectText(true);
         QDir().mkpath(path(QStringLiteral("Bin/7")));

@@ -108,7 +108,15 @@ TEST(ContactRecordTest, DatesReadNullWhenEmptyAndOtherwiseAsStored)
     EXPECT_TRUE(isNullVariant(contact.Anniversary()));
 }
 
-class ContactsCollectionTest : public ServicesFixture {};
+class ContactsCollectionTest : public ServicesFixture {
+protected:
+    void SetUp() override
+    {
+        ServicesFixture::SetUp();
+        // Its failures are read from the error log.
+        makeAnInstallation();
+    }
+};
 
 TEST_F(ContactsCollectionTest, AddSetsEveryPropertyFromItsArgumentAndAppends)
 {

@@ -16,6 +16,8 @@ void ServicesFixture::SetUp()
     gUserOptions = std::make_unique<clsUserOptions>();
 }
 
+void ServicesFixture::makeAnInstallation() const { writeFile(QStringLiteral("quilry.dat"), QByteArray()); }
+
 void ServicesFixture::TearDown()
 {
     gUserOptions.reset();

@@ -8,4 +8,8 @@ class ServicesFixture : public ProgramFolderTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // Makes the folder an installation without a database to use (an empty
+    // quilry.dat): the error log is written only there.
+    void makeAnInstallation() const;
 };

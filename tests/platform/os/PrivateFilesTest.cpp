@@ -38,8 +38,13 @@ TEST(PrivateFilesTest, AFolderAndEverythingInItBecomeTheOwnersAlone)
     ::chmod(QFile::encodeName(folder).constData(), 0755);
     // A link is not followed: what it points to outside keeps its mode.
     ASSERT_TRUE(QFile::link(outside, folder + QStringLiteral("/link.txt")));
+    // Nor is a folder entered through a link.
+    const QString outsideFolder = temp.path() + QStringLiteral("/shared");
+    makeFile(outsideFolder + QStringLiteral("/photo.txt"), 0664);
+    ::chmod(QFile::encodeName(outsideFolder).constData(), 02775);
+    ASSERT_TRUE(QFile::link(outsideFolder, folder + QStringLiteral("/Bin/shared")));
 
-    EXPECT_TRUE(os::makePrivate(folder));
+    EXPECT_TRUE(os::makePrivate(folder, os::Reach::WithContent));
 
     const struct {
         const char* name;
@@ -49,6 +54,30 @@ TEST(PrivateFilesTest, AFolderAndEverythingInItBecomeTheOwnersAlone)
     for (const auto& e : expected)
         EXPECT_EQ(fileMode(folder + QString::fromLatin1(e.name)), e.mode) << e.name;
     EXPECT_EQ(fileMode(outside), 0644);
+    EXPECT_EQ(fileMode(outsideFolder), 02775);
+    EXPECT_EQ(fileMode(outsideFolder + QStringLiteral("/photo.txt")), 0664);
+}
+
+// Only the path named: a folder alone, a file, and a link (left as it is,
+// and not followed to what it names).
+TEST(PrivateFilesTest, ItselfTightensThePathAlone)
+{
+    QTemporaryDir temp;
+    const QString folder = temp.path() + QStringLiteral("/home");
+    makeFile(folder + QStringLiteral("/mine.txt"), 0644);
+    ::chmod(QFile::encodeName(folder).constData(), 02775);
+    const QString file = temp.path() + QStringLiteral("/quilry.dat");
+    makeFile(file, 0664);
+    const QString link = temp.path() + QStringLiteral("/link");
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/mine.txt"), link));
+
+    EXPECT_TRUE(os::makePrivate(folder, os::Reach::Itself));
+    EXPECT_TRUE(os::makePrivate(file, os::Reach::Itself));
+    EXPECT_TRUE(os::makePrivate(link, os::Reach::WithContent));
+
+    EXPECT_EQ(fileMode(folder), 0700);
+    EXPECT_EQ(fileMode(file), 0600);
+    EXPECT_EQ(fileMode(folder + QStringLiteral("/mine.txt")), 0644);
 }
 
 TEST(PrivateFilesTest, NewFilesAreTheOwnersAloneWhateverTheMaskWas)

@@ -1,0 +1,65 @@
+// The import tool lays the program folder out as the diary program does:
+// started on a folder that is not its installation it changes nothing in
+// it, and in its installation it tightens only its own entries.
+#include "core/Globals.h"
+#include "core/clsDBC.h"
+#include "core/clsErrors.h"
+#include "importtool/frmWizard.h"
+#include "importtool/modTools.h"
+#include "platform/ui/Form.h"
+#include "support/ForeignFolders.h"
+#include "support/TestProgramFolder.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+class ImportStartOnAForeignFolder : public ProgramFolderTest,
+                                    public testing::WithParamInterface<ForeignFolders::Case> {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        maskBefore_ = ::umask(022);
+    }
+    void TearDown() override
+    {
+        if (frmWizard* wizard = ui::loadedInstance<frmWizard>()) wizard->Unload();
+        gDBC.reset();
+        gErrors.reset();
+        ImportMode::on = false;
+        ::umask(maskBefore_);
+        ProgramFolderTest::TearDown();
+    }
+    mode_t maskBefore_ = 022;
+};
+
+TEST_P(ImportStartOnAForeignFolder, LeavesWhatIsNotItsOwnAsItWas)
+{
+    using namespace ForeignFolders;
+    const Case& c = GetParam();
+    const QString elsewhere = temp_.path() + QStringLiteral("/elsewhere");
+    build(c.kind, folder_, elsewhere);
+    if (HasFatalFailure()) return;
+    const auto before = listing(folder_);
+    const auto elsewhereBefore = listing(elsewhere);
+
+    const bool started = modTools::Main();
+
+    EXPECT_EQ(started, c.kind == Kind::Installation) << "the wizard shows only in an installation";
+    expectLeftAsItWas(c.kind, folder_, before, elsewhere, elsewhereBefore);
+    if (*c.importTold) {
+        ASSERT_EQ(hook_.messages.size(), 1u);
+        EXPECT_TRUE(hook_.messages[0].prompt.contains(QLatin1String(c.importTold)))
+            << hook_.messages[0].prompt.toStdString();
+    } else {
+        EXPECT_TRUE(hook_.messages.empty()) << hook_.messages.front().prompt.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ImportStartOnAForeignFolder, testing::ValuesIn(ForeignFolders::kCases),
+                         [](const testing::TestParamInfo<ForeignFolders::Case>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
