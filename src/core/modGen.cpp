@@ -155,6 +155,8 @@ int Main(const QString& commandLine)
 
 void UpdateUserToolbars()
 {
+    // A folder that is not an installation is left as it is.
+    if (!isInstallation(programFolder())) return;
     const QString bin = programFolder() + QStringLiteral("/Bin/");
     const QString list = bin + QStringLiteral("Default/chgtb.dat");
     if (!QFileInfo::exists(list)) return;

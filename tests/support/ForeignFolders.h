@@ -24,6 +24,7 @@ enum class Kind {
     ReadOnlyFolder,       // a folder 0555 with content
     LinkToAFolder,        // nothing but links to a folder and a file elsewhere
     Installation,         // a whole installation, the user's own files and a link beside it
+    DatabaseMovedAway,    // what an installation had but its database, a pending tool-bar update among it
 };
 
 struct Case {
@@ -41,6 +42,8 @@ inline const Case kCases[] = {
     {"AReadOnlyFolder", Kind::ReadOnlyFolder, "Could not find file", "File not found: quilry.dat"},
     {"LinksToAFolderElsewhere", Kind::LinkToAFolder, "Could not find file", "File not found: quilry.dat"},
     {"AnInstallationWithTheUsersFiles", Kind::Installation, "", ""},
+    {"AnInstallationsFolderWithoutItsDatabase", Kind::DatabaseMovedAway, "Could not find file",
+     "File not found: quilry.dat"},
 };
 
 // One entry as it is: its kind, all twelve mode bits, and a file's size and
@@ -161,6 +164,16 @@ inline void build(Kind kind, const QString& folder, const QString& elsewhere)
         ASSERT_TRUE(QFile::link(elsewhere, folder + QStringLiteral("/Spell")));
         break;
     }
+    case Kind::DatabaseMovedAway:
+        // The user moved quilry.dat away; an update had left a tool-bar
+        // layout for every account to take.
+        makeFolder(folder, 0755);
+        makeFolder(folder + QStringLiteral("/Bin/Default"), 0755);
+        makeFile(folder + QStringLiteral("/Bin/Default/chgtb.dat"), "diary.tb", 0644);
+        makeFile(folder + QStringLiteral("/Bin/Default/diary.tb"), "{}", 0644);
+        makeFolder(folder + QStringLiteral("/Bin/1"), 0755);
+        makeFile(folder + QStringLiteral("/Bin/1/diary.tb"), "{\"mine\": 1}", 0644);
+        break;
     }
 }
 
