@@ -19,21 +19,14 @@ namespace {
 
 // The diary program started on each folder of the table, under the usual
 // mask of a desktop session.
-class DiaryStartOnAForeignFolder : public ProgramFolderTest,
+class DiaryStartOnAForeignFolder : public DesktopMaskFolderTest,
                                    public testing::WithParamInterface<ForeignFolders::Case> {
 protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        maskBefore_ = ::umask(022);
-    }
     void TearDown() override
     {
         modGen::ReleaseGlobals();
-        ::umask(maskBefore_);
-        ProgramFolderTest::TearDown();
+        DesktopMaskFolderTest::TearDown();
     }
-    mode_t maskBefore_ = 022;
 };
 
 TEST_P(DiaryStartOnAForeignFolder, LeavesWhatIsNotItsOwnAsItWas)

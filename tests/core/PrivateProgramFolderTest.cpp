@@ -16,18 +16,12 @@ namespace {
 
 // The program started under the usual mask of a desktop session, which
 // lets everybody read new files.
-class PrivateProgramFolderTest : public ProgramFolderTest {
+class PrivateProgramFolderTest : public DesktopMaskFolderTest {
 protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        maskBefore_ = ::umask(022);
-    }
     void TearDown() override
     {
         modGen::ReleaseGlobals();
-        ::umask(maskBefore_);
-        ProgramFolderTest::TearDown();
+        DesktopMaskFolderTest::TearDown();
     }
 
     // Every folder and file of the program folder that is not 0700 or 0600
@@ -46,8 +40,6 @@ protected:
         }
         return found;
     }
-
-    mode_t maskBefore_ = 022;
 };
 
 } // namespace

@@ -192,19 +192,8 @@ QStringList namesIn(const QString& folder)
 
 // The program folder on its start, under the usual mask of a desktop
 // session (which lets everybody read new files).
-class FirstStartTest : public ProgramFolderTest {
+class FirstStartTest : public DesktopMaskFolderTest {
 protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        maskBefore_ = ::umask(022);
-    }
-    void TearDown() override
-    {
-        ::umask(maskBefore_);
-        ProgramFolderTest::TearDown();
-    }
-
     // The shipped files, each as shipped; quilry.dat keyed and quotes.dat
     // plain, both new; nothing else, every entry the user's alone.
     void expectANewInstallation(const QString& folder) const
@@ -277,8 +266,6 @@ protected:
         return database.scalar(QStringLiteral("SELECT count(*) FROM USERS WHERE UserName = 'built before the cut'"))
                    .toLong() == 1;
     }
-
-    mode_t maskBefore_ = 022;
 };
 
 // How the program folder is before its first start.

@@ -14,24 +14,17 @@
 
 namespace {
 
-class ImportStartOnAForeignFolder : public ProgramFolderTest,
+class ImportStartOnAForeignFolder : public DesktopMaskFolderTest,
                                     public testing::WithParamInterface<ForeignFolders::Case> {
 protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        maskBefore_ = ::umask(022);
-    }
     void TearDown() override
     {
         if (frmWizard* wizard = ui::loadedInstance<frmWizard>()) wizard->Unload();
         gDBC.reset();
         gErrors.reset();
         ImportMode::on = false;
-        ::umask(maskBefore_);
-        ProgramFolderTest::TearDown();
+        DesktopMaskFolderTest::TearDown();
     }
-    mode_t maskBefore_ = 022;
 };
 
 TEST_P(ImportStartOnAForeignFolder, LeavesWhatIsNotItsOwnAsItWas)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 // A test of its own program folder (QUILLORY_HOME) in a temporary directory,
 // and a recording interaction hook for what would reach the user.
@@ -23,4 +24,23 @@ protected:
     QTemporaryDir temp_;
     QString folder_;
     ui::RecordingHook hook_;
+};
+
+// The same, under the usual file-creation mask of a desktop session (022),
+// which lets everybody read new files.
+class DesktopMaskFolderTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        maskBefore_ = ::umask(022);
+    }
+    void TearDown() override
+    {
+        ::umask(maskBefore_);
+        ProgramFolderTest::TearDown();
+    }
+
+private:
+    mode_t maskBefore_ = 022;
 };
