@@ -31,17 +31,11 @@ protected:
 
 TEST_P(DiaryStartOnAForeignFolder, LeavesWhatIsNotItsOwnAsItWas)
 {
-    using namespace ForeignFolders;
-    const Case& c = GetParam();
-    const QString elsewhere = temp_.path() + QStringLiteral("/elsewhere");
-    build(c.kind, folder_, elsewhere);
+    const ForeignFolders::Case& c = GetParam();
+    ForeignFolders::startOn(c.kind, folder_, temp_.path(), [] {
+        EXPECT_EQ(modGen::Main(QString()), 1);  // nobody logs in, or the start fails
+    });
     if (HasFatalFailure()) return;
-    const auto before = listing(folder_);
-    const auto elsewhereBefore = listing(elsewhere);
-
-    EXPECT_EQ(modGen::Main(QString()), 1);  // nobody logs in, or the start fails
-
-    expectLeftAsItWas(c.kind, folder_, before, elsewhere, elsewhereBefore);
     if (*c.diaryTold) {
         ASSERT_FALSE(hook_.messages.empty());
         EXPECT_TRUE(hook_.messages[0].prompt.contains(QLatin1String(c.diaryTold)))

@@ -9,6 +9,7 @@
 #include "platform/ui/Form.h"
 #include "support/ForeignFolders.h"
 #include "support/TestProgramFolder.h"
+#include "ImportToolStart.h"
 
 #include <sys/stat.h>
 
@@ -19,28 +20,19 @@ class ImportStartOnAForeignFolder : public DesktopMaskFolderTest,
 protected:
     void TearDown() override
     {
-        if (frmWizard* wizard = ui::loadedInstance<frmWizard>()) wizard->Unload();
-        gDBC.reset();
-        gErrors.reset();
-        ImportMode::on = false;
+        releaseImportToolStart();
         DesktopMaskFolderTest::TearDown();
     }
 };
 
 TEST_P(ImportStartOnAForeignFolder, LeavesWhatIsNotItsOwnAsItWas)
 {
-    using namespace ForeignFolders;
-    const Case& c = GetParam();
-    const QString elsewhere = temp_.path() + QStringLiteral("/elsewhere");
-    build(c.kind, folder_, elsewhere);
+    const ForeignFolders::Case& c = GetParam();
+    ForeignFolders::startOn(c.kind, folder_, temp_.path(), [&c] {
+        EXPECT_EQ(modTools::Main(), c.kind == ForeignFolders::Kind::Installation)
+            << "the wizard shows only in an installation";
+    });
     if (HasFatalFailure()) return;
-    const auto before = listing(folder_);
-    const auto elsewhereBefore = listing(elsewhere);
-
-    const bool started = modTools::Main();
-
-    EXPECT_EQ(started, c.kind == Kind::Installation) << "the wizard shows only in an installation";
-    expectLeftAsItWas(c.kind, folder_, before, elsewhere, elsewhereBefore);
     if (*c.importTold) {
         ASSERT_EQ(hook_.messages.size(), 1u);
         EXPECT_TRUE(hook_.messages[0].prompt.contains(QLatin1String(c.importTold)))

@@ -9,6 +9,7 @@
 #include "importtool/modTools.h"
 #include "platform/ui/Form.h"
 #include "support/LeftBehind.h"
+#include "ImportToolStart.h"
 
 #include <QFileInfo>
 
@@ -17,10 +18,7 @@ class ImportStartUp : public ProgramFolderTest {
 protected:
     void TearDown() override
     {
-        if (frmWizard* wizard = ui::loadedInstance<frmWizard>()) wizard->Unload();
-        gDBC.reset();
-        gErrors.reset();
-        ImportMode::on = false;
+        releaseImportToolStart();
         ProgramFolderTest::TearDown();
     }
 };

@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -202,6 +203,20 @@ inline void expectLeftAsItWas(Kind kind, const QString& folder, const std::map<Q
         ASSERT_TRUE(before.count(name)) << name.toStdString();
         EXPECT_EQ(after.count(name) ? after.at(name) : QStringLiteral("missing"), before.at(name)) << name.toStdString();
     }
+}
+
+// Builds the case's folder at `folder`, with a folder beside it in `temp`
+// that its links may point to, runs the program's start `start` on it, and
+// checks what the start left of both.
+inline void startOn(Kind kind, const QString& folder, const QString& temp, const std::function<void()>& start)
+{
+    const QString elsewhere = temp + QStringLiteral("/elsewhere");
+    build(kind, folder, elsewhere);
+    if (::testing::Test::HasFatalFailure()) return;
+    const auto before = listing(folder);
+    const auto elsewhereBefore = listing(elsewhere);
+    start();
+    expectLeftAsItWas(kind, folder, before, elsewhere, elsewhereBefore);
 }
 
 } // namespace ForeignFolders
