@@ -292,6 +292,7 @@ void frmContainer::Form_Unload(bool&)
     const std::unique_ptr<ErrorMessagesHeld> held = std::move(closingMessages_);
     // The desktop's end is heard until the last box below: one that arrives
     // while a box waits answers it as nobody there would, and the exit goes on.
+
     // The desktop's end asks nothing: a save another copy met goes to a
     // recovery file, and what would be told is in the error log only.
     std::optional<SaveConflict::Unattended> away;
