@@ -376,7 +376,12 @@ QString databaseKeySetting(const QString& folder)
         .toString();
 }
 
-bool isInstallation(const QString& folder) { return QFileInfo::exists(folder + QStringLiteral("/quilry.dat")); }
+bool isInstallation(const QString& folder)
+{
+    // A link to a file counts; a folder of that name, or a link to one, is
+    // the user's and makes no installation.
+    return QFileInfo(folder + QStringLiteral("/quilry.dat")).isFile();
+}
 
 bool layOutProgramFolder(const QString& folder, QString* failure)
 {

@@ -10,8 +10,9 @@ QString programFolder();
 // program folder, with the installation's default.
 QString databaseKeySetting(const QString& folder);
 
-// Whether `folder` is an installation: quilry.dat is in it. Only there does
-// the program create, write or change anything of its own.
+// Whether `folder` is an installation: quilry.dat in it is a file (or a link
+// to one; a folder of that name is not). Only there does the program create,
+// write or change anything of its own.
 bool isInstallation(const QString& folder);
 
 // On the first start lays the program folder out as a new installation: when

@@ -132,7 +132,7 @@ bool Main()
     // The database must open before the wizard shows; the connection's own
     // repair path belongs to the diary program.
     try {
-        if (!QFileInfo::exists(info.MainDatabase()))
+        if (!QFileInfo(info.MainDatabase()).isFile())
             throw db::Error(db::FileNotFound, QStringLiteral("File not found: quilry.dat"));
         db::Database probe;
         DatabaseAtStart::Open(probe, info.MainDatabase(), db::passwordFromConnect(info.DatabasePassword()));

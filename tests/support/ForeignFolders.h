@@ -26,6 +26,8 @@ enum class Kind {
     LinkToAFolder,        // nothing but links to a folder and a file elsewhere
     Installation,         // a whole installation, the user's own files and a link beside it
     DatabaseMovedAway,    // what an installation had but its database, a pending tool-bar update among it
+    DatabaseIsAFolder,    // the user's folder named quilry.dat, beside the user's Templates
+    DatabaseLinksToAFolder,  // quilry.dat a link to the user's folder elsewhere, beside the user's Templates
 };
 
 struct Case {
@@ -44,6 +46,9 @@ inline const Case kCases[] = {
     {"LinksToAFolderElsewhere", Kind::LinkToAFolder, "Could not find file", "File not found: quilry.dat"},
     {"AnInstallationWithTheUsersFiles", Kind::Installation, "", ""},
     {"AnInstallationsFolderWithoutItsDatabase", Kind::DatabaseMovedAway, "Could not find file",
+     "File not found: quilry.dat"},
+    {"AFolderNamedAsTheDatabase", Kind::DatabaseIsAFolder, "Could not find file", "File not found: quilry.dat"},
+    {"ALinkToAFolderNamedAsTheDatabase", Kind::DatabaseLinksToAFolder, "Could not find file",
      "File not found: quilry.dat"},
 };
 
@@ -174,6 +179,19 @@ inline void build(Kind kind, const QString& folder, const QString& elsewhere)
         makeFile(folder + QStringLiteral("/Bin/Default/diary.tb"), "{}", 0644);
         makeFolder(folder + QStringLiteral("/Bin/1"), 0755);
         makeFile(folder + QStringLiteral("/Bin/1/diary.tb"), "{\"mine\": 1}", 0644);
+        break;
+    case Kind::DatabaseIsAFolder:
+    case Kind::DatabaseLinksToAFolder:
+        // Names the program would take for its own, none of them its.
+        makeFolder(folder, 0755);
+        makeFolder(folder + QStringLiteral("/Templates"), 0775);
+        makeFile(folder + QStringLiteral("/Templates/letter.txt"), "Dear", 0644);
+        if (kind == Kind::DatabaseIsAFolder) {
+            makeFolder(folder + QStringLiteral("/quilry.dat"), 0755);
+            makeFile(folder + QStringLiteral("/quilry.dat/inside.txt"), "not a database", 0644);
+        } else {
+            ASSERT_TRUE(QFile::link(elsewhere, folder + QStringLiteral("/quilry.dat")));
+        }
         break;
     }
 }
