@@ -5,8 +5,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <cstdio>
 #include <cstring>
+#include <optional>
 
 // The import tool asks everything in its wizard. The one command line it
 // knows is its own: the check mode in which the wizard starts it to read an
@@ -17,12 +17,11 @@ int main(int argc, char** argv)
         QCoreApplication check(argc, argv);
         return OldFileCheck::checkFile(QString::fromLocal8Bit(argv[2]));
     }
-    if (const std::string failure = ui::DisplayFailure(argc, argv); !failure.empty()) {
-        std::fprintf(stderr, "plumeimport: %s\n", failure.c_str());
-        return 1;
-    }
     os::PinLocalTimeZone();
+    // A display that cannot be opened is told in one line, status 1.
+    std::optional<ui::DisplayAtStart> opening(std::in_place, "plumeimport", argc, argv);
     QApplication app(argc, argv);
+    opening.reset();
     QApplication::setApplicationName(QStringLiteral("Quillory"));
     if (!modTools::Main()) return 1;
     return QApplication::exec();

@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QStringList>
-#include <cstdio>
+#include <optional>
 
 int main(int argc, char** argv)
 {
@@ -15,12 +15,11 @@ int main(int argc, char** argv)
     // at once: nothing is written before then, and the toolkit may wait for
     // a display that does not answer.
     os::EndSignals::EndAtOnceUntilHeard();
-    if (const std::string failure = ui::DisplayFailure(argc, argv); !failure.empty()) {
-        std::fprintf(stderr, "quilry: %s\n", failure.c_str());
-        return 1;
-    }
     os::PinLocalTimeZone();
+    // A display that cannot be opened is told in one line, status 1.
+    std::optional<ui::DisplayAtStart> opening(std::in_place, "quilry", argc, argv);
     QApplication app(argc, argv);
+    opening.reset();
     QApplication::setApplicationName(QStringLiteral("Quillory"));
     // Outside a full desktop there is often no icon theme: use Tango then.
     if ((QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor")) &&

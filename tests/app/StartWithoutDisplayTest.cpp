@@ -2,105 +2,93 @@
 // ssh without a forwarded display (DISPLAY unset, or naming no server), and
 // on a display that does not answer (a stopped server, a stalled forwarded
 // display), which a user then ends with Ctrl+C or the desktop with SIGTERM.
+#include "ProgramStarts.h"
 #include "support/OwnDisplay.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
-#include <cstring>
-#include <gtest/gtest.h>
-#include <unistd.h>
+#include <optional>
+#include <tuple>
 
 namespace {
 
-struct Program {
+// How a display is named that cannot be used.
+enum class Named {
+    Unset,          // DISPLAY not set
+    NoServer,       // a display number with no server
+    MissingScreen,  // a screen number the server does not have
+};
+
+struct DisplayCase {
     const char* name;
-    const char* path;
+    Named display;
+    std::map<QString, QString> environment;
+    bool onTheCommandLine;  // -display and -platform instead of the environment
 };
 
-const Program kPrograms[] = {
-    {"quilry", QUILLORY_QUILRY},
-#ifdef QUILLORY_PLUMEIMPORT
-    {"plumeimport", QUILLORY_PLUMEIMPORT},
-#endif
+void PrintTo(const DisplayCase& c, std::ostream* out) { *out << c.name; }
+
+const DisplayCase kDisplayCases[] = {
+    {"NoServer", Named::NoServer, {}, false},
+    {"Unset", Named::Unset, {}, false},
+    {"XcbInCapitals", Named::NoServer, {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("XCB")}}, false},
+    {"WaylandThenXcbWithNoServer",
+     Named::NoServer,
+     {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland;xcb")}},
+     false},
+    {"AWaylandSessionWithoutDisplay",
+     Named::Unset,
+     {{QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-0")},
+      {QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland")}},
+     false},
+    {"AScreenTheServerDoesNotHave", Named::MissingScreen, {}, false},
+    {"OnTheCommandLine", Named::NoServer, {}, true},
 };
 
-// A display number with no server: neither its socket nor its lock is there.
-QString displayWithNoServer()
-{
-    for (int n = 700;; ++n)
-        if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) &&
-            !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-            return QStringLiteral(":%1").arg(n);
-}
-
-class StartWithoutDisplay : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(temp_.isValid()); }
-
-    // Started as from a terminal: the toolkit picks its window system
-    // itself; `display` unset when empty.
-    void start(QProcess& program, const char* path, const QString& display)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) environment.remove(QLatin1String(name));
-        if (!display.isEmpty()) environment.insert(QStringLiteral("DISPLAY"), display);
-        environment.insert(QStringLiteral("QUILLORY_HOME"), folder());
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), temp_.path());
-        program.setProcessEnvironment(environment);
-        program.setWorkingDirectory(temp_.path());
-        program.start(QString::fromLatin1(path), {});
-        ASSERT_TRUE(program.waitForStarted());
-    }
-
-    // The program folder it would lay out; it must not.
-    QString folder() const { return temp_.path() + QStringLiteral("/diary"); }
-
-    QTemporaryDir temp_;
-};
+class NamedDisplay : public ProgramStart,
+                     public testing::WithParamInterface<std::tuple<Program, DisplayCase>> {};
 
 // Each program says in one line which display it could not open, and ends
 // with status 1: no abort, no core, no program folder.
-TEST_F(StartWithoutDisplay, EachProgramSaysSoInOneLineAndEndsWithStatusOne)
+TEST_P(NamedDisplay, EachProgramSaysSoInOneLineAndEndsWithStatusOne)
 {
-    const QString noServer = displayWithNoServer();
-    for (const Program& p : kPrograms)
-        for (const QString& display : {noServer, QString()}) {
-            SCOPED_TRACE(std::string(p.name) + " DISPLAY=" + display.toStdString());
-            QProcess program;
-            start(program, p.path, display);
-            ASSERT_TRUE(program.waitForFinished(120000));
-            const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
-            EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors.toStdString();
-            EXPECT_EQ(program.exitCode(), 1) << errors.toStdString();
-            const QStringList lines = errors.trimmed().split(QLatin1Char('\n'));
-            ASSERT_EQ(lines.size(), 1) << errors.toStdString();
-            EXPECT_TRUE(lines.front().startsWith(QLatin1String(p.name) + QLatin1String(": "))) << errors.toStdString();
-            EXPECT_TRUE(display.isEmpty() ? lines.front().contains(QLatin1String("DISPLAY is not set"))
-                                          : lines.front().contains(QLatin1Char('"') + display + QLatin1Char('"')))
-                << errors.toStdString();
-            EXPECT_FALSE(QFileInfo::exists(folder())) << "a program folder was made";
-        }
-}
-
-// Whether the process has a socket open: its connection to the display.
-bool hasSocket(qint64 pid)
-{
-    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-        char target[64] = {};
-        const QByteArray link = QFile::encodeName(fds.filePath(fd));
-        if (::readlink(link.constData(), target, sizeof target - 1) > 0 && std::strncmp(target, "socket:", 7) == 0)
-            return true;
+    const auto& [p, c] = GetParam();
+    std::optional<OwnDisplay> server;
+    QString display;
+    switch (c.display) {
+    case Named::Unset: break;
+    case Named::NoServer: display = displayWithNoServer(); break;
+    case Named::MissingScreen:
+        server.emplace();
+        if (server->Name().isEmpty()) GTEST_SKIP() << "no Xvfb to name a screen of";
+        display = server->Name() + QStringLiteral(".7");
+        break;
     }
-    return false;
+    QProcess program;
+    if (c.onTheCommandLine)
+        start(program, p.path, QString(), c.environment,
+              {QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("-display"), display});
+    else
+        start(program, p.path, display, c.environment);
+    ASSERT_TRUE(program.waitForFinished(120000));
+    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+    EXPECT_EQ(program.exitCode(), 1) << errors.toStdString();
+    const QStringList lines = errors.trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 1) << errors.toStdString();
+    EXPECT_TRUE(lines.front().startsWith(QLatin1String(p.name) + QLatin1String(": "))) << errors.toStdString();
+    EXPECT_TRUE(display.isEmpty() ? lines.front().contains(QLatin1String("DISPLAY is not set"))
+                                  : lines.front().contains(QLatin1Char('"') + display + QLatin1Char('"')))
+        << errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder())) << "a program folder was made";
 }
 
-class StalledDisplay : public StartWithoutDisplay, public testing::WithParamInterface<int> {};
+INSTANTIATE_TEST_SUITE_P(Names, NamedDisplay, testing::Combine(testing::ValuesIn(kPrograms), testing::ValuesIn(kDisplayCases)),
+                         [](const testing::TestParamInfo<std::tuple<Program, DisplayCase>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+class StalledDisplay : public ProgramStart, public testing::WithParamInterface<int> {};
 
 // The program waits for a display that takes its connection and never
 // answers; the end signal ends it at once, as at its first window: status

@@ -1,19 +1,37 @@
 #pragma once
 
+#include <QtGlobal>
 #include <string>
 
 namespace ui {
 
-// The toolkit aborts the process, with a core dump, when it cannot open the
-// display it is to draw on. Before it starts (before the application object
-// is made), this opens the X display it would use, as it would, and closes
-// it again: the program can then say why it cannot run and end as it
-// chooses. It waits as long as the display takes to answer. A window system
-// other than X, or a choice the toolkit makes for itself (a Wayland session
-// without a platform named), is left to the toolkit.
-//
-// Returns one line that names the display that could not be opened; empty
-// when it opened or was not tried. `argc` and `argv` are main()'s.
-std::string DisplayFailure(int argc, char** argv);
+// The toolkit aborts the process, with a core dump and several lines, when
+// it cannot open the display it is to draw on, however that display was
+// named (-display, DISPLAY, -platform, QT_QPA_PLATFORM in any case, a
+// list of platforms, a Wayland session it falls back from, a screen the
+// server does not have). It tells that failure through its message handler
+// first. While one of these lives, around the making of the application
+// object, that report becomes one line on standard error that names the
+// display ("quilry: cannot open the display \":1\"") and the process ends
+// with status 1; nothing else is written then. The toolkit's other messages
+// of that time are held back and passed on, in order, once it holds its
+// display. The program opens no connection of its own: an X server whose
+// last client leaves resets, and a connection made meanwhile finds none.
+class DisplayAtStart {
+public:
+    // `program` leads the line; `argc` and `argv` are main()'s.
+    DisplayAtStart(const char* program, int argc, char** argv);
+    ~DisplayAtStart();
+    DisplayAtStart(const DisplayAtStart&) = delete;
+    DisplayAtStart& operator=(const DisplayAtStart&) = delete;
+
+    // The line for a display that could not be opened, without the
+    // program's name: the display named on the command line, else in
+    // DISPLAY.
+    static std::string FailureLine(int argc, char** argv);
+
+private:
+    QtMessageHandler previous_ = nullptr;
+};
 
 } // namespace ui
