@@ -61,6 +61,9 @@ const Together kTogether[] = {
     {"TermTwice", {{SIGTERM, 0}, {SIGTERM, 200}}},
     {"TermThenHupWhileItEnds", {{SIGTERM, 0}, {SIGHUP, 100}, {SIGTERM, 300}}},
     {"InterruptThenTerm", {{SIGINT, 0}, {SIGTERM, 200}}},
+    // Ctrl+C after an end of another kind is a second end like any other.
+    {"TermThenInterrupt", {{SIGTERM, 0}, {SIGINT, 100}}},
+    {"HupThenInterrupt", {{SIGHUP, 0}, {SIGINT, 100}}},
 };
 
 class SignalsTogether : public ProgramEnd, public testing::WithParamInterface<Together> {};
@@ -82,6 +85,24 @@ TEST_P(SignalsTogether, EndOnceAndKeepTheTypedDay)
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalsTogether, testing::ValuesIn(kTogether),
                          [](const testing::TestParamInfo<Together>& info) { return std::string(info.param.name); });
+
+// SIGTERM and, a moment later, Ctrl+C, right after typing: the first end
+// goes on and stores the line every time.
+TEST_F(ProgramEnd, ACtrlCAfterTermIsAbsorbedEveryTime)
+{
+    for (int run = 1; run <= 20; ++run) {
+        SCOPED_TRACE(testing::Message() << "run " << run);
+        database().execute(QStringLiteral("DELETE FROM \"%1\"").arg(dailyTable()));
+        QProcess child;
+        start(child, QStringLiteral("ProgramEndCopy.WaitsForTheDesktopToEndIt"));
+        QString output;
+        ASSERT_TRUE(waitUntilTyped(child, output)) << output.toStdString();
+        send(child, {{SIGTERM, 0}, {SIGINT, 100}});
+        const ChildCopy::Run ended = waitForEnd(child, output);
+        ASSERT_TRUE(ended.Passed()) << ended.output.toStdString();
+        ASSERT_EQ(storedToday(), kSaved + kTyped);
+    }
+}
 
 // Started with SIGHUP ignored (nohup), the program keeps running when its
 // terminal closes; SIGTERM still ends it, saving.

@@ -17,6 +17,12 @@ constexpr int kCaught[] = {SIGTERM, SIGHUP, SIGINT};
 std::atomic<int> wakeFd{-1};
 // Set once, by the first signal or by Begin; never cleared.
 std::atomic<bool> ending{false};
+// Set by the first SIGINT: only one after it ends the program at once.
+std::atomic<bool> interrupted{false};
+// An end the loop has not heard this many seconds after its signal ends the
+// process with `unheardStatus`; 0: no limit.
+std::atomic<int> unheardLimit{0};
+std::atomic<int> unheardStatus{0};
 // What each signal did before the handler took it over, to put back.
 struct sigaction previous[3];
 bool handled[3] = {false, false, false};
@@ -30,13 +36,15 @@ sigset_t caughtSet()
 }
 
 // Only async-signal-safe calls. The first signal wakes the loop; the ones
-// that follow are absorbed, but for Ctrl+C pressed again, which ends the
-// program at once with the signal's own default action.
+// that follow are absorbed, but for Ctrl+C pressed again (a SIGINT after a
+// SIGINT), which ends the program at once with the signal's own default
+// action.
 extern "C" void onEndSignal(int number)
 {
     const int saved = errno;
+    const bool interruptedAgain = number == SIGINT && interrupted.exchange(true);
     if (ending.exchange(true)) {
-        if (number == SIGINT) {
+        if (interruptedAgain) {
             struct sigaction action {};
             action.sa_handler = SIG_DFL;
             sigemptyset(&action.sa_mask);
@@ -55,7 +63,15 @@ extern "C" void onEndSignal(int number)
         const unsigned char byte = static_cast<unsigned char>(number);
         [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
     }
+    if (const int limit = unheardLimit.load(); limit > 0) ::alarm(static_cast<unsigned>(limit));
     errno = saved;
+}
+
+// The end was not heard in time: the loop waits on something that does not
+// answer. Unless the limit was lifted meanwhile.
+extern "C" void onUnheardEnd(int)
+{
+    if (unheardLimit.load() > 0) _exit(unheardStatus.load());
 }
 
 // Before the program listens: the process ends where it stands.
@@ -133,6 +149,22 @@ void EndSignals::EndAtOnceUntilHeard()
         sigaction(number, &action, nullptr);
     }
 }
+
+void EndSignals::EndUnlessHeardWithin(int seconds)
+{
+    if (seconds <= 0) {
+        unheardLimit.store(0);
+        ::alarm(0);
+        return;
+    }
+    struct sigaction action {};
+    action.sa_handler = onUnheardEnd;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    unheardLimit.store(seconds);
+}
+
+void EndSignals::SetUnheardEndStatus(int status) { unheardStatus.store(status); }
 
 void EndSignals::readSignal()
 {

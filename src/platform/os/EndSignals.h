@@ -13,8 +13,8 @@ namespace os {
 // (`requested`), never inside the signal handler.
 //
 // One end at a time: once an end has begun (the first of these signals, or
-// Begin for an end that came another way), further SIGTERM and SIGHUP are
-// absorbed until the process is gone, and only a second SIGINT (Ctrl+C
+// Begin for an end that came another way), the signals that follow are
+// absorbed until the process is gone; only a SIGINT after a SIGINT (Ctrl+C
 // pressed again) ends the program at once. A signal the program was started
 // with ignored (nohup) stays ignored. One instance at a time.
 class EndSignals : public QObject {
@@ -40,6 +40,14 @@ public:
     // toolkit may wait there for a display that does not answer. A signal
     // the program was started with ignored stays ignored.
     static void EndAtOnceUntilHeard();
+
+    // While the program may be unable to act on an end (its window thread
+    // can wait on a display that stopped answering), an end signal that is
+    // not over `seconds` after it arrived ends the process where it stands,
+    // with the status SetUnheardEndStatus gave (0 until then). 0 lifts the
+    // limit, also for an end already under way.
+    static void EndUnlessHeardWithin(int seconds);
+    static void SetUnheardEndStatus(int status);
 
 signals:
     // A signal arrived; `number` is which. Once per end.
