@@ -186,6 +186,9 @@ void frmLogin::DoLogin(const std::optional<QString>& userName, const std::option
         }
 
         if (!LoginClass->Login(name, typed)) {
+            // From its first box a failed log-in ends the program with status
+            // 1, whatever ends it; a good failsafe answer makes it good.
+            DesktopEnd::LogInFailed();
             if (LoginClass->FailSafeQuestion.isEmpty()) {
                 ui::MsgBox(QStringLiteral("Login Failed! The program will now exit."), ui::vbCritical | ui::vbOKOnly,
                            QStringLiteral("Login Failed!"));

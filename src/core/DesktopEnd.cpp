@@ -15,6 +15,10 @@ namespace {
 // How often an end before the log-in looks again whether the code running
 // under the loop has finished.
 constexpr int kLookAgainMs = 20;
+// Before a log-in an end that is not over this long after its signal ends
+// the process where it stands: the window thread waits on a display that
+// stopped answering (nothing typed can be lost yet).
+constexpr int kUnheardEndSeconds = 5;
 
 struct State {
     // Goes with the application object, whose loop it wakes.
@@ -66,13 +70,20 @@ void onRequested()
     handOn();
 }
 
+void markFailed(bool failed)
+{
+    state().startFailed = failed;
+    os::EndSignals::SetUnheardEndStatus(failed ? 1 : 0);
+}
+
 } // namespace
 
 void Listen()
 {
     State& s = state();
     // Each start begins sound.
-    s.startFailed = false;
+    markFailed(false);
+    os::EndSignals::EndUnlessHeardWithin(kUnheardEndSeconds);
     QCoreApplication* app = QCoreApplication::instance();
     if (s.listener || !app) return;
     auto* listener = new os::EndSignals(app);
@@ -84,13 +95,21 @@ void Listen()
     QObject::connect(listener, &os::EndSignals::requested, app, [] { onRequested(); });
 }
 
-void StartFailed() { state().startFailed = true; }
+void StartFailed() { markFailed(true); }
+
+void StartGoesOn() { markFailed(false); }
+
+void LogInFailed() { markFailed(true); }
 
 void WaitForMainWindow()
 {
     State& s = state();
     s.waitForMainWindow = true;
     s.sessionEnded = false;
+    // The log-in was good: the main window's end stores what is typed, and
+    // takes as long as that takes.
+    markFailed(false);
+    os::EndSignals::EndUnlessHeardWithin(0);
 }
 
 void HandTo(QObject* context, std::function<void()> end)

@@ -15,7 +15,9 @@ class QObject;
 // does, with status 0 (1 once the start has failed), once no code runs
 // under the loop (a write under way finishes first). From a good log-in the
 // end waits for the main window, which takes it over and ends as File >
-// Exit does.
+// Exit does. Before a log-in an end that is not over within a few seconds
+// (the window thread waits on a display that stopped answering) ends the
+// process where it stands, with the same status.
 namespace DesktopEnd {
 
 // At the program's start: the signals are heard from here on.
@@ -24,6 +26,11 @@ void Listen();
 // The start has failed (the program folder or the database cannot be
 // used): whatever ends the program from here, it ends with status 1.
 void StartFailed();
+// The start went on after all (a damaged database that its repair mended).
+void StartGoesOn();
+// A log-in failed, and the program ends after telling so: whatever ends it
+// from here, it ends with status 1.
+void LogInFailed();
 
 // A good log-in: an end waits for the main window from here on.
 void WaitForMainWindow();

@@ -62,6 +62,7 @@ void clsDBC::Connect()
         try {
             DatabaseAtStart::Open(*database, info.MainDatabase(), db::passwordFromConnect(info.DatabasePassword()));
             database_ = std::move(database);
+            if (repairs > 0 && gFlags.StartingUp) DesktopEnd::StartGoesOn();
             // Files from earlier versions catch up on the indexes of their day tables.
             DayTableIndexes::AddMissing(*database_);
             // ... and on the side tables of plain text their searches read.
@@ -85,6 +86,10 @@ void clsDBC::Connect()
         } catch (const db::Error& e) {
             const ErrorInfo current = ErrorInfo::from(e);
             if (e.number() == db::NotADatabase && repairs < kRepairAttempts) {
+                // Failed until the repair has mended it: an end at its
+                // message, or at the missing compaction program's, is a
+                // failed start's.
+                startFailed();
                 report(e.number(), source,
                        QStringLiteral("The primary database is corrupted.  The program will now repair all relationships."),
                        false, current);

@@ -7,7 +7,9 @@
 // ends it.
 #include "accounts/frmLogin.h"
 #include "accounts/frmNewAccount.h"
+#include "accounts/frmPassword.h"
 #include "accounts/frmSplash.h"
+#include "core/ProgramFolder.h"
 #include "platform/os/FileHold.h"
 #include "platform/ui/ListView.h"
 #include "support/OwnDisplay.h"
@@ -15,6 +17,7 @@
 
 #include <QAbstractItemView>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <chrono>
@@ -28,6 +31,8 @@ namespace {
 // What the child is to do, in its environment: where it waits for the end.
 const char* const kMoment = "QUILLORY_END_MOMENT";
 const char* const kAtTheWindow = "[ at the window, waiting for the end ]";
+// Part of the text of the failed start's box to wait at.
+const char* const kAtBox = "QUILLORY_END_AT_BOX";
 
 // The window's list of accounts, as the user sees it.
 bool shown(QWidget* window)
@@ -123,19 +128,60 @@ TEST_F(BeforeLoginCopy, EndsBehindTheSplash)
     EXPECT_FALSE(gDBC) << "the globals were released";
 }
 
+// The box shown, if any.
+QMessageBox* shownBox()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(window); box && shown(box)) return box;
+    return nullptr;
+}
+
 // Waits at the box of a start that failed (the program folder or the
-// database cannot be used) until the desktop ends the program.
+// database cannot be used) until the desktop ends the program: at its
+// first box, or at the one whose text has kAtBox in it, the boxes before it
+// answered with Enter.
 TEST_F(BeforeLoginCopy, WaitsAtTheFailedStartsBox)
 {
+    const QString wanted = qEnvironmentVariable(kAtBox);
     bool told = false;
+    QPointer<QMessageBox> answered;
     startWatching(QString(), [&] {
+        QMessageBox* box = shownBox();
+        if (told || !box || box == answered) return;
+        if (!wanted.isEmpty() && !box->text().contains(wanted)) {
+            answered = box;
+            QTest::keyClick(box, Qt::Key_Return);
+            return;
+        }
+        told = true;
+        std::cout << kAtTheWindow << std::endl;
+    });
+    ADD_FAILURE() << "the program's start returned: the box went away without the program ending";
+}
+
+// Logs in to the account named on the command line, with a wrong password
+// typed at the prompt, and waits at the "Login Failed!" box until the
+// desktop ends the program.
+TEST_F(BeforeLoginCopy, WaitsAtTheFailedLogInsBox)
+{
+    bool typed = false;
+    bool told = false;
+    startWatching(QStringLiteral("guarded"), [&] {
         if (told) return;
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (qobject_cast<QMessageBox*>(window) && shown(window)) {
-                told = true;
-                std::cout << kAtTheWindow << std::endl;
-                return;
-            }
+        frmPassword* prompt = ui::loadedInstance<frmPassword>();
+        if (!typed && prompt && shown(prompt)) {
+            typed = true;
+            QTimer::singleShot(0, prompt, [prompt] {
+                prompt->txtPassword[0]->setFocus();
+                QTest::keyClicks(prompt->txtPassword[0], QStringLiteral("wrong"));
+                QTest::keyClick(prompt->txtPassword[0], Qt::Key_Return);
+            });
+            return;
+        }
+        if (QMessageBox* box = shownBox(); box && box->text().startsWith(QLatin1String("Login Failed!"))) {
+            told = true;
+            std::cout << kAtTheWindow << std::endl;
+        }
     });
     ADD_FAILURE() << "the program's start returned: the box went away without the program ending";
 }
@@ -225,7 +271,20 @@ struct FailedStart {
     const char* name;
     // Makes the program folder `folder` one the start cannot use.
     std::function<void(const QString& folder)> make;
+    // Part of the text of the box the end comes at; empty: the first box.
+    const char* atBox = "";
 };
+
+// An installation whose database is garbage: the start tells it is damaged
+// and tries the compaction program, which is not there, before it gives up.
+void layOutWithAGarbageDatabase(const QString& folder)
+{
+    QString failure;
+    ASSERT_TRUE(layOutProgramFolder(folder, &failure)) << failure.toStdString();
+    QFile database(folder + QStringLiteral("/quilry.dat"));
+    ASSERT_TRUE(database.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    database.write(QByteArray(8192, '\x5a'));
+}
 
 void PrintTo(const FailedStart& start, std::ostream* out) { *out << start.name; }
 
@@ -245,6 +304,8 @@ const FailedStart kFailedStarts[] = {
      }},
     // The empty folder is held by another start's set-up.
     {"SetUpByAnotherStart", [](const QString& folder) { QDir().mkpath(folder); }},
+    {"AGarbageDatabaseAtItsRepairMessage", layOutWithAGarbageDatabase, "The primary database is corrupted"},
+    {"AGarbageDatabaseWithoutTheCompactionProgram", layOutWithAGarbageDatabase, "compact"},
 };
 
 class FailedStartEnd : public EndBeforeLogin, public testing::WithParamInterface<FailedStart> {};
@@ -263,6 +324,7 @@ TEST_P(FailedStartEnd, ASignalAtItsBoxEndsWithStatusOne)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(ChildCopy::kFolder), folder);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QString::fromLatin1(kAtBox), QString::fromLatin1(GetParam().atBox));
     startThisTestProgram(child, QStringLiteral("BeforeLoginCopy.WaitsAtTheFailedStartsBox"), environment);
     QString output;
     ASSERT_TRUE(waitForOutput(child, output, kAtTheWindow)) << output.toStdString();
@@ -272,6 +334,23 @@ TEST_P(FailedStartEnd, ASignalAtItsBoxEndsWithStatusOne)
 
 INSTANTIATE_TEST_SUITE_P(Unusable, FailedStartEnd, testing::ValuesIn(kFailedStarts),
                          [](const testing::TestParamInfo<FailedStart>& info) { return std::string(info.param.name); });
+
+// A wrong password at the log-in ends the program with status 1, also when
+// the desktop ends it at the "Login Failed!" box.
+TEST_F(EndBeforeLogin, ASignalAtTheFailedLogInsBoxEndsWithStatusOne)
+{
+    clsNewAccount guarded;
+    ASSERT_EQ(guarded.SetUserName(QStringLiteral("guarded")), QString());
+    guarded.PasswordsRequired(true);
+    ASSERT_EQ(guarded.SetPassword(QStringLiteral("the right one")), QString());
+    ASSERT_EQ(guarded.CreateAccountNew(), QString());
+    QProcess child;
+    start(child, QStringLiteral("BeforeLoginCopy.WaitsAtTheFailedLogInsBox"));
+    QString output;
+    ASSERT_TRUE(waitForOutput(child, output, kAtTheWindow)) << output.toStdString();
+    send(child, {{SIGTERM, 0}});
+    ChildCopy::ExpectEndedWith(waitForEnd(child, output), 1);
+}
 
 // File > Exit at once after the main window shows, while the splash is
 // still up: status 0, and the log-out written.
