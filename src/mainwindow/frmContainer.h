@@ -274,4 +274,7 @@ private:
     std::unique_ptr<QObject> quitWatch_;
     bool desktopEnding_ = false;
     bool unloadPending_ = false;
+    // The exit saves the editors' texts and may wait at its box: nothing of
+    // them is stored or kept aside yet.
+    bool exitSaving_ = false;
 };

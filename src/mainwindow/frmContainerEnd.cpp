@@ -190,7 +190,9 @@ void frmContainer::UnloadFromOutermostLoop()
 
 void frmContainer::EndForLostDisplay()
 {
-    if (!IsLoaded() || gFlags.Closing) return;
+    // An exit past its saves has stored or kept aside every text; one that
+    // waits at its failed save's box has not, and nobody can answer it now.
+    if (!IsLoaded() || (gFlags.Closing && !exitSaving_)) return;
     ui::DisplayGone();
     desktopEnding_ = true;
     os::EndSignals::Begin();

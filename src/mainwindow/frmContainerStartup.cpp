@@ -273,7 +273,9 @@ void frmContainer::Form_QueryUnload(bool& cancel, ui::UnloadMode)
         // Nobody is at the screen: the next log-in tells where the text went.
         if (!notice.isEmpty()) quietly([&] { NoticeForNextLogin::KeepForLoggedInAccount(notice); });
     } else {
+        exitSaving_ = true;
         outcome = SaveBeforeRelease::Run(SaveBeforeRelease::Sequence::Close);
+        exitSaving_ = false;
     }
     if (outcome == SaveBeforeRelease::Outcome::Stopped) {
         cancel = true;

@@ -5,6 +5,8 @@
 // stored. Each in a running copy with the desktop's own boxes.
 #include "support/OwnDisplay.h"
 #include "support/ProgramEndFixture.h"
+#include "support/RecoveryFiles.h"
+#include "support/WriteLockHeld.h"
 
 #include <QMessageBox>
 #include <csignal>
@@ -15,14 +17,18 @@ namespace {
 const char* const kAsked = "[ the backup question waits ]";
 const QString kQuestionTitle = QStringLiteral("Automatic Backup");
 
-// The exit's question, when it shows.
-QMessageBox* backupQuestion()
+const char* const kAtFailedSave = "[ the failed save's box waits ]";
+const QString kFailedSaveTitle = QStringLiteral("Your text was not saved");
+
+// The exit's box titled `title`, when it shows.
+QMessageBox* boxTitled(const QString& title)
 {
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible() && box->windowTitle() == kQuestionTitle)
+        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible() && box->windowTitle() == title)
             return box;
     return nullptr;
 }
+QMessageBox* backupQuestion() { return boxTitled(kQuestionTitle); }
 
 // The child: the day typed, then File > Exit from the keyboard with the
 // desktop's own boxes; it says when the backup question shows, and the
@@ -49,6 +55,31 @@ TEST_F(ProgramEndCopy, ExitsAndWaitsAtTheBackupQuestion)
     EXPECT_FALSE(exited.modalLoopLeftOpen) << "the question waited until the test closed it";
     EXPECT_EQ(ui::loadedInstance<frmContainer>(), nullptr) << "the main window is gone";
     EXPECT_FALSE(gDBC) << "the globals were released";
+}
+
+// The child: the day typed, then File > Exit while another connection holds
+// the database's write lock, with the desktop's own boxes: the exit's save
+// fails and its box waits for Retry or Cancel. It says when the box shows;
+// the display is to go while it waits.
+TEST_F(ProgramEndCopy, ExitsAndWaitsAtTheFailedSavesBox)
+{
+    ui::setHook(nullptr);
+    const WriteLockHeld held;
+    bool asked = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (asked || !boxTitled(kFailedSaveTitle)) return;
+        asked = true;
+        std::cout << kAtFailedSave << std::endl;
+    });
+    watch.start(10);
+    QTimer::singleShot(0, main, [this] {
+        const commandRoutes::Command exit{main->abMainCoolbar, QStringLiteral("POPUPFILE"), QStringLiteral("mnuExit"),
+                                          QStringLiteral("File > Exit")};
+        commandRoutes::run(*main, exit);
+    });
+    QApplication::exec();
+    ADD_FAILURE() << "the exit finished: the display was to go while its box waited";
 }
 
 class EndDuringExit : public ProgramEnd {
@@ -111,6 +142,31 @@ TEST_F(EndDuringExit, TheDisplayGoingAwayAtTheBackupQuestionEndsWithoutACrash)
     ChildCopy::ExpectEndedWith(waitForEnd(child, output), 1);
     EXPECT_EQ(storedToday(), kSaved + kTyped);
     EXPECT_EQ(autoBackup(), 1);
+}
+
+// The display server ends while the exit's failed save waits for an answer:
+// the toolkit's status 1, and the day typed, which nothing stored, is in a
+// recovery file that the next log-in names.
+TEST_F(EndDuringExit, TheDisplayGoingAwayAtTheFailedSavesBoxKeepsTheDayAside)
+{
+    OwnDisplay display;
+    if (display.Name().isEmpty()) GTEST_SKIP() << "no Xvfb to give the running copy a display of its own";
+    QProcess child;
+    start(child, QStringLiteral("ProgramEndCopy.ExitsAndWaitsAtTheFailedSavesBox"),
+          {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}, {QStringLiteral("DISPLAY"), display.Name()}});
+    QString output;
+    ASSERT_TRUE(waitForOutput(child, output, kAtFailedSave)) << output.toStdString();
+    display.End();
+    ChildCopy::ExpectEndedWith(waitForEnd(child, output), 1);
+    EXPECT_EQ(storedToday(), kSaved);
+    const QStringList files = recoveryFiles::in(folder_);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(recoveryFiles::textIn(folder_).contains(kSaved + kTyped)) << recoveryFiles::textIn(folder_).toStdString();
+    logIn();
+    if (HasFatalFailure()) return;
+    bool named = false;
+    for (const auto& message : hook.messages) named = named || message.prompt.contains(QDir::toNativeSeparators(files.front()));
+    EXPECT_TRUE(named) << "the next log-in did not name the recovery file: " << lastMessages().toStdString();
 }
 
 } // namespace
