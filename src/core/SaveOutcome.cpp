@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/clsErrors.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/UnansweredHook.h"
 
 namespace SaveOutcome {
 
@@ -30,6 +31,12 @@ void Tell(const Report& report, const ErrorInfo& failure)
         return;
     }
     ui::MsgBox(report.lead + failure.description, ui::vbCritical | ui::vbOKOnly);
+}
+
+bool MayShowAgain()
+{
+    // Set from the first moment of an end that nobody attends.
+    return !ui::NobodyAnswering();
 }
 
 } // namespace SaveOutcome

@@ -34,4 +34,11 @@ bool Closes(const Report& report, const std::function<StoredRow::Saved()>& save)
 // Logs the failure of a save and tells the user why nothing was written.
 void Tell(const Report& report, const ErrorInfo& failure);
 
+// Whether an editor whose save failed may be shown again for the user to
+// try once more. Not once the program is ending (the desktop ended it, or
+// its display went away): nobody is there to see it, and showing it again
+// would only fail again. What it holds goes to a recovery file instead
+// (EndRecovery::KeepAside), and the editor lets the end go on.
+bool MayShowAgain();
+
 } // namespace SaveOutcome

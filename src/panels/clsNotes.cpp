@@ -2,6 +2,7 @@
 
 #include "core/ErrorInfo.h"
 #include "core/Globals.h"
+#include "core/SaveOutcome.h"
 #include "core/clsDBC.h"
 #include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
@@ -55,27 +56,55 @@ void clsNotes::EditInWindow(const char* procedure,
     for (;;) {
         Logged(procedure, [&] {
             frmNotes& note = ui::defaultInstance<frmNotes>();
-            // A program that ends while the note is open stores it as its close would.
+            // A program that ends while the note is open stores it as its close
+            // would; so it does while a failure to store it is told.
+            note.HoldUnstored(false);
             note.StoreOnEndWith(store);
             note.Show(ui::vbModal);
-        });
-        Logged(procedure, [] {
-            if (frmNotes* note = ui::loadedInstance<frmNotes>()) note->StoreOnEndWith({});
         });
         Logged(procedure, [] { modGen::ResetBarHooks(); });
         std::array<QString, 2> results;
         Logged(procedure, [&] {
             if (frmNotes* note = ui::loadedInstance<frmNotes>()) results = note->Results();
         });
-        if (results[0].isEmpty()) return;
+        if (results[0].isEmpty()) break;
+        QString failure;
         if (SaveOutcome::Closes(SaveReport(kAddFailed, procedure,
                                            QStringLiteral("The note was not saved. It is shown again so that nothing "
                                                           "you wrote is lost: ")),
-                                [&] { return store(results); }))
-            return;
+                                [&] {
+                                    try {
+                                        return store(results);
+                                    } catch (const std::exception& e) {
+                                        failure = ErrorInfo::from(e).description;
+                                        // Told next, with the window hidden:
+                                        // the window holds the note meanwhile.
+                                        if (frmNotes* note = ui::loadedInstance<frmNotes>()) note->HoldUnstored(true);
+                                        throw;
+                                    }
+                                }))
+            break;
+        if (!SaveOutcome::MayShowAgain()) {
+            // The program is ending: nobody is there to see the note again,
+            // and its save is not tried again in a loop. It goes to a
+            // recovery file, unless the end has put it there already.
+            Logged(procedure, [&] {
+                if (frmNotes* note = ui::loadedInstance<frmNotes>())
+                    note->KeepAside(failure.isEmpty() ? QStringLiteral("The program ended before it was saved.")
+                                                      : failure);
+            });
+            break;
+        }
         // The failed note is shown again as it was; closing it empty gives it up.
         ui::setScreenPointer(ui::Pointer::Default);
     }
+    // Nothing of this use is stored at an end from here on.
+    Logged(procedure, [] {
+        if (frmNotes* note = ui::loadedInstance<frmNotes>()) {
+            note->StoreOnEndWith({});
+            note->HoldUnstored(false);
+        }
+    });
 }
 
 const StoredRow::Table& clsNotes::StoredNote()

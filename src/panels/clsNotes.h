@@ -46,7 +46,8 @@ private:
     // Shows the note window modally until its note is stored or given up;
     // `store` writes the results and gives what came of it, or throws when
     // it could not (see SaveOutcome). The note is shown again after a save
-    // that did not store it, so that nothing typed is lost.
+    // that did not store it, so that nothing typed is lost; once the
+    // program is ending it goes to a recovery file instead.
     void EditInWindow(const char* procedure, const std::function<StoredRow::Saved(const std::array<QString, 2>&)>& store);
     // A stored note as its window edits it.
     static const StoredRow::Table& StoredNote();

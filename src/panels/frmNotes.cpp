@@ -120,20 +120,29 @@ void frmNotes::CloseBoxClicked()
 void frmNotes::Form_KeepTypedTextForEnd()
 {
     // A note closed earlier was stored then (the window stays loaded, hidden,
-    // after a note's properties).
-    if (!isVisible()) return;
+    // after a note's properties), unless the panel holds it as not stored.
+    if (!isVisible() && !unstored_) return;
     const std::array<QString, 2> results = Results();
     if (results[0].isEmpty()) return;
     QString reason = QStringLiteral("Nothing stores the note.");
     try {
         if (storeOnEnd_ && storeOnEnd_(results) != StoredRow::Saved::NotSaved) {
             changed_ = false;
+            unstored_ = false;
             return;
         }
     } catch (const std::exception& e) {
         reason = ErrorInfo::from(e).description;
         if (gErrors) gErrors->ErrorRaise(e, QStringLiteral("frmNotes.Form_KeepTypedTextForEnd"), QString(), true);
     }
+    KeepAside(reason);
+}
+
+void frmNotes::KeepAside(const QString& reason)
+{
+    unstored_ = false;
+    const std::array<QString, 2> results = Results();
+    if (results[0].isEmpty()) return;
     // Kept aside: the panel does not store it again once the window goes.
     if (EndRecovery::KeepAside(QStringLiteral("The sticky note you were writing could not be saved: ") + reason,
                                {{QStringLiteral("Sticky Notes"), QString(), results[0]}}))

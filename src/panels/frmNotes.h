@@ -38,6 +38,15 @@ public:
     // window open (see Form_KeepTypedTextForEnd). None: nothing stores it.
     using Store = std::function<StoredRow::Saved(const std::array<QString, 2>&)>;
     void StoreOnEndWith(Store store) { storeOnEnd_ = std::move(store); }
+    // The notes panel could not store the note the user closed: while the
+    // user is told, the window, hidden, still holds it, and an end that comes
+    // meanwhile keeps it as it keeps an open note (Form_KeepTypedTextForEnd).
+    // The panel clears it once the note is stored, shown again or given up.
+    void HoldUnstored(bool held) { unstored_ = held; }
+    // The note the window holds goes to a recovery file, with why it could
+    // not be stored; the panel has nothing left to store. Once: a note kept
+    // aside is not kept again.
+    void KeepAside(const QString& reason);
 
     // The window's colour; a note keeps the colour it was written on.
     qint32 BackColor() const { return backColor_; }
@@ -51,9 +60,10 @@ protected:
     // The close box hides the window and keeps the note for Results;
     // only while the program is closing does the window unload.
     void CloseBoxClicked() override;
-    // The program ends with the note open: it is stored as its close would
-    // store it, asking nothing; a note that could not be stored goes to a
-    // recovery file. Either way nothing is left for the panel to store.
+    // The program ends with the note open, or with a note held whose save
+    // failed: it is stored as its close would store it, asking nothing; a
+    // note that could not be stored goes to a recovery file. Either way
+    // nothing is left for the panel to store.
     void Form_KeepTypedTextForEnd() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -66,6 +76,7 @@ private:
 
     int mode_ = 0;
     bool changed_ = false;
+    bool unstored_ = false;
     qint32 backColor_ = 0;
     Store storeOnEnd_;
 };
