@@ -139,9 +139,11 @@ SaveBeforeRelease::Outcome SaveBeforeRelease::RunUnattended(Sequence sequence, Q
                                        "saved first: ")
                       : QStringLiteral("Your text could not be saved: ")) +
              sentenceOf(pass.reasons);
+    // The closing sequence lets the editors go: nothing is left in them.
     if (!pass.unsaved.empty())
         notice += QStringLiteral("\n\nNot saved: ") + panelsOf(pass.unsaved).join(QStringLiteral(", ")) +
-                  QStringLiteral(". It is still in the editor: save it again.");
+                  (sequence == Sequence::Close ? QStringLiteral(".")
+                                               : QStringLiteral(". It is still in the editor: save it again."));
     if (!written)
         notice += QStringLiteral("\n\nIt could not be written to a recovery file either: ") + failure;
     else if (!recovery.Paths().isEmpty())

@@ -164,9 +164,12 @@ TEST_F(EndDuringExit, TheDisplayGoingAwayAtTheFailedSavesBoxKeepsTheDayAside)
     EXPECT_TRUE(recoveryFiles::textIn(folder_).contains(kSaved + kTyped)) << recoveryFiles::textIn(folder_).toStdString();
     logIn();
     if (HasFatalFailure()) return;
-    bool named = false;
-    for (const auto& message : hook.messages) named = named || message.prompt.contains(QDir::toNativeSeparators(files.front()));
-    EXPECT_TRUE(named) << "the next log-in did not name the recovery file: " << lastMessages().toStdString();
+    QString notice;
+    for (const auto& message : hook.messages)
+        if (message.prompt.contains(QDir::toNativeSeparators(files.front()))) notice = message.prompt;
+    EXPECT_FALSE(notice.isEmpty()) << "the next log-in did not name the recovery file: " << lastMessages().toStdString();
+    // The program ended: no editor holds the text any more.
+    EXPECT_FALSE(notice.contains(QLatin1String("still in the editor"))) << notice.toStdString();
 }
 
 } // namespace
