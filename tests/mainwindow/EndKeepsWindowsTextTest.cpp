@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 #include <csignal>
 #include <iostream>
+#include <map>
 #include <optional>
 
 namespace {
@@ -102,15 +103,16 @@ protected:
         seedRows(user_, false);
     }
 
-    void start(QProcess& child)
+    // Starts the child's part `test`, with `values` in its environment.
+    void start(QProcess& child,
+               const QString& test = QStringLiteral("EndKeepsWindowsTextCopy.TypesInThreeWindowsAndWaitsForTheEnd"),
+               const std::map<QString, QString>& values = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(ChildCopy::kFolder), folder_);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
-                    {QStringLiteral("--gtest_filter=EndKeepsWindowsTextCopy.TypesInThreeWindowsAndWaitsForTheEnd")});
+        for (const auto& [name, value] : values) environment.insert(name, value);
+        startThisTestProgram(child, test, environment);
     }
 
     // Waits until the child has typed; false when it ended first.
@@ -352,26 +354,16 @@ TEST_F(EndKeepsWindowsTextCopy, SavesIntoAnUnwritableDatabaseAndWaitsAtTheBox)
         };
         break;
     case Editor::PublicDiaryEntry:
-        hook.modalScripts[QStringLiteral("frmAddRTF")] = [&](ui::Form& f) {
-            auto& dialog = static_cast<frmAddRTF&>(f);
-            activateDialog(dialog);
-            QTest::keyClicks(dialog.rtfEdit, kTyped);
-            unwritable();
-            QTest::mouseClick(dialog.cmdEdit[0], Qt::LeftButton);
-        };
+        inDialog("frmAddRTF", [](ui::Form& f) { return static_cast<frmAddRTF&>(f).rtfEdit; },
+                 [](ui::Form& f) { return static_cast<frmAddRTF&>(f).cmdEdit[0]; });
         use = [&] {
             show(5);
             EXPECT_TRUE(clickBarTool(main->abMainCoolbar, QStringLiteral("mnuRightAdd")));
         };
         break;
     case Editor::UserDefinedString:
-        hook.modalScripts[QStringLiteral("frmAddRTF")] = [&](ui::Form& f) {
-            auto& dialog = static_cast<frmAddRTF&>(f);
-            activateDialog(dialog);
-            QTest::keyClicks(dialog.rtfEdit, kTyped);
-            unwritable();
-            QTest::mouseClick(dialog.cmdEdit[0], Qt::LeftButton);
-        };
+        inDialog("frmAddRTF", [](ui::Form& f) { return static_cast<frmAddRTF&>(f).rtfEdit; },
+                 [](ui::Form& f) { return static_cast<frmAddRTF&>(f).cmdEdit[0]; });
         hook.modalScripts[QStringLiteral("frmOptions")] = [](ui::Form& f) {
             auto& options = static_cast<frmOptions&>(f);
             activateDialog(options);
@@ -422,14 +414,8 @@ TEST_P(FailedSaveAtTheEnd, SigtermAtTheBoxKeepsTheTextForTheNextLogIn)
     using namespace failedsave;
     const Row& row = GetParam();
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(ChildCopy::kFolder), folder_);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QString::fromLatin1(kRowVariable), QString::fromLatin1(row.name));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
-                {QStringLiteral("--gtest_filter=EndKeepsWindowsTextCopy.SavesIntoAnUnwritableDatabaseAndWaitsAtTheBox")});
+    start(child, QStringLiteral("EndKeepsWindowsTextCopy.SavesIntoAnUnwritableDatabaseAndWaitsAtTheBox"),
+          {{QString::fromLatin1(kRowVariable), QString::fromLatin1(row.name)}});
     QString output;
     const bool atTheBox = waitForOutput(child, output, kAtTheBox);
     if (atTheBox) ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
