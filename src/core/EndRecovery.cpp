@@ -14,9 +14,12 @@ namespace EndRecovery {
 namespace {
 
 int lockDepth = 0;
+int failedSaveDepth = 0;
 
 QString occasion()
 {
+    if (failedSaveDepth > 0)
+        return QStringLiteral("Something you typed could not be saved, and the window it was typed in had closed.");
     if (lockDepth > 0)
         return QStringLiteral("Quillory locked itself while you were away and closed the window you were typing in.");
     return QStringLiteral("Quillory was ended by your desktop (a shutdown, a log-out or a closed terminal) while you "
@@ -29,17 +32,21 @@ ForTheLock::ForTheLock() { ++lockDepth; }
 
 ForTheLock::~ForTheLock() { --lockDepth; }
 
-bool KeepAside(const QString& what, std::vector<UnsavedText> texts)
+ForAFailedSave::ForAFailedSave() { ++failedSaveDepth; }
+
+ForAFailedSave::~ForAFailedSave() { --failedSaveDepth; }
+
+bool KeepAside(const QString& what, std::vector<UnsavedText> texts, QString* told)
 {
     if (texts.empty()) return true;
     RecoveryFile recovery(std::move(texts), os::Clock::now(), programFolder());
     QString failure;
     const bool written = recovery.Write(&failure);
-    QString notice = occasion() + QStringLiteral("\n\n") + what;
-    if (written)
-        notice += QStringLiteral("\n\nWhat you had typed was written to:\n") + recovery.Paths().join(QLatin1Char('\n'));
-    else
-        notice += QStringLiteral("\n\nIt could not be written to a recovery file, and is lost: ") + failure;
+    const QString where =
+        written ? QStringLiteral("What you had typed was written to:\n") + recovery.Paths().join(QLatin1Char('\n'))
+                : QStringLiteral("It could not be written to a recovery file, and is lost: ") + failure;
+    if (told) *told = where;
+    const QString notice = occasion() + QStringLiteral("\n\n") + what + QStringLiteral("\n\n") + where;
     if (!written && gErrors)
         gErrors->ErrorRaise(75, QStringLiteral("EndRecovery.KeepAside"), failure, true, {75, failure});
     NoticeForNextLogin::KeepForLoggedInAccount(notice);

@@ -6,10 +6,11 @@
 #include <vector>
 
 // The program is ending with nobody at the screen (the desktop ended it), or
-// the idle lock closes the windows, and a window holds typed text that is
-// not to be stored, or could not be: the text goes to a recovery file in the
-// program folder that only the user may read, and the account is told where
-// (see NoticeForNextLogin) at its next log-in or when the lock is lifted.
+// the idle lock closes the windows, or a save that leaves nothing on screen
+// failed, and typed text is not to be stored, or could not be: the text goes
+// to a recovery file in the program folder that only the user may read, and
+// the account is told where (see NoticeForNextLogin) at its next log-in or
+// when the lock is lifted.
 namespace EndRecovery {
 
 // While one lives, texts are kept aside because the idle lock closes their
@@ -22,12 +23,26 @@ public:
     ForTheLock& operator=(const ForTheLock&) = delete;
 };
 
+// While one lives, texts are kept aside because their save failed and no
+// window holds them any more (the dialog they were typed in has closed): the
+// notice says so. The user may be told at once as well (see `told`), but the
+// desktop may end the program before that is read.
+class ForAFailedSave {
+public:
+    ForAFailedSave();
+    ~ForAFailedSave();
+    ForAFailedSave(const ForAFailedSave&) = delete;
+    ForAFailedSave& operator=(const ForAFailedSave&) = delete;
+};
+
 // Writes `texts` to a recovery file and keeps the notice for the logged-in
 // account: `what` says what the texts are and why they were not stored ("Your
 // changes to the contact \"Ann\" were not confirmed with OK, so they were not
 // saved."). When the file cannot be written the notice says so. True when the
-// texts are in the file. Nothing to write is nothing to tell.
-bool KeepAside(const QString& what, std::vector<UnsavedText> texts);
+// texts are in the file. Nothing to write is nothing to tell. `told`, when
+// given, gets what the notice says of the file (where the texts are, or why
+// they could not be kept), for a box shown now.
+bool KeepAside(const QString& what, std::vector<UnsavedText> texts, QString* told = nullptr);
 
 // A field of a window: how a recovery file names it, and its text.
 struct Field {

@@ -1,6 +1,8 @@
 #include "core/clsUserDefinedStrings.h"
 
+#include "core/EndRecovery.h"
 #include "core/ErrorInfo.h"
+#include "core/ErrorSteps.h"
 #include "core/Globals.h"
 #include "core/clsDBC.h"
 #include "core/clsErrors.h"
@@ -12,11 +14,11 @@ namespace {
 constexpr long kAddingFailed = 4;
 constexpr long kDeletingFailed = 7;
 
-void report(long code, const QString& source, bool silent, const std::exception& error)
+void report(long code, const QString& source, bool silent, const std::exception& error, const QString& further = {})
 {
     if (!gErrors) return;
     const ErrorInfo current = ErrorInfo::from(error);
-    gErrors->ErrorRaise(code == 0 ? current.number : code, source, QString(), silent, current);
+    gErrors->ErrorRaise(code == 0 ? current.number : code, source, further, silent, current);
 }
 
 // The account's rows could not be opened; the connection has logged why.
@@ -92,7 +94,18 @@ void clsUserDefinedStrings::AddString(const QString& text)
         rs_->Update();
     } catch (const std::exception& e) {
         if (rs_ && rs_->editMode() != db::Recordset::EditMode::None) rs_->CancelUpdate();
-        report(kAddingFailed, QStringLiteral("clsUserDefinedStrings.AddString"), false, e);
+        // The dialog the string was typed in has closed, and the list shows
+        // only what is stored: the string goes to a recovery file before the
+        // user is told, so that it outlasts the box whatever ends the program
+        // meanwhile.
+        QString where;
+        ErrorSteps::Quietly([&] {
+            EndRecovery::ForAFailedSave failed;
+            EndRecovery::KeepAside(QStringLiteral("The user-defined string you added was not saved: ") +
+                                       ErrorInfo::from(e).description,
+                                   {{QStringLiteral("User-Defined Strings"), QString(), text}}, &where);
+        });
+        report(kAddingFailed, QStringLiteral("clsUserDefinedStrings.AddString"), false, e, where);
     }
 }
 

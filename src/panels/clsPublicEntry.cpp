@@ -1,10 +1,12 @@
 // A new public diary entry made of a rich text, item texts or contacts.
 #include "panels/clsPublic.h"
 
+#include "core/EndRecovery.h"
 #include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
 #include "core/clsDBC.h"
+#include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
 #include "core/modDeclarationsEdit.h"
 #include "core/modDeclarationsText.h"
@@ -63,6 +65,27 @@ EntryText build(const ClipboardItems& entry, ui::RichTextBox& box)
     return out;
 }
 
+// Adds the entry as the logged-in account's, on `date` when that is a date;
+// its key.
+long addRow(const EntryText& text, const db::Value& date)
+{
+    if (!gDBC || !gDBC->Database()) throw NumberedError(91, QStringLiteral("The database is not open."));
+    if (!gUserOptions) throw NumberedError(91, QStringLiteral("No account is logged in."));
+    // No row is read: the recordset only adds one.
+    auto rows = gDBC->Database()->openRecordset(QStringLiteral("SELECT * FROM PUBLIC_DIARY WHERE 0 = 1"),
+                                                db::RecordsetKind::Dynaset);
+    rows->AddNew();
+    rows->Fields(QStringLiteral("UserID")) = static_cast<qint64>(gUserOptions->UserID());
+    const db::Value when = dateOf(date);
+    if (!when.isNull()) rows->Fields(QStringLiteral("DateCreated")) = modDeclarations::FormatGeneralDate(when);
+    rows->Fields(QStringLiteral("DiaryEntry")) = text.rich;
+    rows->Fields(QStringLiteral("CleanText")) = text.plain;
+    rows->Update();
+    const auto added = static_cast<long>(rows->LastAddedKey());
+    rows->Close();
+    return added;
+}
+
 } // namespace
 
 void clsPublic::AddManualEntry(const ClipboardItems& entry, const db::Value& date)
@@ -77,23 +100,23 @@ void clsPublic::AddManualEntry(const ClipboardItems& entry, const db::Value& dat
         built = true;
     });
     std::optional<long> added;
-    Shown(kAddFailed, "AddManualEntry", lead, [&] {
-        if (!built) return;
-        if (!gDBC || !gDBC->Database()) throw NumberedError(91, QStringLiteral("The database is not open."));
-        if (!gUserOptions) throw NumberedError(91, QStringLiteral("No account is logged in."));
-        // No row is read: the recordset only adds one.
-        auto rows = gDBC->Database()->openRecordset(QStringLiteral("SELECT * FROM PUBLIC_DIARY WHERE 0 = 1"),
-                                                    db::RecordsetKind::Dynaset);
-        rows->AddNew();
-        rows->Fields(QStringLiteral("UserID")) = static_cast<qint64>(gUserOptions->UserID());
-        const db::Value when = dateOf(date);
-        if (!when.isNull()) rows->Fields(QStringLiteral("DateCreated")) = modDeclarations::FormatGeneralDate(when);
-        rows->Fields(QStringLiteral("DiaryEntry")) = text.rich;
-        rows->Fields(QStringLiteral("CleanText")) = text.plain;
-        rows->Update();
-        added = static_cast<long>(rows->LastAddedKey());
-        rows->Close();
-    });
+    try {
+        if (built) added = addRow(text, date);
+    } catch (const std::exception& e) {
+        // The dialog the text was typed in has closed: what could not be
+        // added goes to a recovery file before the user is told, so that it
+        // outlasts the box whatever ends the program meanwhile.
+        const ErrorInfo info = ErrorInfo::from(e);
+        QString where;
+        ErrorSteps::Quietly([&] {
+            EndRecovery::ForAFailedSave failed;
+            EndRecovery::KeepAside(QStringLiteral("The entry for the Public Diary was not saved: ") + info.description,
+                                   {{QStringLiteral("Public Diary"), QString(), text.rich}}, &where);
+        });
+        if (gErrors)
+            gErrors->ErrorRaise(kAddFailed, QStringLiteral("clsPublic.AddManualEntry"),
+                                lead + info.description + QStringLiteral("\n\n") + where, false, info);
+    }
     if (added) RefreshData(added);
     ErrorSteps::Quietly([] {
         if (frmRTF* form = ui::loadedInstance<frmRTF>()) form->Unload();

@@ -7,12 +7,24 @@
 // log-in says where the recovery file is. The running copy is this test
 // program run again as a child process on the test's folder, with the
 // program's own event loop.
+#include "core/frmAddRTF.h"
+#include "periphery/frmOptions.h"
+#include "platform/ui/TabStrip.h"
+#include "platform/ui/TreeView.h"
 #include "support/ChildCopy.h"
+#include "support/ChildRun.h"
 #include "support/EndWindowsFixture.h"
+#include "support/Unchangeable.h"
 
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QTreeWidget>
 #include <csignal>
 #include <iostream>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -91,15 +103,16 @@ protected:
         seedRows(user_, false);
     }
 
-    void start(QProcess& child)
+    // Starts the child's part `test`, with `values` in its environment.
+    void start(QProcess& child,
+               const QString& test = QStringLiteral("EndKeepsWindowsTextCopy.TypesInThreeWindowsAndWaitsForTheEnd"),
+               const std::map<QString, QString>& values = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(ChildCopy::kFolder), folder_);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
-                    {QStringLiteral("--gtest_filter=EndKeepsWindowsTextCopy.TypesInThreeWindowsAndWaitsForTheEnd")});
+        for (const auto& [name, value] : values) environment.insert(name, value);
+        startThisTestProgram(child, test, environment);
     }
 
     // Waits until the child has typed; false when it ended first.
@@ -148,5 +161,296 @@ TEST_F(EndKeepsWindowsText, SigtermWithThreeWindowsOpenKeepsEachText)
         << hook.messages.front().prompt.toStdString();
     EXPECT_FALSE(QFileInfo::exists(noticeFile(user_)));
 }
+
+// An editor's save fails (the database cannot be written: its files are
+// marked unchangeable) and the desktop ends the copy while the box that tells
+// of it is open. Each editor keeps what was typed while the box is up: on
+// screen, in the editor as it was, or in a recovery file the box names. The
+// copy ends with status 0, and the next log-in names a recovery file that
+// holds the text.
+namespace failedsave {
+
+const char* const kRowVariable = "QUILLORY_FAILED_SAVE_EDITOR";
+const char* const kAtTheBox = "[ the save failed, the box is open ]";
+const char* const kKeptAtTheBox = "[ kept at the box ]";
+const QString kTyped = QStringLiteral("Zephyr");
+
+enum class Editor {
+    Contact,
+    SafeEntry,
+    Goal,
+    Template,
+    List,
+    Biography,
+    Scrapbook,
+    FreeForm,
+    PublicDiaryEntry,
+    UserDefinedString,
+};
+
+struct Row {
+    Editor editor;
+    const char* name;
+    // The text is kept sealed under the account's key.
+    bool sealed = false;
+};
+
+const Row kRows[] = {
+    {Editor::Contact, "ContactProperties"},
+    {Editor::SafeEntry, "SafeEntry", true},
+    {Editor::Goal, "GoalProperties"},
+    {Editor::Template, "Template"},
+    {Editor::List, "List"},
+    {Editor::Biography, "Biography"},
+    {Editor::Scrapbook, "Scrapbook"},
+    {Editor::FreeForm, "FreeFormItem"},
+    {Editor::PublicDiaryEntry, "PublicDiaryAddEntry"},
+    {Editor::UserDefinedString, "UserDefinedString"},
+};
+
+inline void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
+const Row* rowNamed(const QString& name)
+{
+    for (const Row& row : kRows)
+        if (name == QLatin1String(row.name)) return &row;
+    return nullptr;
+}
+
+// Whether a window on the screen shows `text` in a box the user can edit or
+// in a list.
+bool onScreen(const QString& text)
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (!widget->isVisible()) continue;
+        if (auto* line = qobject_cast<QLineEdit*>(widget); line && line->text().contains(text)) return true;
+        if (auto* edit = qobject_cast<QTextEdit*>(widget); edit && edit->toPlainText().contains(text)) return true;
+        if (auto* list = qobject_cast<QListWidget*>(widget); list && !list->findItems(text, Qt::MatchContains).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+} // namespace failedsave
+
+// The child's part: the editor named in its environment, opened, typed in and
+// saved as the user does, the database made unwritable just before the save.
+TEST_F(EndKeepsWindowsTextCopy, SavesIntoAnUnwritableDatabaseAndWaitsAtTheBox)
+{
+    using namespace failedsave;
+    const Row* row = rowNamed(qEnvironmentVariable(kRowVariable));
+    if (!row) GTEST_SKIP() << "runs only as the running copy of a failed save below";
+    const Editor editor = row->editor;
+    std::optional<Unchangeable> base;
+    std::optional<Unchangeable> journal;
+    const auto unwritable = [&] {
+        base.emplace(folder_ + QStringLiteral("/quilry.dat"));
+        journal.emplace(folder_ + QStringLiteral("/quilry.dat-wal"));
+        ASSERT_TRUE(base->marked() && journal->marked());
+    };
+    bool boxShown = false;
+    // The box: what the user has of the text while it is open, then the
+    // program's loop until the desktop's end closes it.
+    hook.whileDialogOpen.push_back([&] {
+        boxShown = true;
+        const QString box = hook.messages.empty() ? QString() : hook.messages.back().prompt;
+        bool named = false;
+        for (const QString& file : recoveryFiles())
+            named = named || (box.contains(QDir::toNativeSeparators(file)) && recovered().contains(kTyped));
+        if (onScreen(kTyped) || named) std::cout << kKeptAtTheBox << std::endl;
+        std::cout << kAtTheBox << std::endl;
+        QEventLoop loop;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+            if (hook.cancelledDialogs > 0) loop.quit();
+        });
+        look.start(20);
+        // Only a guard against a hang: the end closes the box long before.
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        loop.exec();
+    });
+    // A dialog over the main window: typed in, made unwritable, confirmed.
+    const auto inDialog = [&](const char* form, const std::function<QWidget*(ui::Form&)>& field,
+                              const std::function<QAbstractButton*(ui::Form&)>& ok) {
+        hook.modalScripts[QString::fromLatin1(form)] = [=](ui::Form& f) {
+            activateDialog(f);
+            typeAtEnd(field(f), QLatin1Char(' ') + kTyped);
+            unwritable();
+            QTest::mouseClick(ok(f), Qt::LeftButton);
+        };
+    };
+    // A panel's editor: typed in, made unwritable, saved with the bar's Save.
+    const auto inPanel = [&](QWidget* box) {
+        typeAtEnd(box, QLatin1Char(' ') + kTyped);
+        unwritable();
+        EXPECT_TRUE(clickBarTool(main->abMainCoolbar, QStringLiteral("mnuSave")));
+    };
+    std::function<void()> use;
+    switch (editor) {
+    case Editor::Contact:
+        inDialog("frmContact", [](ui::Form& f) { return static_cast<frmContact&>(f).txtContact[2]; },
+                 [](ui::Form& f) { return static_cast<frmContact&>(f).cmdAction[0]; });
+        use = [this] { openFirstItem(endwindows::kContactsPanel, main->lvwContacts); };
+        break;
+    case Editor::SafeEntry:
+        database().execute(QStringLiteral("INSERT INTO HBox (UserID, Caption, Info, DateCreated, PendingDelete) "
+                                          "VALUES (?, 'Bank', ?, '2026-01-05 00:00:00', 0)"),
+                           {static_cast<qint64>(account()),
+                            SafeKey::Seal(static_cast<qint32>(account()), endwindows::kSafeDetails)});
+        inDialog("frmNewSafe", [](ui::Form& f) { return static_cast<frmNewSafe&>(f).txtData; },
+                 [](ui::Form& f) { return static_cast<frmNewSafe&>(f).cmdOK; });
+        use = [this] { openFirstItem(endwindows::kSafePanel, main->lvwSafe); };
+        break;
+    case Editor::Goal:
+        inDialog("frmNewGoal", [](ui::Form& f) { return static_cast<frmNewGoal&>(f).txtGoalName; },
+                 [](ui::Form& f) { return static_cast<frmNewGoal&>(f).cmdOK; });
+        use = [this] { openFirstItem(endwindows::kGoalsPanel, main->lvUse); };
+        break;
+    case Editor::Template:
+        hook.modalScripts[QStringLiteral("frmTemplates")] = [&](ui::Form& f) {
+            auto& manager = static_cast<frmTemplates&>(f);
+            openTemplate(manager, QStringLiteral("Letter"));
+            typeAtEnd(manager.rtfEdit, QLatin1Char(' ') + kTyped);
+            unwritable();
+            QTest::mouseClick(manager.cmdAction[2], Qt::LeftButton);
+        };
+        use = [this] { openTemplates(); };
+        break;
+    case Editor::List:
+        use = [&] {
+            show(7);
+            QAbstractItemView* pane = main->lvwLists->ActivePane();
+            QTest::mouseClick(pane->viewport(), Qt::LeftButton, {},
+                              pane->visualRect(pane->model()->index(0, 0)).center());
+            inPanel(main->rtfLists);
+        };
+        break;
+    case Editor::Biography:
+        use = [&] {
+            show(6);
+            inPanel(main->rtfBio);
+        };
+        break;
+    case Editor::Scrapbook:
+        use = [&] {
+            show(9);
+            inPanel(main->rtfScrapbook);
+        };
+        break;
+    case Editor::FreeForm:
+        use = [&] {
+            gDiaryMgr->EnumerateDiaries(true);
+            const long garden = static_cast<long>(
+                database().scalar(QStringLiteral("SELECT DiaryID FROM DIARY_MANAGER WHERE TableName = 'ffGarden'"))
+                    .toLong());
+            gConductor->CurrentDiaryID(garden);
+            main->Panels->ChangePanel(8, garden);
+            QTreeWidget* tree = main->tvwFreeForm->Widget();
+            const QList<QTreeWidgetItem*> roses = tree->findItems(QStringLiteral("Roses"), Qt::MatchRecursive, 0);
+            ASSERT_FALSE(roses.isEmpty());
+            tree->scrollToItem(roses.first());
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(roses.first()).center());
+            inPanel(main->rtfFreeForm);
+        };
+        break;
+    case Editor::PublicDiaryEntry:
+        inDialog("frmAddRTF", [](ui::Form& f) { return static_cast<frmAddRTF&>(f).rtfEdit; },
+                 [](ui::Form& f) { return static_cast<frmAddRTF&>(f).cmdEdit[0]; });
+        use = [&] {
+            show(5);
+            EXPECT_TRUE(clickBarTool(main->abMainCoolbar, QStringLiteral("mnuRightAdd")));
+        };
+        break;
+    case Editor::UserDefinedString:
+        inDialog("frmAddRTF", [](ui::Form& f) { return static_cast<frmAddRTF&>(f).rtfEdit; },
+                 [](ui::Form& f) { return static_cast<frmAddRTF&>(f).cmdEdit[0]; });
+        hook.modalScripts[QStringLiteral("frmOptions")] = [](ui::Form& f) {
+            auto& options = static_cast<frmOptions&>(f);
+            activateDialog(options);
+            // The User-Defined Strings tab, and its Add button.
+            QTabBar* tabs = options.tbsOptions->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
+            QTest::mouseClick(options.cmdUDS[0], Qt::LeftButton);
+        };
+        use = [] { ui::defaultInstance<frmOptions>().Show(ui::vbModal); };
+        break;
+    }
+    // The editor is used once the program's own loop runs, as the user uses it.
+    QTimer::singleShot(0, main, [&] { use(); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(boxShown) << "the save did not fail";
+    EXPECT_EQ(ui::loadedInstance<frmContainer>(), nullptr) << "the main window is gone";
+    EXPECT_FALSE(gDBC) << "the globals were released";
+}
+
+// The parent: the account with a row for each editor; the child logs in to it.
+class FailedSaveAtTheEnd : public EndKeepsWindowsText, public testing::WithParamInterface<failedsave::Row> {
+protected:
+    void SetUp() override
+    {
+        EndKeepsWindowsText::SetUp();
+        if (HasFatalFailure()) return;
+        const qint64 account = user_;
+        database().execute(QStringLiteral("INSERT INTO LISTS (UserID, Caption, Entry, CleanText, BackColor, "
+                                          "PendingDelete) VALUES (?, 'Shopping', ?, 'Eggs', 16777215, 0)"),
+                           {account, QStringLiteral("{\\rtf1\\ansi Eggs\\par}")});
+        database().execute(QStringLiteral("INSERT INTO BIOGRAPHY (UserID, Entry, CleanText) VALUES (?, ?, 'Born')"),
+                           {account, QStringLiteral("{\\rtf1\\ansi Born\\par}")});
+        // A free-form diary with one item.
+        database().execute(QStringLiteral("INSERT INTO DIARY_MANAGER (UserID, DiaryName, TableName, DailyDiary, "
+                                          "DeletedIs) VALUES (?, 'Garden', 'ffGarden', 0, 0)"),
+                           {account});
+        const qint64 garden = database().lastInsertId();
+        database().copyTableStructure(QStringLiteral("Diary_Template_FreeForm"), QStringLiteral("ffGarden"));
+        database().execute(QStringLiteral("INSERT INTO DIARY_TREE_STRUCTURE (DiaryID, TreeData) VALUES (?, ?)"),
+                           {garden, QStringLiteral(",Garden|R1\r\nR1,Roses%|Ch1\r\n")});
+        database().execute(QStringLiteral("INSERT INTO ffGarden (NodeKey, DiaryEntry, CleanText, BackColor) "
+                                          "VALUES ('Ch1', '{\\rtf1\\ansi Roses\\par}', 'Roses', 16777215)"));
+    }
+};
+
+TEST_P(FailedSaveAtTheEnd, SigtermAtTheBoxKeepsTheTextForTheNextLogIn)
+{
+    using namespace failedsave;
+    const Row& row = GetParam();
+    QProcess child;
+    start(child, QStringLiteral("EndKeepsWindowsTextCopy.SavesIntoAnUnwritableDatabaseAndWaitsAtTheBox"),
+          {{QString::fromLatin1(kRowVariable), QString::fromLatin1(row.name)}});
+    QString output;
+    const bool atTheBox = waitForOutput(child, output, kAtTheBox);
+    if (atTheBox) ::kill(static_cast<pid_t>(child.processId()), SIGTERM);
+    const ChildCopy::Run ended = ChildCopy::WaitForEnd(child, output);
+    // The child's marks, should it not have taken them back.
+    for (const char* file : {"/quilry.dat", "/quilry.dat-wal"}) Unchangeable(folder_ + QLatin1String(file));
+    ASSERT_TRUE(atTheBox) << ended.output.toStdString();
+    EXPECT_TRUE(ended.output.contains(QLatin1String(kKeptAtTheBox))) << "the text was lost when the box opened";
+    EXPECT_TRUE(ended.Passed()) << ended.output.toStdString();
+
+    // The text is in a recovery file that the next log-in names.
+    const QStringList files = recoveryFiles();
+    ASSERT_FALSE(files.isEmpty());
+    gDBC.reset();
+    hook.messages.clear();
+    logIn();
+    ASSERT_EQ(hook.messages.size(), 1u) << lastMessages().toStdString();
+    bool named = false;
+    for (const QString& file : files) named = named || hook.messages.front().prompt.contains(QDir::toNativeSeparators(file));
+    EXPECT_TRUE(named) << hook.messages.front().prompt.toStdString();
+    const QString aside = recovered();
+    if (row.sealed) {
+        // Sealed under the account's key, opened by the log-in.
+        const QRegularExpressionMatch sealed = QRegularExpression(QStringLiteral("v1:[A-Za-z0-9+/=]+")).match(aside);
+        ASSERT_TRUE(sealed.hasMatch()) << aside.toStdString();
+        EXPECT_TRUE(SafeKey::Read(static_cast<qint32>(user_), db::Value(sealed.captured(0))).text.contains(kTyped))
+            << aside.toStdString();
+    } else {
+        EXPECT_TRUE(aside.contains(kTyped)) << aside.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEditor, FailedSaveAtTheEnd, testing::ValuesIn(failedsave::kRows),
+                         [](const testing::TestParamInfo<failedsave::Row>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
