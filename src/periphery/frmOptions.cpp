@@ -179,6 +179,7 @@ void frmOptions::Form_Load()
 {
     ErrorSteps::Quietly([this] { modDeclarations::CenterForm(this); });
     ErrorSteps::Quietly([this] { FillCurrentValues(); });
+    MarkFilled();
     ui::setScreenPointer(ui::Pointer::Default);
 }
 

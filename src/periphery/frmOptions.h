@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/EndRecovery.h"
 #include "platform/ui/Form.h"
 
 #include <QString>
 #include <array>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -95,6 +97,10 @@ protected:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_QueryUnload(bool& cancel, ui::UnloadMode mode) override;
+    // The program ends while the dialog is open: the options the user
+    // changed were not confirmed with OK (or Apply), so nothing is stored;
+    // they go to a recovery file, the failsafe answer never.
+    void Form_KeepTypedTextForEnd() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -124,6 +130,12 @@ private:
     // when nothing was changed (the old answer still works).
     static bool ChangeAnswer(const QString& answer);
     void ShowAnswerMask();
+    // The options OK and Apply store, as they stand, labelled as a recovery
+    // file names them; the failsafe answer is not among them.
+    std::vector<EndRecovery::Field> ShownFields() const;
+    // The options as filled or last stored are what the user's changes are
+    // measured from.
+    void MarkFilled();
 
     void tbsOptions_Click();
     void cmdOK_Click();
@@ -160,6 +172,7 @@ private:
     bool answerMasked_ = false;
     // The user typed in an answer box since they were filled or saved.
     bool answerTyped_ = false;
+    std::vector<EndRecovery::Field> filled_;
     qint32 swatchColor_ = 0;
     qint32 ratingColor_ = 0xFFFFFF;
 };

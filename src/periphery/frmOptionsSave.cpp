@@ -87,6 +87,7 @@ bool frmOptions::SaveSettings(bool closing)
     // Stored at once, the failsafe answer with its question; when that
     // fails, the dialog stays with the user's choices on screen.
     const bool stored = StoreSettings();
+    if (stored) MarkFilled();
     if (closing && stored) step([this] { Unload(); });
     ui::setScreenPointer(ui::Pointer::Default);
     return stored;
@@ -124,6 +125,41 @@ bool frmOptions::StoreSettings()
     }
     if (answerTyped_) ShowAnswerMask();
     return true;
+}
+
+std::vector<EndRecovery::Field> frmOptions::ShownFields() const
+{
+    const auto onOff = [](bool on) { return on ? QStringLiteral("On") : QStringLiteral("Off"); };
+    std::vector<EndRecovery::Field> fields;
+    for (int i = 0; i < lstProgram->count(); ++i)
+        fields.push_back({lstProgram->item(i)->text(), onOff(ticked(lstProgram, i))});
+    for (const QCheckBox* box : {chkAutoCorrect, chkAutoOpenEdit, chkUseLatch})
+        fields.push_back({box->text(), onOff(box->isChecked())});
+    fields.push_back({QStringLiteral("Latchkeep Delay (in min)"), cboLatchDelay->currentText()});
+    for (const QCheckBox* box : {chkLatchPassback, chkPasswordOnStart, chkUseFailsafe})
+        fields.push_back({box->text(), onOff(box->isChecked())});
+    fields.push_back({QStringLiteral("FailSafe Question"), txtQuestion->text()});
+    return fields;
+}
+
+void frmOptions::MarkFilled()
+{
+    ErrorSteps::Quietly([this] { filled_ = ShownFields(); });
+}
+
+void frmOptions::Form_KeepTypedTextForEnd()
+{
+    if (!isVisible()) return;
+    const std::vector<EndRecovery::Field> now = ShownFields();
+    const std::vector<EndRecovery::Field> changed = EndRecovery::Changed(filled_, now);
+    if (changed.empty()) return;
+    QString what = QStringLiteral("Your changes to the options had not been confirmed with OK, so they were not "
+                                  "saved.");
+    // The answer is a secret: it is not written to a file in the clear.
+    if (answerTyped_) what += QStringLiteral(" The failsafe answer you typed is not kept: type it again.");
+    EndRecovery::KeepAside(what, EndRecovery::AsTexts(QStringLiteral("Options"), changed));
+    // Kept once.
+    filled_ = now;
 }
 
 void frmOptions::lblColors_MouseDown()

@@ -16,6 +16,9 @@
 #include "support/EndWindowsFixture.h"
 #include "support/Unchangeable.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -173,7 +176,6 @@ namespace failedsave {
 const char* const kRowVariable = "QUILLORY_FAILED_SAVE_EDITOR";
 const char* const kAtTheBox = "[ the save failed, the box is open ]";
 const char* const kKeptAtTheBox = "[ kept at the box ]";
-const QString kTyped = QStringLiteral("Zephyr");
 
 enum class Editor {
     Contact,
@@ -186,6 +188,7 @@ enum class Editor {
     FreeForm,
     PublicDiaryEntry,
     UserDefinedString,
+    Options,
 };
 
 struct Row {
@@ -193,6 +196,10 @@ struct Row {
     const char* name;
     // The text is kept sealed under the account's key.
     bool sealed = false;
+    // What the user types: a word, or a number in a box that takes one.
+    const char* typed = "Zephyr";
+    // A secret typed in the editor too, which no file may hold in the clear.
+    const char* secret = nullptr;
 };
 
 const Row kRows[] = {
@@ -206,6 +213,7 @@ const Row kRows[] = {
     {Editor::FreeForm, "FreeFormItem"},
     {Editor::PublicDiaryEntry, "PublicDiaryAddEntry"},
     {Editor::UserDefinedString, "UserDefinedString"},
+    {Editor::Options, "Options", false, "25", "Marigold"},
 };
 
 inline void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
@@ -241,6 +249,7 @@ TEST_F(EndKeepsWindowsTextCopy, SavesIntoAnUnwritableDatabaseAndWaitsAtTheBox)
     const Row* row = rowNamed(qEnvironmentVariable(kRowVariable));
     if (!row) GTEST_SKIP() << "runs only as the running copy of a failed save below";
     const Editor editor = row->editor;
+    const QString typed = QString::fromLatin1(row->typed);
     std::optional<Unchangeable> base;
     std::optional<Unchangeable> journal;
     const auto unwritable = [&] {
@@ -256,8 +265,8 @@ TEST_F(EndKeepsWindowsTextCopy, SavesIntoAnUnwritableDatabaseAndWaitsAtTheBox)
         const QString box = hook.messages.empty() ? QString() : hook.messages.back().prompt;
         bool named = false;
         for (const QString& file : recoveryFiles())
-            named = named || (box.contains(QDir::toNativeSeparators(file)) && recovered().contains(kTyped));
-        if (onScreen(kTyped) || named) std::cout << kKeptAtTheBox << std::endl;
+            named = named || (box.contains(QDir::toNativeSeparators(file)) && recovered().contains(typed));
+        if (onScreen(typed) || named) std::cout << kKeptAtTheBox << std::endl;
         std::cout << kAtTheBox << std::endl;
         QEventLoop loop;
         QTimer look;
@@ -274,14 +283,14 @@ TEST_F(EndKeepsWindowsTextCopy, SavesIntoAnUnwritableDatabaseAndWaitsAtTheBox)
                               const std::function<QAbstractButton*(ui::Form&)>& ok) {
         hook.modalScripts[QString::fromLatin1(form)] = [=](ui::Form& f) {
             activateDialog(f);
-            typeAtEnd(field(f), QLatin1Char(' ') + kTyped);
+            typeAtEnd(field(f), QLatin1Char(' ') + typed);
             unwritable();
             QTest::mouseClick(ok(f), Qt::LeftButton);
         };
     };
     // A panel's editor: typed in, made unwritable, saved with the bar's Save.
     const auto inPanel = [&](QWidget* box) {
-        typeAtEnd(box, QLatin1Char(' ') + kTyped);
+        typeAtEnd(box, QLatin1Char(' ') + typed);
         unwritable();
         EXPECT_TRUE(clickBarTool(main->abMainCoolbar, QStringLiteral("mnuSave")));
     };
@@ -310,7 +319,7 @@ TEST_F(EndKeepsWindowsTextCopy, SavesIntoAnUnwritableDatabaseAndWaitsAtTheBox)
         hook.modalScripts[QStringLiteral("frmTemplates")] = [&](ui::Form& f) {
             auto& manager = static_cast<frmTemplates&>(f);
             openTemplate(manager, QStringLiteral("Letter"));
-            typeAtEnd(manager.rtfEdit, QLatin1Char(' ') + kTyped);
+            typeAtEnd(manager.rtfEdit, QLatin1Char(' ') + typed);
             unwritable();
             QTest::mouseClick(manager.cmdAction[2], Qt::LeftButton);
         };
@@ -374,6 +383,29 @@ TEST_F(EndKeepsWindowsTextCopy, SavesIntoAnUnwritableDatabaseAndWaitsAtTheBox)
         };
         use = [] { ui::defaultInstance<frmOptions>().Show(ui::vbModal); };
         break;
+    case Editor::Options:
+        hook.modalScripts[QStringLiteral("frmOptions")] = [&](ui::Form& f) {
+            auto& options = static_cast<frmOptions&>(f);
+            activateDialog(options);
+            // The Security tab: the idle lock's delay typed afresh (the
+            // account's lock is on).
+            QTabBar* tabs = options.tbsOptions->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+            EXPECT_TRUE(options.cboLatchDelay->isEnabled());
+            QLineEdit* delay = options.cboLatchDelay->lineEdit();
+            delay->setFocus();
+            QTest::keyClick(delay, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(delay, typed);
+            // The failsafe question taken into use, its answer typed twice.
+            QTest::mouseClick(options.chkUseFailsafe, Qt::LeftButton);
+            EXPECT_TRUE(options.chkUseFailsafe->isChecked());
+            for (QLineEdit* answer : {options.txtAnswer, options.txtConfirmAnswer})
+                typeAtEnd(answer, QString::fromLatin1(row->secret));
+            unwritable();
+            QTest::mouseClick(options.cmdOK, Qt::LeftButton);
+        };
+        use = [] { ui::defaultInstance<frmOptions>().Show(ui::vbModal); };
+        break;
     }
     // The editor is used once the program's own loop runs, as the user uses it.
     QTimer::singleShot(0, main, [&] { use(); });
@@ -413,6 +445,7 @@ TEST_P(FailedSaveAtTheEnd, SigtermAtTheBoxKeepsTheTextForTheNextLogIn)
 {
     using namespace failedsave;
     const Row& row = GetParam();
+    const QString typed = QString::fromLatin1(row.typed);
     QProcess child;
     start(child, QStringLiteral("EndKeepsWindowsTextCopy.SavesIntoAnUnwritableDatabaseAndWaitsAtTheBox"),
           {{QString::fromLatin1(kRowVariable), QString::fromLatin1(row.name)}});
@@ -441,11 +474,12 @@ TEST_P(FailedSaveAtTheEnd, SigtermAtTheBoxKeepsTheTextForTheNextLogIn)
         // Sealed under the account's key, opened by the log-in.
         const QRegularExpressionMatch sealed = QRegularExpression(QStringLiteral("v1:[A-Za-z0-9+/=]+")).match(aside);
         ASSERT_TRUE(sealed.hasMatch()) << aside.toStdString();
-        EXPECT_TRUE(SafeKey::Read(static_cast<qint32>(user_), db::Value(sealed.captured(0))).text.contains(kTyped))
+        EXPECT_TRUE(SafeKey::Read(static_cast<qint32>(user_), db::Value(sealed.captured(0))).text.contains(typed))
             << aside.toStdString();
     } else {
-        EXPECT_TRUE(aside.contains(kTyped)) << aside.toStdString();
+        EXPECT_TRUE(aside.contains(typed)) << aside.toStdString();
     }
+    if (row.secret) EXPECT_FALSE(aside.contains(QLatin1String(row.secret))) << aside.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, FailedSaveAtTheEnd, testing::ValuesIn(failedsave::kRows),
