@@ -479,7 +479,9 @@ TEST_P(FailedSaveAtTheEnd, SigtermAtTheBoxKeepsTheTextForTheNextLogIn)
     } else {
         EXPECT_TRUE(aside.contains(typed)) << aside.toStdString();
     }
-    if (row.secret) EXPECT_FALSE(aside.contains(QLatin1String(row.secret))) << aside.toStdString();
+    if (row.secret) {
+        EXPECT_FALSE(aside.contains(QLatin1String(row.secret))) << aside.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, FailedSaveAtTheEnd, testing::ValuesIn(failedsave::kRows),
