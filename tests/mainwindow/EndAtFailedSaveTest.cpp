@@ -46,15 +46,7 @@ TEST_F(EndAtFailedSaveCopy, WritesANoteWhoseSaveFailsAndWaitsAtTheBox)
     hook.whileDialogOpen.push_back([this] {
         EXPECT_TRUE(lastMessages().contains(kFailureLead)) << lastMessages().toStdString();
         std::cout << kAtTheBox << std::endl;
-        QEventLoop waits;
-        QTimer look;
-        QObject::connect(&look, &QTimer::timeout, &waits, [&] {
-            if (hook.cancelledDialogs > 0) waits.quit();
-        });
-        look.start(10);
-        // Only a guard against a hang: the end cancels the box long before.
-        QTimer::singleShot(120000, &waits, &QEventLoop::quit);
-        waits.exec();
+        waitUntilTheEndCancelsTheBox();
     });
     show(kNotesPanel);
     // The note opens once the program's own loop runs, as the user opens it.

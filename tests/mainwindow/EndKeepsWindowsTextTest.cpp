@@ -268,15 +268,7 @@ TEST_F(EndKeepsWindowsTextCopy, SavesIntoAnUnwritableDatabaseAndWaitsAtTheBox)
             named = named || (box.contains(QDir::toNativeSeparators(file)) && recovered().contains(typed));
         if (onScreen(typed) || named) std::cout << kKeptAtTheBox << std::endl;
         std::cout << kAtTheBox << std::endl;
-        QEventLoop loop;
-        QTimer look;
-        QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-            if (hook.cancelledDialogs > 0) loop.quit();
-        });
-        look.start(20);
-        // Only a guard against a hang: the end closes the box long before.
-        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-        loop.exec();
+        waitUntilTheEndCancelsTheBox();
     });
     // A dialog over the main window: typed in, made unwritable, confirmed.
     const auto inDialog = [&](const char* form, const std::function<QWidget*(ui::Form&)>& field,

@@ -101,6 +101,22 @@ class EndWindows : public FreshAccount {
 protected:
     long account() const { return gUserOptions->UserID(); }
 
+    // In a running copy, at a box the recording hook shows: the box waits,
+    // as one nobody answers, in a loop of its own until the desktop's end
+    // cancels it.
+    void waitUntilTheEndCancelsTheBox()
+    {
+        QEventLoop waits;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, &waits, [&] {
+            if (hook.cancelledDialogs > 0) waits.quit();
+        });
+        look.start(10);
+        // Only a guard against a hang: the end cancels the box long before.
+        QTimer::singleShot(120000, &waits, &QEventLoop::quit);
+        waits.exec();
+    }
+
     // One contact, one goal and one template of the account `user`, and
     // one entry of its safe (whose key must be open then) when asked.
     void seedRows(long user, bool withSafeEntry)
