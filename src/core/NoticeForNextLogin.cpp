@@ -5,10 +5,13 @@
 #include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/ScreenPointer.h"
+#include "platform/ui/UnansweredHook.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <unistd.h>
 
 namespace {
@@ -66,14 +69,38 @@ void NoticeForNextLogin::TakeAndShow() const
         logFailure(75, QDir::toNativeSeparators(path_) + QStringLiteral(": ") + file.errorString());
         return;
     }
-    const QString text = QString::fromUtf8(file.readAll()).trimmed();
+    const QByteArray shown = file.readAll();
     file.close();
-    // Forgotten before it is shown: a notice is shown once, even when the
-    // program ends while its box is open.
-    if (!QFile::remove(path_))
-        logFailure(75, QDir::toNativeSeparators(path_) + QStringLiteral(": could not be removed"));
-    if (text.isEmpty()) return;
-    ui::MsgBox(text, ui::vbExclamation | ui::vbOKOnly, kTitle);
+    const QString text = QString::fromUtf8(shown).trimmed();
+    if (!text.isEmpty()) {
+        ui::MsgBox(text, ui::vbExclamation | ui::vbOKOnly, kTitle);
+        // Ended while the box was up (the desktop ended the program, or its
+        // display went away): nobody read it, so the next log-in shows it.
+        if (ui::NobodyAnswering() || ui::DisplayIsGone()) return;
+    }
+    Forget(shown);
+}
+
+void NoticeForNextLogin::Forget(const QByteArray& shown) const
+{
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly)) return;
+    const QByteArray now = file.readAll();
+    file.close();
+    // What was kept while the box was up is shown next time.
+    if (!now.startsWith(shown)) return;
+    QByteArray rest = now.mid(shown.size());
+    if (rest.startsWith(kBetween)) rest.remove(0, kBetween.size());
+    if (rest.trimmed().isEmpty()) {
+        if (!QFile::remove(path_))
+            logFailure(75, QDir::toNativeSeparators(path_) + QStringLiteral(": could not be removed"));
+        return;
+    }
+    QSaveFile kept(path_);
+    const bool written = kept.open(QIODevice::WriteOnly) &&
+                         kept.setPermissions(QFile::ReadOwner | QFile::WriteOwner) &&
+                         kept.write(rest) == rest.size() && kept.commit();
+    if (!written) logFailure(75, QDir::toNativeSeparators(path_) + QStringLiteral(": ") + kept.errorString());
 }
 
 bool NoticeForNextLogin::KeepForLoggedInAccount(const QString& text)

@@ -5,7 +5,7 @@
 // What the program has to tell an account's user when nobody is at the
 // screen to read it (the desktop ended the program, or the idle lock closed
 // a window): kept in a file of the account's own folder that only the user
-// may read, and shown once, in one box, after the account's next log-in has
+// may read, and shown in one box, after the account's next log-in has
 // reached the main window or when the lock is lifted; then forgotten.
 // Notices kept before that are shown together, in the order kept.
 class NoticeForNextLogin {
@@ -18,7 +18,9 @@ public:
     bool Keep(const QString& text, QString* failure = nullptr) const;
     // Whether something was kept.
     bool Pending() const;
-    // Shows what was kept and forgets it; nothing when nothing was kept.
+    // Shows what was kept and forgets it once the box is answered; nothing
+    // when nothing was kept. A box that the program's end closed leaves the
+    // notice for the next log-in.
     void TakeAndShow() const;
     QString Path() const { return path_; }
 
@@ -32,5 +34,8 @@ public:
     static void ShowForLoggedInAccount();
 
 private:
+    // Forgets `shown`, the start of the file, keeping what came after it.
+    void Forget(const QByteArray& shown) const;
+
     QString path_;
 };

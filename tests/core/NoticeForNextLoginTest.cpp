@@ -1,6 +1,7 @@
 #include "core/NoticeForNextLogin.h"
 
 #include "platform/ui/Interaction.h"
+#include "platform/ui/UnansweredHook.h"
 #include "support/TestProgramFolder.h"
 
 #include <QDir>
@@ -74,4 +75,38 @@ TEST_F(NoticeForNextLoginTest, AnExistingFileIsMadePrivate)
     ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
     ASSERT_TRUE(ann.Keep(QStringLiteral("kept")));
     EXPECT_EQ(modeOf(ann.Path()), 0600);
+}
+
+// A notice is forgotten once its box is answered; one kept while the box was
+// up is shown at the next log-in, and so is the notice itself when the
+// program's end closed its box with nobody there to read it.
+TEST_F(NoticeForNextLoginTest, OnlyANoticeThatWasReadIsForgotten)
+{
+    const NoticeForNextLogin ann(7, folder_);
+    const QString first = QStringLiteral("Your note went to /tmp/a.rtf.");
+    const QString during = QStringLiteral("Your list went to /tmp/c.rtf.");
+
+    // Read, while the program kept another notice.
+    ASSERT_TRUE(ann.Keep(first));
+    hook_.whileDialogOpen.push_back([&] { ASSERT_TRUE(ann.Keep(during)); });
+    ann.TakeAndShow();
+    ASSERT_EQ(hook_.messages.size(), 1u);
+    EXPECT_FALSE(hook_.messages.back().prompt.contains(during));
+    ann.TakeAndShow();
+    ASSERT_EQ(hook_.messages.size(), 2u) << "the notice kept while the box was up is shown next";
+    EXPECT_EQ(hook_.messages.back().prompt, during);
+    EXPECT_FALSE(ann.Pending());
+
+    // Closed by the program's end: nobody read it.
+    ASSERT_TRUE(ann.Keep(first));
+    hook_.whileDialogOpen.push_back([&] {
+        ui::SetNobodyAnswering(true);
+        ui::hook().cancelDialogs();
+    });
+    ann.TakeAndShow();
+    ui::SetNobodyAnswering(false);
+    ASSERT_TRUE(ann.Pending()) << "the unread notice was forgotten";
+    ann.TakeAndShow();
+    EXPECT_EQ(hook_.messages.back().prompt, first);
+    EXPECT_FALSE(ann.Pending());
 }

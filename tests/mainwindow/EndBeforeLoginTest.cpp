@@ -9,6 +9,7 @@
 #include "accounts/frmNewAccount.h"
 #include "accounts/frmPassword.h"
 #include "accounts/frmSplash.h"
+#include "core/NoticeForNextLogin.h"
 #include "core/ProgramFolder.h"
 #include "platform/os/FileHold.h"
 #include "platform/ui/ListView.h"
@@ -186,6 +187,34 @@ TEST_F(BeforeLoginCopy, WaitsAtTheFailedLogInsBox)
     ADD_FAILURE() << "the program's start returned: the box went away without the program ending";
 }
 
+// Logs in to the account (by its name on the command line, or with the kMoment
+// "window" by a double-click in the log-in window) and waits at the "While
+// you were away" box that shows what an earlier end kept, until the desktop
+// ends the program: it then ends as File > Exit does.
+TEST_F(BeforeLoginCopy, WaitsAtTheNoticeBox)
+{
+    const bool byWindow = qEnvironmentVariable(kMoment) == QLatin1String("window");
+    bool clicked = false;
+    bool told = false;
+    const int code = startWatching(byWindow ? QString() : QStringLiteral("newcomer"), [&] {
+        if (told) return;
+        frmLogin* login = ui::loadedInstance<frmLogin>();
+        if (byWindow && !clicked && shown(login)) {
+            clicked = true;
+            QTimer::singleShot(0, login, [login] { doubleClickItem(*login, QStringLiteral("newcomer")); });
+            return;
+        }
+        if (QMessageBox* box = shownBox(); box && box->windowTitle() == QLatin1String("While you were away")) {
+            told = true;
+            std::cout << kAtTheWindow << std::endl;
+        }
+    });
+    EXPECT_TRUE(told) << "the notice was never shown";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ui::loadedInstance<frmContainer>(), nullptr) << "the main window is gone";
+    EXPECT_FALSE(gDBC) << "the globals were released";
+}
+
 // Logs in to the account by its name on the command line and, as soon as
 // the main window shows, with the splash still up, runs File > Exit from
 // the keyboard: the program ends as any exit ends it, with status 0. A
@@ -351,6 +380,65 @@ TEST_F(EndBeforeLogin, ASignalAtTheFailedLogInsBoxEndsWithStatusOne)
     send(child, {{SIGTERM, 0}});
     ChildCopy::ExpectEndedWith(waitForEnd(child, output), 1);
 }
+
+struct NoticeEnd {
+    const char* name;
+    // How the child logs in: "command line" or "window".
+    const char* login;
+    std::vector<Sent> sent;  // none: the display goes away
+    int status;
+};
+
+const NoticeEnd kNoticeEnds[] = {
+    {"TermAfterACommandLineLogIn", "command line", {{SIGTERM, 0}}, 0},
+    {"HupAfterACommandLineLogIn", "command line", {{SIGHUP, 0}}, 0},
+    {"InterruptAfterACommandLineLogIn", "command line", {{SIGINT, 0}}, 0},
+    {"TermThenInterrupt", "command line", {{SIGTERM, 0}, {SIGINT, 100}}, 0},
+    {"TermAfterALogInAtTheWindow", "window", {{SIGTERM, 0}}, 0},
+    {"TheDisplayGoingAway", "command line", {}, 1},
+};
+
+void PrintTo(const NoticeEnd& end, std::ostream* out) { *out << end.name; }
+
+class NoticeBoxEnd : public EndBeforeLogin, public testing::WithParamInterface<NoticeEnd> {};
+
+// The desktop ends the program while the log-in's "While you were away" box
+// is up: it ends as everywhere else, with the end's status and no crash,
+// and the notice nobody read is shown at the next log-in.
+TEST_P(NoticeBoxEnd, EndsWithItsStatusAndKeepsTheNotice)
+{
+    const NoticeEnd& end = GetParam();
+    const QString kept = QStringLiteral("A text was kept aside in recovered-2026-12-01-090000-lists.rtf.");
+    const NoticeForNextLogin notice(gUserOptions->UserID(), folder_);
+    ASSERT_TRUE(notice.Keep(kept));
+    std::optional<OwnDisplay> display;
+    std::map<QString, QString> values{{QString::fromLatin1(kMoment), QString::fromLatin1(end.login) ==
+                                                                          QLatin1String("window")
+                                                                      ? QStringLiteral("window")
+                                                                      : QString()}};
+    if (end.sent.empty()) {
+        display.emplace();
+        if (display->Name().isEmpty()) GTEST_SKIP() << "no Xvfb to give the running copy a display of its own";
+        values[QStringLiteral("QT_QPA_PLATFORM")] = QStringLiteral("xcb");
+        values[QStringLiteral("DISPLAY")] = display->Name();
+    }
+    QProcess child;
+    start(child, QStringLiteral("BeforeLoginCopy.WaitsAtTheNoticeBox"), values);
+    QString output;
+    ASSERT_TRUE(waitForOutput(child, output, kAtTheWindow)) << output.toStdString();
+    if (end.sent.empty())
+        display->End();
+    else
+        send(child, end.sent);
+    ChildCopy::ExpectEndedWith(waitForEnd(child, output), end.status);
+    ASSERT_TRUE(notice.Pending()) << "the notice nobody read is gone";
+    QFile file(notice.Path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()).count(kept), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, NoticeBoxEnd, testing::ValuesIn(kNoticeEnds),
+                         [](const testing::TestParamInfo<NoticeEnd>& info) { return std::string(info.param.name); });
 
 // File > Exit at once after the main window shows, while the splash is
 // still up: status 0, and the log-out written.

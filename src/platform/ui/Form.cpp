@@ -1,5 +1,6 @@
 #include "platform/ui/Form.h"
 
+#include "platform/ui/EventLoopDepth.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/ScreenPointer.h"
 #include "platform/ui/TextFit.h"
@@ -92,6 +93,9 @@ void Form::Load()
 
 void Form::Show(int mode)
 {
+    // Whatever runs until this returns runs under the caller: no window it
+    // still uses is let go meanwhile.
+    const ShowScope showing;
     Load();
     if (!loaded_ || unloading_) return;
     // Showing a window asks the display for it: with the display gone that
