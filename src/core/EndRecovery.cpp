@@ -40,6 +40,13 @@ bool KeepAside(const QString& what, std::vector<UnsavedText> texts, QString* tol
 {
     if (texts.empty()) return true;
     RecoveryFile recovery(std::move(texts), os::Clock::now(), programFolder());
+    if (recovery.Paths().isEmpty()) {
+        // Every text is in a file written before, whose notice is kept.
+        if (told)
+            *told = QStringLiteral("What you had typed was written to:\n") +
+                    recovery.KeptBefore().join(QLatin1Char('\n'));
+        return true;
+    }
     QString failure;
     const bool written = recovery.Write(&failure);
     const QString where =

@@ -39,7 +39,8 @@ public:
 // account: `what` says what the texts are and why they were not stored ("Your
 // changes to the contact \"Ann\" were not confirmed with OK, so they were not
 // saved."). When the file cannot be written the notice says so. True when the
-// texts are in the file. Nothing to write is nothing to tell. `told`, when
+// texts are in the file. Nothing to write is nothing to tell, and so are
+// texts that are all in a recovery file written before (see RecoveryFile). `told`, when
 // given, gets what the notice says of the file (where the texts are, or why
 // they could not be kept), for a box shown now.
 bool KeepAside(const QString& what, std::vector<UnsavedText> texts, QString* told = nullptr);

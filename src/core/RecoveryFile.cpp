@@ -39,6 +39,34 @@ QString freeName(const QString& folder, const QString& stem, const QStringList& 
     return path;
 }
 
+// A text this program has written to a recovery file, and where.
+struct Written {
+    UnsavedText text;
+    QString path;
+};
+
+std::vector<Written>& writtenTexts()
+{
+    // Never destroyed: an end may write a file while statics go.
+    static auto* kept = new std::vector<Written>;
+    return *kept;
+}
+
+bool same(const UnsavedText& a, const UnsavedText& b)
+{
+    return a.panel == b.panel && a.heading == b.heading && a.rtf == b.rtf;
+}
+
+// The file of this folder that holds `text` as it is now, if one does.
+QString fileHolding(const UnsavedText& text, const QString& folder)
+{
+    for (const Written& w : writtenTexts())
+        if (same(w.text, text) && QFileInfo(w.path).absolutePath() == QDir(folder).absolutePath() &&
+            QFileInfo::exists(w.path))
+            return w.path;
+    return {};
+}
+
 } // namespace
 
 RecoveryFile::RecoveryFile(std::vector<UnsavedText> texts, const QDateTime& when, const QString& folder)
@@ -46,6 +74,11 @@ RecoveryFile::RecoveryFile(std::vector<UnsavedText> texts, const QDateTime& when
     const QString stamp = when.toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
     QStringList taken;
     for (UnsavedText& text : texts) {
+        if (const QString holding = fileHolding(text, folder); !holding.isEmpty()) {
+            if (!keptBefore_.contains(QDir::toNativeSeparators(holding)))
+                keptBefore_ << QDir::toNativeSeparators(holding);
+            continue;
+        }
         auto it = std::find_if(panels_.begin(), panels_.end(),
                                [&](const Panel& p) { return p.texts.front().panel == text.panel; });
         if (it == panels_.end()) {
@@ -110,6 +143,7 @@ bool RecoveryFile::Write(QString* failure)
             return false;
         }
         file.close();
+        for (const UnsavedText& text : panel.texts) writtenTexts().push_back({text, panel.path});
     }
     return true;
 }

@@ -126,3 +126,28 @@ TEST_F(RecoveryFileTest, AFailedWriteLeavesAnEarlierFileAlone)
     EXPECT_FALSE(recovery.Write(&failure));
     EXPECT_EQ(readFile(QStringLiteral("recovered-2026-12-13-080509-lists.rtf")), "theirs");
 }
+
+// A text is written once: the same text again names the file that holds
+// it; a changed text, or one whose file is gone, is written anew.
+TEST_F(RecoveryFileTest, ATextAlreadyKeptIsNotWrittenAgain)
+{
+    const UnsavedText eggs{QStringLiteral("Lists"), QString(), rtfOf("Eggs")};
+    RecoveryFile first({eggs}, kWhen, folder_);
+    ASSERT_TRUE(first.Write(nullptr));
+
+    RecoveryFile again({eggs, {QStringLiteral("Biography"), QString(), rtfOf("Born")}}, kWhen, folder_);
+    EXPECT_EQ(again.KeptBefore(), first.Paths());
+    ASSERT_EQ(again.Paths().size(), 1);
+    EXPECT_TRUE(again.Paths()[0].endsWith(QStringLiteral("-biography.rtf"))) << again.Paths()[0].toStdString();
+    ASSERT_TRUE(again.Write(nullptr));
+    EXPECT_EQ(QDir(folder_).entryList({QStringLiteral("recovered-*")}, QDir::Files).size(), 2);
+
+    RecoveryFile changed({{QStringLiteral("Lists"), QString(), rtfOf("Eggs and ham")}}, kWhen, folder_);
+    EXPECT_TRUE(changed.KeptBefore().isEmpty());
+    EXPECT_EQ(changed.Paths().size(), 1);
+
+    ASSERT_TRUE(QFile::remove(first.Paths()[0]));
+    RecoveryFile removed({eggs}, kWhen, folder_);
+    EXPECT_TRUE(removed.KeptBefore().isEmpty()) << "the file that held it is gone";
+    EXPECT_EQ(removed.Paths().size(), 1);
+}
