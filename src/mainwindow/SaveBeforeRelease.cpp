@@ -3,6 +3,7 @@
 #include "core/ErrorInfo.h"
 #include "core/ErrorMessagesHeld.h"
 #include "core/Globals.h"
+#include "core/NoticeForNextLogin.h"
 #include "core/ProgramFolder.h"
 #include "core/SaveConflict.h"
 #include "diary/clsDays.h"
@@ -14,6 +15,7 @@
 #include "platform/os/Clock.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/RichTextBox.h"
+#include "platform/ui/UnansweredHook.h"
 
 #include <functional>
 #include <optional>
@@ -60,19 +62,61 @@ QStringList panelsOf(const std::vector<UnsavedText>& texts)
     return panels;
 }
 
+// The panels of `texts` each with where its text is now: on the screen, or
+// kept in an editor whose panel is not shown (a switch went on after the
+// save failed).
+QString whereInTheProgram(const std::vector<UnsavedText>& texts)
+{
+    const QStringList shown = panelsOf(SaveBeforeRelease::TextsOf(gConductor ? gConductor->CurrentFunction() : 0));
+    const QStringList panels = panelsOf(texts);
+    QStringList onScreen;
+    QStringList hidden;
+    for (const QString& panel : panels) (shown.contains(panel) ? onScreen : hidden) << panel;
+    QString text = QStringLiteral("\n\nNot saved: ") + panels.join(QStringLiteral(", ")) + QLatin1Char('.');
+    if (hidden.isEmpty()) return text + QStringLiteral(" It is still on the screen.");
+    if (!onScreen.isEmpty())
+        text += QStringLiteral(" Still on the screen: ") + onScreen.join(QStringLiteral(", ")) + QLatin1Char('.');
+    return text + QStringLiteral(" Kept in the program, though not shown: ") + hidden.join(QStringLiteral(", ")) +
+           QStringLiteral(" (choose its panel to see it).");
+}
+
 QString promptOf(SaveBeforeRelease::Sequence sequence, const SaveBeforeRelease::Pass& pass, const QStringList& files)
 {
     const bool closing = sequence == SaveBeforeRelease::Sequence::Close;
     QString text = QStringLiteral("Your text could not be saved: ") + sentenceOf(pass.reasons);
-    if (!pass.unsaved.empty())
-        text += QStringLiteral("\n\nNot saved: ") + panelsOf(pass.unsaved).join(QStringLiteral(", ")) +
-                QStringLiteral(". It is still on the screen.");
+    if (!pass.unsaved.empty()) text += whereInTheProgram(pass.unsaved);
     text += closing ? QStringLiteral("\n\nChoose Retry to try to save again, or Cancel to close anyway.")
                     : QStringLiteral("\n\nChoose Retry to try to save again, or Cancel to lock anyway.");
     if (!files.isEmpty())
         text += (closing ? QStringLiteral(" Closing anyway") : QStringLiteral(" Locking anyway")) +
                 QStringLiteral(" first writes your unsaved text to:\n") + files.join(QLatin1Char('\n'));
     return text;
+}
+
+// What the next log-in (or the unlock) tells of a pass that failed with
+// nobody there to choose, once its texts were written aside. Nothing when
+// every text was in a recovery file already: that file has been told of.
+QString noticeOf(SaveBeforeRelease::Sequence sequence, const SaveBeforeRelease::Pass& pass,
+                 const RecoveryFile& recovery, bool written, const QString& failure)
+{
+    using Sequence = SaveBeforeRelease::Sequence;
+    if (written && recovery.Paths().isEmpty() && !recovery.KeptBefore().isEmpty()) return {};
+    QString notice = (sequence == Sequence::Lock ? QStringLiteral("While you were away the program locked itself, but "
+                                                                  "your text could not be saved first: ")
+                                                 : QStringLiteral("Your text could not be saved: ")) +
+                     sentenceOf(pass.reasons);
+    // Once the program ends, nothing is left in its editors.
+    const bool stillInTheEditors = sequence == Sequence::Lock || sequence == Sequence::Session;
+    if (!pass.unsaved.empty())
+        notice += QStringLiteral("\n\nNot saved: ") + panelsOf(pass.unsaved).join(QStringLiteral(", ")) +
+                  (stillInTheEditors ? QStringLiteral(". It is still in the editor: save it again.")
+                                     : QStringLiteral("."));
+    if (!written)
+        notice += QStringLiteral("\n\nIt could not be written to a recovery file either: ") + failure;
+    else if (!recovery.Paths().isEmpty())
+        notice += QStringLiteral("\n\nA copy of your unsaved text was written to:\n") +
+                  recovery.Paths().join(QLatin1Char('\n'));
+    return notice;
 }
 
 } // namespace
@@ -113,7 +157,7 @@ SaveBeforeRelease::Pass SaveBeforeRelease::SaveOnce(Sequence sequence, bool user
     if (sequence == Sequence::Lock) {
         const long current = gConductor ? gConductor->CurrentFunction() : 0;
         attempt(current, [] { return !gConductor || gConductor->SaveForced(); });
-    } else if (sequence == Sequence::Session) {
+    } else if (sequence == Sequence::Session || sequence == Sequence::End) {
         for (long code : {kFreeForm, kLists, kBiography, kScrapbook, kDailyDiary})
             attempt(code, [code] { return clsConductor::SaveEditor(code); });
     } else {
@@ -134,21 +178,7 @@ SaveBeforeRelease::Outcome SaveBeforeRelease::RunUnattended(Sequence sequence, Q
     RecoveryFile recovery(pass.unsaved, os::Clock::now(), programFolder());
     QString failure;
     const bool written = recovery.Write(&failure);
-    const bool locking = sequence == Sequence::Lock;
-    notice = (locking ? QStringLiteral("While you were away the program locked itself, but your text could not be "
-                                       "saved first: ")
-                      : QStringLiteral("Your text could not be saved: ")) +
-             sentenceOf(pass.reasons);
-    // The closing sequence lets the editors go: nothing is left in them.
-    if (!pass.unsaved.empty())
-        notice += QStringLiteral("\n\nNot saved: ") + panelsOf(pass.unsaved).join(QStringLiteral(", ")) +
-                  (sequence == Sequence::Close ? QStringLiteral(".")
-                                               : QStringLiteral(". It is still in the editor: save it again."));
-    if (!written)
-        notice += QStringLiteral("\n\nIt could not be written to a recovery file either: ") + failure;
-    else if (!recovery.Paths().isEmpty())
-        notice += QStringLiteral("\n\nA copy of your unsaved text was written to:\n") +
-                  recovery.Paths().join(QLatin1Char('\n'));
+    notice = noticeOf(sequence, pass, recovery, written, failure);
     return Outcome::Recovered;
 }
 
@@ -167,6 +197,15 @@ SaveBeforeRelease::Outcome SaveBeforeRelease::Run(Sequence sequence)
             continue;
         }
         QString failure;
+        if (ui::NobodyAnswering()) {
+            // The desktop ended the program while the box waited: whoever
+            // comes back reads where the text went at the next log-in. The
+            // end may have kept some of it aside already.
+            RecoveryFile late(pass.unsaved, os::Clock::now(), programFolder());
+            const bool written = late.Write(&failure);
+            NoticeForNextLogin::KeepForLoggedInAccount(noticeOf(Sequence::End, pass, late, written, failure));
+            return Outcome::Recovered;
+        }
         if (recovery.Write(&failure)) return Outcome::Recovered;
         ui::MsgBox(QStringLiteral("Your unsaved text could not be written to a recovery file either: ") + failure +
                        QStringLiteral("\n\nNothing was closed: your text is still on the screen."),

@@ -17,7 +17,8 @@ public:
     enum class Sequence {
         Close, // every editor, the daily diary's open days of every diary
         Lock,  // the editor in front, as the forced save does
-        Session // every editor, each left open as it is (the program runs on)
+        Session, // every editor, each left open as it is (the program runs on)
+        End      // as Session, but the program is ending: nothing stays in the editors
     };
     enum class Outcome {
         Saved,      // nothing is left unsaved
@@ -25,6 +26,9 @@ public:
         Stopped     // nothing could keep the texts: the sequence must stop
     };
 
+    // When the box is answered by nobody (the desktop ends the program while
+    // it waits), the texts go to recovery files as Cancel would have it, and
+    // the next log-in is told where.
     static Outcome Run(Sequence sequence);
     // As Run, for a sequence that starts while the user is away (the idle
     // lock): nobody is there to choose, so nothing waits. A failed save

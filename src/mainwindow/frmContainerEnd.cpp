@@ -110,7 +110,7 @@ void frmContainer::SaveTextsUnattended(bool keepEditorsOpen)
 {
     // Code may still run and type into an editor left open; the unload
     // saves again at the end.
-    saveEditorsUnattended(keepEditorsOpen ? SaveBeforeRelease::Sequence::Session : SaveBeforeRelease::Sequence::Close);
+    saveEditorsUnattended(keepEditorsOpen ? SaveBeforeRelease::Sequence::End : SaveBeforeRelease::Sequence::Close);
     KeepTextOfWindowsOver();
 }
 

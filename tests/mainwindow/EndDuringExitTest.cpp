@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <csignal>
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -60,7 +61,8 @@ TEST_F(ProgramEndCopy, ExitsAndWaitsAtTheBackupQuestion)
 // The child: the day typed, then File > Exit while another connection holds
 // the database's write lock, with the desktop's own boxes: the exit's save
 // fails and its box waits for Retry or Cancel. It says when the box shows;
-// the display is to go while it waits.
+// the desktop is to end the program while it waits (a signal, after which
+// the exit finishes, or the display going away, which ends the process).
 TEST_F(ProgramEndCopy, ExitsAndWaitsAtTheFailedSavesBox)
 {
     ui::setHook(nullptr);
@@ -79,7 +81,9 @@ TEST_F(ProgramEndCopy, ExitsAndWaitsAtTheFailedSavesBox)
         commandRoutes::run(*main, exit);
     });
     QApplication::exec();
-    ADD_FAILURE() << "the exit finished: the display was to go while its box waited";
+    EXPECT_TRUE(asked) << "the exit finished without its box";
+    EXPECT_EQ(ui::loadedInstance<frmContainer>(), nullptr) << "the main window is gone";
+    EXPECT_FALSE(gDBC) << "the globals were released";
 }
 
 class EndDuringExit : public ProgramEnd {
@@ -144,32 +148,67 @@ TEST_F(EndDuringExit, TheDisplayGoingAwayAtTheBackupQuestionEndsWithoutACrash)
     EXPECT_EQ(autoBackup(), 1);
 }
 
-// The display server ends while the exit's failed save waits for an answer:
-// the toolkit's status 1, and the day typed, which nothing stored, is in a
-// recovery file that the next log-in names.
-TEST_F(EndDuringExit, TheDisplayGoingAwayAtTheFailedSavesBoxKeepsTheDayAside)
+struct EndAtTheFailedSavesBox {
+    const char* name;
+    int signal;  // 0: the display goes away
+    int status;
+};
+
+const EndAtTheFailedSavesBox kEndsAtTheFailedSavesBox[] = {
+    {"SIGTERM", SIGTERM, 0},
+    {"SIGHUP", SIGHUP, 0},
+    {"TheDisplayGoingAway", 0, 1},
+};
+
+void PrintTo(const EndAtTheFailedSavesBox& end, std::ostream* out) { *out << end.name; }
+
+class EndAtTheExitsFailedSave : public EndDuringExit, public testing::WithParamInterface<EndAtTheFailedSavesBox> {};
+
+// The desktop ends the program while the exit's failed save waits for an
+// answer: the end's status, and the day typed, which nothing stored, is in
+// one recovery file that the next log-in names once, without saying that
+// it is still in an editor.
+TEST_P(EndAtTheExitsFailedSave, KeepsTheDayAsideAndTheNextLogInNamesItOnce)
 {
-    OwnDisplay display;
-    if (display.Name().isEmpty()) GTEST_SKIP() << "no Xvfb to give the running copy a display of its own";
+    const EndAtTheFailedSavesBox& end = GetParam();
+    std::optional<OwnDisplay> display;
+    std::map<QString, QString> values;
+    if (end.signal == 0) {
+        display.emplace();
+        if (display->Name().isEmpty()) GTEST_SKIP() << "no Xvfb to give the running copy a display of its own";
+        values = {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}, {QStringLiteral("DISPLAY"), display->Name()}};
+    }
     QProcess child;
-    start(child, QStringLiteral("ProgramEndCopy.ExitsAndWaitsAtTheFailedSavesBox"),
-          {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}, {QStringLiteral("DISPLAY"), display.Name()}});
+    start(child, QStringLiteral("ProgramEndCopy.ExitsAndWaitsAtTheFailedSavesBox"), values);
     QString output;
     ASSERT_TRUE(waitForOutput(child, output, kAtFailedSave)) << output.toStdString();
-    display.End();
-    ChildCopy::ExpectEndedWith(waitForEnd(child, output), 1);
+    if (end.signal == 0)
+        display->End();
+    else
+        send(child, {{end.signal, 0}});
+    ChildCopy::ExpectEndedWith(waitForEnd(child, output), end.status);
     EXPECT_EQ(storedToday(), kSaved);
     const QStringList files = recoveryFiles::in(folder_);
-    ASSERT_EQ(files.size(), 1);
+    ASSERT_EQ(files.size(), 1) << files.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(recoveryFiles::textIn(folder_).contains(kSaved + kTyped)) << recoveryFiles::textIn(folder_).toStdString();
+    hook.messages.clear();
     logIn();
     if (HasFatalFailure()) return;
+    int named = 0;
     QString notice;
-    for (const auto& message : hook.messages)
+    for (const auto& message : hook.messages) {
+        named += static_cast<int>(message.prompt.count(QDir::toNativeSeparators(files.front())));
         if (message.prompt.contains(QDir::toNativeSeparators(files.front()))) notice = message.prompt;
-    EXPECT_FALSE(notice.isEmpty()) << "the next log-in did not name the recovery file: " << lastMessages().toStdString();
+    }
+    EXPECT_EQ(named, 1) << "the next log-in did not name the recovery file once: " << lastMessages().toStdString();
     // The program ended: no editor holds the text any more.
     EXPECT_FALSE(notice.contains(QLatin1String("still in the editor"))) << notice.toStdString();
+    EXPECT_FALSE(notice.contains(QLatin1String("still on the screen"))) << notice.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, EndAtTheExitsFailedSave, testing::ValuesIn(kEndsAtTheFailedSavesBox),
+                         [](const testing::TestParamInfo<EndAtTheFailedSavesBox>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

@@ -458,10 +458,17 @@ TEST_P(FailedSaveAtTheEnd, SigtermAtTheBoxKeepsTheTextForTheNextLogIn)
     hook.messages.clear();
     logIn();
     ASSERT_EQ(hook.messages.size(), 1u) << lastMessages().toStdString();
-    bool named = false;
-    for (const QString& file : files) named = named || hook.messages.front().prompt.contains(QDir::toNativeSeparators(file));
-    EXPECT_TRUE(named) << hook.messages.front().prompt.toStdString();
+    // Each file named once, in true words: the program had ended, so no
+    // editor holds the text any more.
+    const QString notice = hook.messages.front().prompt;
+    for (const QString& file : files)
+        EXPECT_EQ(notice.count(QDir::toNativeSeparators(file)), 1) << file.toStdString() << "\n" << notice.toStdString();
+    EXPECT_FALSE(notice.contains(QLatin1String("still in the editor"))) << notice.toStdString();
     const QString aside = recovered();
+    // One file per text: the text is kept once.
+    if (!row.sealed && QLatin1String(row.typed) == QLatin1String("Zephyr")) {
+        EXPECT_EQ(aside.count(typed), 1) << aside.toStdString();
+    }
     if (row.sealed) {
         // Sealed under the account's key, opened by the log-in.
         const QRegularExpressionMatch sealed = QRegularExpression(QStringLiteral("v1:[A-Za-z0-9+/=]+")).match(aside);

@@ -7,12 +7,14 @@
 #include "editor/clsTextStyles.h"
 #include "platform/rtf/Reader.h"
 #include "platform/ui/ListView.h"
+#include "platform/ui/SideBar.h"
 #include "platform/ui/TreeView.h"
 #include "support/DiaryEditorFixture.h"
 
 #include <QAbstractItemView>
 #include <QDir>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QPointer>
 #include <QTreeWidget>
 #include <sys/stat.h>
@@ -340,6 +342,54 @@ TEST_P(IdleLockUnsavedTextTest, AFailedWriteLocksAtOnceKeepsARecoveryFileAndIsTo
     ui::loadedInstance<frmHidden>()->mnuPopupItem_Click(0);
     EXPECT_TRUE(hook_.messages.empty()) << hook_.messages.front().prompt.toStdString();
     for (const QString& text : typed) EXPECT_TRUE(stored(c.editor).contains(text)) << text.toStdString();
+}
+
+class FailedSwitchTest : public UnsavedTextTest {
+protected:
+    // Clicks the side bar's item with this caption, as the user switches panels.
+    void clickSideBar(const QString& caption)
+    {
+        ui::SideBar* bar = main->lstOutlookBar;
+        for (int group = 0; group < bar->GroupCount(); ++group) {
+            bar->SetCurrentGroup(group);
+            QCoreApplication::processEvents();
+            for (QListWidget* list : bar->findChildren<QListWidget*>()) {
+                const QList<QListWidgetItem*> found = list->findItems(caption, Qt::MatchExactly);
+                if (found.isEmpty() || !list->isVisible()) continue;
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
+                return;
+            }
+        }
+        ADD_FAILURE() << "the side bar shows no " << caption.toStdString();
+    }
+};
+
+// A switch to another panel goes on when the text of the panel left could
+// not be saved: the text stays in its editor, out of sight. The exit's box
+// then says so, and does not say that it is on the screen.
+TEST_F(FailedSwitchTest, TheExitsBoxSaysWhereATextOutOfSightIs)
+{
+    const QStringList typed = typeInto(Editor::Lists);
+    ASSERT_FALSE(typed.isEmpty());
+    block(Editor::Lists);
+    clickSideBar(QStringLiteral("Biography"));
+    ASSERT_TRUE(main->rtfBio->isVisible()) << "the switch did not go on";
+    ASSERT_FALSE(main->rtfLists->isVisible());
+    hook_.messages.clear();
+    hook_.answers.push_back(ui::vbCancel);
+    ASSERT_TRUE(clickBarTool(main->abMainCoolbar, QStringLiteral("mnuExit")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QString box;
+    for (const auto& message : hook_.messages)
+        if (message.title == QLatin1String("Your text was not saved")) box = message.prompt;
+    ASSERT_FALSE(box.isEmpty()) << "the exit's save did not fail";
+    EXPECT_TRUE(box.contains(QStringLiteral("Not saved: Lists."))) << box.toStdString();
+    EXPECT_FALSE(box.contains(QStringLiteral("still on the screen"))) << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("not shown: Lists"))) << box.toStdString();
+    reconnect();
+    const QStringList files = recoveryFiles();
+    ASSERT_EQ(files.size(), 1);
+    expectKept(files.first(), typed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
