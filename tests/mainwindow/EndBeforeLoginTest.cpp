@@ -9,6 +9,7 @@
 #include "accounts/frmNewAccount.h"
 #include "accounts/frmPassword.h"
 #include "accounts/frmSplash.h"
+#include "periphery/frmOptions.h"
 #include "core/NoticeForNextLogin.h"
 #include "core/ProgramFolder.h"
 #include "platform/os/FileHold.h"
@@ -17,6 +18,7 @@
 #include "support/ProgramEndFixture.h"
 
 #include <QAbstractItemView>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -188,15 +190,25 @@ TEST_F(BeforeLoginCopy, WaitsAtTheFailedLogInsBox)
 }
 
 // Logs in to the account (by its name on the command line, or with the kMoment
-// "window" by a double-click in the log-in window) and waits at the "While
-// you were away" box that shows what an earlier end kept, until the desktop
-// ends the program: it then ends as File > Exit does.
-TEST_F(BeforeLoginCopy, WaitsAtTheNoticeBox)
+// "window" by a double-click in the log-in window) and waits at the box
+// titled kAtBox that the log-in shows before the main window is up ("While
+// you were away", which shows what an earlier end kept, or the security
+// alert of a failed attempt), until the desktop ends the program.
+TEST_F(BeforeLoginCopy, WaitsAtABoxOfTheLogIn)
 {
-    const bool byWindow = qEnvironmentVariable(kMoment) == QLatin1String("window");
+    const QString moment = qEnvironmentVariable(kMoment);
+    const bool byWindow = moment == QLatin1String("window");
+    const bool byFailsafe = moment == QLatin1String("failsafe");
+    const QString title = qEnvironmentVariable(kAtBox);
     bool clicked = false;
     bool told = false;
-    const int code = startWatching(byWindow ? QString() : QStringLiteral("newcomer"), [&] {
+    // The failsafe log-in: a wrong password, Yes to the failsafe question,
+    // and its answer, each at its own prompt.
+    int prompts = 0;
+    QPointer<frmPassword> lastPrompt;
+    QPointer<QMessageBox> answered;
+    const QString commandLine = byWindow ? QString() : byFailsafe ? QStringLiteral("guarded") : QStringLiteral("newcomer");
+    const int code = startWatching(commandLine, [&] {
         if (told) return;
         frmLogin* login = ui::loadedInstance<frmLogin>();
         if (byWindow && !clicked && shown(login)) {
@@ -204,12 +216,36 @@ TEST_F(BeforeLoginCopy, WaitsAtTheNoticeBox)
             QTimer::singleShot(0, login, [login] { doubleClickItem(*login, QStringLiteral("newcomer")); });
             return;
         }
-        if (QMessageBox* box = shownBox(); box && box->windowTitle() == QLatin1String("While you were away")) {
+        frmPassword* prompt = ui::loadedInstance<frmPassword>();
+        if (byFailsafe && prompt && prompt != lastPrompt && shown(prompt)) {
+            lastPrompt = prompt;
+            QLineEdit* box = prompt->txtPassword[prompts++ == 0 ? 0 : 1];
+            const QString typed = prompts == 1 ? QStringLiteral("wrong") : QStringLiteral("Rex");
+            QTimer::singleShot(0, prompt, [box, typed] {
+                box->setFocus();
+                QTest::keyClicks(box, typed);
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+            return;
+        }
+        QMessageBox* box = shownBox();
+        // On the way: Yes to the failsafe question, OK to the boxes before
+        // the one waited at (the alert of the failed attempt, the advice).
+        if (byFailsafe && box && box != answered && box->windowTitle() != title) {
+            answered = box;
+            const bool question = box->text().contains(QLatin1String("FailSafe Question to login"));
+            QAbstractButton* button = box->button(question ? QMessageBox::Yes : QMessageBox::Ok);
+            if (!button) return;
+            QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+            return;
+        }
+        const bool atTheOptions = title == QLatin1String("frmOptions") && shown(ui::loadedInstance<frmOptions>());
+        if (atTheOptions || (box && box->windowTitle() == title)) {
             told = true;
             std::cout << kAtTheWindow << std::endl;
         }
     });
-    EXPECT_TRUE(told) << "the notice was never shown";
+    EXPECT_TRUE(told) << "the box was never shown";
     EXPECT_EQ(code, 0);
     EXPECT_EQ(ui::loadedInstance<frmContainer>(), nullptr) << "the main window is gone";
     EXPECT_FALSE(gDBC) << "the globals were released";
@@ -381,41 +417,74 @@ TEST_F(EndBeforeLogin, ASignalAtTheFailedLogInsBoxEndsWithStatusOne)
     ChildCopy::ExpectEndedWith(waitForEnd(child, output), 1);
 }
 
-struct NoticeEnd {
+const char* const kNoticeTitle = "While you were away";
+const char* const kAlertTitle = "Security Alert!";
+const char* const kAdviceTitle = "Change Password";
+// Not a box: the options window that the advice opens.
+const char* const kOptionsWindow = "frmOptions";
+
+struct LogInBoxEnd {
     const char* name;
+    // The box's title.
+    const char* box;
     // How the child logs in: "command line" or "window".
     const char* login;
     std::vector<Sent> sent;  // none: the display goes away
     int status;
 };
 
-const NoticeEnd kNoticeEnds[] = {
-    {"TermAfterACommandLineLogIn", "command line", {{SIGTERM, 0}}, 0},
-    {"HupAfterACommandLineLogIn", "command line", {{SIGHUP, 0}}, 0},
-    {"InterruptAfterACommandLineLogIn", "command line", {{SIGINT, 0}}, 0},
-    {"TermThenInterrupt", "command line", {{SIGTERM, 0}, {SIGINT, 100}}, 0},
-    {"TermAfterALogInAtTheWindow", "window", {{SIGTERM, 0}}, 0},
-    {"TheDisplayGoingAway", "command line", {}, 1},
+const LogInBoxEnd kLogInBoxEnds[] = {
+    {"TermAtTheNotice", kNoticeTitle, "command line", {{SIGTERM, 0}}, 0},
+    {"HupAtTheNotice", kNoticeTitle, "command line", {{SIGHUP, 0}}, 0},
+    {"InterruptAtTheNotice", kNoticeTitle, "command line", {{SIGINT, 0}}, 0},
+    {"TermThenInterruptAtTheNotice", kNoticeTitle, "command line", {{SIGTERM, 0}, {SIGINT, 100}}, 0},
+    {"TermAtTheNoticeAfterALogInAtTheWindow", kNoticeTitle, "window", {{SIGTERM, 0}}, 0},
+    {"TheDisplayGoingAwayAtTheNotice", kNoticeTitle, "command line", {}, 1},
+    {"TermAtTheSecurityAlert", kAlertTitle, "command line", {{SIGTERM, 0}}, 0},
+    {"TheDisplayGoingAwayAtTheSecurityAlert", kAlertTitle, "command line", {}, 1},
+    {"TermAtTheNoticeAfterAFailsafeLogIn", kNoticeTitle, "failsafe", {{SIGTERM, 0}}, 0},
+    {"TermAtTheFailsafesAdviceToChangeThePassword", kAdviceTitle, "failsafe", {{SIGTERM, 0}}, 0},
+    {"TermAtTheOptionsAfterAFailsafeLogIn", kOptionsWindow, "failsafe", {{SIGTERM, 0}}, 0},
 };
 
-void PrintTo(const NoticeEnd& end, std::ostream* out) { *out << end.name; }
+void PrintTo(const LogInBoxEnd& end, std::ostream* out) { *out << end.name; }
 
-class NoticeBoxEnd : public EndBeforeLogin, public testing::WithParamInterface<NoticeEnd> {};
+class LogInBoxEndTest : public EndBeforeLogin, public testing::WithParamInterface<LogInBoxEnd> {};
 
-// The desktop ends the program while the log-in's "While you were away" box
-// is up: it ends as everywhere else, with the end's status and no crash,
-// and the notice nobody read is shown at the next log-in.
-TEST_P(NoticeBoxEnd, EndsWithItsStatusAndKeepsTheNotice)
+// The desktop ends the program while a box of the log-in is up, before the
+// main window: it ends as everywhere else, with the end's status and no
+// crash, and what nobody read (the notice of what an earlier end kept, the
+// alert of a failed attempt) is shown at the next log-in.
+TEST_P(LogInBoxEndTest, EndsWithItsStatusAndKeepsWhatWasNotRead)
 {
-    const NoticeEnd& end = GetParam();
+    const LogInBoxEnd& end = GetParam();
+    const bool failsafe = QLatin1String(end.login) == QLatin1String("failsafe");
+    if (failsafe) {
+        clsNewAccount guarded;
+        ASSERT_EQ(guarded.SetUserName(QStringLiteral("guarded")), QString());
+        guarded.PasswordsRequired(true);
+        ASSERT_EQ(guarded.SetPassword(QStringLiteral("the right one")), QString());
+        ASSERT_EQ(guarded.SetFailsafeQuestion(QStringLiteral("First dog?")), QString());
+        ASSERT_EQ(guarded.SetFailsafeAnswer(QStringLiteral("Rex")), QString());
+        guarded.FSUse(true);
+        ASSERT_EQ(guarded.CreateAccountNew(), QString());
+        gUserOptions->UserID(static_cast<long>(
+            database().scalar(QStringLiteral("SELECT UserID FROM USERS WHERE UserName = 'guarded'")).toLong()));
+    }
+    const bool notice = end.box == kNoticeTitle;
+    const bool alert = end.box == kAlertTitle;
     const QString kept = QStringLiteral("A text was kept aside in recovered-2026-12-01-090000-lists.rtf.");
-    const NoticeForNextLogin notice(gUserOptions->UserID(), folder_);
-    ASSERT_TRUE(notice.Keep(kept));
+    const NoticeForNextLogin notices(gUserOptions->UserID(), folder_);
+    if (notice) {
+        ASSERT_TRUE(notices.Keep(kept));
+    } else if (alert) {
+        database().execute(QStringLiteral("UPDATE LOGINS SET LastFailedIs = 1, LastFailedDate = '2026-12-01 08:00:00' "
+                                          "WHERE UserID = ?"),
+                           {static_cast<qint64>(gUserOptions->UserID())});
+    }
     std::optional<OwnDisplay> display;
-    std::map<QString, QString> values{{QString::fromLatin1(kMoment), QString::fromLatin1(end.login) ==
-                                                                          QLatin1String("window")
-                                                                      ? QStringLiteral("window")
-                                                                      : QString()}};
+    std::map<QString, QString> values{{QString::fromLatin1(kAtBox), QString::fromLatin1(end.box)},
+                                      {QString::fromLatin1(kMoment), QString::fromLatin1(end.login)}};
     if (end.sent.empty()) {
         display.emplace();
         if (display->Name().isEmpty()) GTEST_SKIP() << "no Xvfb to give the running copy a display of its own";
@@ -423,7 +492,7 @@ TEST_P(NoticeBoxEnd, EndsWithItsStatusAndKeepsTheNotice)
         values[QStringLiteral("DISPLAY")] = display->Name();
     }
     QProcess child;
-    start(child, QStringLiteral("BeforeLoginCopy.WaitsAtTheNoticeBox"), values);
+    start(child, QStringLiteral("BeforeLoginCopy.WaitsAtABoxOfTheLogIn"), values);
     QString output;
     ASSERT_TRUE(waitForOutput(child, output, kAtTheWindow)) << output.toStdString();
     if (end.sent.empty())
@@ -431,14 +500,22 @@ TEST_P(NoticeBoxEnd, EndsWithItsStatusAndKeepsTheNotice)
     else
         send(child, end.sent);
     ChildCopy::ExpectEndedWith(waitForEnd(child, output), end.status);
-    ASSERT_TRUE(notice.Pending()) << "the notice nobody read is gone";
-    QFile file(notice.Path());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(file.readAll()).count(kept), 1);
+    if (notice) {
+        ASSERT_TRUE(notices.Pending()) << "the notice nobody read is gone";
+        QFile file(notices.Path());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(file.readAll()).count(kept), 1);
+    } else if (alert) {
+        EXPECT_EQ(database().scalar(QStringLiteral("SELECT LastFailedIs FROM LOGINS WHERE UserID = ?"),
+                                    {static_cast<qint64>(gUserOptions->UserID())})
+                      .toLong(),
+                  1)
+            << "the alert nobody read is forgotten";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, NoticeBoxEnd, testing::ValuesIn(kNoticeEnds),
-                         [](const testing::TestParamInfo<NoticeEnd>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ends, LogInBoxEndTest, testing::ValuesIn(kLogInBoxEnds),
+                         [](const testing::TestParamInfo<LogInBoxEnd>& info) { return std::string(info.param.name); });
 
 // File > Exit at once after the main window shows, while the splash is
 // still up: status 0, and the log-out written.
