@@ -5,7 +5,16 @@
 #include "platform/ui/Interaction.h"
 #include "platform/ui/UnansweredHook.h"
 
+#include <utility>
+
 namespace SaveOutcome {
+
+namespace {
+
+// The confirmation whose save runs now; none outside Confirmation::Run.
+Confirmation* running = nullptr;
+
+} // namespace
 
 bool Closes(const Report& report, const std::function<StoredRow::Saved()>& save)
 {
@@ -24,6 +33,7 @@ void Tell(const Report& report, const ErrorInfo& failure)
     // The failure's description is read once: after the lead, or as the
     // message itself when the code has none. A busy database is told as
     // such whatever the code (see clsErrors::ErrorRaise).
+    Failed(failure.description);
     const bool described = !clsErrors::GetErrorDescription(report.code).isEmpty();
     const QString further = report.lead + (described ? failure.description : QString());
     if (gErrors) {
@@ -37,6 +47,40 @@ bool MayShowAgain()
 {
     // Set from the first moment of an end that nobody attends.
     return !ui::NobodyAnswering();
+}
+
+void Failed(const QString& description)
+{
+    if (running) running->failure_ = description;
+}
+
+Confirmation::~Confirmation()
+{
+    if (running == this) running = nullptr;
+}
+
+bool Confirmation::Run(const std::function<bool()>& save)
+{
+    struct Watching {
+        Confirmation* outer;
+        ~Watching() { running = outer; }
+    } watching{std::exchange(running, this)};
+    const bool stored = save();
+    if (stored) failure_.reset();
+    return stored;
+}
+
+QString Confirmation::WhyNotSaved(const QString& subject, bool changes) const
+{
+    if (!failure_) {
+        return subject + (changes ? QStringLiteral(" had not been confirmed with OK, so they were not saved.")
+                                  : QStringLiteral(" had not been confirmed with OK, so it was not saved."));
+    }
+    const QString reason = failure_->trimmed();
+    if (reason.isEmpty()) return subject + QStringLiteral(" could not be saved.");
+    const bool ended = reason.endsWith(QLatin1Char('.')) || reason.endsWith(QLatin1Char('!')) ||
+                       reason.endsWith(QLatin1Char('?'));
+    return subject + QStringLiteral(" could not be saved: ") + reason + (ended ? QString() : QStringLiteral("."));
 }
 
 } // namespace SaveOutcome

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 // The one handling of what an editor's save came to, for every editor that
 // writes a row (a note, a contact, an entry of the safe, a goal, the options,
@@ -40,5 +41,43 @@ void Tell(const Report& report, const ErrorInfo& failure);
 // would only fail again. What it holds goes to a recovery file instead
 // (EndRecovery::KeepAside), and the editor lets the end go on.
 bool MayShowAgain();
+
+// What the last confirmation of an OK/Cancel dialog came to (its OK, or the
+// options' Apply), so that what an end keeps of the dialog's text is told
+// truly: a text whose save failed was confirmed, and is told as not saved
+// for the failure's reason; a text never confirmed (or typed after a
+// confirmation that stored what came before) is told as not confirmed.
+class Confirmation {
+public:
+    Confirmation() = default;
+    ~Confirmation();
+    Confirmation(const Confirmation&) = delete;
+    Confirmation& operator=(const Confirmation&) = delete;
+
+    // Runs the dialog's save as its OK runs it, and gives what `save`
+    // gives: true when what the dialog holds is stored. A failure told
+    // while it runs (Tell, or Failed) is taken from the moment it is told,
+    // before its box is shown, so that an end that arrives at the box tells
+    // it already; a save that stored forgets the failure of one before.
+    bool Run(const std::function<bool()>& save);
+    // A new use of the dialog begins: nothing is confirmed in it yet.
+    void Forget() { failure_.reset(); }
+
+    // What the next log-in's notice says of the dialog's text that an end
+    // kept aside: `subject` ("Your changes to the contact \"Ann\"", "The
+    // new goal you were typing") could not be saved, and why, when the last
+    // confirmation failed; else it had not been confirmed with OK. `changes`:
+    // the subject is a set of changes ("they were not saved"), else one
+    // thing ("it was not saved").
+    QString WhyNotSaved(const QString& subject, bool changes) const;
+
+private:
+    friend void Failed(const QString& description);
+    std::optional<QString> failure_;
+};
+
+// A save's failure that a dialog told in its own words, not through Tell:
+// taken by the Confirmation running now, as Tell's failures are.
+void Failed(const QString& description);
 
 } // namespace SaveOutcome

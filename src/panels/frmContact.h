@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/EndRecovery.h"
+#include "core/SaveOutcome.h"
 #include "panels/PanelDialog.h"
 
 #include <QString>
@@ -114,8 +115,9 @@ protected:
     void CloseBoxClicked() override;
     void Form_Unload(bool& cancel) override;
     // The program ends while the dialog is open: what the user changed in
-    // it since it showed the contact (or was emptied for a new one) was not
-    // confirmed with OK, so nothing is stored; it goes to a recovery file.
+    // it since it showed the contact (or was emptied for a new one) is not
+    // stored (it was not confirmed with OK, or OK could not store it); it
+    // goes to a recovery file.
     void Form_KeepTypedTextForEnd() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -173,6 +175,8 @@ private:
     int clickedCustom_ = -1;
     std::unique_ptr<clsContactsCollection> results_;
     std::function<bool(const clsContact&)> storeAccepted_;
+    // What this use's last OK came to.
+    SaveOutcome::Confirmation confirmation_;
     // The fields as the dialog last filled them.
     std::vector<EndRecovery::Field> opened_;
     std::unique_ptr<clsEditBot> editBot_;

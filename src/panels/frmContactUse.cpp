@@ -134,6 +134,7 @@ void frmContact::SetMode(int mode)
         ErrorSteps::Logged("frmContact.Mode(Let)", statement, 999);
     };
     mode_ = mode;
+    confirmation_.Forget();
     if (mode == 1) {
         step([this] { SetCaption(QStringLiteral("New Contact")); });
         step([this] { ResetControlsForNew(); });
@@ -230,11 +231,8 @@ void frmContact::Form_KeepTypedTextForEnd()
     for (const EndRecovery::Field& field : opened_)
         if (field.label == QLatin1String("Full Name")) name = field.text;
     const QString what =
-        mode_ == 2 ? QStringLiteral("Your changes to the contact \"%1\" had not been confirmed with OK, so they "
-                                    "were not saved.")
-                         .arg(name)
-                   : QStringLiteral("The new contact you were typing had not been confirmed with OK, so it was not "
-                                    "saved.");
+        mode_ == 2 ? confirmation_.WhyNotSaved(QStringLiteral("Your changes to the contact \"%1\"").arg(name), true)
+                   : confirmation_.WhyNotSaved(QStringLiteral("The new contact you were typing"), false);
     EndRecovery::KeepAside(what, EndRecovery::AsTexts(QStringLiteral("Contacts"), changed));
     // Kept once: the same changes are not written aside again.
     opened_ = now;
@@ -355,7 +353,7 @@ void frmContact::cmdAction_Click(int index)
     } else if (mode_ == 1) {
         step([&] { accepted = SaveToCollection(); });
         bool stored = true;
-        if (accepted) step([&] { stored = StoreAccepted(); });
+        if (accepted) step([&] { stored = confirmation_.Run([this] { return StoreAccepted(); }); });
         if (!stored) {
             // Not stored (the user was told): the contact stays in the boxes.
             ui::setScreenPointer(ui::Pointer::Default);
@@ -377,7 +375,7 @@ void frmContact::cmdAction_Click(int index)
         }
     } else if (mode_ == 2) {
         bool stored = true;
-        step([&] { stored = StoreEdit(); });
+        step([&] { stored = confirmation_.Run([this] { return StoreEdit(); }); });
         if (!stored) {
             // Not stored (the user was told): the change stays on screen.
             ui::setScreenPointer(ui::Pointer::Default);

@@ -170,6 +170,7 @@ void frmNewGoal::SetGoalName(const QString& name)
 void frmNewGoal::SetMode(const QString& mode)
 {
     mode_ = mode;
+    confirmation_.Forget();
     Filling filling(filling_);
     const auto step = [](const std::function<void()>& statement) {
         ErrorSteps::Logged("frmNewGoal.Mode(Let)", statement, 999);
@@ -210,11 +211,9 @@ void frmNewGoal::Form_KeepTypedTextForEnd()
     const std::vector<EndRecovery::Field> changed = EndRecovery::Changed(filled_, now);
     if (changed.empty()) return;
     const QString what =
-        mode_ == kEdit ? QStringLiteral("Your changes to the goal \"%1\" had not been confirmed with OK, so they were "
-                                        "not saved.")
-                             .arg(fields_.GoalName)
-                       : QStringLiteral("The new goal you were typing had not been confirmed with OK, so it was not "
-                                        "saved.");
+        mode_ == kEdit
+            ? confirmation_.WhyNotSaved(QStringLiteral("Your changes to the goal \"%1\"").arg(fields_.GoalName), true)
+            : confirmation_.WhyNotSaved(QStringLiteral("The new goal you were typing"), false);
     EndRecovery::KeepAside(what, EndRecovery::AsTexts(QStringLiteral("Goals"), changed));
     // Kept once.
     filled_ = now;
@@ -298,7 +297,7 @@ void frmNewGoal::cmdOK_Click()
     const SaveOutcome::Report report{4, QStringLiteral("New Goal Add"),
                                      QStringLiteral("There was an error adding the goal to the database: ")};
     const auto stays = [&](const std::function<StoredRow::Saved()>& save) {
-        if (SaveOutcome::Closes(report, save)) return false;
+        if (confirmation_.Run([&] { return SaveOutcome::Closes(report, save); })) return false;
         ui::setScreenPointer(ui::Pointer::Default);
         return true;
     };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/EndRecovery.h"
+#include "core/SaveOutcome.h"
 #include "core/StoredRow.h"
 #include "panels/PanelDialog.h"
 
@@ -98,8 +99,8 @@ protected:
     void CloseBoxClicked() override;
     void Form_Unload(bool& cancel) override;
     // The program ends while the dialog is open: what the user changed in
-    // it was not confirmed with OK, so nothing is stored; it goes to a
-    // recovery file.
+    // it is not stored (it was not confirmed with OK, or OK could not store
+    // it); it goes to a recovery file.
     void Form_KeepTypedTextForEnd() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -121,6 +122,8 @@ private:
     QString mode_;
     bool dirty_ = false;
     std::vector<EndRecovery::Field> filled_;
+    // What this use's last OK came to.
+    SaveOutcome::Confirmation confirmation_;
     // Code is filling the controls: their change events are not the user's.
     int filling_ = 0;
 };

@@ -177,6 +177,7 @@ void frmNewSafe::SetMode(int mode)
     filling_ = false;
     changed_ = false;
     mode_ = mode;
+    confirmation_.Forget();
     MarkFilled();
 }
 
@@ -220,12 +221,11 @@ void frmNewSafe::Form_KeepTypedTextForEnd()
     if (texts.empty() && lost.isEmpty()) return;
     const QString name = mode_ == ModeEdit ? QStringLiteral("Your changes to the Hoardbox entry \"%1\"").arg(What)
                                            : QStringLiteral("The new Hoardbox entry you were typing");
-    const QString why = mode_ == ModeEdit ? QStringLiteral(" had not been confirmed with OK, so they were not saved.")
-                                          : QStringLiteral(" had not been confirmed with OK, so it was not saved.");
+    const QString why = confirmation_.WhyNotSaved(name, mode_ == ModeEdit) + lost;
     if (texts.empty()) {
-        NoticeForNextLogin::KeepForLoggedInAccount(name + why + lost);
+        NoticeForNextLogin::KeepForLoggedInAccount(why);
     } else {
-        EndRecovery::KeepAside(name + why + lost, std::move(texts));
+        EndRecovery::KeepAside(why, std::move(texts));
     }
     // Kept once.
     MarkFilled();
@@ -282,11 +282,12 @@ void frmNewSafe::cmdOK_Click()
         if (!SafePanel) throw NumberedError(91, QStringLiteral("Object variable or With block variable not set"));
         if (mode_ == ModeAdd) {
             // An entry that was not stored stays in the dialog.
-            if (!SafePanel->AddSafe(cboWhat->currentText(), txtData->Text())) stay = true;
+            if (!confirmation_.Run([this] { return SafePanel->AddSafe(cboWhat->currentText(), txtData->Text()); }))
+                stay = true;
         } else if (mode_ == ModeEdit && changed_) {
             changed_ = false;
             // A change that was not stored stays in the dialog.
-            if (!SafePanel->EditSafe(cboWhat->currentText(), txtData->Text())) {
+            if (!confirmation_.Run([this] { return SafePanel->EditSafe(cboWhat->currentText(), txtData->Text()); })) {
                 changed_ = true;
                 stay = true;
             }

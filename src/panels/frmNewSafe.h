@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SaveOutcome.h"
 #include "panels/PanelDialog.h"
 
 #include <QString>
@@ -59,8 +60,9 @@ protected:
     void CloseBoxClicked() override;
     void Form_Unload(bool& cancel) override;
     // The program ends while the dialog is open: what the user changed in
-    // it was not confirmed with OK, so nothing is stored; it goes to a
-    // recovery file, the details sealed as the safe stores them.
+    // it is not stored (it was not confirmed with OK, or OK could not store
+    // it); it goes to a recovery file, the details sealed as the safe
+    // stores them.
     void Form_KeepTypedTextForEnd() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -81,4 +83,6 @@ private:
     bool changed_ = false;
     QString filledWhat_;
     QByteArray filledDetails_;
+    // What this use's last OK came to.
+    SaveOutcome::Confirmation confirmation_;
 };

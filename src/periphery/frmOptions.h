@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/EndRecovery.h"
+#include "core/SaveOutcome.h"
 #include "platform/ui/Form.h"
 
 #include <QString>
@@ -98,7 +99,8 @@ protected:
     void Form_Activate() override;
     void Form_QueryUnload(bool& cancel, ui::UnloadMode mode) override;
     // The program ends while the dialog is open: the options the user
-    // changed were not confirmed with OK (or Apply), so nothing is stored;
+    // changed since they were filled or last stored are not stored (they
+    // were not confirmed with OK or Apply, or that could not store them);
     // they go to a recovery file, the failsafe answer never.
     void Form_KeepTypedTextForEnd() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -173,6 +175,8 @@ private:
     // The user typed in an answer box since they were filled or saved.
     bool answerTyped_ = false;
     std::vector<EndRecovery::Field> filled_;
+    // What the last OK or Apply came to.
+    SaveOutcome::Confirmation confirmation_;
     qint32 swatchColor_ = 0;
     qint32 ratingColor_ = 0xFFFFFF;
 };

@@ -86,7 +86,7 @@ bool frmOptions::SaveSettings(bool closing)
     step([this] { need(gDateOptions).AutoOpenTodayForEdit(chkAutoOpenEdit->isChecked()); });
     // Stored at once, the failsafe answer with its question; when that
     // fails, the dialog stays with the user's choices on screen.
-    const bool stored = StoreSettings();
+    const bool stored = confirmation_.Run([this] { return StoreSettings(); });
     if (stored) MarkFilled();
     if (closing && stored) step([this] { Unload(); });
     ui::setScreenPointer(ui::Pointer::Default);
@@ -118,6 +118,7 @@ bool frmOptions::StoreSettings()
             return false;
         }
         if (gErrors) gErrors->ErrorRaise(999, source, QString(), true, ErrorInfo::from(e));
+        SaveOutcome::Failed(ErrorInfo::from(e).description);
         ui::MsgBox(QStringLiteral("The failsafe answer could not be changed. The old answer is still in force.\n\n") +
                        kept,
                    ui::vbExclamation | ui::vbOKOnly, QStringLiteral("Options"));
@@ -153,8 +154,7 @@ void frmOptions::Form_KeepTypedTextForEnd()
     const std::vector<EndRecovery::Field> now = ShownFields();
     const std::vector<EndRecovery::Field> changed = EndRecovery::Changed(filled_, now);
     if (changed.empty()) return;
-    QString what = QStringLiteral("Your changes to the options had not been confirmed with OK, so they were not "
-                                  "saved.");
+    QString what = confirmation_.WhyNotSaved(QStringLiteral("Your changes to the options"), true);
     // The answer is a secret: it is not written to a file in the clear.
     if (answerTyped_) what += QStringLiteral(" The failsafe answer you typed is not kept: type it again.");
     EndRecovery::KeepAside(what, EndRecovery::AsTexts(QStringLiteral("Options"), changed));

@@ -170,12 +170,15 @@ TEST_F(EndKeepsWindowsText, SigtermWithThreeWindowsOpenKeepsEachText)
 // of it is open. Each editor keeps what was typed while the box is up: on
 // screen, in the editor as it was, or in a recovery file the box names. The
 // copy ends with status 0, and the next log-in names a recovery file that
-// holds the text.
+// holds the text; where an OK dialog's OK failed, it says that its save
+// failed, as the box told why.
 namespace failedsave {
 
 const char* const kRowVariable = "QUILLORY_FAILED_SAVE_EDITOR";
 const char* const kAtTheBox = "[ the save failed, the box is open ]";
 const char* const kKeptAtTheBox = "[ kept at the box ]";
+// Heads the line that gives what the box said (as Base64).
+const char* const kTheBoxSaid = "[ the box said: ";
 
 enum class Editor {
     Contact,
@@ -200,12 +203,15 @@ struct Row {
     const char* typed = "Zephyr";
     // A secret typed in the editor too, which no file may hold in the clear.
     const char* secret = nullptr;
+    // An OK dialog: how the next log-in's notice names the text whose save
+    // failed.
+    const char* subject = nullptr;
 };
 
 const Row kRows[] = {
-    {Editor::Contact, "ContactProperties"},
-    {Editor::SafeEntry, "SafeEntry", true},
-    {Editor::Goal, "GoalProperties"},
+    {Editor::Contact, "ContactProperties", false, "Zephyr", nullptr, "Your changes to the contact \"Ann\""},
+    {Editor::SafeEntry, "SafeEntry", true, "Zephyr", nullptr, "Your changes to the Hoardbox entry \"Bank\""},
+    {Editor::Goal, "GoalProperties", false, "Zephyr", nullptr, "Your changes to the goal \"Run\""},
     {Editor::Template, "Template"},
     {Editor::List, "List"},
     {Editor::Biography, "Biography"},
@@ -213,7 +219,7 @@ const Row kRows[] = {
     {Editor::FreeForm, "FreeFormItem"},
     {Editor::PublicDiaryEntry, "PublicDiaryAddEntry"},
     {Editor::UserDefinedString, "UserDefinedString"},
-    {Editor::Options, "Options", false, "25", "Marigold"},
+    {Editor::Options, "Options", false, "25", "Marigold", "Your changes to the options"},
 };
 
 inline void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
@@ -267,6 +273,7 @@ TEST_F(EndKeepsWindowsTextCopy, SavesIntoAnUnwritableDatabaseAndWaitsAtTheBox)
         for (const QString& file : recoveryFiles())
             named = named || (box.contains(QDir::toNativeSeparators(file)) && recovered().contains(typed));
         if (onScreen(typed) || named) std::cout << kKeptAtTheBox << std::endl;
+        std::cout << kTheBoxSaid << box.toUtf8().toBase64().toStdString() << " ]" << std::endl;
         std::cout << kAtTheBox << std::endl;
         waitUntilTheEndCancelsTheBox();
     });
@@ -480,6 +487,15 @@ TEST_P(FailedSaveAtTheEnd, SigtermAtTheBoxKeepsTheTextForTheNextLogIn)
     }
     if (row.secret) {
         EXPECT_FALSE(aside.contains(QLatin1String(row.secret))) << aside.toStdString();
+    }
+    if (row.subject) {
+        // OK was pressed, and its save failed: the notice says so, and why.
+        const QRegularExpressionMatch said =
+            QRegularExpression(QRegularExpression::escape(QLatin1String(kTheBoxSaid)) + QStringLiteral("(\\S*) \\]"))
+                .match(ended.output);
+        ASSERT_TRUE(said.hasMatch()) << ended.output.toStdString();
+        const QString box = QString::fromUtf8(QByteArray::fromBase64(said.captured(1).toLatin1()));
+        expectTheFailedSaveTold(hook.messages.front().prompt, QString::fromLatin1(row.subject), box);
     }
 }
 

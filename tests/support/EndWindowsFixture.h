@@ -32,6 +32,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <functional>
 #include <ostream>
@@ -94,6 +95,20 @@ inline const char* formOf(Window window)
 // A sticky note and the templates window save on their close; the others
 // are confirmed with OK.
 inline bool savesOnClose(Window window) { return window == Window::Note || window == Window::Template; }
+
+// What the next log-in's notice says of an OK dialog's text that was never
+// confirmed.
+inline const QString kNotConfirmed = QStringLiteral("had not been confirmed with OK");
+
+// The reason a notice gives for the text `subject` names ("The new goal you
+// were typing") when its save failed: what follows "... could not be saved: "
+// to the end of that sentence. Empty when the notice says no such thing.
+inline QString failedSaveReason(const QString& notice, const QString& subject)
+{
+    const QRegularExpression sentence(QRegularExpression::escape(subject + QStringLiteral(" could not be saved: ")) +
+                                      QStringLiteral("(.+?)\\.(?: |\\n|$)"));
+    return sentence.match(notice).captured(1);
+}
 
 } // namespace endwindows
 
@@ -304,6 +319,17 @@ protected:
         if (gDBC) return;
         gDBC = std::make_unique<clsDBC>();
         gDBC->Connect();
+    }
+
+    // The notice says that the save of the text `subject` names failed, and
+    // why, as the box that told the failure (`box`) said it; and not that the
+    // text was never confirmed.
+    static void expectTheFailedSaveTold(const QString& notice, const QString& subject, const QString& box)
+    {
+        const QString reason = endwindows::failedSaveReason(notice, subject);
+        EXPECT_FALSE(reason.isEmpty()) << notice.toStdString();
+        EXPECT_TRUE(box.contains(reason)) << "the notice: " << notice.toStdString() << "\nthe box: " << box.toStdString();
+        EXPECT_FALSE(notice.contains(endwindows::kNotConfirmed)) << notice.toStdString();
     }
 
     QStringList recoveryFiles() const { return recoveryFiles::in(folder_); }
