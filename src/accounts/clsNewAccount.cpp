@@ -13,12 +13,15 @@
 #include "core/modDeclarationsText.h"
 #include "platform/db/Identifier.h"
 #include "platform/os/Clock.h"
+#include "platform/os/WholeFiles.h"
 #include "platform/ui/Twips.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScreen>
 #include <future>
 
@@ -31,6 +34,20 @@ constexpr long kDefaultsUserID = 999;
 
 const QString kQuote = QStringLiteral("\"");
 const QString kCrLf = QStringLiteral("\r\n");
+
+// The name an account's tool-bar folder is built under beside its own:
+// ".7.building-5f3a9c1e" for 7. Hidden, and no account's number.
+QString unfinishedFolderName(qint32 userID)
+{
+    return QLatin1Char('.') + QString::number(userID) + QStringLiteral(".building-") +
+           QString::number(QRandomGenerator::global()->generate() | 0x10000000u, 16);
+}
+
+const QRegularExpression& unfinishedFolderNames()
+{
+    static const QRegularExpression names(QStringLiteral("^\\.[0-9]+\\.building-[0-9a-f]{8}$"));
+    return names;
+}
 
 void reportSilently(const QString& source, const std::exception& error)
 {
@@ -116,6 +133,7 @@ QString clsNewAccount::CreateAccountNew()
                QStringLiteral(". Please pick another account name.");
 
     const QString failure = QStringLiteral("Error creating new account. Please contact technical support.");
+    std::unique_ptr<os::UnfinishedFolder> folder;
     try {
         db::Database* database = gDBC ? gDBC->Database() : nullptr;
         if (!database) throw NumberedError(2, QStringLiteral("The database is not open."));
@@ -152,7 +170,15 @@ QString clsNewAccount::CreateAccountNew()
         AdvanceProgress();
         DoNewFFDiary();
         AdvanceProgress();
-        CreateBinDir();
+        // The tool-bar folder is built whole under a name of its own, and
+        // given its number only once the rows are stored. An end at any
+        // moment leaves no account and no folder, or the account without its
+        // folder (its log-in makes it, as for any account whose folder is
+        // missing); never a folder without its account, which the next
+        // account would find: undone rows take the counter back, so it gets
+        // the same number. What was built under the other name goes at the
+        // next start.
+        folder = BuildBinDir();
         AdvanceProgress();
         transaction.commit();
     } catch (const std::exception& e) {
@@ -163,6 +189,7 @@ QString clsNewAccount::CreateAccountNew()
             gErrors->ErrorRaise(e, QStringLiteral("clsNewAccount.CreateNewAccount"), QLatin1Char(' ') + failure, true);
         return failure;
     }
+    FinishBinDir(std::move(folder));
     return QString();
 }
 
@@ -170,6 +197,9 @@ void clsNewAccount::CreateAccountImported()
 {
     // Without a database each step logs its own failure.
     db::Database* database = gDBC ? gDBC->Database() : nullptr;
+    // Inside the import's own transaction the tool-bar folder is the
+    // import's to make, once that is committed.
+    const bool storedHere = !database || !database->inTransaction();
     std::optional<db::Transaction> transaction;
     if (database) transaction.emplace(*database);
     DoNewBio();
@@ -179,8 +209,10 @@ void clsNewAccount::CreateAccountImported()
     DoNewScrapbook();
     DoNewTextStyles();
     DoNewFFDiary();
-    CreateBinDir();
+    // Given its name once the rows are stored, as a new account's.
+    std::unique_ptr<os::UnfinishedFolder> folder = storedHere ? BuildBinDir() : nullptr;
     if (transaction) transaction->commit();
+    if (storedHere) FinishBinDir(std::move(folder));
 }
 
 QString clsNewAccount::DoNewDailyDiaryFromImport(qint32 /*plUserID*/, const QString& psUserName)
@@ -220,32 +252,72 @@ qint32 clsNewAccount::InsertImportedUser(const QString& psUserName, const QStrin
 void clsNewAccount::CreateBinDir(std::optional<qint32> plUserID)
 {
     if (plUserID) mlUserID = *plUserID;
-    const QString source = QStringLiteral("clsNewAccount.CreateBinDir");
-    const QString bin = programFolder() + QStringLiteral("/Bin/");
-    const QString accountFolder = bin + QString::number(mlUserID) + QLatin1Char('/');
-    const QString defaultFolder = bin + QStringLiteral("Default/");
+    FinishBinDir(BuildBinDir());
+}
 
+namespace {
+
+const QString kBinDirSource = QStringLiteral("clsNewAccount.CreateBinDir");
+
+QString binFolder() { return programFolder() + QStringLiteral("/Bin/"); }
+
+QStringList defaultFiles() { return QDir(binFolder() + QStringLiteral("Default")).entryList(QDir::Files, QDir::Name); }
+
+} // namespace
+
+std::unique_ptr<os::UnfinishedFolder> clsNewAccount::BuildBinDir()
+{
+    ClearUnfinishedFolders();
+    const QString bin = binFolder();
+    if (QFileInfo::exists(bin + QString::number(mlUserID))) return nullptr;
     try {
-        if (QFileInfo::exists(accountFolder))
-            throw NumberedError(75, QStringLiteral("Path/File access error"));
-        if (!QDir().mkpath(accountFolder)) throw NumberedError(76, QStringLiteral("Path not found"));
+        if (!QDir().mkpath(bin)) throw NumberedError(76, QStringLiteral("Path not found"));
+        auto building = std::make_unique<os::UnfinishedFolder>(bin + unfinishedFolderName(mlUserID));
+        if (!building->made()) throw NumberedError(76, QStringLiteral("Path not found: ") + building->failure());
+        for (const QString& name : defaultFiles())
+            if (!building->copyIn(bin + QStringLiteral("Default/") + name, name))
+                throw NumberedError(75, QStringLiteral("Path/File access error: ") + building->failure());
+        return building;
     } catch (const std::exception& e) {
-        // An existing folder still gets the default files.
-        reportSilently(source, e);
+        // Not made: its log-in tries again.
+        reportSilently(kBinDirSource, e);
     }
+    return nullptr;
+}
 
-    const QStringList files = QDir(defaultFolder).entryList(QDir::Files, QDir::Name);
-    for (const QString& name : files) {
+void clsNewAccount::FinishBinDir(std::unique_ptr<os::UnfinishedFolder> built)
+{
+    const QString bin = binFolder();
+    const QString accountFolder = bin + QString::number(mlUserID);
+    if (built) {
+        if (!built->finish(accountFolder))
+            reportSilently(kBinDirSource,
+                           NumberedError(75, QStringLiteral("Path/File access error: ") + built->failure()));
+        return;
+    }
+    if (!QFileInfo::exists(accountFolder)) return;
+    // A folder of that name that was there already (one an older version
+    // left when it was ended before the account's rows were stored) still
+    // gets the default files; the error is logged.
+    reportSilently(kBinDirSource, NumberedError(75, QStringLiteral("Path/File access error")));
+    for (const QString& name : defaultFiles()) {
         try {
-            const QString target = accountFolder + name;
+            const QString target = accountFolder + QLatin1Char('/') + name;
             if (QFileInfo::exists(target) && !QFile::remove(target))
                 throw NumberedError(70, QStringLiteral("Permission denied"));
-            if (!QFile::copy(defaultFolder + name, target))
+            if (!QFile::copy(bin + QStringLiteral("Default/") + name, target))
                 throw NumberedError(75, QStringLiteral("Path/File access error"));
         } catch (const std::exception& e) {
-            reportSilently(source, e);
+            reportSilently(kBinDirSource, e);
         }
     }
+}
+
+void clsNewAccount::ClearUnfinishedFolders()
+{
+    const QDir bin(programFolder() + QStringLiteral("/Bin"));
+    for (const QString& name : bin.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+        if (unfinishedFolderNames().match(name).hasMatch()) os::removeUnlessHeld(bin.filePath(name));
 }
 
 db::Recordset& clsNewAccount::OpenForAdding(const QString& table)

@@ -6,6 +6,10 @@
 #include <memory>
 #include <optional>
 
+namespace os {
+class UnfinishedFolder;
+}
+
 // Creates an account: checks the name, password and failsafe question the
 // new-account wizard collects, then writes the account's rows, its first
 // content and diaries, and its tool-bar folder. The import tool uses the
@@ -49,11 +53,19 @@ public:
     QString CreateAccountNew();
     // The rows, diary and folder of an imported account that the import
     // does not write itself (no USERS, LOGINS, OPTIONS, PROG_INFO or ratings
-    // rows, no daily diary).
+    // rows, no daily diary). Inside a transaction of the caller's, the
+    // folder is the caller's to make once that is committed.
     void CreateAccountImported();
-    // Makes the account's tool-bar folder Bin/<UserID> and copies the
-    // default layout files into it.
+    // Makes the account's tool-bar folder Bin/<UserID> with the default
+    // layout files in it: built whole under a temporary name beside it and
+    // then renamed, so that it appears whole or not at all. A folder of
+    // that name that is there already gets the default files (and the
+    // error is logged). Call it once the account's rows are stored.
     void CreateBinDir(std::optional<qint32> plUserID = std::nullopt);
+    // Removes the tool-bar folders that a creation ended while building
+    // left under their temporary names (not those a running copy of the
+    // program is building).
+    static void ClearUnfinishedFolders();
     // Sets the options a new account starts with, and the latch settings
     // given, on the OPTIONS row being added in rs (the import's rows too).
     static void SetNewOptions(db::Recordset& rs, bool pbLatchEnabled, bool pbLatchPassbackRequired,
@@ -77,6 +89,14 @@ private:
     void DoNewScrapbook();
     void DoNewBio();
     bool CheckForExistingUser();
+    // The account's tool-bar folder built whole under a temporary name
+    // beside Bin/<UserID>; none when a folder of that name is there, or
+    // when it could not be built (logged).
+    std::unique_ptr<os::UnfinishedFolder> BuildBinDir();
+    // Gives the folder built its name (the account's rows are stored); with
+    // none built, gives a folder of that name that was there the default
+    // files.
+    void FinishBinDir(std::unique_ptr<os::UnfinishedFolder> built);
     // False when the USERS row could not be added.
     bool DoNewUser();
 

@@ -3,16 +3,17 @@
 #include "platform/db/Database.h"
 #include "platform/db/OpenFiles.h"
 #include "platform/os/Clock.h"
+#include "platform/os/WholeFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStorageInfo>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
+#include <memory>
 
 namespace DatabaseAtStart {
 
@@ -26,6 +27,7 @@ const char* const kBesideEndings[] = {"-wal", "-journal"};
 // copy of a log for the log of the copy, and the names sort by time.
 const QString kSavedEnding = QStringLiteral(".saved");
 const QString kStampForm = QStringLiteral("yyyyMMdd-HHmmss-zzz");
+const QString kUnfinishedEnding = QStringLiteral(".saving");
 
 QString savedName(const QString& file, const QString& stamp)
 {
@@ -40,38 +42,49 @@ QString stampOf(const QString& path, const QString& copy)
     return name.mid(prefix.size(), name.size() - prefix.size() - kSavedEnding.size());
 }
 
-// Copies `source` into the new file `target` (0600) whole and onto the
-// disk, or leaves no file.
-bool copyPrivately(const QString& source, const QString& target, QString* failure)
+// The temporary name a copy is written under: hidden, and with an ending
+// that neither SetsKept nor the engine takes for a copy or a log
+// (".quilry.dat.20261213-161700-123.saved-5f3a9c1e.saving"). The random part
+// keeps two starts at the same moment apart.
+QString unfinishedName(const QString& file, const QString& stamp)
 {
-    QFile from(source);
-    QFile to(target);
-    bool created = false;
-    bool copied = from.open(QIODevice::ReadOnly);
-    if (copied) {
-        created = to.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner);
-        copied = created;
+    return QLatin1Char('.') + savedName(file, stamp) + QLatin1Char('-') +
+           QString::number(QRandomGenerator::global()->generate() | 0x10000000u, 16) + kUnfinishedEnding;
+}
+
+// The stamps in the names above.
+const QString kStampPattern = QStringLiteral("[0-9]{8}-[0-9]{6}-[0-9]{3}");
+
+// What a start that was ended while it set copies aside left in the folder
+// of `path`: copies under their temporary names that no running start is
+// still writing, and a set's copies of what lay beside the file whose copy
+// of the file never took its name (ended between the renames). Only those
+// names, and only files; anything else in the folder is left alone.
+void clearCutCopies(const QString& path)
+{
+    const QFileInfo info(path);
+    const QDir folder(info.absolutePath());
+    const QString name = QRegularExpression::escape(info.fileName());
+    const QRegularExpression unfinished(QStringLiteral("^\\.%1(-wal|-journal)?\\.%2\\.saved-[0-9a-f]{8}\\.saving$")
+                                            .arg(name, kStampPattern));
+    const QRegularExpression besideCopy(QStringLiteral("^%1(?:-wal|-journal)\\.(%2)\\.saved$").arg(name, kStampPattern));
+    const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::System;
+    for (const QString& entry : folder.entryList(files, QDir::Name))
+        if (unfinished.match(entry).hasMatch()) os::removeUnlessHeld(folder.filePath(entry));
+    for (const QString& entry : folder.entryList(files, QDir::Name)) {
+        const QRegularExpressionMatch match = besideCopy.match(entry);
+        if (!match.hasMatch()) continue;
+        const QString stamp = match.captured(1);
+        // The copy of the file is renamed last: while its temporary copy is
+        // there, a start is still at this set; looked at before its final
+        // name, so that a rename in between is seen either way.
+        const QString fileCopy = savedName(info.fileName(), stamp);
+        if (!folder.entryList({QLatin1Char('.') + fileCopy + QStringLiteral("-*") + kUnfinishedEnding}, files).isEmpty())
+            continue;
+        const QFileInfo copy(folder.filePath(entry));
+        if (!QFileInfo::exists(folder.filePath(fileCopy)) && copy.isFile() && !copy.isSymLink())
+            QFile::remove(copy.filePath());
     }
-    while (copied && !from.atEnd()) {
-        const QByteArray chunk = from.read(1 << 20);
-        copied = !chunk.isEmpty() && to.write(chunk) == chunk.size();
-    }
-    copied = copied && from.error() == QFileDevice::NoError && to.flush();
-    // A full disk often shows only here.
-    const int synced = copied ? ::fsync(to.handle()) : 0;
-    const int syncError = errno;
-    copied = copied && synced == 0;
-    if (!copied) {
-        const QString reason = synced != 0                             ? QString::fromLocal8Bit(std::strerror(syncError))
-                               : from.error() != QFileDevice::NoError ? from.errorString()
-                                                                      : to.errorString();
-        if (failure) *failure = QDir::toNativeSeparators(target) + QStringLiteral(": ") + reason;
-        if (created) {
-            to.close();
-            QFile::remove(target);
-        }
-    }
-    return copied;
 }
 
 // The moment a new set is named by: now, or just after the newest set kept
@@ -120,15 +133,30 @@ QStringList setAside(const QString& path, const QStringList& beside)
                          .arg(bytesText(disk.bytesAvailable()), QDir::toNativeSeparators(folder)));
     const std::vector<QStringList> earlier = SetsKept(path);
     const QString stamp = freeStamp(folder, files, earlier.empty() ? QString() : stampOf(path, earlier.front().front()));
+    // Each copy is written whole and onto the disk under a temporary name
+    // first, then the set takes its names: the copies of what lay beside the
+    // file first, the copy of the file last. SetsKept counts a set by its
+    // copy of the file, so a set it counts has every copy whole; a start
+    // ended in between leaves copies that no set counts, and the next start
+    // clears them. Older sets go only once the new one is whole.
+    std::vector<std::unique_ptr<os::UnfinishedFile>> unfinished;
     QStringList copies;
     for (const QString& file : files) {
         const QString copy = folder + QLatin1Char('/') + savedName(file, stamp);
-        QString failure;
-        if (!copyPrivately(folder + QLatin1Char('/') + file, copy, &failure)) {
-            for (const QString& made : copies) QFile::remove(made);
-            throw refuse(failure);
-        }
+        const QString temporary = folder + QLatin1Char('/') + unfinishedName(file, stamp);
+        unfinished.push_back(std::make_unique<os::UnfinishedFile>(temporary));
+        os::UnfinishedFile& writing = *unfinished.back();
+        // The user is told of the copy by its name.
+        if (!writing.made() || !writing.copyFrom(folder + QLatin1Char('/') + file))
+            throw refuse(QString(writing.failure())
+                             .replace(QDir::toNativeSeparators(temporary), QDir::toNativeSeparators(copy)));
         copies << copy;
+    }
+    for (qsizetype n = copies.size() - 1; n >= 0; --n) {
+        if (!unfinished[size_t(n)]->finish(copies[n])) {
+            for (qsizetype named = n + 1; named < copies.size(); ++named) QFile::remove(copies[named]);
+            throw refuse(unfinished[size_t(n)]->failure());
+        }
     }
     // The last few sets are kept.
     const std::vector<QStringList> kept = SetsKept(path);
@@ -219,6 +247,7 @@ std::vector<QStringList> SetsKept(const QString& path)
 
 void Open(db::Database& database, const QString& path, const QString& password)
 {
+    if (QFileInfo(path).isFile()) clearCutCopies(path);
     const QStringList beside = FilesBeside(path);
     // The log of a copy of the program that is running is that copy's own,
     // not a stray one: it is neither copied nor checked.

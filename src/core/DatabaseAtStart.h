@@ -19,6 +19,11 @@ class Database;
 // through on a connection that cannot write; when that fails, the file and
 // what lies beside it are left exactly as they were. A file the engine can
 // only read is not opened either: what the user typed could not be kept.
+//
+// A set of copies appears under its names only when every copy in it is
+// whole and on the disk: a start ended while it copies (the desktop's end,
+// a timed end before the log-in, a kill) leaves only copies under temporary
+// names of their own, which no set counts and the next start removes.
 namespace DatabaseAtStart {
 
 // How many sets of copies are kept in the folder; older ones go.
@@ -44,7 +49,7 @@ private:
 QStringList FilesBeside(const QString& path);
 
 // The sets of copies kept for `path`, newest first: each set's copy of the
-// file first, then its copies of what lay beside it.
+// file first, then its copies of what lay beside it. Each is whole.
 std::vector<QStringList> SetsKept(const QString& path);
 
 // Opens `path` in `database` as its Existing mode does, after the care

@@ -5,6 +5,7 @@
 #include "platform/db/Error.h"
 #include "platform/os/FileHold.h"
 #include "platform/os/PrivateFiles.h"
+#include "platform/os/WholeFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -18,7 +19,6 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
-#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 
@@ -261,23 +261,6 @@ std::optional<Plan> planFor(const QString& folder)
     return plan;
 }
 
-// Moves `from` to `to` unless something is at `to` already (a plain rename
-// would replace a file there). False with errno set when it did not.
-bool moveWithoutReplacing(const QString& from, const QString& to)
-{
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // A file system that cannot be asked not to replace (NFS): look first.
-    struct stat info {};
-    if (::lstat(target.constData(), &info) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(source.constData(), target.constData()) == 0;
-}
-
 // Builds a new installation in a folder of its own inside `folder` and,
 // once it is whole and private, gives that folder the name that says so
 // (`whole`).
@@ -328,13 +311,13 @@ bool moveUp(const QString& whole, const QString& folder, QString* failure)
     names->append(QStringLiteral("quilry.dat"));
     QStringList moved;
     for (const QString& name : *names) {
-        if (moveWithoutReplacing(whole + QLatin1Char('/') + name, folder + QLatin1Char('/') + name)) {
+        if (os::moveWithoutReplacing(whole + QLatin1Char('/') + name, folder + QLatin1Char('/') + name)) {
             moved.prepend(name);
             continue;
         }
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         for (const QString& back : moved)
-            moveWithoutReplacing(folder + QLatin1Char('/') + back, whole + QLatin1Char('/') + back);
+            os::moveWithoutReplacing(folder + QLatin1Char('/') + back, whole + QLatin1Char('/') + back);
         if (failure) *failure = QStringLiteral("Could not move %1 into the folder %2: %3.").arg(name, folder, reason);
         return false;
     }

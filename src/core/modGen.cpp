@@ -1,5 +1,6 @@
 #include "core/modGen.h"
 
+#include "accounts/clsNewAccount.h"
 #include "accounts/frmLogin.h"
 #include "core/DesktopEnd.h"
 #include "core/Globals.h"
@@ -112,6 +113,8 @@ int Main(const QString& commandLine)
     }
 
     UpdateUserToolbars();
+    // What an account's creation that was ended left of a tool-bar folder.
+    if (isInstallation(programFolder())) clsNewAccount::ClearUnfinishedFolders();
     modHelp::SetHelpFile(programFolder() + QStringLiteral("/help"));
 
     gProgramInfo = std::make_unique<clsProgramInfo>();

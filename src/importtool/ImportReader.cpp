@@ -1,9 +1,9 @@
 #include "importtool/ImportReader.h"
 
 #include "accounts/SafeKey.h"
+#include "accounts/clsNewAccount.h"
 #include "core/ErrorInfo.h"
 #include "core/Globals.h"
-#include "core/ProgramFolder.h"
 #include "core/clsDBC.h"
 #include "core/clsErrors.h"
 #include "core/modDeclarationsAccounts.h"
@@ -13,7 +13,6 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/Interaction.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
@@ -117,17 +116,11 @@ bool ImportReader::ImportAccount(const QString& oldUser, const std::function<voi
         // days go in; any diary still without one gets it here.
         DayTextTable::AddMissing(*database);
         transaction.commit();
-        return true;
     } catch (const std::exception& e) {
         const ErrorInfo error = ErrorInfo::from(e);
         const QString step = step_;
         transaction.rollback();
         SafeKey::Wipe();
-        // The account's tool-bar folder goes with its rows.
-        if (CurrentUserID > 0) {
-            const QString folder = programFolder() + QStringLiteral("/Bin/") + QString::number(CurrentUserID);
-            if (QFileInfo::exists(folder)) QDir(folder).removeRecursively();
-        }
         outcome_ = ImportOutcome::Failed;
         QString report = QStringLiteral("The import stopped at the user \"%1\" in the step %2; that user's "
                                         "account was not kept.")
@@ -142,6 +135,9 @@ bool ImportReader::ImportAccount(const QString& oldUser, const std::function<voi
         if (gErrors) gErrors->ErrorRaise(error.number, source_, report, false, error);
         return false;
     }
+    // The account's tool-bar folder, made once its rows are stored.
+    if (CurrentUserID > 0) clsNewAccount().CreateBinDir(CurrentUserID);
+    return true;
 }
 
 void ImportReader::Fail(const std::exception& error)

@@ -44,8 +44,9 @@ protected:
     // finished; they are named in Skipped(). Refused when two old users of
     // the file share a name, or when no user is left to import.
     void SkipExistingAccounts(const QStringList& names);
-    // Writes one old user's account as a whole: on a failure the account's
-    // rows and tool-bar folder are undone, the failure is reported naming
+    // Writes one old user's account as a whole, its tool-bar folder once
+    // its rows are stored: on a failure the rows are undone (and no folder
+    // is made), the failure is reported naming
     // the user, the step, the users imported and those not (`notImported`,
     // the failing user first), and false comes back.
     bool ImportAccount(const QString& oldUser, const std::function<void()>& steps, const QStringList& notImported);

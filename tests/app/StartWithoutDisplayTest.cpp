@@ -5,6 +5,7 @@
 #include "ProgramStarts.h"
 #include "support/OwnDisplay.h"
 
+#include <QLibraryInfo>
 #include <QThread>
 #include <csignal>
 #include <optional>
@@ -85,6 +86,72 @@ TEST_P(NamedDisplay, EachProgramSaysSoInOneLineAndEndsWithStatusOne)
 
 INSTANTIATE_TEST_SUITE_P(Names, NamedDisplay, testing::Combine(testing::ValuesIn(kPrograms), testing::ValuesIn(kDisplayCases)),
                          [](const testing::TestParamInfo<std::tuple<Program, DisplayCase>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+// How a platform plugin is named that the toolkit does not have or cannot
+// start, on a display that works.
+struct PluginCase {
+    const char* name;
+    std::map<QString, QString> environment;
+    QStringList arguments;
+    const char* plugin;
+};
+
+void PrintTo(const PluginCase& c, std::ostream* out) { *out << c.name; }
+
+const PluginCase kPluginCases[] = {
+    {"NoSuchPluginInTheEnvironment", {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("nonesuch")}}, {}, "nonesuch"},
+    {"NoSuchPluginOnTheCommandLine", {}, {QStringLiteral("-platform"), QStringLiteral("nonesuch")}, "nonesuch"},
+    {"WaylandWithoutACompositor", {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland")}}, {}, "wayland"},
+};
+
+// Whether the toolkit has a platform plugin for Wayland here.
+bool waylandPluginInstalled()
+{
+    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+    return !platforms.entryList({QStringLiteral("*wayland*")}, QDir::Files).isEmpty();
+}
+
+class NamedPlugin : public ProgramStart, public testing::WithParamInterface<std::tuple<Program, PluginCase>> {};
+
+// With a display that works, a platform plugin that cannot be used is told
+// as the toolkit tells it, in one line that names the plugin, and never as
+// a display that could not be opened: status 1, no abort, no core, no
+// program folder. A Wayland plugin, where the toolkit has one, fails on the
+// Wayland display (no compositor runs), and its line says so.
+TEST_P(NamedPlugin, EachProgramNamesThePluginInOneLineAndEndsWithStatusOne)
+{
+    const auto& [p, c] = GetParam();
+    OwnDisplay server;
+    if (server.Name().isEmpty()) GTEST_SKIP() << "no Xvfb to give the programs a display that works";
+    QProcess program;
+    start(program, p.path, server.Name(), c.environment, c.arguments);
+    ASSERT_TRUE(program.waitForFinished(120000));
+    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+    EXPECT_EQ(program.exitCode(), 1) << errors.toStdString();
+    const QStringList lines = errors.trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 1) << errors.toStdString();
+    const QString line = lines.front();
+    EXPECT_TRUE(line.startsWith(QLatin1String(p.name) + QLatin1String(": "))) << errors.toStdString();
+    EXPECT_FALSE(line.contains(server.Name())) << errors.toStdString();
+    const bool waylandDisplay = QLatin1String(c.plugin) == QLatin1String("wayland") && waylandPluginInstalled();
+    if (waylandDisplay) {
+        EXPECT_TRUE(line.contains(QLatin1String("cannot open the Wayland display"))) << errors.toStdString();
+    } else {
+        EXPECT_TRUE(line.contains(QLatin1String("the platform plugin \"") + QLatin1String(c.plugin) +
+                                  QLatin1String("\" could not be found")))
+            << errors.toStdString();
+        EXPECT_TRUE(line.contains(QLatin1String("(available: ")) && line.contains(QLatin1String("xcb")))
+            << errors.toStdString();
+        EXPECT_FALSE(line.contains(QLatin1String("cannot open"))) << errors.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder())) << "a program folder was made";
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, NamedPlugin, testing::Combine(testing::ValuesIn(kPrograms), testing::ValuesIn(kPluginCases)),
+                         [](const testing::TestParamInfo<std::tuple<Program, PluginCase>>& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
 

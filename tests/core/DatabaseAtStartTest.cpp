@@ -8,14 +8,17 @@
 #include "platform/db/Database.h"
 #include "platform/db/Identifier.h"
 #include "platform/os/Clock.h"
+#include "platform/os/WholeFiles.h"
 #include "support/ChildRun.h"
 #include "support/FileMode.h"
 #include "support/FileSizeLimit.h"
+#include "support/KillAtFileSize.h"
 #include "support/LeftBehind.h"
 #include "support/SmallDisk.h"
 #include "support/TestProgramFolder.h"
 #include "support/Unchangeable.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -24,7 +27,9 @@
 #include <QLocale>
 #include <QProcess>
 #include <QStorageInfo>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -159,6 +164,62 @@ protected:
     }
 
     QStringList savedFiles() const { return QDir(folder_).entryList({QStringLiteral("*.saved*")}, QDir::Files); }
+
+    // Copies under the names of a set, whether counted or not.
+    QStringList namedCopies() const
+    {
+        return QDir(folder_).entryList({QStringLiteral("quilry.dat*.saved")}, QDir::Files | QDir::System, QDir::Name);
+    }
+    // Copies under the temporary names they are written under.
+    QStringList unfinishedCopies() const
+    {
+        return QDir(folder_).entryList({QStringLiteral(".quilry.dat*.saving")}, QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    // Starts that each find the log the program left when it was ended
+    // after a save, and set a whole set of copies aside.
+    void startsAfterCrashes(int starts)
+    {
+        for (int n = 1; n <= starts; ++n) {
+            const LeftBehind ended = LeftBehind::after(databaseFile(), [&](db::Database& database) {
+                database.execute(QStringLiteral("INSERT INTO USERS (UserName) VALUES (?)"),
+                                 {QStringLiteral("earlier %1").arg(n)});
+            });
+            ASSERT_TRUE(putBytes(databaseFile(), ended.database));
+            ASSERT_TRUE(putBytes(logFile(), ended.log));
+            connect();
+            ASSERT_TRUE(gDBC->ConnectIs());
+            gDBC.reset();
+        }
+    }
+
+    // Each copy of the sets kept, by its path, with its size and a hash of
+    // its bytes.
+    std::map<QString, QString> keptCopies() const
+    {
+        std::map<QString, QString> copies;
+        for (const QStringList& set : DatabaseAtStart::SetsKept(databaseFile()))
+            for (const QString& copy : set) copies[copy] = fingerprint(bytesOf(copy));
+        return copies;
+    }
+    static QString fingerprint(const QByteArray& bytes)
+    {
+        return QString::number(bytes.size()) + QLatin1Char(' ') +
+               QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    }
+
+    // What the program leaves after a save of `megabytes` of new rows that
+    // the log holds alone: a small file with a large log beside it.
+    LeftBehind aLargeLog(int megabytes)
+    {
+        return LeftBehind::after(databaseFile(), [&](db::Database& database) {
+            database.execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+            database.execute(QStringLiteral("CREATE TABLE pending (b BLOB)"));
+            database.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                            "INSERT INTO pending SELECT randomblob(65536) FROM n"),
+                             {qint64(megabytes) * 16});
+        });
+    }
 };
 
 void newTable(db::Database& database)
@@ -295,6 +356,185 @@ TEST_F(DatabaseAtStartTest, NoCopyNoOpening)
     EXPECT_TRUE(DatabaseAtStart::SetsKept(databaseFile()).empty());
     EXPECT_TRUE(QDir(folder_).entryList({QStringLiteral("*.saved")}).isEmpty()) << "no part of a copy is left";
 }
+
+// What a start that was ended while it set copies aside left is removed at
+// the next start, and never counted as a set meanwhile: copies under their
+// temporary names, and the copy of a log whose set never got its copy of
+// the file. A copy that a running start is still writing stays, and so do
+// files of the user's that only look alike.
+TEST_F(DatabaseAtStartTest, WhatACutStartLeftIsRemovedAndNeverCounted)
+{
+    startsAfterCrashes(DatabaseAtStart::kSetsKept);
+    const std::map<QString, QString> whole = keptCopies();
+    ASSERT_EQ(DatabaseAtStart::SetsKept(databaseFile()).size(), size_t(DatabaseAtStart::kSetsKept));
+    const QString stamp = QStringLiteral("29991231-235959-000");
+    const QStringList leftovers = {
+        path(QStringLiteral(".quilry.dat.%1.saved-1a2b3c4d.saving").arg(stamp)),
+        path(QStringLiteral(".quilry.dat-wal.%1.saved-5e6f7a8b.saving").arg(stamp)),
+        path(QStringLiteral(".quilry.dat-journal.29991231-235959-001.saved-10000000.saving")),
+        path(QStringLiteral("quilry.dat-wal.29991231-235959-002.saved")),
+    };
+    for (const QString& leftover : leftovers) ASSERT_TRUE(putBytes(leftover, QByteArray(5000, 'c')));
+    // A start running now, at its copy of the file.
+    os::UnfinishedFile running(path(QStringLiteral(".quilry.dat.29991231-235959-003.saved-0badf00d.saving")));
+    ASSERT_TRUE(running.made()) << running.failure().toStdString();
+    const QStringList users = {path(QStringLiteral("quilry.dat.saving")), path(QStringLiteral(".quilry.dat.mine.saving")),
+                               path(QStringLiteral("notes.saved")),
+                               path(QStringLiteral(".quilry.dat.%1.saved-1a2b3c4d.saving.txt").arg(stamp))};
+    for (const QString& file : users) ASSERT_TRUE(putBytes(file, "the user's"));
+    const QString link = path(QStringLiteral(".quilry.dat.%1.saved-2a2b3c4d.saving").arg(stamp));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("notes.saved")), link));
+
+    EXPECT_EQ(keptCopies(), whole) << "no leftover is counted in a set";
+
+    const LeftBehind ended = LeftBehind::after(databaseFile(), [](db::Database& database) {
+        database.execute(QStringLiteral("INSERT INTO USERS (UserName) VALUES ('bea')"));
+    });
+    ASSERT_TRUE(putBytes(databaseFile(), ended.database));
+    ASSERT_TRUE(putBytes(logFile(), ended.log));
+    connect();
+    ASSERT_TRUE(gDBC->ConnectIs());
+    EXPECT_TRUE(accounts().contains(QStringLiteral("bea")));
+    gDBC.reset();
+
+    for (const QString& leftover : leftovers) EXPECT_FALSE(QFileInfo::exists(leftover)) << leftover.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral(".quilry.dat.29991231-235959-003.saved-0badf00d.saving"))));
+    for (const QString& file : users) EXPECT_EQ(bytesOf(file), "the user's") << file.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(bytesOf(path(QStringLiteral("notes.saved"))), "the user's");
+    // The new set is whole, and pushed the oldest one out.
+    const std::vector<QStringList> sets = DatabaseAtStart::SetsKept(databaseFile());
+    ASSERT_EQ(sets.size(), size_t(DatabaseAtStart::kSetsKept));
+    ASSERT_EQ(sets[0].size(), 2);
+    EXPECT_EQ(fingerprint(bytesOf(sets[0][0])), fingerprint(ended.database));
+    EXPECT_EQ(fingerprint(bytesOf(sets[0][1])), fingerprint(ended.log));
+    for (size_t n = 1; n < sets.size(); ++n)
+        for (const QString& copy : sets[n]) EXPECT_EQ(fingerprint(bytesOf(copy)), whole.at(copy)) << copy.toStdString();
+}
+
+// A copy that fails half way (the disk is full) leaves no part of its set
+// under a set's names, nor under its temporary one, and the sets kept
+// before stay as they were.
+TEST_F(DatabaseAtStartTest, ACopyThatFailsHalfWayLeavesTheSetsAsTheyWere)
+{
+    startsAfterCrashes(DatabaseAtStart::kSetsKept);
+    const std::map<QString, QString> whole = keptCopies();
+    ASSERT_EQ(whole.size(), size_t(2 * DatabaseAtStart::kSetsKept));
+    const LeftBehind ended = aLargeLog(4);
+    ASSERT_GT(ended.log.size(), ended.database.size());
+    struct Case {
+        const char* what;
+        qint64 room;  // how large a file may grow
+    };
+    const Case cases[] = {
+        {"in the file's copy", ended.database.size() / 2},
+        {"in the log's copy", ended.database.size() + (ended.log.size() - ended.database.size()) / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hook_.messages.clear();
+        ASSERT_TRUE(putBytes(databaseFile(), ended.database));
+        ASSERT_TRUE(putBytes(logFile(), ended.log));
+        {
+            const FileSizeLimit full(rlim_t(c.room));
+            connect();
+        }
+        EXPECT_FALSE(gDBC->ConnectIs());
+        gDBC.reset();
+        ASSERT_EQ(hook_.messages.size(), 1u);
+        EXPECT_TRUE(hook_.messages[0].prompt.contains(QStringLiteral("could not be set aside")))
+            << hook_.messages[0].prompt.toStdString();
+        EXPECT_EQ(keptCopies(), whole);
+        EXPECT_EQ(namedCopies().size(), whole.size()) << namedCopies().join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(unfinishedCopies().isEmpty()) << unfinishedCopies().join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(fingerprint(bytesOf(databaseFile())), fingerprint(ended.database));
+        EXPECT_EQ(fingerprint(bytesOf(logFile())), fingerprint(ended.log));
+    }
+}
+
+namespace {
+
+// The size at which the start below is ended, in its environment.
+const char* const kCutAtBytes = "QUILLORY_CUT_START_AT_BYTES";
+
+} // namespace
+
+// Runs only as the child of the test below: the program's start, ended
+// where it stands once it has written so many bytes of a file.
+TEST(CutStartChild, StartsTheProgram)
+{
+    if (!qEnvironmentVariableIsSet(kCutAtBytes)) GTEST_SKIP() << "runs only as the child of a test";
+    ui::RecordingHook hook;
+    ui::setHook(&hook);
+    killAtFileSize(rlim_t(qEnvironmentVariable(kCutAtBytes).toLongLong()));
+    modGen::Main(QString());
+    ADD_FAILURE() << "the start was not ended while it set its copies aside";
+}
+
+// Where a start is ended while it sets its copies aside.
+enum class CutIn { TheFilesCopy, TheLogsCopy };
+
+class CutStartTest : public DatabaseAtStartTest, public testing::WithParamInterface<CutIn> {};
+
+// A start ended while it sets its copies aside (the desktop's end that was
+// not heard within its few seconds, a kill) leaves no copy under a set's
+// names, neither a part of one nor a set without all its copies, and the
+// sets kept before stay. The next start removes what it left, sets a whole
+// set aside and only then lets the oldest set go.
+TEST_P(CutStartTest, LeavesNoPartOfASet)
+{
+    startsAfterCrashes(DatabaseAtStart::kSetsKept);
+    const std::map<QString, QString> whole = keptCopies();
+    const std::vector<QStringList> before = DatabaseAtStart::SetsKept(databaseFile());
+    grow(8);
+    const LeftBehind large = aLargeLog(12);
+    ASSERT_GT(large.log.size(), large.database.size());
+    ASSERT_TRUE(putBytes(databaseFile(), large.database));
+    ASSERT_TRUE(putBytes(logFile(), large.log));
+    // The copy of the file is written first, then the log's.
+    const qint64 cutAt = GetParam() == CutIn::TheFilesCopy
+                             ? large.database.size() / 2
+                             : large.database.size() + (large.log.size() - large.database.size()) / 2;
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kCutAtBytes), QString::number(cutAt));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    startThisTestProgram(child, QStringLiteral("CutStartChild.StartsTheProgram"), environment);
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const std::string output = child.readAll().toStdString();
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << "the start was not ended where it stood: " << output;
+
+    // Only the sets of before are under a set's names, whole.
+    EXPECT_EQ(namedCopies().size(), whole.size()) << namedCopies().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(keptCopies(), whole);
+    // It was ended in its copy: the part it wrote is under its own name.
+    const QStringList unfinished = unfinishedCopies();
+    EXPECT_TRUE(std::any_of(unfinished.begin(), unfinished.end(), [&](const QString& name) {
+        return QFileInfo(path(name)).size() == cutAt;
+    })) << unfinished.join(QLatin1Char(' ')).toStdString() << output;
+    EXPECT_EQ(fingerprint(bytesOf(databaseFile())), fingerprint(large.database));
+    EXPECT_EQ(fingerprint(bytesOf(logFile())), fingerprint(large.log));
+
+    // The next start.
+    connect();
+    ASSERT_TRUE(gDBC->ConnectIs());
+    gDBC.reset();
+    EXPECT_TRUE(unfinishedCopies().isEmpty()) << unfinishedCopies().join(QLatin1Char(' ')).toStdString();
+    const std::vector<QStringList> sets = DatabaseAtStart::SetsKept(databaseFile());
+    ASSERT_EQ(sets.size(), size_t(DatabaseAtStart::kSetsKept));
+    ASSERT_EQ(sets[0].size(), 2);
+    EXPECT_EQ(fingerprint(bytesOf(sets[0][0])), fingerprint(large.database));
+    EXPECT_EQ(fingerprint(bytesOf(sets[0][1])), fingerprint(large.log));
+    EXPECT_EQ(sets[1], before[0]);
+    EXPECT_EQ(sets[2], before[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, CutStartTest, testing::Values(CutIn::TheFilesCopy, CutIn::TheLogsCopy),
+                         [](const testing::TestParamInfo<CutIn>& info) {
+                             return std::string(info.param == CutIn::TheFilesCopy ? "InTheFilesCopy"
+                                                                                  : "InTheLogsCopy");
+                         });
 
 // Runs only as the child of the tests below: the running copy.
 TEST(RunningCopyChild, HoldsTheDatabaseOpen)

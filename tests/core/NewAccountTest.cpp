@@ -12,14 +12,23 @@
 #include "platform/os/AnsiText.h"
 #include "platform/os/Clock.h"
 #include "platform/ui/Twips.h"
+#include "platform/os/WholeFiles.h"
+#include "support/ChildRun.h"
+#include "support/FileSizeLimit.h"
+#include "support/KillAtFileSize.h"
 #include "support/TestProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <cmath>
+#include <csignal>
+#include <ostream>
+#include <unistd.h>
 
 namespace {
 
@@ -114,8 +123,10 @@ protected:
         const QStringList files = defaultFiles();
         ASSERT_FALSE(files.isEmpty());
         for (const QString& name : files) {
-            EXPECT_EQ(readFile(folder + QLatin1Char('/') + name), readFile(QStringLiteral("Bin/Default/") + name))
-                << name.toStdString();
+            const QString copy = readFile(folder + QLatin1Char('/') + name);
+            const QString original = readFile(QStringLiteral("Bin/Default/") + name);
+            EXPECT_TRUE(copy == original) << name.toStdString() << ": " << copy.size() << " characters of "
+                                          << original.size();
         }
     }
 };
@@ -528,6 +539,197 @@ TEST_F(NewAccountTest, CreateBinDirFillsAnExistingFolderAndLogsOnce)
     expectDefaultFilesIn(QStringLiteral("Bin/78"));
     EXPECT_EQ(errorLog().count(QStringLiteral("Source: clsNewAccount.CreateBinDir")), 1);
 }
+
+namespace {
+
+// The number the next account will get.
+qint64 nextUserID(db::Database& database)
+{
+    return database.scalar(QStringLiteral("SELECT ifnull(MAX(seq), 0) FROM sqlite_sequence WHERE name = 'USERS'"))
+               .toLong() +
+           1;
+}
+
+} // namespace
+
+// A folder that an older version left under the number the next account
+// gets (it was ended in a creation after it made the folder and before the
+// account's rows were stored) does not stand in its way: the account is
+// made, and its folder has every default file whole.
+TEST_F(NewAccountTest, AStrayFolderOfTheNextNumberDoesNotBreakTheNextAccount)
+{
+    ASSERT_EQ(createAccount(QStringLiteral("First")), QString());
+    const qint64 next = nextUserID(database());
+    const QStringList files = defaultFiles();
+    ASSERT_GE(files.size(), 2);
+    writeFile(QStringLiteral("Bin/%1/%2").arg(next).arg(files.front()), "{\"half a lay");
+
+    clsNewAccount account;
+    EXPECT_EQ(account.SetUserName(QStringLiteral("Second")), QString());
+    EXPECT_EQ(account.CreateAccountNew(), QString());
+
+    EXPECT_EQ(account.mlUserID, next);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM USERS WHERE UserID = ? AND UserName = 'Second'"), {next}), 1);
+    expectDefaultFilesIn(QStringLiteral("Bin/%1").arg(next));
+    EXPECT_EQ(errorLog().count(QStringLiteral("Source: clsNewAccount.CreateBinDir")), 1);
+}
+
+// A tool-bar folder that cannot be built whole (the disk fills up while
+// its files are copied) is not made at all, nor left half built: the next
+// try (the account's log-in) makes it whole.
+TEST_F(NewAccountTest, AFolderThatCannotBeBuiltWholeIsNotMade)
+{
+    writeFile(QStringLiteral("Bin/Default/zz-large.tb"), QByteArray(1 << 20, 'x'));
+    {
+        const FileSizeLimit full(512 * 1024);
+        clsNewAccount().CreateBinDir(77);
+    }
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Bin/77"))));
+    EXPECT_EQ(QDir(path(QStringLiteral("Bin"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Default")});
+    EXPECT_EQ(errorLog().count(QStringLiteral("Source: clsNewAccount.CreateBinDir")), 1);
+
+    clsNewAccount().CreateBinDir(77);
+    expectDefaultFilesIn(QStringLiteral("Bin/77"));
+}
+
+// What a creation that was ended left of a tool-bar folder (under the name
+// it is built under) goes at the next creation; a folder a running copy
+// of the program is building stays, and so does what is the user's.
+TEST_F(NewAccountTest, WhatAnEndedCreationLeftOfAFolderGoesAtTheNextCreation)
+{
+    const QString leftover = QStringLiteral("Bin/.12.building-1a2b3c4d");
+    writeFile(leftover + QStringLiteral("/main.tb"), "half");
+    os::UnfinishedFolder running(path(QStringLiteral("Bin/.13.building-0badf00d")));
+    ASSERT_TRUE(running.made()) << running.failure().toStdString();
+    const QStringList users = {QStringLiteral("Bin/.mine/notes.txt"), QStringLiteral("Bin/.14.building-mine/notes.txt"),
+                               QStringLiteral("Bin/.15.building-1a2b3c4d.txt")};
+    for (const QString& file : users) writeFile(file, "the user's");
+    const QString link = path(QStringLiteral("Bin/.16.building-2a2b3c4d"));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("Bin/.mine")), link));
+
+    ASSERT_EQ(createAccount(QStringLiteral("Fresh")), QString());
+
+    EXPECT_FALSE(QFileInfo::exists(path(leftover)));
+    EXPECT_TRUE(QFileInfo(running.path()).isDir());
+    for (const QString& file : users) EXPECT_EQ(readFile(file), QStringLiteral("the user's")) << file.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
+
+namespace {
+
+// How far the creation below goes before it is ended, in its environment:
+// "step:N" at its Nth step, "bytes:N" once it has written N bytes of a file.
+const char* const kCutCreation = "QUILLORY_CUT_CREATION";
+
+// A creation ended where it stands (a kill, or the timed end before a
+// log-in) at one of its steps.
+class KilledAccount : public clsNewAccount {
+public:
+    explicit KilledAccount(int killAt) : killAt_(killAt) {}
+
+protected:
+    void AdvanceProgress() override
+    {
+        if (++steps_ == killAt_) ::kill(::getpid(), SIGKILL);
+    }
+
+private:
+    int killAt_;
+    int steps_ = 0;
+};
+
+} // namespace
+
+// Runs only as the child of the test below: the account's creation, on the
+// parent's folder, ended where it stands.
+TEST(CutCreationChild, CreatesAnAccount)
+{
+    if (!qEnvironmentVariableIsSet(kCutCreation)) GTEST_SKIP() << "runs only as the child of a test";
+    ui::RecordingHook hook;
+    ui::setHook(&hook);
+    gErrors = std::make_unique<clsErrors>();
+    gDBC = std::make_unique<clsDBC>();
+    gDBC->Connect();
+    ASSERT_TRUE(gDBC->ConnectIs());
+    const QString cut = qEnvironmentVariable(kCutCreation);
+    const bool atBytes = cut.startsWith(QLatin1String("bytes:"));
+    if (atBytes) killAtFileSize(rlim_t(cut.mid(6).toLongLong()));
+    KilledAccount account(atBytes ? 0 : cut.mid(5).toInt());
+    EXPECT_EQ(account.SetUserName(QStringLiteral("Cut")), QString());
+    account.CreateAccountNew();
+    ADD_FAILURE() << "the creation was not ended";
+}
+
+namespace {
+
+struct CutCreation {
+    const char* name;
+    const char* cut;
+    bool inTheFolder;  // ended once its folder was begun
+};
+
+void PrintTo(const CutCreation& c, std::ostream* out) { *out << c.name; }
+
+class CutCreationTest : public NewAccountTest, public testing::WithParamInterface<CutCreation> {};
+
+// The creation's steps: 13 for its rows, then one for its tool-bar folder.
+const CutCreation kCutCreations[] = {
+    {"BeforeTheFolder", "step:13", false},
+    {"AfterTheFolder", "step:14", true},
+    {"WhileTheFolderIsCopied", "bytes:8388608", true},
+};
+
+} // namespace
+
+// A creation ended at any moment (the desktop's end not heard within its
+// few seconds, a kill) leaves no account folder under its number without
+// the account, and no folder of an account half made; the next creation,
+// which gets the same number when the account was not stored, works.
+TEST_P(CutCreationTest, LeavesNoFolderWithoutItsAccount)
+{
+    // Sorted last among the default files: the others are copied by then.
+    writeFile(QStringLiteral("Bin/Default/zz-large.tb"), QByteArray(16 << 20, 'x'));
+    const qint64 next = nextUserID(database());
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kCutCreation), QString::fromLatin1(GetParam().cut));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    startThisTestProgram(child, QStringLiteral("CutCreationChild.CreatesAnAccount"), environment);
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const std::string output = child.readAll().toStdString();
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << "the creation was not ended where it stood: " << output;
+
+    // Every numbered folder is an account's, and whole.
+    const QDir bin(path(QStringLiteral("Bin")));
+    static const QRegularExpression number(QStringLiteral("^[0-9]+$"));
+    for (const QString& name : bin.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!number.match(name).hasMatch()) continue;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM USERS WHERE UserID = ?"), {name.toLongLong()}), 1)
+            << "Bin/" << name.toStdString() << " is no account's";
+        expectDefaultFilesIn(QStringLiteral("Bin/") + name);
+    }
+    const long stored = count(QStringLiteral("SELECT COUNT(*) FROM USERS WHERE UserName = 'Cut'"));
+    // Ended in or after its folder: what it built is under its own name.
+    EXPECT_EQ(bin.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).filter(QStringLiteral("building")).size(),
+              GetParam().inTheFolder ? 1 : 0);
+
+    clsNewAccount after;
+    EXPECT_EQ(after.SetUserName(QStringLiteral("Next")), QString());
+    ASSERT_EQ(after.CreateAccountNew(), QString());
+    if (stored == 0) {
+        EXPECT_EQ(after.mlUserID, next);
+    }
+    expectDefaultFilesIn(QStringLiteral("Bin/%1").arg(after.mlUserID));
+    EXPECT_EQ(bin.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).filter(QStringLiteral("building")),
+              QStringList())
+        << "what the ended creation left is gone";
+    EXPECT_EQ(errorLog().count(QStringLiteral("Source: clsNewAccount.CreateBinDir")), 0) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, CutCreationTest, testing::ValuesIn(kCutCreations),
+                         [](const testing::TestParamInfo<CutCreation>& info) { return std::string(info.param.name); });
 
 TEST_F(NewAccountTest, ImportEntryPointsMakeTheRestOfAnImportedAccount)
 {

@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "core/ProgramFolder.h"
+#include "platform/os/WholeFiles.h"
 #include "support/TestProgramFolder.h"
 
 #include <QDir>
@@ -125,6 +126,23 @@ TEST_F(StartUpTest, AnEmptyDatabaseFileIsLaidOutWhole)
 
     EXPECT_EQ(contents(), firstStart);
     EXPECT_TRUE(hook_.messages.empty());
+}
+
+// What an account's creation that was ended left of its tool-bar folder,
+// under the name the folder is built under, goes at the next start; one
+// that a running copy of the program is building stays.
+TEST_F(StartUpTest, WhatAnEndedCreationLeftOfAFolderGoesAtTheNextStart)
+{
+    layOut();
+    const QString leftover = path(QStringLiteral("Bin/.3.building-1a2b3c4d"));
+    writeFile(QStringLiteral("Bin/.3.building-1a2b3c4d/main.tb"), "half");
+    os::UnfinishedFolder running(path(QStringLiteral("Bin/.4.building-0badf00d")));
+    ASSERT_TRUE(running.made()) << running.failure().toStdString();
+
+    EXPECT_EQ(modGen::Main(QString()), 1);  // nobody logged in
+
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_TRUE(QFileInfo(running.path()).isDir());
 }
 
 TEST_F(StartUpTest, ScreensOfMoreThanSixteenColoursAreHighColour)

@@ -224,6 +224,8 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString& sql, Recordset
     return std::unique_ptr<Recordset>(new Recordset(*this, sql, kind, params));
 }
 
+bool Database::inTransaction() const { return handle_ && sqlite3_get_autocommit(handle_) == 0; }
+
 qint64 Database::lastInsertId() const
 {
     requireOpen();

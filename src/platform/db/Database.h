@@ -73,6 +73,10 @@ public:
     std::unique_ptr<Recordset> openRecordset(const QString& sql, RecordsetKind kind = RecordsetKind::Dynaset,
                                              const Params& params = {});
 
+    // True while a transaction is open on this connection: what it writes
+    // is not stored for good yet.
+    bool inTransaction() const;
+
     qint64 lastInsertId() const;
     int changes() const;
 

@@ -9,11 +9,15 @@ namespace ui {
 // it cannot open the display it is to draw on, however that display was
 // named (-display, DISPLAY, -platform, QT_QPA_PLATFORM in any case, a
 // list of platforms, a Wayland session it falls back from, a screen the
-// server does not have). It tells that failure through its message handler
-// first. While one of these lives, around the making of the application
-// object, that report becomes one line on standard error that names the
-// display ("quilry: cannot open the display \":1\"") and the process ends
-// with status 1; nothing else is written then. The toolkit's other messages
+// server does not have), and when it has no platform plugin of the name it
+// was given. It tells that failure through its message handler first.
+// While one of these lives, around the making of the application object,
+// that report becomes one line on standard error, and the process ends with
+// status 1; nothing else is written then. The line names the display that
+// could not be opened ("quilry: cannot open the display \":1\""), or, when
+// the display is not what failed, gives the toolkit's own reason
+// ("quilry: cannot start: the platform plugin \"x\" could not be found
+// (available: …)"). The toolkit's other messages
 // of that time are held back and passed on, in order, once it holds its
 // display. The program opens no connection of its own: an X server whose
 // last client leaves resets, and a connection made meanwhile finds none.

@@ -1,0 +1,246 @@
+#include "platform/os/WholeFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace os {
+
+namespace {
+
+QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+QString failureText(const QString& path, int error)
+{
+    return QDir::toNativeSeparators(path) + QStringLiteral(": ") + systemText(error);
+}
+
+enum class Hold { Held, HeldElsewhere, Gone, Unavailable };
+
+// Holds the entry open at `fd` for this open of it, at once or not at all,
+// and only while `path` still names it: an entry whose name was taken away
+// meanwhile (a clearing that came between its making and its hold) is not
+// held. The lock goes with the last descriptor of this open, and with the
+// process.
+Hold holdOpen(int fd, const QString& path)
+{
+    int result = 0;
+    do {
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) return errno == EWOULDBLOCK ? Hold::HeldElsewhere : Hold::Unavailable;
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(fd, &opened) != 0 || ::lstat(QFile::encodeName(path).constData(), &named) != 0 ||
+        opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)
+        return Hold::Gone;
+    return Hold::Held;
+}
+
+// Whether a new entry at `path`, open at `fd`, is this process's to build:
+// held, or on a file system that keeps no locks (where the clearing leaves
+// everything). One that another process took away in the moment between
+// its making and its hold is not.
+bool ownNew(int fd, const QString& path, QString* failure)
+{
+    const Hold hold = holdOpen(fd, path);
+    if (hold == Hold::Held || hold == Hold::Unavailable) return true;
+    *failure = QDir::toNativeSeparators(path) + QStringLiteral(": taken away by another copy of the program while it was made");
+    return false;
+}
+
+// Writes all of `bytes` to `fd`.
+bool writeAll(int fd, const char* bytes, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, static_cast<size_t>(size));
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes += written;
+        size -= written;
+    }
+    return true;
+}
+
+// Copies the file `source` into the open file `fd` (named `target`) and
+// puts it on the disk. A full disk often shows only at the flush.
+bool copyInto(const QString& source, int fd, const QString& target, QString* failure)
+{
+    QFile from(source);
+    if (!from.open(QIODevice::ReadOnly)) {
+        *failure = QDir::toNativeSeparators(source) + QStringLiteral(": ") + from.errorString();
+        return false;
+    }
+    QByteArray chunk;
+    while (!from.atEnd()) {
+        chunk = from.read(1 << 20);
+        if (chunk.isEmpty() || from.error() != QFileDevice::NoError) {
+            *failure = QDir::toNativeSeparators(source) + QStringLiteral(": ") + from.errorString();
+            return false;
+        }
+        if (!writeAll(fd, chunk.constData(), chunk.size())) {
+            *failure = failureText(target, errno);
+            return false;
+        }
+    }
+    if (::fsync(fd) != 0) {
+        *failure = failureText(target, errno);
+        return false;
+    }
+    return true;
+}
+
+// Puts the entries of the folder that holds `path` on the disk.
+void syncFolderOf(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+UnfinishedFile::UnfinishedFile(const QString& unfinished) : path_(unfinished)
+{
+    const int fd = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                          S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        failure_ = failureText(path_, errno);
+        return;
+    }
+    if (!ownNew(fd, path_, &failure_)) {
+        ::close(fd);
+        return;
+    }
+    (void)::fchmod(fd, S_IRUSR | S_IWUSR);
+    fd_ = fd;
+}
+
+UnfinishedFile::~UnfinishedFile()
+{
+    if (fd_ < 0) return;
+    // Held, so the name is still this file's.
+    if (!finished_) ::unlink(QFile::encodeName(path_).constData());
+    ::close(fd_);
+}
+
+bool UnfinishedFile::copyFrom(const QString& source)
+{
+    if (!made()) return false;
+    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) {
+        failure_ = failureText(path_, errno);
+        return false;
+    }
+    return copyInto(source, fd_, path_, &failure_);
+}
+
+bool UnfinishedFile::finish(const QString& name)
+{
+    if (!made() || finished_) return finished_;
+    if (!moveWithoutReplacing(path_, name)) {
+        failure_ = failureText(name, errno);
+        return false;
+    }
+    finished_ = true;
+    syncFolderOf(name);
+    return true;
+}
+
+UnfinishedFolder::UnfinishedFolder(const QString& unfinished) : path_(unfinished)
+{
+    const QByteArray name = QFile::encodeName(path_);
+    if (::mkdir(name.constData(), S_IRWXU) != 0) {
+        failure_ = failureText(path_, errno);
+        return;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        failure_ = failureText(path_, errno);
+        ::rmdir(name.constData());
+        return;
+    }
+    if (!ownNew(fd, path_, &failure_)) {
+        ::close(fd);
+        return;
+    }
+    fd_ = fd;
+}
+
+UnfinishedFolder::~UnfinishedFolder()
+{
+    if (fd_ < 0) return;
+    if (!finished_) QDir(path_).removeRecursively();
+    ::close(fd_);
+}
+
+bool UnfinishedFolder::copyIn(const QString& source, const QString& fileName)
+{
+    if (!made()) return false;
+    const QString target = path_ + QLatin1Char('/') + fileName;
+    const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                          S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        failure_ = failureText(target, errno);
+        return false;
+    }
+    const bool copied = copyInto(source, fd, target, &failure_);
+    ::close(fd);
+    if (!copied) ::unlink(QFile::encodeName(target).constData());
+    return copied;
+}
+
+bool UnfinishedFolder::finish(const QString& name)
+{
+    if (!made() || finished_) return finished_;
+    (void)::fsync(fd_);
+    if (!moveWithoutReplacing(path_, name)) {
+        failure_ = failureText(name, errno);
+        return false;
+    }
+    finished_ = true;
+    syncFolderOf(name);
+    return true;
+}
+
+bool removeUnlessHeld(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0) return false;
+    const bool folder = S_ISDIR(info.st_mode);
+    if (!folder && !S_ISREG(info.st_mode)) return false;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool removed = false;
+    if (holdOpen(fd, path) == Hold::Held)
+        removed = folder ? QDir(path).removeRecursively() : ::unlink(name.constData()) == 0;
+    ::close(fd);
+    return removed;
+}
+
+bool moveWithoutReplacing(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system that cannot be asked not to replace (NFS): look first.
+    struct stat info {};
+    if (::lstat(target.constData(), &info) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(source.constData(), target.constData()) == 0;
+}
+
+} // namespace os
