@@ -29,6 +29,19 @@ struct DisplayCase {
 
 void PrintTo(const DisplayCase& c, std::ostream* out) { *out << c.name; }
 
+// The program ends with status 1 and one line on standard error, led by
+// its name; `errors` gets what it wrote there.
+void endsWithOneLine(QProcess& program, const Program& p, QString* errors)
+{
+    ASSERT_TRUE(program.waitForFinished(120000));
+    *errors = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors->toStdString();
+    EXPECT_EQ(program.exitCode(), 1) << errors->toStdString();
+    const QStringList lines = errors->trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 1) << errors->toStdString();
+    EXPECT_TRUE(lines.front().startsWith(QLatin1String(p.name) + QLatin1String(": "))) << errors->toStdString();
+}
+
 const DisplayCase kDisplayCases[] = {
     {"NoServer", Named::NoServer, {}, false},
     {"Unset", Named::Unset, {}, false},
@@ -71,15 +84,12 @@ TEST_P(NamedDisplay, EachProgramSaysSoInOneLineAndEndsWithStatusOne)
               {QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("-display"), display});
     else
         start(program, p.path, display, c.environment);
-    ASSERT_TRUE(program.waitForFinished(120000));
-    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors.toStdString();
-    EXPECT_EQ(program.exitCode(), 1) << errors.toStdString();
-    const QStringList lines = errors.trimmed().split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 1) << errors.toStdString();
-    EXPECT_TRUE(lines.front().startsWith(QLatin1String(p.name) + QLatin1String(": "))) << errors.toStdString();
-    EXPECT_TRUE(display.isEmpty() ? lines.front().contains(QLatin1String("DISPLAY is not set"))
-                                  : lines.front().contains(QLatin1Char('"') + display + QLatin1Char('"')))
+    QString errors;
+    endsWithOneLine(program, p, &errors);
+    if (HasFatalFailure()) return;
+    const QString line = errors.trimmed();
+    EXPECT_TRUE(display.isEmpty() ? line.contains(QLatin1String("DISPLAY is not set"))
+                                  : line.contains(QLatin1Char('"') + display + QLatin1Char('"')))
         << errors.toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder())) << "a program folder was made";
 }
@@ -127,14 +137,10 @@ TEST_P(NamedPlugin, EachProgramNamesThePluginInOneLineAndEndsWithStatusOne)
     if (server.Name().isEmpty()) GTEST_SKIP() << "no Xvfb to give the programs a display that works";
     QProcess program;
     start(program, p.path, server.Name(), c.environment, c.arguments);
-    ASSERT_TRUE(program.waitForFinished(120000));
-    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors.toStdString();
-    EXPECT_EQ(program.exitCode(), 1) << errors.toStdString();
-    const QStringList lines = errors.trimmed().split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 1) << errors.toStdString();
-    const QString line = lines.front();
-    EXPECT_TRUE(line.startsWith(QLatin1String(p.name) + QLatin1String(": "))) << errors.toStdString();
+    QString errors;
+    endsWithOneLine(program, p, &errors);
+    if (HasFatalFailure()) return;
+    const QString line = errors.trimmed();
     EXPECT_FALSE(line.contains(server.Name())) << errors.toStdString();
     const bool waylandDisplay = QLatin1String(c.plugin) == QLatin1String("wayland") && waylandPluginInstalled();
     if (waylandDisplay) {

@@ -110,6 +110,22 @@ void syncFolderOf(const QString& path)
 
 } // namespace
 
+namespace {
+
+// Gives the entry `from` the name `name` in its folder, unless an entry has
+// that name already, and puts the folder's new entry on the disk.
+bool giveName(const QString& from, const QString& name, QString* failure)
+{
+    if (!moveWithoutReplacing(from, name)) {
+        *failure = failureText(name, errno);
+        return false;
+    }
+    syncFolderOf(name);
+    return true;
+}
+
+} // namespace
+
 UnfinishedFile::UnfinishedFile(const QString& unfinished) : path_(unfinished)
 {
     const int fd = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
@@ -147,13 +163,8 @@ bool UnfinishedFile::copyFrom(const QString& source)
 bool UnfinishedFile::finish(const QString& name)
 {
     if (!made() || finished_) return finished_;
-    if (!moveWithoutReplacing(path_, name)) {
-        failure_ = failureText(name, errno);
-        return false;
-    }
-    finished_ = true;
-    syncFolderOf(name);
-    return true;
+    finished_ = giveName(path_, name, &failure_);
+    return finished_;
 }
 
 UnfinishedFolder::UnfinishedFolder(const QString& unfinished) : path_(unfinished)
@@ -203,13 +214,8 @@ bool UnfinishedFolder::finish(const QString& name)
 {
     if (!made() || finished_) return finished_;
     (void)::fsync(fd_);
-    if (!moveWithoutReplacing(path_, name)) {
-        failure_ = failureText(name, errno);
-        return false;
-    }
-    finished_ = true;
-    syncFolderOf(name);
-    return true;
+    finished_ = giveName(path_, name, &failure_);
+    return finished_;
 }
 
 bool removeUnlessHeld(const QString& path)
