@@ -4,6 +4,7 @@
 #include "accounts/SafeKey.h"
 #include "accounts/clsNewAccount.h"
 #include "core/ErrorSteps.h"
+#include "core/SaveOutcome.h"
 #include "core/ProgramFolder.h"
 #include "accounts/frmPassword.h"
 #include "core/Globals.h"
@@ -30,6 +31,8 @@ namespace {
 const QString kLoginSet = QStringLiteral(
     "SELECT * FROM USERS INNER JOIN LOGINS ON USERS.UserID = LOGINS.UserID ORDER BY UserName");
 constexpr long kDefaultsAccount = 999;
+// "There was an error updating the changes to this record."
+constexpr long kRenameFailed = 6;
 
 void logSilently(const std::exception& e, const char* member)
 {
@@ -359,11 +362,21 @@ void clsLoginClass::RenameAccount(const QString& userName, const QString& newNam
                                   QStringLiteral("Login Failed! You must be the owner of this account to rename it."));
     });
     if (!confirmed) return;
-    step("RenameAccount", [&] {
-        if (!FindAccount(userName)) return;
-        loginSet_->Edit();
-        loginSet_->Fields(QStringLiteral("AliasName")) = newName;
-        loginSet_->Update();
-    });
+    try {
+        if (FindAccount(userName)) {
+            loginSet_->Edit();
+            loginSet_->Fields(QStringLiteral("AliasName")) = newName;
+            loginSet_->Update();
+        }
+    } catch (const std::exception& e) {
+        ErrorSteps::Quietly([this] {
+            if (loginSet_ && loginSet_->editMode() != db::Recordset::EditMode::None) loginSet_->CancelUpdate();
+        });
+        // The list shows the stored name again: the box says what was typed,
+        // so that it can be typed again, and why it was not stored.
+        SaveOutcome::Tell({kRenameFailed, QStringLiteral("clsLoginClass.RenameAccount"),
+                           QStringLiteral("The account was not renamed to \"%1\": ").arg(newName)},
+                          ErrorInfo::from(e));
+    }
     GetDiaryNames(false);
 }

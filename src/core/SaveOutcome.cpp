@@ -28,19 +28,20 @@ bool Closes(const Report& report, const std::function<StoredRow::Saved()>& save)
     return saved == StoredRow::Saved::Written || saved == StoredRow::Saved::Unchanged;
 }
 
-void Tell(const Report& report, const ErrorInfo& failure)
+void Tell(const Report& report, const ErrorInfo& failure, const QString& kept)
 {
     // The failure's description is read once: after the lead, or as the
     // message itself when the code has none. A busy database is told as
     // such whatever the code (see clsErrors::ErrorRaise).
     Failed(failure.description);
     const bool described = !clsErrors::GetErrorDescription(report.code).isEmpty();
-    const QString further = report.lead + (described ? failure.description : QString());
+    const QString after = kept.isEmpty() ? QString() : QStringLiteral("\n\n") + kept;
+    const QString further = report.lead + (described ? failure.description : QString()) + after;
     if (gErrors) {
         gErrors->ErrorRaise(report.code, report.source, further, false, failure);
         return;
     }
-    ui::MsgBox(report.lead + failure.description, ui::vbCritical | ui::vbOKOnly);
+    ui::MsgBox(report.lead + failure.description + after, ui::vbCritical | ui::vbOKOnly);
 }
 
 bool MayShowAgain()

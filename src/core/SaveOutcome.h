@@ -32,8 +32,10 @@ struct Report {
 // editor may close: the text is written, or was stored already.
 bool Closes(const Report& report, const std::function<StoredRow::Saved()>& save);
 
-// Logs the failure of a save and tells the user why nothing was written.
-void Tell(const Report& report, const ErrorInfo& failure);
+// Logs the failure of a save and tells the user why nothing was written;
+// `kept`, when given, is read after that: what became of the text (the
+// recovery file it was written to).
+void Tell(const Report& report, const ErrorInfo& failure, const QString& kept = {});
 
 // Whether an editor whose save failed may be shown again for the user to
 // try once more. Not once the program is ending (the desktop ended it, or

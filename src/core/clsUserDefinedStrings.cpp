@@ -1,8 +1,6 @@
 #include "core/clsUserDefinedStrings.h"
 
-#include "core/EndRecovery.h"
 #include "core/ErrorInfo.h"
-#include "core/ErrorSteps.h"
 #include "core/Globals.h"
 #include "core/clsDBC.h"
 #include "core/clsErrors.h"
@@ -11,14 +9,13 @@
 
 namespace {
 
-constexpr long kAddingFailed = 4;
 constexpr long kDeletingFailed = 7;
 
-void report(long code, const QString& source, bool silent, const std::exception& error, const QString& further = {})
+void report(long code, const QString& source, bool silent, const std::exception& error)
 {
     if (!gErrors) return;
     const ErrorInfo current = ErrorInfo::from(error);
-    gErrors->ErrorRaise(code == 0 ? current.number : code, source, further, silent, current);
+    gErrors->ErrorRaise(code == 0 ? current.number : code, source, QString(), silent, current);
 }
 
 // The account's rows could not be opened; the connection has logged why.
@@ -92,37 +89,31 @@ void clsUserDefinedStrings::AddString(const QString& text)
         rs_->Fields(QStringLiteral("UserID")) = static_cast<qint64>(gUserOptions->UserID());
         rs_->Fields(QStringLiteral("UserString")) = text;
         rs_->Update();
-    } catch (const std::exception& e) {
+    } catch (...) {
         if (rs_ && rs_->editMode() != db::Recordset::EditMode::None) rs_->CancelUpdate();
-        // The dialog the string was typed in has closed, and the list shows
-        // only what is stored: the string goes to a recovery file before the
-        // user is told, so that it outlasts the box whatever ends the program
-        // meanwhile.
-        QString where;
-        ErrorSteps::Quietly([&] {
-            EndRecovery::ForAFailedSave failed;
-            EndRecovery::KeepAside(QStringLiteral("The user-defined string you added was not saved: ") +
-                                       ErrorInfo::from(e).description,
-                                   {{QStringLiteral("User-Defined Strings"), QString(), text}}, &where);
-        });
-        report(kAddingFailed, QStringLiteral("clsUserDefinedStrings.AddString"), false, e, where);
+        throw;
     }
+}
+
+bool clsUserDefinedStrings::RemoveString(const QString& text)
+{
+    if (gUserOptions && gUserOptions->ConfirmDeletes()) {
+        if (ui::MsgBox(QStringLiteral("Are you sure that you want to delete this record?"), ui::vbQuestion | ui::vbYesNo,
+                       QStringLiteral("Confirm Delete")) == ui::vbNo)
+            return false;
+    }
+    if (!loaded_) GetData();
+    if (!rs_) throw notOpened();
+    rs_->FindFirst(QStringLiteral("UserString"), text);
+    if (rs_->NoMatch()) return false;
+    rs_->Delete();
+    return true;
 }
 
 bool clsUserDefinedStrings::DeleteString(const QString& text)
 {
     try {
-        if (gUserOptions && gUserOptions->ConfirmDeletes()) {
-            if (ui::MsgBox(QStringLiteral("Are you sure that you want to delete this record?"),
-                           ui::vbQuestion | ui::vbYesNo, QStringLiteral("Confirm Delete")) == ui::vbNo)
-                return false;
-        }
-        if (!loaded_) GetData();
-        if (!rs_) throw notOpened();
-        rs_->FindFirst(QStringLiteral("UserString"), text);
-        if (rs_->NoMatch()) return false;
-        rs_->Delete();
-        return true;
+        return RemoveString(text);
     } catch (const std::exception& e) {
         report(kDeletingFailed, QStringLiteral("clsUserDefinedStrings"), false, e);
     }

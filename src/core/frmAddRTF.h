@@ -15,7 +15,8 @@ class RichTextBox;
 
 // A modal dialog for one or more short entries typed as rich text and
 // returned as plain text: mode 1 adds (several at once when asked), 2 edits
-// the text the caller puts in, 3 adds one.
+// the text the caller puts in, 3 adds one. Callers show it through
+// AddPrompt::Ask, which stores what it gave and keeps what could not be.
 class frmAddRTF : public ui::Form {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "core/modDeclarationsEdit.h"
 
+#include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
 #include "core/modDeclarationsForms.h"
@@ -66,6 +67,11 @@ void bindListPanel(PanelCommands& commands, std::unique_ptr<Panel>& panel)
                   })
         commands.AddManualEntry = [&panel](const ClipboardItems& entry, const QDateTime& when) {
             if (panel) panel->AddManualEntry(entry, when);
+        };
+    if constexpr (requires(Panel& p, const ClipboardItems& entry, const QDateTime& when) { p.AddEntry(entry, when); })
+        commands.AddEntry = [&panel](const ClipboardItems& entry, const QDateTime& when) {
+            if (!panel) throw NumberedError(91, QStringLiteral("Object variable not set"));
+            panel->AddEntry(entry, when);
         };
     if constexpr (requires(Panel& p) { p.DeleteEntry(); })
         commands.DeleteEntry = [&panel] {

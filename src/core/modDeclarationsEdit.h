@@ -51,6 +51,9 @@ struct PanelCommands {
     // Public diary: a new entry of the data (a rich text, item texts or
     // contacts) at that time; the delete of the chosen entry.
     std::function<void(const ClipboardItems& entry, const QDateTime& when)> AddManualEntry;
+    // Public diary: as AddManualEntry, but an entry that cannot be stored
+    // (no panel object to store it either) reaches the caller.
+    std::function<void(const ClipboardItems& entry, const QDateTime& when)> AddEntry;
     std::function<void()> DeleteEntry;
 };
 // The commands of the panel of a function code (2 public diary, 3, 4, 10, 11).

@@ -31,6 +31,19 @@ bool step(const char* source, const std::function<void()>& body, bool silent = t
 
 long currentUser() { return gUserOptions ? gUserOptions->UserID() : 0; }
 
+// Stores the row being added or edited with the fields `fill` sets; a
+// failure drops the change and reaches the caller.
+void write(db::Recordset& rs, const std::function<void()>& fill)
+{
+    try {
+        fill();
+        rs.Update();
+    } catch (...) {
+        rs.CancelUpdate();
+        throw;
+    }
+}
+
 } // namespace
 
 clsRatings::clsRatings() = default;
@@ -61,29 +74,24 @@ db::Recordset& clsRatings::Ratings()
     return *ratings_;
 }
 
-void clsRatings::EditRating(const QString& oldDescription, const QString& newDescription, qint32 colorCode)
+void clsRatings::ChangeRating(const QString& oldDescription, const QString& newDescription, qint32 colorCode)
 {
     RequeryData();
+    db::Recordset& rs = Ratings();
+    rs.FindFirst(kDescription, oldDescription);
+    if (rs.NoMatch()) throw NumberedError(9, QStringLiteral("No rating is described as ") + oldDescription);
+    rs.Edit();
+    write(rs, [&] {
+        rs.Fields(kDescription) = newDescription;
+        rs.Fields(kColor) = colorCode;
+    });
+    dirty_ = true;
+}
+
+void clsRatings::EditRating(const QString& oldDescription, const QString& newDescription, qint32 colorCode)
+{
     // The user asked for this change, so a failure is shown, not only logged.
-    step(
-        "clsRatings.EditRating",
-        [&] {
-            db::Recordset& rs = Ratings();
-            rs.FindFirst(kDescription, oldDescription);
-            if (rs.NoMatch())
-                throw NumberedError(9, QStringLiteral("No rating is described as ") + oldDescription);
-            rs.Edit();
-            try {
-                rs.Fields(kDescription) = newDescription;
-                rs.Fields(kColor) = colorCode;
-                rs.Update();
-            } catch (...) {
-                rs.CancelUpdate();
-                throw;
-            }
-            dirty_ = true;
-        },
-        false);
+    step("clsRatings.EditRating", [&] { ChangeRating(oldDescription, newDescription, colorCode); }, false);
 }
 
 void clsRatings::DeleteEntry(const QString& description)
@@ -101,20 +109,14 @@ void clsRatings::DeleteEntry(const QString& description)
 void clsRatings::AddEntries(const QString& description)
 {
     RequeryData();
-    step("clsRatings.AddEntries", [&] {
-        db::Recordset& rs = Ratings();
-        rs.AddNew();
-        try {
-            rs.Fields(QStringLiteral("UserID")) = static_cast<qint64>(currentUser());
-            rs.Fields(kDescription) = description;
-            rs.Fields(kColor) = kNoColorChosen;
-            rs.Update();
-        } catch (...) {
-            rs.CancelUpdate();
-            throw;
-        }
-        dirty_ = true;
+    db::Recordset& rs = Ratings();
+    rs.AddNew();
+    write(rs, [&] {
+        rs.Fields(QStringLiteral("UserID")) = static_cast<qint64>(currentUser());
+        rs.Fields(kDescription) = description;
+        rs.Fields(kColor) = kNoColorChosen;
     });
+    dirty_ = true;
 }
 
 db::Recordset* clsRatings::GetRatingsRS()

@@ -33,11 +33,15 @@ public:
     void IsDirty(bool dirty) { dirty_ = dirty; }
 
     // Renames and recolours the rating described exactly (without regard to
-    // case) by `oldDescription`; a rating not found is shown to the user.
+    // case) by `oldDescription`. A failure, a rating not found too, reaches
+    // the caller.
+    void ChangeRating(const QString& oldDescription, const QString& newDescription, qint32 colorCode);
+    // As ChangeRating, but a failure is shown to the user.
     void EditRating(const QString& oldDescription, const QString& newDescription, qint32 colorCode);
     // Deletes the rating described exactly (without regard to case) for good.
     void DeleteEntry(const QString& description);
-    // Adds a rating without a chosen colour.
+    // Adds a rating without a chosen colour; a failure reaches the caller,
+    // with nothing added.
     void AddEntries(const QString& description);
     // The account's ratings, freshly read; the set stays this object's.
     db::Recordset* GetRatingsRS();

@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/StoredOptions.h"
 
+#include "core/AddPrompt.h"
 #include "core/ErrorSteps.h"
 #include "core/ProgramFlags.h"
 #include "core/clsCDLG.h"
@@ -16,7 +17,6 @@
 #include "core/clsProgramInfo.h"
 #include "core/clsStatus.h"
 #include "core/clsUserOptions.h"
-#include "core/frmAddRTF.h"
 #include "core/modDeclarationsAccounts.h"
 #include "core/modDeclarationsEdit.h"
 #include "core/modDeclarationsForms.h"
@@ -406,17 +406,19 @@ void frmContainer::abMainCoolbar_Click(ui::CommandBarTool* tool, int placeValue)
     } else if (key == QLatin1String("MNUNEWWIZFREEFORM")) {
         newDiary(true);
     } else if (key == QLatin1String("MNURIGHTADD")) {
-        step(source, [] {
-            frmAddRTF& dialog = ui::defaultInstance<frmAddRTF>();
-            dialog.Mode(3);
-            dialog.Show(ui::vbModal);
-            modGen::ResetBarHooks();
-            const std::optional<QStringList> results = dialog.Results();
-            dialog.Unload();
-            if (!results || results->isEmpty() || results->first().isEmpty()) return;
-            if (const auto& add = modDeclarations::PanelCommandsOf(2).AddManualEntry)
-                add(results->first(), QDateTime(os::Clock::now().date(), QTime(0, 0)));
-        });
+        AddPrompt::Use use;
+        use.mode = 3;
+        use.store = [](const QString& entry) {
+            const auto& add = modDeclarations::PanelCommandsOf(2).AddEntry;
+            if (!add) throw NumberedError(91, QStringLiteral("Object variable not set"));
+            add(entry, QDateTime(os::Clock::now().date(), QTime(0, 0)));
+        };
+        use.panel = QStringLiteral("Public Diary");
+        use.what = QStringLiteral("The entry for the Public Diary");
+        use.code = 4;
+        use.source = QStringLiteral("clsPublic.AddManualEntry");
+        AddPrompt::Ask(use);
+        step(source, [] { modGen::ResetBarHooks(); });
     } else if (key == QLatin1String("MNURIGHTDELETE")) {
         step(source, [] {
             if (const auto& remove = modDeclarations::PanelCommandsOf(2).DeleteEntry) remove();

@@ -2,10 +2,10 @@
 // editor's part in a move to the recycle bin.
 #include "panels/clsLists.h"
 
+#include "core/AddPrompt.h"
 #include "core/ErrorInfo.h"
 #include "core/Globals.h"
 #include "core/clsUserOptions.h"
-#include "core/frmAddRTF.h"
 #include "core/modDeclarationsText.h"
 #include "core/modGen.h"
 #include "editor/clsEditBot.h"
@@ -39,24 +39,17 @@ void clsLists::NewLists()
     // The shown list is written into its own row first; when that fails it
     // stays open as it is and nothing is added.
     if (IsDirty() && !Save()) return;
-    std::optional<QStringList> texts;
-    Logged("abTree_Click", [] {
-        frmAddRTF& dialog = ui::defaultInstance<frmAddRTF>();
-        dialog.Mode(1);
-        dialog.Show(ui::vbModal);
-    });
-    Logged("abTree_Click", [&] {
-        // Closed from its title bar, the dialog is gone with its texts.
-        if (frmAddRTF* dialog = ui::loadedInstance<frmAddRTF>()) texts = dialog->Results();
-    });
-    Logged("abTree_Click", [] { modGen::ResetBarHooks(); });
-    Logged("abTree_Click", [] {
-        if (frmAddRTF* dialog = ui::loadedInstance<frmAddRTF>()) dialog->Unload();
-    });
+    AddPrompt::Use use;
+    use.mode = 1;
     // Cancelled, or nothing in the first text: nothing is added.
-    if (!texts || texts->isEmpty() || texts->first().isEmpty()) return;
-    for (const QString& text : *texts)
-        if (!text.isEmpty()) Logged("abTree_Click", [&] { AddList(text); });
+    use.emptyFirstAddsNothing = true;
+    use.store = [this](const QString& text) { AddList(text); };
+    use.panel = QStringLiteral("Lists");
+    use.what = QStringLiteral("The new list you added");
+    use.code = 4;
+    use.source = QStringLiteral("clsLists.abTree_Click");
+    AddPrompt::Ask(use);
+    Logged("abTree_Click", [] { modGen::ResetBarHooks(); });
 }
 
 void clsLists::AddList(const QString& caption)

@@ -51,8 +51,12 @@ public:
     // their details, an empty line, their description's rich text and two
     // line breaks. `date` (a date, or a text that reads as one) is its
     // creation date; a value that is no date leaves that date empty. The new
-    // entry is then chosen and shown. Failures are shown to the user.
+    // entry is then chosen and shown. Failures are shown to the user; what
+    // was copied stays where it was copied from.
     void AddManualEntry(const ClipboardItems& entry, const db::Value& date);
+    // As AddManualEntry, but an entry that cannot be stored reaches the
+    // caller, with nothing added.
+    void AddEntry(const ClipboardItems& entry, const db::Value& date);
 
     bool RecycleBinActivity() const;
     void RecycleBinActivity(bool value);

@@ -1,12 +1,10 @@
 // A new public diary entry made of a rich text, item texts or contacts.
 #include "panels/clsPublic.h"
 
-#include "core/EndRecovery.h"
 #include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
 #include "core/clsDBC.h"
-#include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
 #include "core/modDeclarationsEdit.h"
 #include "core/modDeclarationsText.h"
@@ -86,42 +84,39 @@ long addRow(const EntryText& text, const db::Value& date)
     return added;
 }
 
+// Builds the entry in the hidden conversion box and adds its row; its key.
+long store(const ClipboardItems& entry, const db::Value& date)
+{
+    // A box left loaded by another use may hold text: start afresh.
+    if (frmRTF* left = ui::loadedInstance<frmRTF>()) left->Unload();
+    return addRow(build(entry, *ui::defaultInstance<frmRTF>().rtfUse), date);
+}
+
 } // namespace
 
 void clsPublic::AddManualEntry(const ClipboardItems& entry, const db::Value& date)
 {
     static const QString lead = QStringLiteral("There was an error copying the selection to the Public Journal: ");
-    EntryText text;
-    bool built = false;
-    Shown(kAddFailed, "AddManualEntry", lead, [&] {
-        // A box left loaded by another use may hold text: start afresh.
-        if (frmRTF* left = ui::loadedInstance<frmRTF>()) left->Unload();
-        text = build(entry, *ui::defaultInstance<frmRTF>().rtfUse);
-        built = true;
-    });
+    Shown(kAddFailed, "AddManualEntry", lead, [&] { AddEntry(entry, date); });
+}
+
+void clsPublic::AddEntry(const ClipboardItems& entry, const db::Value& date)
+{
     std::optional<long> added;
+    std::exception_ptr failure;
     try {
-        if (built) added = addRow(text, date);
-    } catch (const std::exception& e) {
-        // The dialog the text was typed in has closed: what could not be
-        // added goes to a recovery file before the user is told, so that it
-        // outlasts the box whatever ends the program meanwhile.
-        const ErrorInfo info = ErrorInfo::from(e);
-        QString where;
-        ErrorSteps::Quietly([&] {
-            EndRecovery::ForAFailedSave failed;
-            EndRecovery::KeepAside(QStringLiteral("The entry for the Public Diary was not saved: ") + info.description,
-                                   {{QStringLiteral("Public Diary"), QString(), text.rich}}, &where);
-        });
-        if (gErrors)
-            gErrors->ErrorRaise(kAddFailed, QStringLiteral("clsPublic.AddManualEntry"),
-                                lead + info.description + QStringLiteral("\n\n") + where, false, info);
+        added = store(entry, date);
+    } catch (...) {
+        failure = std::current_exception();
     }
-    if (added) RefreshData(added);
+    // Once the row is stored, a list that cannot be read again is no
+    // failure of the add.
+    if (added) ErrorSteps::Logged("clsPublic.RefreshData", [&] { RefreshData(added); });
     ErrorSteps::Quietly([] {
         if (frmRTF* form = ui::loadedInstance<frmRTF>()) form->Unload();
     });
     ErrorSteps::Quietly([this] {
         if (lvwPublic) modDeclarations::EnableEditTools(DataPresent());
     });
+    if (failure) std::rethrow_exception(failure);
 }

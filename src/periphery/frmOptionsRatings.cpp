@@ -2,32 +2,23 @@
 // the ratings store at once.
 #include "periphery/frmOptions.h"
 
+#include "core/AddPrompt.h"
 #include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
 #include "core/clsCDLG.h"
 #include "core/clsDBC.h"
-#include "core/frmAddRTF.h"
 #include "diary/clsRatings.h"
 #include "mainwindow/frmContainer.h"
 #include "platform/db/Recordset.h"
-#include "platform/ui/RichTextBox.h"
 #include "platform/ui/ScreenPointer.h"
 
 #include <QComboBox>
-#include <QPointer>
 #include <functional>
 
 namespace {
 
 constexpr int kColorRole = Qt::UserRole;
-
-// The rating prompt's entries after it closed; none when it is gone.
-QStringList resultsOf(const QPointer<frmAddRTF>& prompt)
-{
-    if (!prompt) return {};
-    return prompt->Results().value_or(QStringList());
-}
 
 clsRatings& ratings()
 {
@@ -121,42 +112,30 @@ void frmOptions::cmdRating_Click(int index)
     ui::setScreenPointer(ui::Pointer::Hourglass);
     QString current;
     step([&] { current = cboDailyRatings->currentText(); });
-    QPointer<frmAddRTF> prompt;
+    AddPrompt::Use use;
+    use.panel = QStringLiteral("Ratings");
     if (index == 0) {
-        step([&] {
-            prompt = &ui::defaultInstance<frmAddRTF>();
-            prompt->Mode(1);
-            prompt->Show(ui::vbModal);
-        });
-        for (const QString& entry : resultsOf(prompt)) {
-            if (entry.isEmpty()) continue;
-            step([&] { ratings().AddEntries(entry); });
-            current = entry;
-        }
-        step([&] {
-            if (prompt) prompt->Unload();
-        });
+        use.mode = 1;
+        use.store = [](const QString& entry) { ratings().AddEntries(entry); };
+        use.what = QStringLiteral("The rating you added");
+        use.code = 4;
+        use.source = QStringLiteral("clsRatings.AddEntries");
+        const std::optional<QStringList> added = AddPrompt::Ask(use);
+        if (added && !added->isEmpty()) current = added->back();
     } else if (index == 1) {
-        step([&] {
-            prompt = &ui::defaultInstance<frmAddRTF>();
-            prompt->Mode(2);
-            prompt->rtfEdit->SetText(current);
-            prompt->Show(ui::vbModal);
-        });
-        const QStringList results = resultsOf(prompt);
-        const QString first = results.value(0);
-        if (first.isEmpty() || first == current) {
+        use.mode = 2;
+        use.text = current;
+        // The new name takes the colour the sample shows.
+        use.store = [&](const QString& entry) { ratings().ChangeRating(current, entry, ratingColor_); };
+        use.what = QStringLiteral("Your change to the rating \"%1\"").arg(current);
+        use.code = 6;
+        use.source = QStringLiteral("clsRatings.EditRating");
+        const std::optional<QStringList> edited = AddPrompt::Ask(use);
+        if (!edited) {
             ui::setScreenPointer(ui::Pointer::Default);
-            step([&] {
-                if (prompt) prompt->Unload();
-            });
             return;
         }
-        step([&] { ratings().EditRating(cboDailyRatings->currentText(), first, ratingColor_); });
-        current = first;
-        step([&] {
-            if (prompt) prompt->Unload();
-        });
+        if (!edited->isEmpty()) current = edited->front();
     }
     step([this] { FillRatings(); });
     step([&] { SetActiveItem(cboDailyRatings, current); });

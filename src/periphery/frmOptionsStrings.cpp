@@ -3,18 +3,16 @@
 #include "periphery/frmOptions.h"
 
 #include "accounts/clsProperties.h"
+#include "core/AddPrompt.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
 #include "core/clsUserDefinedStrings.h"
-#include "core/frmAddRTF.h"
 #include "mainwindow/frmContainer.h"
-#include "platform/ui/RichTextBox.h"
 #include "platform/ui/ScreenPointer.h"
 #include "platform/ui/VbInput.h"
 
 #include <QComboBox>
 #include <QListWidget>
-#include <QPointer>
 #include <functional>
 
 void frmOptions::PopulateUDSValues(bool selectFirst)
@@ -80,27 +78,16 @@ void frmOptions::cmdUDS_Click(int index)
     step([&] {
         if (QListWidgetItem* selected = lstUDS->currentItem()) current = selected->text();
     });
-    QPointer<frmAddRTF> prompt;
-    const auto entries = [&] {
-        return prompt ? prompt->Results().value_or(QStringList()) : QStringList();
-    };
-    const auto unloadPrompt = [&] {
-        step([&] {
-            if (prompt) prompt->Unload();
-        });
-    };
+    AddPrompt::Use use;
+    use.panel = QStringLiteral("User-Defined Strings");
     if (index == 0) {
-        step([&] {
-            prompt = &ui::defaultInstance<frmAddRTF>();
-            prompt->Mode(1);
-            prompt->Show(ui::vbModal);
-        });
-        for (const QString& entry : entries()) {
-            if (entry.isEmpty()) continue;
-            step([&] { strings->AddString(entry); });
-            current = entry;
-        }
-        unloadPrompt();
+        use.mode = 1;
+        use.store = [&](const QString& entry) { strings->AddString(entry); };
+        use.what = QStringLiteral("The user-defined string you added");
+        use.code = 4;
+        use.source = QStringLiteral("clsUserDefinedStrings.AddString");
+        const std::optional<QStringList> added = AddPrompt::Ask(use);
+        if (added && !added->isEmpty()) current = added->back();
     } else if (index == 1) {
         bool deleted = false;
         step([&] { deleted = strings->DeleteString(current); });
@@ -109,23 +96,22 @@ void frmOptions::cmdUDS_Click(int index)
             return;
         }
     } else if (index == 2) {
-        step([&] {
-            prompt = &ui::defaultInstance<frmAddRTF>();
-            prompt->Mode(2);
-            prompt->rtfEdit->SetText(current);
-            prompt->Show(ui::vbModal);
-        });
-        const QString first = entries().value(0);
-        if (first.isEmpty() || first == current) {
+        use.mode = 2;
+        use.text = current;
+        // An edit is a delete and an add: declining the delete keeps both.
+        use.store = [&](const QString& entry) {
+            strings->RemoveString(current);
+            strings->AddString(entry);
+        };
+        use.what = QStringLiteral("Your change to the user-defined string \"%1\"").arg(current);
+        use.code = 6;
+        use.source = QStringLiteral("frmOptions.cmdUDS_Click");
+        const std::optional<QStringList> edited = AddPrompt::Ask(use);
+        if (!edited) {
             ui::setScreenPointer(ui::Pointer::Default);
-            unloadPrompt();
             return;
         }
-        // An edit is a delete and an add: declining the delete keeps both.
-        step([&] { strings->DeleteString(current); });
-        step([&] { strings->AddString(first); });
-        current = first;
-        unloadPrompt();
+        if (!edited->isEmpty()) current = edited->front();
     }
     step([&] { gUDSArray = strings->PopulateUDSArray().value_or(QStringList()); });
     step([this] { PopulateUDSValues(false); });

@@ -261,6 +261,36 @@ TEST_F(LoginWindowTest, InvalidNewNamesAreRefused)
     EXPECT_EQ(valueOf(QStringLiteral("SELECT AliasName FROM USERS WHERE UserID = ?"), bob), QString(255, QLatin1Char('y')));
 }
 
+// The database refuses the new name (a full disk): the user is told why,
+// and the box holds the name typed, since the list shows the stored one
+// again; the failure is logged once.
+TEST_F(LoginWindowTest, ANewNameThatCannotBeStoredIsToldWithTheNameTyped)
+{
+    gDBC->Database()->execute(QStringLiteral("CREATE TRIGGER full_disk BEFORE UPDATE OF AliasName ON USERS BEGIN "
+                                             "SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    frmLogin& login = window();
+    login.resize(600, 400);
+    login.show();
+    login.lvwLogin->SetSelectedItem(login.lvwLogin->FindItem(QStringLiteral("Ann")));
+    hook_.modalScripts[QStringLiteral("frmPassword")] = [](ui::Form& f) {
+        auto& prompt = static_cast<frmPassword&>(f);
+        QTest::keyClicks(prompt.txtPassword[0], QStringLiteral("Secret1"));
+        QTest::mouseClick(prompt.cmdGo[0], Qt::LeftButton);
+    };
+    hook_.messages.clear();
+
+    renameByKeys(*login.lvwLogin, QStringLiteral("Annie"));
+
+    ASSERT_EQ(hook_.messages.size(), 1u);
+    const QString box = hook_.messages.front().prompt;
+    EXPECT_TRUE(hook_.messages.front().style & ui::vbCritical);
+    EXPECT_TRUE(box.contains(QStringLiteral("\"Annie\""))) << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("database or disk is full"))) << box.toStdString();
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT AliasName FROM USERS WHERE UserID = ?"), ann), "Ann");
+    EXPECT_NE(login.lvwLogin->FindItem(QStringLiteral("Ann")), nullptr);
+    EXPECT_EQ(readFile(QStringLiteral("error.log")).count(QStringLiteral("Source: clsLoginClass.RenameAccount")), 1);
+}
+
 TEST_F(LoginWindowTest, MainLogsInByCommandLine)
 {
     modGen::ReleaseGlobals();

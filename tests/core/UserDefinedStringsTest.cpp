@@ -133,15 +133,16 @@ TEST_F(UserDefinedStringsTest, FailuresWithoutADatabase)
     EXPECT_TRUE(hook_.messages.empty()) << "reading fails silently";
     EXPECT_TRUE(readFile(QStringLiteral("error.log")).contains(QStringLiteral("Source: clsUserDefinedStrings.GetData\r\n")));
 
-    strings.AddString(QStringLiteral("A"));
-    ASSERT_EQ(hook_.messages.size(), 1u);
-    EXPECT_TRUE(hook_.messages[0].prompt.contains(QStringLiteral("There was an error adding the record to the database.")));
+    // An add's failure reaches its caller (the Add prompt, which keeps the
+    // string and tells why); a delete's is shown.
+    EXPECT_THROW(strings.AddString(QStringLiteral("A")), std::exception);
+    EXPECT_THROW(strings.RemoveString(QStringLiteral("A")), std::exception);
+    EXPECT_TRUE(hook_.messages.empty());
 
     EXPECT_FALSE(strings.DeleteString(QStringLiteral("A")));
-    ASSERT_EQ(hook_.messages.size(), 2u);
-    EXPECT_TRUE(hook_.messages[1].prompt.contains(QStringLiteral("There was an error deleting the record from the database.")));
+    ASSERT_EQ(hook_.messages.size(), 1u);
+    EXPECT_TRUE(hook_.messages[0].prompt.contains(QStringLiteral("There was an error deleting the record from the database.")));
 
     const QString log = readFile(QStringLiteral("error.log"));
-    EXPECT_TRUE(log.contains(QStringLiteral("Source: clsUserDefinedStrings.AddString\r\n")));
     EXPECT_TRUE(log.contains(QStringLiteral("Source: clsUserDefinedStrings\r\n")));
 }

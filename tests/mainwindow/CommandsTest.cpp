@@ -391,7 +391,7 @@ TEST_F(CommandsTest, PublicDiaryAddAndDeleteGoToThePanel)
 {
     std::vector<QString> added;
     int deletes = 0;
-    modDeclarations::PanelCommandsOf(2).AddManualEntry = [&](const ClipboardItems& entry, const QDateTime& when) {
+    modDeclarations::PanelCommandsOf(2).AddEntry = [&](const ClipboardItems& entry, const QDateTime& when) {
         added.push_back(std::get<QString>(entry));
         EXPECT_EQ(when.time(), QTime(0, 0));
     };

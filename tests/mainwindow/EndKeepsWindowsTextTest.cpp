@@ -191,6 +191,9 @@ enum class Editor {
     FreeForm,
     PublicDiaryEntry,
     UserDefinedString,
+    RatingAdd,
+    RatingEdit,
+    NewList,
     Options,
 };
 
@@ -219,6 +222,9 @@ const Row kRows[] = {
     {Editor::FreeForm, "FreeFormItem"},
     {Editor::PublicDiaryEntry, "PublicDiaryAddEntry"},
     {Editor::UserDefinedString, "UserDefinedString"},
+    {Editor::RatingAdd, "RatingAdd"},
+    {Editor::RatingEdit, "RatingEdit"},
+    {Editor::NewList, "NewList"},
     {Editor::Options, "Options", false, "25", "Marigold", "Your changes to the options"},
 };
 
@@ -287,6 +293,11 @@ TEST_F(EndKeepsWindowsTextCopy, SavesIntoAnUnwritableDatabaseAndWaitsAtTheBox)
             QTest::mouseClick(ok(f), Qt::LeftButton);
         };
     };
+    // The shared Add prompt, whichever caller shows it.
+    const auto inAddPrompt = [&] {
+        inDialog("frmAddRTF", [](ui::Form& f) { return static_cast<frmAddRTF&>(f).rtfEdit; },
+                 [](ui::Form& f) { return static_cast<frmAddRTF&>(f).cmdEdit[0]; });
+    };
     // A panel's editor: typed in, made unwritable, saved with the bar's Save.
     const auto inPanel = [&](QWidget* box) {
         typeAtEnd(box, QLatin1Char(' ') + typed);
@@ -294,6 +305,17 @@ TEST_F(EndKeepsWindowsTextCopy, SavesIntoAnUnwritableDatabaseAndWaitsAtTheBox)
         EXPECT_TRUE(clickBarTool(main->abMainCoolbar, QStringLiteral("mnuSave")));
     };
     std::function<void()> use;
+    // The Options dialog on its tab `tab`, where a button is clicked.
+    const auto inOptions = [&](int tab, const std::function<QAbstractButton*(frmOptions&)>& button) {
+        hook.modalScripts[QStringLiteral("frmOptions")] = [tab, button](ui::Form& f) {
+            auto& options = static_cast<frmOptions&>(f);
+            activateDialog(options);
+            QTabBar* tabs = options.tbsOptions->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+            QTest::mouseClick(button(options), Qt::LeftButton);
+        };
+        use = [] { ui::defaultInstance<frmOptions>().Show(ui::vbModal); };
+    };
     switch (editor) {
     case Editor::Contact:
         inDialog("frmContact", [](ui::Form& f) { return static_cast<frmContact&>(f).txtContact[2]; },
@@ -362,25 +384,33 @@ TEST_F(EndKeepsWindowsTextCopy, SavesIntoAnUnwritableDatabaseAndWaitsAtTheBox)
         };
         break;
     case Editor::PublicDiaryEntry:
-        inDialog("frmAddRTF", [](ui::Form& f) { return static_cast<frmAddRTF&>(f).rtfEdit; },
-                 [](ui::Form& f) { return static_cast<frmAddRTF&>(f).cmdEdit[0]; });
+        inAddPrompt();
         use = [&] {
             show(5);
             EXPECT_TRUE(clickBarTool(main->abMainCoolbar, QStringLiteral("mnuRightAdd")));
         };
         break;
     case Editor::UserDefinedString:
-        inDialog("frmAddRTF", [](ui::Form& f) { return static_cast<frmAddRTF&>(f).rtfEdit; },
-                 [](ui::Form& f) { return static_cast<frmAddRTF&>(f).cmdEdit[0]; });
-        hook.modalScripts[QStringLiteral("frmOptions")] = [](ui::Form& f) {
-            auto& options = static_cast<frmOptions&>(f);
-            activateDialog(options);
-            // The User-Defined Strings tab, and its Add button.
-            QTabBar* tabs = options.tbsOptions->tabBar();
-            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
-            QTest::mouseClick(options.cmdUDS[0], Qt::LeftButton);
+        inAddPrompt();
+        // The User-Defined Strings tab, and its Add button.
+        inOptions(3, [](frmOptions& options) { return options.cmdUDS[0]; });
+        break;
+    case Editor::RatingAdd:
+    case Editor::RatingEdit:
+        inAddPrompt();
+        // The Ratings tab, and its Add or Edit button (the first rating is
+        // the one shown).
+        inOptions(4, [editor](frmOptions& options) {
+            EXPECT_FALSE(options.cboDailyRatings->currentText().isEmpty());
+            return options.cmdRating[editor == Editor::RatingAdd ? 0 : 1];
+        });
+        break;
+    case Editor::NewList:
+        inAddPrompt();
+        use = [&] {
+            show(7);
+            EXPECT_TRUE(clickBarTool(main->abListsTree, QStringLiteral("mnuNewItem")));
         };
-        use = [] { ui::defaultInstance<frmOptions>().Show(ui::vbModal); };
         break;
     case Editor::Options:
         hook.modalScripts[QStringLiteral("frmOptions")] = [&](ui::Form& f) {
