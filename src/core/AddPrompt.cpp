@@ -19,6 +19,7 @@ std::optional<QStringList> shown(const Use& use)
     ErrorSteps::Logged("AddPrompt.Ask", [&] {
         frmAddRTF& prompt = ui::defaultInstance<frmAddRTF>();
         prompt.Mode(use.mode);
+        prompt.KeptAs(use.panel, use.what, use.mode == 2 ? use.text : QString());
         if (use.mode == 2) prompt.rtfEdit->SetText(use.text);
         prompt.Show(ui::vbModal);
     });

@@ -1,5 +1,7 @@
 #include "core/frmAddRTF.h"
 
+#include "core/EndRecovery.h"
+#include "core/ErrorSteps.h"
 #include "core/Globals.h"
 #include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
@@ -78,6 +80,42 @@ void frmAddRTF::Mode(long mode)
     chkAddMultiple->setChecked(false);
     chkAddMultiple->setVisible(mode == 1);
     if (adding) rtfEdit->SetText(QString());
+}
+
+void frmAddRTF::KeptAs(const QString& panel, const QString& what, const QString& original)
+{
+    keptPanel_ = panel;
+    keptWhat_ = what;
+    original_ = original;
+}
+
+void frmAddRTF::Form_KeepTypedTextForEnd()
+{
+    if (!isVisible() || keptPanel_.isEmpty()) return;
+    // Entries confirmed with "Add Multiple Entries" are stored only once the
+    // prompt has closed, and the text in the box is not confirmed yet: an
+    // end (or the idle lock) that closes the prompt keeps them all aside,
+    // and the prompt then gives nothing to store.
+    QStringList confirmed;
+    if (results_)
+        for (const QString& entry : *results_)
+            if (!entry.isEmpty() && entry != original_) confirmed << entry;
+    QString typed;
+    ErrorSteps::Quietly([&] { typed = rtfEdit->Text(); });
+    const bool typedKept = !typed.isEmpty() && typed != original_;
+    if (confirmed.isEmpty() && !typedKept) return;
+    std::vector<UnsavedText> texts;
+    for (const QString& entry : confirmed) texts.push_back({keptPanel_, QString(), entry});
+    if (typedKept) texts.push_back({keptPanel_, QString(), typed});
+    const QString what =
+        confirmed.isEmpty()
+            ? keptWhat_ + QStringLiteral(" had not been confirmed with OK, so it was not saved.")
+            : keptWhat_ + QStringLiteral(" and those typed after it were not saved: the window closed before they "
+                                         "were stored.");
+    EndRecovery::KeepAside(what, std::move(texts));
+    // Kept once, and not stored as well.
+    results_.reset();
+    ErrorSteps::Quietly([this] { rtfEdit->SetText(original_); });
 }
 
 void frmAddRTF::UpdateToNormalStyle()

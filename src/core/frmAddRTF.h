@@ -23,6 +23,11 @@ public:
     frmAddRTF();
 
     void Mode(long mode);
+    // What an end keeps of the text in the prompt is named so (see
+    // Form_KeepTypedTextForEnd): the panel its recovery file names
+    // ("Ratings"), what an entry is ("The rating you added"), and the text
+    // an edit starts from (kept only when changed).
+    void KeptAs(const QString& panel, const QString& what, const QString& original = {});
     // The entries stored so far; nothing before the first.
     std::optional<QStringList> Results() const { return results_; }
 
@@ -33,6 +38,7 @@ public:
 protected:
     void Form_Load() override;
     void Form_QueryUnload(bool& cancel, ui::UnloadMode mode) override;
+    void Form_KeepTypedTextForEnd() override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -41,4 +47,7 @@ private:
     void cmdEdit_Click(int index);
 
     std::optional<QStringList> results_;
+    QString keptPanel_;
+    QString keptWhat_;
+    QString original_;
 };

@@ -4,7 +4,10 @@
 // kept in a recovery file, the box tells why the save failed and names the
 // file, the account's next log-in names it again, and the failure is logged
 // once. With "Add Multiple Entries", the entries stored before the failure
-// stay stored and only the others are kept.
+// stay stored and only the others are kept. And when the desktop ends the
+// program while the prompt is open, what was typed in it (and what was
+// confirmed but not stored yet) goes to a recovery file, not to the
+// database, and the next log-in names it.
 #include "core/NoticeForNextLogin.h"
 #include "core/frmAddRTF.h"
 #include "periphery/frmOptions.h"
@@ -78,8 +81,9 @@ protected:
     {
         EndWindows::SetUp();
         if (HasFatalFailure()) return;
+        user_ = account();
         database().execute(QStringLiteral("INSERT INTO USER_DEFINED_STRINGS (UserID, UserString) VALUES (?, ?)"),
-                           {static_cast<qint64>(account()), kStoredString});
+                           {static_cast<qint64>(user_), kStoredString});
     }
 
     void TearDown() override
@@ -201,7 +205,7 @@ protected:
             database()
                 .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND UserID = ?")
                             .arg(QLatin1String(store.table), QLatin1String(store.column)),
-                        {text, static_cast<qint64>(account())})
+                        {text, static_cast<qint64>(user_)})
                 .toLong());
     }
 
@@ -218,6 +222,8 @@ protected:
     };
     std::optional<Unwritable> unwritable_;
     bool refused_ = false;
+    // The account logged in (read before an end logs it out).
+    long user_ = 0;
 };
 
 TEST_P(AddPromptFailedSave, KeepsWhatWasNotStoredTellsWhyAndLogsOnce)
@@ -282,6 +288,85 @@ TEST_P(AddPromptFailedSave, KeepsWhatWasNotStoredTellsWhyAndLogsOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCaller, AddPromptFailedSave, testing::ValuesIn(kRows),
+                         [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+// The desktop ends the program while the prompt is open: the last text is
+// typed but not confirmed; those before it were confirmed with "Add Multiple
+// Entries" and wait to be stored when the prompt closes.
+class AddPromptAtAnEnd : public AddPromptFailedSave {
+protected:
+    void typeAndEnd(const Row& row, QString* edited)
+    {
+        hook.modalScripts[QStringLiteral("frmAddRTF")] = [this, row, edited](ui::Form& form) {
+            auto& prompt = static_cast<frmAddRTF&>(form);
+            activateDialog(prompt);
+            if (row.typed.size() > 1)
+                QTest::mouseClick(prompt.chkAddMultiple, Qt::LeftButton, {},
+                                  QPoint(5, prompt.chkAddMultiple->height() / 2));
+            const QString shown = prompt.rtfEdit->Text();
+            for (qsizetype i = 0; i < row.typed.size(); ++i) {
+                QWidget* focus = QApplication::focusWidget();
+                ASSERT_TRUE(focus == prompt.rtfEdit || prompt.rtfEdit->isAncestorOf(focus));
+                QTest::keyClick(focus, Qt::Key_End, Qt::ControlModifier);
+                QTest::keyClicks(focus, row.typed[i]);
+                if (edited) *edited = shown + row.typed[i];
+                if (i + 1 < row.typed.size()) QTest::mouseClick(prompt.cmdEdit[0], Qt::LeftButton);
+            }
+            typed_ = true;
+            endWhileShown(prompt);
+        };
+    }
+    bool typed_ = false;
+};
+
+const Row kEndRows[] = {
+    {Caller::PublicDiary, "PublicDiaryAddEntry", {QStringLiteral("Zephyr")}},
+    {Caller::StringEdit, "UserDefinedStringEdit", {QStringLiteral(" Zephyr")}},
+    {Caller::RatingAdd, "RatingAdd", {QStringLiteral("Zephyr")}},
+    {Caller::NewList, "NewListsMultiple", {QStringLiteral("Alpine"), QStringLiteral("Zephyr")}},
+};
+
+TEST_P(AddPromptAtAnEnd, WhatWasTypedIsKeptAsideNotStored)
+{
+    const Row& row = GetParam();
+    const bool editing = row.caller == Caller::StringEdit;
+    hook.messages.clear();
+    QString original;
+    QString edited;
+    typeAndEnd(row, editing ? &edited : nullptr);
+    openFrom(row.caller, original);
+    ASSERT_TRUE(typed_) << "the prompt was not typed in";
+    finishTheEnd();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(hook.messages.empty()) << "asked: " << lastMessages().toStdString();
+
+    // Every text in one recovery file, none of them stored; an edit leaves
+    // the stored text as it was.
+    const QStringList files = recoveryFiles();
+    ASSERT_EQ(files.size(), 1) << files.join(QLatin1Char(' ')).toStdString();
+    const QString aside = recovered();
+    for (const QString& text : editing ? QStringList{edited} : row.typed) {
+        EXPECT_TRUE(aside.contains(text)) << aside.toStdString();
+        EXPECT_EQ(stored(row.caller, text), 0) << text.toStdString();
+    }
+    if (editing) {
+        EXPECT_EQ(stored(row.caller, original), 1) << original.toStdString();
+    }
+
+    // The next log-in names the file, once, in words that fit.
+    gDBC.reset();
+    hook.messages.clear();
+    logIn();
+    ASSERT_EQ(hook.messages.size(), 1u) << lastMessages().toStdString();
+    const QString notice = hook.messages.front().prompt;
+    EXPECT_TRUE(notice.contains(QDir::toNativeSeparators(files.front()))) << notice.toStdString();
+    EXPECT_EQ(notice.count(QDir::toNativeSeparators(files.front())), 1) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(row.typed.size() > 1 ? QStringLiteral("the window closed before they were stored")
+                                                     : QStringLiteral("had not been confirmed with OK")))
+        << notice.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCaller, AddPromptAtAnEnd, testing::ValuesIn(kEndRows),
                          [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
 } // namespace
