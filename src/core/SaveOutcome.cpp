@@ -1,7 +1,9 @@
 #include "core/SaveOutcome.h"
 
 #include "core/Globals.h"
+#include "core/ErrorMessagesHeld.h"
 #include "core/clsErrors.h"
+#include "platform/db/Error.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/UnansweredHook.h"
 
@@ -38,6 +40,16 @@ void Tell(const Report& report, const ErrorInfo& failure, const QString& kept)
     const QString after = kept.isEmpty() ? QString() : QStringLiteral("\n\n") + kept;
     const QString further = report.lead + (described ? failure.description : QString()) + after;
     if (gErrors) {
+        // Another copy was writing: its box says what was not saved (a lead
+        // written to go before a reason: "The contact was not saved: ") and
+        // where the text went, as the box of any other failure does.
+        if (failure.number == db::Locked && !ErrorMessagesHeld::Current()) {
+            gErrors->ErrorRaise(report.code, report.source, further, true, failure);
+            const QString what = report.lead.endsWith(QLatin1String(": ")) ? report.lead : QString();
+            ui::MsgBox(what + clsErrors::BusyMessage() + after, ui::vbExclamation | ui::vbOKOnly,
+                       clsErrors::BusyTitle());
+            return;
+        }
         gErrors->ErrorRaise(report.code, report.source, further, false, failure);
         return;
     }

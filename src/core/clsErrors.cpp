@@ -76,6 +76,8 @@ QString clsErrors::BusyMessage()
                           "be saved yet. Please try again in a moment.");
 }
 
+QString clsErrors::BusyTitle() { return QStringLiteral("Another copy is writing"); }
+
 void clsErrors::ErrorRaise(long plErrorNumber, const QString& psSource, const QString& psAdditionalMessage,
                            bool pbSilentError, const ErrorInfo& current)
 {
@@ -119,7 +121,7 @@ void clsErrors::ErrorRaise(long plErrorNumber, const QString& psSource, const QS
         return;
     }
     if (!pbSilentError && busy) {
-        ui::MsgBox(userMessage, ui::vbExclamation | ui::vbOKOnly, QStringLiteral("Another copy is writing"));
+        ui::MsgBox(userMessage, ui::vbExclamation | ui::vbOKOnly, BusyTitle());
         return;
     }
     if (!pbSilentError) {

@@ -25,6 +25,8 @@ public:
     // What the user is told of a write that met another copy's write (the
     // database's lock number): the other copy is writing, try again.
     static QString BusyMessage();
+    // The title of the box that tells it.
+    static QString BusyTitle();
 
     // Logs larger than this are moved to error.bak when the reporter starts
     // (in an installation).

@@ -9,12 +9,14 @@
 // confirmed but not stored yet) goes to a recovery file, not to the
 // database, and the next log-in names it.
 #include "core/NoticeForNextLogin.h"
+#include "core/clsErrors.h"
 #include "core/frmAddRTF.h"
 #include "periphery/frmOptions.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/TabStrip.h"
 #include "support/EndWindowsFixture.h"
 #include "support/Unchangeable.h"
+#include "support/WriteLockHeld.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -88,6 +90,7 @@ protected:
 
     void TearDown() override
     {
+        held_.reset();
         unwritable_.reset();
         EndWindows::TearDown();
     }
@@ -141,7 +144,10 @@ protected:
     {
         if (refused_) return;
         refused_ = true;
-        refuseFrom(row);
+        if (busy_)
+            held_.emplace();
+        else
+            refuseFrom(row);
     }
 
     // The Options dialog on its tab `tab` (3 strings, 4 ratings), where
@@ -222,6 +228,9 @@ protected:
     };
     std::optional<Unwritable> unwritable_;
     bool refused_ = false;
+    // Another copy holds the write lock instead, from the typing on.
+    bool busy_ = false;
+    std::optional<WriteLockHeld> held_;
     // The account logged in (read before an end logs it out).
     long user_ = 0;
 };
@@ -289,6 +298,31 @@ TEST_P(AddPromptFailedSave, KeepsWhatWasNotStoredTellsWhyAndLogsOnce)
 
 INSTANTIATE_TEST_SUITE_P(EveryCaller, AddPromptFailedSave, testing::ValuesIn(kRows),
                          [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+// Another copy holds the database's write lock: the box says so, and where
+// the text went as well.
+class AddPromptBusy : public AddPromptFailedSave {};
+
+TEST_F(AddPromptBusy, TheBoxNamesTheRecoveryFileToo)
+{
+    busy_ = true;
+    const Row row{Caller::RatingAdd, "RatingAdd", {QStringLiteral("Zephyr")}};
+    hook.messages.clear();
+    QString original;
+    answerPrompt(row, nullptr);
+    openFrom(row.caller, original);
+    ASSERT_TRUE(refused_) << "the prompt was not typed in";
+    held_.reset();
+
+    ASSERT_EQ(hook.messages.size(), 1u) << lastMessages().toStdString();
+    const QString box = hook.messages.front().prompt;
+    EXPECT_TRUE(box.contains(clsErrors::BusyMessage())) << box.toStdString();
+    const QStringList files = recoveryFiles();
+    ASSERT_EQ(files.size(), 1) << files.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(box.contains(QDir::toNativeSeparators(files.front()))) << box.toStdString();
+    EXPECT_TRUE(recovered().contains(QStringLiteral("Zephyr"))) << recovered().toStdString();
+    EXPECT_EQ(stored(row.caller, QStringLiteral("Zephyr")), 0);
+}
 
 // The desktop ends the program while the prompt is open: the last text is
 // typed but not confirmed; those before it were confirmed with "Add Multiple
