@@ -96,8 +96,11 @@ public:
 
     // --- Renaming, deleting, undeleting -------------------------------------
     // Gives the diary a new name; `newName` receives the name without quotes.
-    // "" when renamed, else the message to show (a refused character, a name
-    // in use, a diary that cannot be found).
+    // "" when renamed, else the message to show for a name refused (a
+    // refused character, a name in use, a diary that cannot be found: this
+    // last one logged too). A failure to read the register or to write the
+    // name is raised to the caller, unlogged, for it to tell the user; the
+    // stored name and the register are then unchanged.
     QString RenameDiary(long diaryID, QString& newName);
     // Marks the diary deleted after the user's confirmation (when the account
     // asks for one). True when it was marked.

@@ -1,5 +1,4 @@
 #include "core/ErrorInfo.h"
-#include "core/clsErrors.h"
 #include "core/modDeclarationsAccounts.h"
 #include "core/modDeclarationsText.h"
 #include "diary/clsDiaryMgr.h"
@@ -47,26 +46,23 @@ QString clsDiaryMgr::RenameDiary(long diaryID, QString& newName)
                               "contained the letter ") +
                refused;
     newName = modDeclarations::StripQuotes(newName);
-    try {
-        for (const Diary& diary : Register())
-            if (sameName(diary.name, newName))
-                return QStringLiteral("A diary already exists with the name \"") + newName +
-                       QStringLiteral("\". Please choose another name.");
-        Diary* diary = Find(diaryID);
-        if (!diary) {
-            const QString missing = QStringLiteral("Could not find diary record to rename.");
-            logSilently(NumberedError(99, missing), "RenameDiary");
-            return missing;
-        }
-        database().execute(QStringLiteral("UPDATE DIARY_MANAGER SET DiaryName = ? WHERE DiaryID = ? AND UserID = ?"),
-                           {newName, static_cast<qint64>(diaryID), static_cast<qint64>(currentUser())});
-        diary->name = newName;
-        return QString();
-    } catch (const std::exception& e) {
-        logSilently(e, "RenameDiary");
+    // A failure to read the register or to write the name goes to the
+    // caller, which tells the user why the name was not stored.
+    for (const Diary& diary : Register())
+        if (sameName(diary.name, newName))
+            return QStringLiteral("A diary already exists with the name \"") + newName +
+                   QStringLiteral("\". Please choose another name.");
+    Diary* diary = Find(diaryID);
+    if (!diary) {
+        const QString missing = QStringLiteral("Could not find diary record to rename.");
+        logSilently(NumberedError(99, missing), "RenameDiary");
+        return missing;
     }
-    // The name was not stored: the caller must not show it as the diary's.
-    return clsErrors::GetErrorDescription(6);
+    database().execute(QStringLiteral("UPDATE DIARY_MANAGER SET DiaryName = ? WHERE DiaryID = ? AND UserID = ?"),
+                       {newName, static_cast<qint64>(diaryID), static_cast<qint64>(currentUser())});
+    // Only a stored name reaches the register.
+    diary->name = newName;
+    return QString();
 }
 
 bool clsDiaryMgr::DeleteDiary(long diaryID)

@@ -14,8 +14,9 @@ namespace diarymgr {
 long currentUser();
 // The open database; throws error 91 when there is none.
 db::Database& database();
-// Logs a failure of the member `member` ("RenameDiary") silently, as every
-// member of the class does.
+// Logs a failure of the member `member` ("DeleteDiary") silently, as the
+// members of the class do (all but the write of RenameDiary, whose failure
+// the user is told).
 void logSilently(const std::exception& error, const char* member);
 // Compares two diary names as the table does: exactly, without regard to case.
 bool sameName(const QString& a, const QString& b);

@@ -4,6 +4,7 @@
 #include "core/ErrorInfo.h"
 #include "core/Globals.h"
 #include "core/ProgramFlags.h"
+#include "core/SaveOutcome.h"
 #include "core/clsCDLG.h"
 #include "core/clsDBC.h"
 #include "core/clsErrors.h"
@@ -39,6 +40,7 @@ namespace {
 const QString kNoTemplate = QStringLiteral("[No Template]");
 // "There was an error updating the changes to this record."
 constexpr long kSaveAsFailed = 6;
+constexpr long kRenameFailed = 6;
 
 // Runs one step of a procedure; a failure is logged silently under the
 // procedure's name and the next step runs.
@@ -441,7 +443,21 @@ void frmDiaryMgr::lvwDiaryMgr_AfterLabelEdit(int& cancel, QString& newString)
             return;
         }
         const long diary = diaryOf(*item);
-        const QString refusal = diaries().RenameDiary(diary, newString);
+        clsDiaryMgr& manager = diaries();
+        const QString typed = newString;
+        QString refusal;
+        try {
+            refusal = manager.RenameDiary(diary, newString);
+        } catch (const std::exception& e) {
+            // The name was not stored, and the list shows the stored name
+            // again: the box holds the name typed, so that it can be typed
+            // again, and why it was not stored.
+            cancel = 1;
+            SaveOutcome::Tell({kRenameFailed, QStringLiteral("clsDiaryMgr.RenameDiary"),
+                               QStringLiteral("The diary was not renamed to \"%1\": ").arg(typed)},
+                              ErrorInfo::from(e));
+            return;
+        }
         if (!refusal.isEmpty()) {
             ui::MsgBox(refusal, ui::vbOKOnly);
             cancel = 1;

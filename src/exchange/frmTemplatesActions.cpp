@@ -279,11 +279,14 @@ void frmTemplates::lvwTemplates_AfterLabelEdit(int& cancel, QString& newString)
     const QString shownName = item->Text();
     const QString caption = QStringLiteral("TemplateCaption");
     const QString what = QStringLiteral("The template \"%1\"").arg(shownName);
+    // The list keeps the stored name after a failure: the box holds the name
+    // typed, so that it can be typed again.
+    const QString notRenamed =
+        QStringLiteral("The template was not renamed to \"%1\"; the list shows the name it has: ").arg(newString);
     // The other copy deleted the template: the list is read again.
     bool reread = false;
     const bool renamed = SaveOutcome::Closes(
-        {6, QStringLiteral("frmTemplates.lvwTemplates_AfterLabelEdit"),
-         QStringLiteral("The template was not renamed; the list shows the name it has: ")},
+        {6, QStringLiteral("frmTemplates.lvwTemplates_AfterLabelEdit"), notRenamed},
         [&] {
             // Renamed from the name the list shows: a name another running
             // copy of the program gave it since is not written over unasked.

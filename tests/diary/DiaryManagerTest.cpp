@@ -11,15 +11,19 @@
 #include "platform/ui/ListView.h"
 #include "platform/ui/SideBar.h"
 #include "support/DiaryEditorFixture.h"
+#include "support/Unchangeable.h"
+#include "support/WriteLockHeld.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -335,6 +339,88 @@ TEST_F(DiaryManagerTest, ARefusedRenameShowsWhyAndKeepsTheOldName)
     });
     EXPECT_TRUE(hook_.messages.empty());
     EXPECT_FALSE(dirtyAtEnd);
+}
+
+// The database does not take the new name of the open diary, typed over
+// its label with F2: the list shows the stored name again, so the box holds
+// the name typed, that it can be typed again, and the database's own reason;
+// the failure is logged once. Another copy holding the write lock is told as
+// every busy write is: that another copy is writing, to try again.
+TEST_F(DiaryManagerTest, ARenameThatCannotBeStoredIsToldWithTheNameTyped)
+{
+    enum class Failure { Unwritable, AnotherCopyWrites };
+    const struct {
+        const char* name;
+        Failure failure;
+        bool namesTyped;  // the box holds the name typed
+    } cases[] = {
+        {"database files unchangeable", Failure::Unwritable, true},
+        {"write lock held by another connection", Failure::AnotherCopyWrites, false},
+    };
+    const QString typed = QStringLiteral("Day Book");
+    const QString source = QStringLiteral("Source: clsDiaryMgr.RenameDiary");
+    change(2, daily);
+    const QString title = main->lblTitle->text();
+    ASSERT_TRUE(title.startsWith(QStringLiteral("Journal"))) << title.toStdString();
+    const QString base = database().path();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype loggedBefore = readFile(QStringLiteral("error.log")).count(source);
+        hook_.messages.clear();
+        QStringList shownAfter;
+        runManager([&](frmDiaryMgr& m) {
+            click(m, QStringLiteral("Journal"));
+            key(m, Qt::Key_F2);
+            ASSERT_TRUE(m.lvwDiaryMgr->IsEditingLabel());
+            std::optional<Unchangeable> file, journal;
+            std::optional<WriteLockHeld> lock;
+            if (c.failure == Failure::Unwritable) {
+                file.emplace(base);
+                journal.emplace(base + QStringLiteral("-wal"));
+                ASSERT_TRUE(file->marked() && journal->marked());
+            } else {
+                lock.emplace();
+            }
+            typeLabel(m, typed);
+            shownAfter = texts(m);
+        });
+        const QString d = QString::number(daily);
+        EXPECT_TRUE(shownAfter.contains("Journal|D" + d + "|DAY")) << shownAfter.join(',').toStdString();
+        EXPECT_FALSE(shownAfter.join(',').contains(typed)) << shownAfter.join(',').toStdString();
+
+        ASSERT_EQ(hook_.messages.size(), 1u);
+        const QString box = hook_.messages.front().prompt;
+        const QString log = readFile(QStringLiteral("error.log"));
+        EXPECT_EQ(log.count(source), loggedBefore + 1) << log.toStdString();
+        if (c.failure == Failure::Unwritable) {
+            const QRegularExpressionMatch why =
+                QRegularExpression(QStringLiteral("Err\\.description: (.+) Source: clsDiaryMgr\\.RenameDiary"))
+                    .match(log.mid(log.lastIndexOf(QStringLiteral("\"App.Version: "))));
+            ASSERT_TRUE(why.hasMatch()) << log.toStdString();
+            EXPECT_FALSE(why.captured(1).trimmed().isEmpty());
+            EXPECT_TRUE(box.contains(why.captured(1))) << box.toStdString();
+            EXPECT_TRUE(hook_.messages.front().style & ui::vbCritical);
+        } else {
+            EXPECT_TRUE(box.contains(QStringLiteral("Another copy of Quillory is writing"))) << box.toStdString();
+        }
+        EXPECT_EQ(box.contains(QLatin1Char('"') + typed + QLatin1Char('"')), c.namesTyped) << box.toStdString();
+
+        EXPECT_EQ(field("DiaryName", daily), QStringLiteral("Journal"));
+        EXPECT_EQ(gDiaryMgr->TranslateDiaryFriendlyName(daily), QStringLiteral("Journal"));
+        EXPECT_EQ(main->lblTitle->text(), title) << "the open diary's title stays";
+        EXPECT_FALSE(dirtyAtEnd) << "nothing was renamed";
+    }
+
+    // Once the database takes it again, the same name is stored.
+    hook_.messages.clear();
+    runManager([&](frmDiaryMgr& m) {
+        click(m, QStringLiteral("Journal"));
+        key(m, Qt::Key_F2);
+        typeLabel(m, typed);
+        EXPECT_NE(item(m, typed), nullptr);
+    });
+    EXPECT_TRUE(hook_.messages.empty());
+    EXPECT_EQ(field("DiaryName", daily), typed);
 }
 
 TEST_F(DiaryManagerTest, SaveAsExportsTheSelectedDiaryAndComesBack)

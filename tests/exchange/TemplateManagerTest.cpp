@@ -572,6 +572,31 @@ TEST_F(TemplateManagerTest, FailedWritesKeepWhatTheScreenShows)
     EXPECT_EQ(captionOf(a), QStringLiteral("A"));
 }
 
+// The database does not take the new name typed over the label with F2:
+// the list shows the stored name again, so the box holds the name typed and
+// the database's reason; the failure is logged once.
+TEST_F(TemplateManagerTest, ARenameThatCannotBeStoredIsToldWithTheNameTyped)
+{
+    const qint32 a = addRow(ann, QStringLiteral("A"), QStringLiteral("alpha"));
+    const QString source = QStringLiteral("Source: frmTemplates.lvwTemplates_AfterLabelEdit");
+    QStringList shown;
+    open([&](frmTemplates& m) {
+        failUpdates("UPDATE");
+        rename(m, QStringLiteral("A"), QStringLiteral("Summer Plan"));
+        shown = items(m);
+        allowUpdates();
+    });
+    EXPECT_EQ(shown, QStringList{item(QStringLiteral("A"), a)});
+    EXPECT_EQ(captionOf(a), QStringLiteral("A"));
+    ASSERT_EQ(hook_.messages.size(), 1u) << prompts().join('\n').toStdString();
+    const QString box = hook_.messages.front().prompt;
+    EXPECT_TRUE(hook_.messages.front().style & ui::vbCritical);
+    EXPECT_TRUE(box.contains(QStringLiteral("The template was not renamed to \"Summer Plan\"; the list shows the name "
+                                            "it has: the disk is full")))
+        << box.toStdString();
+    EXPECT_EQ(readFile(QStringLiteral("error.log")).count(source), 1);
+}
+
 TEST_F(TemplateManagerTest, AnotherAccountsTemplateIsNeverReadOrWritten)
 {
     const qint32 a = addRow(ann, QStringLiteral("A"), QStringLiteral("alpha"));
