@@ -345,17 +345,16 @@ TEST_F(DiaryManagerTest, ARefusedRenameShowsWhyAndKeepsTheOldName)
 // its label with F2: the list shows the stored name again, so the box holds
 // the name typed, that it can be typed again, and the database's own reason;
 // the failure is logged once. Another copy holding the write lock is told as
-// every busy write is: that another copy is writing, to try again.
+// every busy write is (another copy is writing, try again), after the name.
 TEST_F(DiaryManagerTest, ARenameThatCannotBeStoredIsToldWithTheNameTyped)
 {
     enum class Failure { Unwritable, AnotherCopyWrites };
     const struct {
         const char* name;
         Failure failure;
-        bool namesTyped;  // the box holds the name typed
     } cases[] = {
-        {"database files unchangeable", Failure::Unwritable, true},
-        {"write lock held by another connection", Failure::AnotherCopyWrites, false},
+        {"database files unchangeable", Failure::Unwritable},
+        {"write lock held by another connection", Failure::AnotherCopyWrites},
     };
     const QString typed = QStringLiteral("Day Book");
     const QString source = QStringLiteral("Source: clsDiaryMgr.RenameDiary");
@@ -403,7 +402,7 @@ TEST_F(DiaryManagerTest, ARenameThatCannotBeStoredIsToldWithTheNameTyped)
         } else {
             EXPECT_TRUE(box.contains(QStringLiteral("Another copy of Quillory is writing"))) << box.toStdString();
         }
-        EXPECT_EQ(box.contains(QLatin1Char('"') + typed + QLatin1Char('"')), c.namesTyped) << box.toStdString();
+        EXPECT_TRUE(box.contains(QLatin1Char('"') + typed + QLatin1Char('"'))) << box.toStdString();
 
         EXPECT_EQ(field("DiaryName", daily), QStringLiteral("Journal"));
         EXPECT_EQ(gDiaryMgr->TranslateDiaryFriendlyName(daily), QStringLiteral("Journal"));
