@@ -60,22 +60,43 @@ void createDatabase(const QString& file, const QString& script, const QString& k
     database.close();
 }
 
+const QString kDatabaseEndings[] = {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"),
+                                    QStringLiteral("-journal")};
+
+// What a lay-out of an empty database that was ended left: its new database
+// under its temporary name, unless a running start still holds it, and the
+// engine's files beside it. Names of earlier versions (not hidden) too.
+void clearCutLayOuts(const QString& folder)
+{
+    static const QRegularExpression staging(QStringLiteral("^\\.?quilry\\.dat\\.setup-[0-9a-f]{32}$"));
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        if (!staging.match(name).hasMatch() || !os::removeUnlessHeld(dir.filePath(name))) continue;
+        for (const QString& ending : kDatabaseEndings) QFile::remove(dir.filePath(name + ending));
+    }
+}
+
 // A database file that is there but empty (a set-up or a copy cut short)
 // holds nothing: it is laid out whole, as on the first start, and put in its
 // place at once. A log beside it is left for the connection to judge.
 bool layOutEmptyDatabase(const QString& folder, QString* failure)
 {
+    clearCutLayOuts(folder);
     const QString file = folder + QStringLiteral("/quilry.dat");
     const QFileInfo info(file);
     if (!info.isFile() || info.size() != 0 || !DatabaseAtStart::FilesBeside(file).isEmpty()) return true;
-    const QString staging = file + QStringLiteral(".setup-") + QUuid::createUuid().toString(QUuid::Id128);
+    // Made under a hidden name that this start holds until the new database
+    // has its name: whatever ends the start, the next one removes it.
+    const QString staging =
+        folder + QStringLiteral("/.quilry.dat.setup-") + QUuid::createUuid().toString(QUuid::Id128);
+    const os::UnfinishedFile held(staging);
     try {
         createDatabase(staging, QStringLiteral(":/schema/quilry.sql"), databaseKeySetting(folder));
         if (std::rename(QFile::encodeName(staging).constData(), QFile::encodeName(file).constData()) != 0)
             throw db::Error(db::GenericFailure, QStringLiteral("Could not replace the empty file %1.").arg(file));
     } catch (const db::Error& e) {
         // The engine's files beside it go too (its connection is closed by now).
-        for (const char* ending : {"", "-wal", "-shm", "-journal"}) QFile::remove(staging + QLatin1String(ending));
+        for (const QString& ending : kDatabaseEndings) QFile::remove(staging + ending);
         if (failure) *failure = e.description();
         return false;
     }

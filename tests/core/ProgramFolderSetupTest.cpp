@@ -3,8 +3,11 @@
 #include "platform/db/Error.h"
 #include "platform/db/Recordset.h"
 #include "platform/os/FileHold.h"
+#include "platform/os/WholeFiles.h"
+#include "support/ChildRun.h"
 #include "support/FileMode.h"
 #include "support/FileSizeLimit.h"
+#include "support/KillAtFileSize.h"
 #include "support/SmallDisk.h"
 #include "support/TestProgramFolder.h"
 #include "support/Unchangeable.h"
@@ -13,6 +16,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <map>
 #include <optional>
 
@@ -79,6 +83,68 @@ TEST_F(SetupTest, AFailedLayOutOfAnEmptyDatabaseLeavesNothingBehind)
     EXPECT_EQ(QFileInfo(path(QStringLiteral("quilry.dat"))).size(), 0);
     EXPECT_EQ(QDir(folder_).entryList({QStringLiteral("quilry.dat*")}, QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("quilry.dat")});
+}
+
+namespace {
+
+// The folder and the size at which the lay-out below is ended.
+const char* const kCutFolder = "QUILLORY_CUT_LAYOUT_FOLDER";
+const char* const kCutAtBytes = "QUILLORY_CUT_LAYOUT_AT_BYTES";
+
+QStringList layOutsLeft(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*quilry.dat.setup-*")}, QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+// Runs only as the child of the test below: the lay-out of an empty
+// database, ended where it stands once it has written so many bytes.
+TEST(CutLayOutChild, LaysOutTheEmptyDatabase)
+{
+    if (!qEnvironmentVariableIsSet(kCutAtBytes)) GTEST_SKIP() << "runs only as the child of a test";
+    killAtFileSize(rlim_t(qEnvironmentVariable(kCutAtBytes).toLongLong()));
+    layOutProgramFolder(qEnvironmentVariable(kCutFolder));
+    ADD_FAILURE() << "the lay-out was not ended while it wrote the database";
+}
+
+// A start ended while it lays out an empty database leaves the empty file
+// as it was and the part it wrote under a hidden name of its own; the next
+// start removes that part (and one an earlier version left under its old
+// name) and lays the database out whole. A part another start still writes
+// is left to it.
+TEST_F(SetupTest, WhatAnEndedLayOutLeftGoesAtTheNextStart)
+{
+    layOut();
+    ASSERT_TRUE(QFile::resize(path(QStringLiteral("quilry.dat")), 0));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kCutFolder), folder_);
+    environment.insert(QString::fromLatin1(kCutAtBytes), QString::number(8 * 1024));
+    startThisTestProgram(child, QStringLiteral("CutLayOutChild.LaysOutTheEmptyDatabase"), environment);
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const std::string output = child.readAll().toStdString();
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << "the lay-out was not ended where it stood: " << output;
+    EXPECT_EQ(QFileInfo(path(QStringLiteral("quilry.dat"))).size(), 0);
+    // The part written, and the engine's files beside it.
+    const QStringList cut = layOutsLeft(folder_).filter(QRegularExpression(QStringLiteral("-[0-9a-f]{32}$")));
+    ASSERT_EQ(cut.size(), 1) << layOutsLeft(folder_).join(QLatin1Char(' ')).toStdString() << output;
+    EXPECT_TRUE(cut.front().startsWith(QLatin1Char('.'))) << cut.front().toStdString();
+
+    const QString older = QStringLiteral("quilry.dat.setup-0123456789abcdef0123456789abcdef");
+    writeFile(older, "part");
+    writeFile(older + QStringLiteral("-journal"), "part");
+    writeFile(QStringLiteral("quilry.dat.setup-mine"), "not a lay-out's");
+    const QString running = QStringLiteral(".quilry.dat.setup-fedcba9876543210fedcba9876543210");
+    const os::UnfinishedFile stillWritten(path(running));
+    ASSERT_TRUE(stillWritten.made());
+
+    QString failure;
+    ASSERT_TRUE(layOutProgramFolder(folder_, &failure)) << failure.toStdString();
+    EXPECT_EQ(layOutsLeft(folder_), (QStringList{running, QStringLiteral("quilry.dat.setup-mine")}));
+    EXPECT_FALSE(QFileInfo::exists(path(older + QStringLiteral("-journal"))));
+    db::Database& main = openMain();
+    EXPECT_EQ(main.scalar(QStringLiteral("SELECT value FROM meta WHERE key = 'schema_version'")).asText(), "1");
 }
 
 TEST_F(SetupTest, DatabaseShipsTheDefaultRows)
