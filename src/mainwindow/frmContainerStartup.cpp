@@ -11,6 +11,9 @@
 #include "core/Globals.h"
 #include "core/NoticeForNextLogin.h"
 #include "core/SaveConflict.h"
+#include "core/SaveOutcome.h"
+#include "core/StoredOptions.h"
+#include "core/clsDBC.h"
 #include "core/ProgramFlags.h"
 #include "core/clsErrors.h"
 #include "core/clsInternet.h"
@@ -84,7 +87,22 @@ bool TurnOffAutoBackup(const QString& why)
                                       QStringLiteral(", where you can tick it again; No keeps it on."),
                                   ui::vbQuestion | ui::vbYesNo, QStringLiteral("Automatic Backup"));
     if (answer != ui::vbYes) return false;
+    // Stored at once: the log-out that follows is the last store, and its
+    // failure is only logged. An answer that cannot be stored is told, and
+    // the backup stays on, as the options say.
     gUserOptions->AutoBackup(false);
+    try {
+        StoredOptions::Store(ConnectedDatabase());
+    } catch (const std::exception& e) {
+        gUserOptions->AutoBackup(true);
+        // Told in the exit's one message: the failure's own words say what
+        // was not stored.
+        ErrorInfo failure = ErrorInfo::from(e);
+        failure.description =
+            QStringLiteral("The automatic backup was not turned off, and stays on: ") + failure.description;
+        SaveOutcome::Tell({6, QStringLiteral("frmContainer.TurnOffAutoBackup"), QString()}, failure);
+        return false;
+    }
     return true;
 }
 

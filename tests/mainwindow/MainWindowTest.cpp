@@ -4,6 +4,7 @@
 #include "accounts/clsProperties.h"
 #include "core/Globals.h"
 #include "core/ProgramFlags.h"
+#include "core/StoredOptions.h"
 #include "core/clsDBC.h"
 #include "core/clsDateOptions.h"
 #include "core/clsErrors.h"
@@ -239,6 +240,28 @@ TEST_F(MainWindowTest, AMissingBackupProgramIsToldAndTheAutomaticOneAsksToBeTurn
     exitAnswering(std::nullopt);
     EXPECT_TRUE(hook_.messages.empty()) << hook_.messages[0].prompt.toStdString();
     EXPECT_FALSE(readFile(QStringLiteral("error.log")).contains(QStringLiteral("backup")));
+
+    // On again, and Yes while the options cannot be written: the answer is
+    // told as not stored, with the reason, and the backup stays on.
+    {
+        SCOPED_TRACE("Yes, not stored");
+        if (!gDBC) reopen();
+        gUserOptions->AutoBackup(true);
+        StoredOptions::Store(ConnectedDatabase());
+        ASSERT_EQ(storedAutoBackup(), 1);
+        gDBC->Database()->execute(QStringLiteral("CREATE TRIGGER refuse_options BEFORE UPDATE ON OPTIONS BEGIN "
+                                                 "SELECT RAISE(ABORT, 'database or disk is full'); END"));
+        exitAnswering(ui::vbYes);
+        ASSERT_EQ(hook_.messages.size(), 2u) << "the question and the failure";
+        const QString told = hook_.messages[1].prompt;
+        EXPECT_TRUE(told.contains(QStringLiteral("The automatic backup was not turned off, and stays on: database or "
+                                                 "disk is full")))
+            << told.toStdString();
+        reopen();
+        gDBC->Database()->execute(QStringLiteral("DROP TRIGGER refuse_options"));
+        EXPECT_EQ(storedAutoBackup(), 1);
+        EXPECT_TRUE(gUserOptions->AutoBackup());
+    }
 }
 
 TEST_F(MainWindowTest, SplitterMovesAreRememberedPerPanel)
