@@ -98,10 +98,10 @@ frmCustomizePlumeToday::frmCustomizePlumeToday() : ui::Form(QStringLiteral("frmC
         grid->SetAllowDelete(true);
         // The Delete key asks first, as every delete does.
         grid->BeforeDelete = [](int, bool& cancel) { cancel = modDeclarations::ConfirmDelete() != ui::vbYes; };
-        grid->Error = [](const QString& description) {
+        grid->Error = [](const ui::DataGridFailure& failure) {
             if (gErrors)
                 gErrors->ErrorRaise(999, QStringLiteral("frmCustomizePlumeToday.Grid"), QString(), false,
-                                    ErrorInfo{999, description});
+                                    ErrorInfo{999, failure.description()});
         };
     }
 
