@@ -1,7 +1,9 @@
 #include "core/SaveOutcome.h"
 
+#include "core/ErrorMessagesHeld.h"
 #include "core/Globals.h"
 #include "core/clsErrors.h"
+#include "platform/db/Error.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/UnansweredHook.h"
 
@@ -38,7 +40,11 @@ void Tell(const Report& report, const ErrorInfo& failure, const QString& kept)
     const QString after = kept.isEmpty() ? QString() : QStringLiteral("\n\n") + kept;
     const QString further = report.lead + (described ? failure.description : QString()) + after;
     if (gErrors) {
-        gErrors->ErrorRaise(report.code, report.source, further, false, failure);
+        // A busy database's box says only that another copy is writing: a
+        // text kept aside is named in the same box, after that.
+        const bool busyKept = failure.number == db::Locked && !kept.isEmpty() && !ErrorMessagesHeld::Current();
+        gErrors->ErrorRaise(report.code, report.source, further, busyKept, failure);
+        if (busyKept) clsErrors::ShowBusy(after);
         return;
     }
     ui::MsgBox(report.lead + failure.description + after, ui::vbCritical | ui::vbOKOnly);

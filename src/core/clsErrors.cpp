@@ -76,6 +76,11 @@ QString clsErrors::BusyMessage()
                           "be saved yet. Please try again in a moment.");
 }
 
+void clsErrors::ShowBusy(const QString& after)
+{
+    ui::MsgBox(BusyMessage() + after, ui::vbExclamation | ui::vbOKOnly, QStringLiteral("Another copy is writing"));
+}
+
 void clsErrors::ErrorRaise(long plErrorNumber, const QString& psSource, const QString& psAdditionalMessage,
                            bool pbSilentError, const ErrorInfo& current)
 {
@@ -119,7 +124,7 @@ void clsErrors::ErrorRaise(long plErrorNumber, const QString& psSource, const QS
         return;
     }
     if (!pbSilentError && busy) {
-        ui::MsgBox(userMessage, ui::vbExclamation | ui::vbOKOnly, QStringLiteral("Another copy is writing"));
+        ShowBusy();
         return;
     }
     if (!pbSilentError) {
