@@ -1,8 +1,10 @@
 #include "periphery/frmCustomizePlumeToday.h"
 
+#include "core/EndRecovery.h"
 #include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
+#include "core/SaveOutcome.h"
 #include "core/StoredOptions.h"
 #include "core/clsDateOptions.h"
 #include "core/clsErrors.h"
@@ -30,6 +32,9 @@
 namespace {
 
 constexpr long kHelpContext = 140;
+
+// How a recovery file names the dialog's texts.
+const char* const kPanel = "Quillory Today";
 
 void place(QWidget* w, double left, double top, double width, double height)
 {
@@ -98,11 +103,7 @@ frmCustomizePlumeToday::frmCustomizePlumeToday() : ui::Form(QStringLiteral("frmC
         grid->SetAllowDelete(true);
         // The Delete key asks first, as every delete does.
         grid->BeforeDelete = [](int, bool& cancel) { cancel = modDeclarations::ConfirmDelete() != ui::vbYes; };
-        grid->Error = [](const ui::DataGridFailure& failure) {
-            if (gErrors)
-                gErrors->ErrorRaise(999, QStringLiteral("frmCustomizePlumeToday.Grid"), QString(), false,
-                                    ErrorInfo{999, failure.description()});
-        };
+        grid->Error = [this, grid](const ui::DataGridFailure& failure) { GridRefused(grid == grdQuotes, failure); };
     }
 
     const QStringList captions = {QStringLiteral("&OK"), QStringLiteral("&Cancel"), QStringLiteral("&Help")};
@@ -237,6 +238,47 @@ void frmCustomizePlumeToday::cmdAction_Click(int index)
         break;
     }
     ErrorSteps::Quietly([] { ui::setScreenPointer(ui::Pointer::Default); });
+}
+
+void frmCustomizePlumeToday::GridRefused(bool quotes, const ui::DataGridFailure& failure)
+{
+    using Change = ui::DataGridFailure::Change;
+    const ErrorInfo reason = ErrorInfo::from(failure.error);
+    const QString source = quotes ? QStringLiteral("frmCustomizePlumeToday.grdQuotes")
+                                  : QStringLiteral("frmCustomizePlumeToday.grdTips");
+    const QString what = quotes ? QStringLiteral("quote") : QStringLiteral("tip");
+    switch (failure.change) {
+    case Change::Read:
+        if (gErrors) gErrors->ErrorRaise(999, source, QString(), false, reason);
+        return;
+    case Change::Delete:
+        // The row stays in the grid and in the store.
+        SaveOutcome::Tell({7, source, QStringLiteral("The ") + what + QStringLiteral(" was not deleted: ")}, reason);
+        return;
+    case Change::Edit:
+    case Change::NewRow:
+        break;
+    }
+    // The cell shows what is stored again: what was typed goes to a recovery
+    // file before the box tells why, so that it outlasts the box whatever
+    // ends the program meanwhile. A changed row's file says which text it
+    // was to replace.
+    const bool added = failure.change == Change::NewRow;
+    const QString lead = (added ? QStringLiteral("The new ") : QStringLiteral("The ")) + what +
+                         QStringLiteral(" was not saved: ");
+    QString replaced;
+    if (!added) {
+        ui::DataGrid* grid = quotes ? grdQuotes : grdTips;
+        ErrorSteps::Quietly([&] { replaced = grid->Text(failure.row, failure.column); });
+    }
+    const QString heading = replaced.isEmpty() ? QString() : QStringLiteral("In place of: ") + replaced;
+    QString where;
+    ErrorSteps::Quietly([&] {
+        EndRecovery::ForAFailedSave failed;
+        EndRecovery::KeepAside(lead + reason.description,
+                               {UnsavedText{QString::fromLatin1(kPanel), heading, failure.text}}, &where);
+    });
+    SaveOutcome::Tell({added ? 4 : 6, source, lead}, reason, where);
 }
 
 bool frmCustomizePlumeToday::eventFilter(QObject* watched, QEvent* event)

@@ -15,11 +15,14 @@ class clsTips;
 class RecordsetGridSource;
 namespace ui {
 class DataGrid;
-}
+struct DataGridFailure;
+} // namespace ui
 
 // "Customize Quillory Today": how many days ahead the welcome page looks for
 // goals (the account's option, kept by OK), and the quotes and tips of the
-// page in two grids that write to the shared store as they are edited.
+// page in two grids that write to the shared store as they are edited. A
+// cell typed that cannot be stored is kept in a recovery file and the user
+// told why.
 class frmCustomizePlumeToday : public ui::Form {
     Q_OBJECT
 public:
@@ -46,6 +49,8 @@ private:
     void GetData();
     void SetupGrids();
     void releaseStore();
+    // A change of the grid of quotes (or of tips) that the store refused.
+    void GridRefused(bool quotes, const ui::DataGridFailure& failure);
 
     std::unique_ptr<clsQuotes> quotes_;
     std::unique_ptr<clsTips> tips_;
