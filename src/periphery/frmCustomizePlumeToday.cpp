@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/SaveOutcome.h"
 #include "core/StoredOptions.h"
+#include "core/clsDBC.h"
 #include "core/clsDateOptions.h"
 #include "core/clsErrors.h"
 #include "core/modDeclarationsAccounts.h"
@@ -221,12 +222,7 @@ void frmCustomizePlumeToday::cmdAction_Click(int index)
     ErrorSteps::Quietly([] { frmContainer::LatchFreshenIfLoaded(); });
     switch (index) {
     case 0:
-        ErrorSteps::Quietly([this] {
-            // A day count that is no number leaves the option as it was.
-            if (const std::optional<long> days = dayCount(txtDays->text())) gDateOptions->GoalsAheadDays(*days);
-        });
-        StoredOptions::StoreLogged("frmCustomizePlumeToday.cmdAction_Click");
-        ErrorSteps::Quietly([this] { Unload(); });
+        if (StoreDays()) ErrorSteps::Quietly([this] { Unload(); });
         break;
     case 1:
         ErrorSteps::Quietly([this] { Unload(); });
@@ -238,6 +234,29 @@ void frmCustomizePlumeToday::cmdAction_Click(int index)
         break;
     }
     ErrorSteps::Quietly([] { ui::setScreenPointer(ui::Pointer::Default); });
+}
+
+bool frmCustomizePlumeToday::StoreDays()
+{
+    ErrorSteps::Quietly([this] {
+        // A day count that is no number leaves the option as it was.
+        if (const std::optional<long> days = dayCount(txtDays->text())) gDateOptions->GoalsAheadDays(*days);
+    });
+    try {
+        StoredOptions::Store(ConnectedDatabase());
+        return true;
+    } catch (const std::exception& e) {
+        // The options hold what is stored again; the number typed stays in
+        // the window for OK to try again.
+        ErrorSteps::Quietly([] { StoredOptions::PutBack(); });
+        ErrorSteps::Quietly([] { ui::setScreenPointer(ui::Pointer::Default); });
+        SaveOutcome::Tell({0, QStringLiteral("frmCustomizePlumeToday.cmdAction_Click"),
+                           QStringLiteral("The number of days was not changed.")},
+                          ErrorInfo::from(e),
+                          QStringLiteral("The number you typed is still in this window: choose OK to try again, or "
+                                         "Cancel to leave it."));
+        return false;
+    }
 }
 
 void frmCustomizePlumeToday::GridRefused(bool quotes, const ui::DataGridFailure& failure)

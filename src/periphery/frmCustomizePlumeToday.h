@@ -19,10 +19,10 @@ struct DataGridFailure;
 } // namespace ui
 
 // "Customize Quillory Today": how many days ahead the welcome page looks for
-// goals (the account's option, kept by OK), and the quotes and tips of the
+// goals (the account's option, stored by OK), and the quotes and tips of the
 // page in two grids that write to the shared store as they are edited. A
 // cell typed that cannot be stored is kept in a recovery file and the user
-// told why.
+// told why; a day count that cannot be stored stays in the window.
 class frmCustomizePlumeToday : public ui::Form {
     Q_OBJECT
 public:
@@ -49,6 +49,9 @@ private:
     void GetData();
     void SetupGrids();
     void releaseStore();
+    // Stores the day count typed; false, with the user told why and the
+    // options as stored, when it could not be stored.
+    bool StoreDays();
     // A change of the grid of quotes (or of tips) that the store refused.
     void GridRefused(bool quotes, const ui::DataGridFailure& failure);
 

@@ -2,7 +2,9 @@
 // stored (the file cannot be written, or another copy holds its write lock):
 // a quote or tip typed in a grid is kept in a recovery file that the box and
 // the next log-in name, and the stored rows stay as they were; a row that
-// cannot be deleted stays, and the user is told why.
+// cannot be deleted stays, and the user is told why; a day count
+// stays in the window for OK to try again, with the option in force as
+// stored.
 #include "CustomizeFixture.h"
 #include "core/NoticeForNextLogin.h"
 #include "core/clsErrors.h"
@@ -241,5 +243,53 @@ TEST_P(CustomizeDeleteNotStored, TheRowStaysAndTheUserIsToldWhy)
 
 INSTANTIATE_TEST_SUITE_P(EveryGrid, CustomizeDeleteNotStored, testing::ValuesIn(kDeleteCases),
                          [](const testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
+
+class CustomizeDaysNotStored : public CustomizeNotStored, public testing::WithParamInterface<Fault> {};
+
+TEST_P(CustomizeDaysNotStored, TheNumberStaysInTheWindowForOkToTryAgain)
+{
+    const Fault fault = GetParam();
+    hook_.messages.clear();
+    bool stayed = false;
+    QString shown;
+    long inForce = 0;
+    long storedMeanwhile = 0;
+    std::vector<ui::RecordingHook::Message> told;
+    customize([&](frmCustomizePlumeToday& d) {
+        refuse(fault, QStringLiteral("quilry.dat"));
+        if (HasFatalFailure()) return;
+        typeDays(d, QStringLiteral("30"));
+        QTest::mouseClick(d.cmdAction[0], Qt::LeftButton);
+        stayed = ui::loadedInstance<frmCustomizePlumeToday>() == &d && d.isVisible();
+        shown = d.txtDays->text();
+        inForce = gDateOptions->GoalsAheadDays();
+        told = hook_.messages;
+        release();
+        storedMeanwhile = storedDays();
+        if (stayed) QTest::mouseClick(d.cmdAction[0], Qt::LeftButton);
+    });
+
+    ASSERT_TRUE(stayed) << "the dialog closed with the number not stored";
+    EXPECT_EQ(shown, QStringLiteral("30"));
+    EXPECT_EQ(storedMeanwhile, 90);
+    EXPECT_EQ(inForce, storedMeanwhile) << "the option in force is the one stored";
+    ASSERT_EQ(told.size(), 1u);
+    const QString reason = reasonTold(fault, QStringLiteral("frmCustomizePlumeToday.cmdAction_Click"));
+    ASSERT_FALSE(reason.trimmed().isEmpty()) << readFile(QStringLiteral("error.log")).toStdString();
+    EXPECT_TRUE(told[0].prompt.contains(reason)) << told[0].prompt.toStdString();
+    EXPECT_TRUE(told[0].prompt.contains(QStringLiteral("still in this window"))) << told[0].prompt.toStdString();
+
+    // OK again, with the database free: stored, and the dialog closes.
+    EXPECT_EQ(ui::loadedInstance<frmCustomizePlumeToday>(), nullptr);
+    EXPECT_EQ(storedDays(), 30);
+    EXPECT_EQ(gDateOptions->GoalsAheadDays(), 30);
+    EXPECT_EQ(hook_.messages.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFault, CustomizeDaysNotStored, testing::Values(Fault::Unchangeable, Fault::WriteLockHeld),
+                         [](const testing::TestParamInfo<Fault>& info) {
+                             return info.param == Fault::Unchangeable ? std::string("Unchangeable")
+                                                                      : std::string("WriteLockHeld");
+                         });
 
 } // namespace
