@@ -14,7 +14,8 @@
 // busy time and fails.
 class WriteLockHeld {
 public:
-    WriteLockHeld() : WriteLockHeld(gDBC->Database()->path(), db::passwordFromConnect(clsProgramInfo().DatabasePassword()))
+    WriteLockHeld()
+        : WriteLockHeld(gDBC->Database()->path(), db::passwordFromConnect(clsProgramInfo().DatabasePassword()))
     {
     }
     // The same on another database file (the shared quotes.dat).

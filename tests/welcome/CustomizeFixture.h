@@ -98,7 +98,10 @@ protected:
     }
 
     // The account's day count as stored.
-    long storedDays() { return valueOf(QStringLiteral("SELECT GoalsAheadDays FROM OPTIONS WHERE UserID = ?"), user).toLong(); }
+    long storedDays()
+    {
+        return valueOf(QStringLiteral("SELECT GoalsAheadDays FROM OPTIONS WHERE UserID = ?"), user).toLong();
+    }
 
     long user = 0;
 };
