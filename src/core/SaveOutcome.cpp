@@ -1,7 +1,7 @@
 #include "core/SaveOutcome.h"
 
-#include "core/Globals.h"
 #include "core/ErrorMessagesHeld.h"
+#include "core/Globals.h"
 #include "core/clsErrors.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Interaction.h"
@@ -45,9 +45,7 @@ void Tell(const Report& report, const ErrorInfo& failure, const QString& kept)
         // where the text went, as the box of any other failure does.
         if (failure.number == db::Locked && !ErrorMessagesHeld::Current()) {
             gErrors->ErrorRaise(report.code, report.source, further, true, failure);
-            const QString what = report.lead.endsWith(QLatin1String(": ")) ? report.lead : QString();
-            ui::MsgBox(what + clsErrors::BusyMessage() + after, ui::vbExclamation | ui::vbOKOnly,
-                       clsErrors::BusyTitle());
+            clsErrors::ShowBusy(report.lead.endsWith(QLatin1String(": ")) ? report.lead : QString(), after);
             return;
         }
         gErrors->ErrorRaise(report.code, report.source, further, false, failure);

@@ -76,7 +76,10 @@ QString clsErrors::BusyMessage()
                           "be saved yet. Please try again in a moment.");
 }
 
-QString clsErrors::BusyTitle() { return QStringLiteral("Another copy is writing"); }
+void clsErrors::ShowBusy(const QString& lead, const QString& after)
+{
+    ui::MsgBox(lead + BusyMessage() + after, ui::vbExclamation | ui::vbOKOnly, QStringLiteral("Another copy is writing"));
+}
 
 void clsErrors::ErrorRaise(long plErrorNumber, const QString& psSource, const QString& psAdditionalMessage,
                            bool pbSilentError, const ErrorInfo& current)
@@ -121,7 +124,7 @@ void clsErrors::ErrorRaise(long plErrorNumber, const QString& psSource, const QS
         return;
     }
     if (!pbSilentError && busy) {
-        ui::MsgBox(userMessage, ui::vbExclamation | ui::vbOKOnly, BusyTitle());
+        ShowBusy();
         return;
     }
     if (!pbSilentError) {

@@ -25,8 +25,9 @@ public:
     // What the user is told of a write that met another copy's write (the
     // database's lock number): the other copy is writing, try again.
     static QString BusyMessage();
-    // The title of the box that tells it.
-    static QString BusyTitle();
+    // Shows BusyMessage in its box: `lead` before it (what was not saved),
+    // `after` following it (what became of the text that was not saved).
+    static void ShowBusy(const QString& lead = QString(), const QString& after = QString());
 
     // Logs larger than this are moved to error.bak when the reporter starts
     // (in an installation).

@@ -8,6 +8,7 @@
 #include "core/AddPrompt.h"
 #include "core/ErrorSteps.h"
 #include "core/ProgramFlags.h"
+#include "core/SaveOutcome.h"
 #include "core/clsCDLG.h"
 #include "core/clsDateOptions.h"
 #include "core/clsDBC.h"
@@ -516,23 +517,44 @@ QString frmContainer::TextureFile(const QString& toolName)
 
 void frmContainer::ChangeTexture(const QString& toolName)
 {
+    // Shows the picture (none for an empty path) on the side bar; a picture
+    // that cannot be shown leaves the side bar in its plain look.
+    const auto showPicture = [this](const std::function<QString()>& picture) {
+        try {
+            const QString path = picture();
+            lstOutlookBar->SetPictureArrangement(2);
+            if (!lstOutlookBar->SetPicture(path) && !path.isEmpty())
+                throw NumberedError(481, QStringLiteral("Invalid picture: ") + path);
+            lstOutlookBar->SetForeColor(path.isEmpty() ? kSystemCaptionText : ui::kSystemWindowText);
+            return true;
+        } catch (...) {
+            quietly([&] { lstOutlookBar->SetPicture(QString()); });
+            quietly([&] { lstOutlookBar->SetForeColor(kSystemCaptionText); });
+            return false;
+        }
+    };
     QString path;
-    try {
+    const bool shown = showPicture([&] {
         if (toolName == QLatin1String("mnuTextureOther")) {
             path = clsCDLG().ShowPictureOpen();
         } else if (const QString file = TextureFile(toolName); !file.isEmpty()) {
             path = clsProgramInfo().Path() + QStringLiteral("/Textures/") + file;
         }
-        lstOutlookBar->SetPictureArrangement(2);
-        if (!lstOutlookBar->SetPicture(path) && !path.isEmpty())
-            throw NumberedError(481, QStringLiteral("Invalid picture: ") + path);
-        lstOutlookBar->SetForeColor(path.isEmpty() ? kSystemCaptionText : ui::kSystemWindowText);
+        return path;
+    });
+    if (!shown) return;
+    try {
         gUserOptions->BackgroundPicture(path);
-        StoredOptions::StoreLogged("frmContainer.ChangeTexture");
-    } catch (...) {
-        // No picture: the side bar goes back to its plain look.
-        quietly([&] { lstOutlookBar->SetPicture(QString()); });
-        quietly([&] { lstOutlookBar->SetForeColor(kSystemCaptionText); });
+        StoredOptions::Store(ConnectedDatabase());
+    } catch (const std::exception& e) {
+        // The option and the side bar keep the picture stored, and the user
+        // learns why the one chosen was not kept.
+        quietly([] { StoredOptions::PutBack(); });
+        showPicture([] { return gUserOptions->BackgroundPicture(); });
+        ui::setScreenPointer(ui::Pointer::Default);
+        SaveOutcome::Tell({0, QStringLiteral("frmContainer.ChangeTexture"),
+                           QStringLiteral("The side bar's picture was not changed: choose it again to try again.")},
+                          ErrorInfo::from(e));
     }
 }
 

@@ -1,9 +1,12 @@
 #include "periphery/frmCustomizePlumeToday.h"
 
+#include "core/EndRecovery.h"
 #include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
+#include "core/SaveOutcome.h"
 #include "core/StoredOptions.h"
+#include "core/clsDBC.h"
 #include "core/clsDateOptions.h"
 #include "core/clsErrors.h"
 #include "core/modDeclarationsAccounts.h"
@@ -30,6 +33,9 @@
 namespace {
 
 constexpr long kHelpContext = 140;
+
+// How a recovery file names the dialog's texts.
+const char* const kPanel = "Quillory Today";
 
 void place(QWidget* w, double left, double top, double width, double height)
 {
@@ -98,11 +104,7 @@ frmCustomizePlumeToday::frmCustomizePlumeToday() : ui::Form(QStringLiteral("frmC
         grid->SetAllowDelete(true);
         // The Delete key asks first, as every delete does.
         grid->BeforeDelete = [](int, bool& cancel) { cancel = modDeclarations::ConfirmDelete() != ui::vbYes; };
-        grid->Error = [](const QString& description) {
-            if (gErrors)
-                gErrors->ErrorRaise(999, QStringLiteral("frmCustomizePlumeToday.Grid"), QString(), false,
-                                    ErrorInfo{999, description});
-        };
+        grid->Error = [this, grid](const ui::DataGridFailure& failure) { GridRefused(grid == grdQuotes, failure); };
     }
 
     const QStringList captions = {QStringLiteral("&OK"), QStringLiteral("&Cancel"), QStringLiteral("&Help")};
@@ -220,12 +222,7 @@ void frmCustomizePlumeToday::cmdAction_Click(int index)
     ErrorSteps::Quietly([] { frmContainer::LatchFreshenIfLoaded(); });
     switch (index) {
     case 0:
-        ErrorSteps::Quietly([this] {
-            // A day count that is no number leaves the option as it was.
-            if (const std::optional<long> days = dayCount(txtDays->text())) gDateOptions->GoalsAheadDays(*days);
-        });
-        StoredOptions::StoreLogged("frmCustomizePlumeToday.cmdAction_Click");
-        ErrorSteps::Quietly([this] { Unload(); });
+        if (StoreDays()) ErrorSteps::Quietly([this] { Unload(); });
         break;
     case 1:
         ErrorSteps::Quietly([this] { Unload(); });
@@ -237,6 +234,70 @@ void frmCustomizePlumeToday::cmdAction_Click(int index)
         break;
     }
     ErrorSteps::Quietly([] { ui::setScreenPointer(ui::Pointer::Default); });
+}
+
+bool frmCustomizePlumeToday::StoreDays()
+{
+    ErrorSteps::Quietly([this] {
+        // A day count that is no number leaves the option as it was.
+        if (const std::optional<long> days = dayCount(txtDays->text())) gDateOptions->GoalsAheadDays(*days);
+    });
+    try {
+        StoredOptions::Store(ConnectedDatabase());
+        return true;
+    } catch (const std::exception& e) {
+        // The options hold what is stored again; the number typed stays in
+        // the window for OK to try again.
+        ErrorSteps::Quietly([] { StoredOptions::PutBack(); });
+        ErrorSteps::Quietly([] { ui::setScreenPointer(ui::Pointer::Default); });
+        SaveOutcome::Tell({0, QStringLiteral("frmCustomizePlumeToday.cmdAction_Click"),
+                           QStringLiteral("The number of days was not changed.")},
+                          ErrorInfo::from(e),
+                          QStringLiteral("The number you typed is still in this window: choose OK to try again, or "
+                                         "Cancel to leave it."));
+        return false;
+    }
+}
+
+void frmCustomizePlumeToday::GridRefused(bool quotes, const ui::DataGridFailure& failure)
+{
+    using Change = ui::DataGridFailure::Change;
+    const ErrorInfo reason = ErrorInfo::from(failure.error);
+    const QString source = quotes ? QStringLiteral("frmCustomizePlumeToday.grdQuotes")
+                                  : QStringLiteral("frmCustomizePlumeToday.grdTips");
+    const QString what = quotes ? QStringLiteral("quote") : QStringLiteral("tip");
+    switch (failure.change) {
+    case Change::Read:
+        if (gErrors) gErrors->ErrorRaise(999, source, QString(), false, reason);
+        return;
+    case Change::Delete:
+        // The row stays in the grid and in the store.
+        SaveOutcome::Tell({7, source, QStringLiteral("The ") + what + QStringLiteral(" was not deleted: ")}, reason);
+        return;
+    case Change::Edit:
+    case Change::NewRow:
+        break;
+    }
+    // The cell shows what is stored again: what was typed goes to a recovery
+    // file before the box tells why, so that it outlasts the box whatever
+    // ends the program meanwhile. A changed row's file says which text it
+    // was to replace.
+    const bool added = failure.change == Change::NewRow;
+    const QString lead = (added ? QStringLiteral("The new ") : QStringLiteral("The ")) + what +
+                         QStringLiteral(" was not saved: ");
+    QString replaced;
+    if (!added) {
+        ui::DataGrid* grid = quotes ? grdQuotes : grdTips;
+        ErrorSteps::Quietly([&] { replaced = grid->Text(failure.row, failure.column); });
+    }
+    const QString heading = replaced.isEmpty() ? QString() : QStringLiteral("In place of: ") + replaced;
+    QString where;
+    ErrorSteps::Quietly([&] {
+        EndRecovery::ForAFailedSave failed;
+        EndRecovery::KeepAside(lead + reason.description,
+                               {UnsavedText{QString::fromLatin1(kPanel), heading, failure.text}}, &where);
+    });
+    SaveOutcome::Tell({added ? 4 : 6, source, lead}, reason, where);
 }
 
 bool frmCustomizePlumeToday::eventFilter(QObject* watched, QEvent* event)

@@ -15,11 +15,14 @@ class clsTips;
 class RecordsetGridSource;
 namespace ui {
 class DataGrid;
-}
+struct DataGridFailure;
+} // namespace ui
 
 // "Customize Quillory Today": how many days ahead the welcome page looks for
-// goals (the account's option, kept by OK), and the quotes and tips of the
-// page in two grids that write to the shared store as they are edited.
+// goals (the account's option, stored by OK), and the quotes and tips of the
+// page in two grids that write to the shared store as they are edited. A
+// cell typed that cannot be stored is kept in a recovery file and the user
+// told why; a day count that cannot be stored stays in the window.
 class frmCustomizePlumeToday : public ui::Form {
     Q_OBJECT
 public:
@@ -46,6 +49,11 @@ private:
     void GetData();
     void SetupGrids();
     void releaseStore();
+    // Stores the day count typed; false, with the user told why and the
+    // options as stored, when it could not be stored.
+    bool StoreDays();
+    // A change of the grid of quotes (or of tips) that the store refused.
+    void GridRefused(bool quotes, const ui::DataGridFailure& failure);
 
     std::unique_ptr<clsQuotes> quotes_;
     std::unique_ptr<clsTips> tips_;

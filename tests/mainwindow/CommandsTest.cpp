@@ -1,7 +1,9 @@
 #include "core/Globals.h"
 #include "core/ProgramFlags.h"
+#include "core/StoredOptions.h"
 #include "core/clsCDLG.h"
 #include "core/clsDBC.h"
+#include "core/clsErrors.h"
 #include "core/clsProgramInfo.h"
 #include "core/clsStatus.h"
 #include "core/clsUserOptions.h"
@@ -39,9 +41,12 @@
 #include "platform/ui/SideBar.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/VbInput.h"
+#include "support/BarButtons.h"
 #include "support/FileDialogKeys.h"
 #include "support/FileMode.h"
 #include "support/MainWindowFixture.h"
+#include "support/Unchangeable.h"
+#include "support/WriteLockHeld.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -50,7 +55,9 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <optional>
 
 namespace {
 
@@ -269,6 +276,60 @@ TEST_F(CommandsTest, TexturesSetTheSideBarPictureAndTheOption)
     click(QStringLiteral("mnuTextureOther"));
     EXPECT_FALSE(main->lstOutlookBar->HasPicture());
     EXPECT_EQ(gUserOptions->BackgroundPicture(), QString());
+}
+
+TEST_F(CommandsTest, ATextureThatCannotBeStoredIsToldAndTheStoredOneStays)
+{
+    enum class Fault { Unchangeable, WriteLockHeld };
+    // As the log-in leaves them: the options noted as read.
+    StoredOptions::Remember();
+    const auto stored = [&] {
+        return valueOf(QStringLiteral("SELECT BackgroundPicture FROM OPTIONS WHERE UserID = ?"), user);
+    };
+    const QString sand = path(QStringLiteral("Textures/sand.png"));
+    for (const Fault fault : {Fault::Unchangeable, Fault::WriteLockHeld}) {
+        const bool busy = fault == Fault::WriteLockHeld;
+        ASSERT_TRUE(clickBarTool(main->abMainCoolbar, QStringLiteral("mnuTextureNone")));
+        const QString none = stored();
+        hook_.messages.clear();
+        {
+            std::optional<WriteLockHeld> lock;
+            std::optional<Unchangeable> base;
+            std::optional<Unchangeable> journal;
+            if (busy) {
+                lock.emplace();
+            } else {
+                base.emplace(path(QStringLiteral("quilry.dat")));
+                journal.emplace(path(QStringLiteral("quilry.dat-wal")));
+                ASSERT_TRUE(base->marked() && journal->marked());
+            }
+            ASSERT_TRUE(clickBarTool(main->abMainCoolbar, QStringLiteral("mnuTextureSand")));
+        }
+
+        // Told why; the option in force and the side bar are what is stored.
+        ASSERT_EQ(hook_.messages.size(), 1u) << busy;
+        const QString box = hook_.messages.front().prompt;
+        QString reason = clsErrors::BusyMessage();
+        if (!busy) {
+            const QRegularExpressionMatch logged =
+                QRegularExpression(QStringLiteral("Err\\.description: (.+) Source: frmContainer\\.ChangeTexture"))
+                    .match(readFile(QStringLiteral("error.log")));
+            ASSERT_TRUE(logged.hasMatch()) << readFile(QStringLiteral("error.log")).toStdString();
+            reason = logged.captured(1);
+        }
+        EXPECT_TRUE(box.contains(reason)) << box.toStdString();
+        EXPECT_EQ(stored(), none) << busy;
+        EXPECT_EQ(gUserOptions->BackgroundPicture(), QString()) << busy;
+        EXPECT_FALSE(main->lstOutlookBar->HasPicture()) << busy;
+        EXPECT_EQ(main->lstOutlookBar->ForeColor(), static_cast<qint32>(0x80000009u)) << busy;
+
+        // Chosen again with the database free: stored and shown.
+        ASSERT_TRUE(clickBarTool(main->abMainCoolbar, QStringLiteral("mnuTextureSand")));
+        EXPECT_EQ(stored(), sand);
+        EXPECT_EQ(gUserOptions->BackgroundPicture(), sand);
+        EXPECT_TRUE(main->lstOutlookBar->HasPicture());
+        EXPECT_EQ(hook_.messages.size(), 1u) << busy;
+    }
 }
 
 TEST_F(CommandsTest, WebCommandsOpenTheMakersPages)

@@ -34,6 +34,20 @@ inline void queueKey(QWidget* target, QChar c)
                                                                                          key, Qt::NoModifier, text);
 }
 
+// Puts a left click on the middle of `target` into the window system's queue
+// of its window, as a click the user made while the program was busy.
+inline void queueClick(QWidget* target)
+{
+    QWindow* window = target->window()->windowHandle();
+    const QPoint centre = target->rect().center();
+    const QPointF local = target->mapTo(target->window(), centre);
+    const QPointF global = target->mapToGlobal(centre);
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+}
+
 // The event loop's next pass after a key's handlers have returned: what waits
 // in the window system's queue is handled now, in its order.
 // A yield that holds user input back (processEvents with

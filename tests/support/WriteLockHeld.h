@@ -15,8 +15,13 @@
 class WriteLockHeld {
 public:
     WriteLockHeld()
+        : WriteLockHeld(gDBC->Database()->path(), db::passwordFromConnect(clsProgramInfo().DatabasePassword()))
     {
-        other_.open(gDBC->Database()->path(), db::passwordFromConnect(clsProgramInfo().DatabasePassword()));
+    }
+    // The same on another database file (the shared quotes.dat).
+    WriteLockHeld(const QString& path, const QString& password)
+    {
+        other_.open(path, password);
         holding_.emplace(other_, db::Transaction::Lock::Immediate);
     }
     // The other connection's write ends, having written nothing.

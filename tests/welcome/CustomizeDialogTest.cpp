@@ -1,83 +1,11 @@
-#include "core/clsDateOptions.h"
-#include "core/clsUserOptions.h"
 #include "core/modHelp.h"
-#include "periphery/clsPlumeToday.h"
-#include "periphery/frmCustomizePlumeToday.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/ScreenPointer.h"
-#include "WelcomeFixture.h"
+#include "CustomizeFixture.h"
 
-#include <QApplication>
-#include <QCoreApplication>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
-#include <functional>
+#include <QFile>
 
 namespace {
 
-class CustomizeDialogTest : public WelcomeFixture {
-protected:
-    void SetUp() override
-    {
-        WelcomeFixture::SetUp();
-        gDateOptions->GoalsAheadDays(90);
-        gUserOptions->ConfirmDeletes(true);
-        setRows(QStringLiteral("Quotes"), {{1, QStringLiteral("first quote")}, {2, QStringLiteral("second quote")}});
-        setRows(QStringLiteral("TIPS"), {{1, QStringLiteral("first tip")}});
-    }
-
-    // Opens the dialog as the customise command does; `act` runs once the
-    // window is up and its grids are filled.
-    void customize(const std::function<void(frmCustomizePlumeToday&)>& act)
-    {
-        bool ran = false;
-        hook_.modalScripts[QStringLiteral("frmCustomizePlumeToday")] = [&](ui::Form& form) {
-            auto& d = static_cast<frmCustomizePlumeToday&>(form);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
-            // Filled on the timer's first tick, once the window is shown.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return d.grdQuotes->isVisible() && d.grdTips->isVisible(); }));
-            EXPECT_FALSE(d.tmrGetData->isActive());
-            EXPECT_EQ(ui::screenPointer(), ui::Pointer::Default);
-            act(d);
-            ran = true;
-        };
-        clsPlumeToday().CustomizeShow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(ran);
-    }
-
-    // Clicks into the day count from another control (the box selects its
-    // whole text as it gets the focus) and types.
-    static void typeDays(frmCustomizePlumeToday& d, const QString& text)
-    {
-        QTest::mouseClick(d.grdTips->viewport(), Qt::LeftButton, {}, QPoint(2, d.grdTips->viewport()->height() - 2));
-        EXPECT_FALSE(d.txtDays->hasFocus());
-        QTest::mouseClick(d.txtDays, Qt::LeftButton);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(d.txtDays->selectedText(), d.txtDays->text());
-        if (text.isEmpty())
-            QTest::keyClick(d.txtDays, Qt::Key_Delete);
-        else
-            QTest::keyClicks(d.txtDays, text);
-    }
-
-    static QPoint cell(ui::DataGrid* grid, int row, int column)
-    {
-        return grid->visualRect(grid->model()->index(row, column)).center();
-    }
-    static void typeInto(ui::DataGrid* grid, int row, int column, const QString& text)
-    {
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell(grid, row, column));
-        QTest::keyClicks(grid, text.left(1));
-        QWidget* editor = QApplication::focusWidget();
-        ASSERT_NE(editor, grid);
-        QTest::keyClicks(editor, text.mid(1));
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
-};
+using CustomizeDialogTest = CustomizeFixture;
 
 TEST_F(CustomizeDialogTest, LoadsTheDaysAndShowsTheTextColumnsOnly)
 {
@@ -112,12 +40,16 @@ TEST_F(CustomizeDialogTest, OkStoresADayCountThatIsANumberCancelNever)
         {"3000000000", 0, 90}, {"2147483647", 0, 2147483647}, {"7", 1, 90},
     };
     for (const Case& c : cases) {
+        // 90 days in force and stored, as the log-in reads them.
         gDateOptions->GoalsAheadDays(90);
+        gDBC->Database()->execute(QStringLiteral("UPDATE OPTIONS SET GoalsAheadDays = 90 WHERE UserID = ?"), {user});
+        StoredOptions::Remember();
         customize([&](frmCustomizePlumeToday& d) {
             typeDays(d, QString::fromUtf8(c.typed));
             QTest::mouseClick(d.cmdAction[c.button], Qt::LeftButton);
         });
         EXPECT_EQ(gDateOptions->GoalsAheadDays(), c.days) << '"' << c.typed << "\" " << c.button;
+        EXPECT_EQ(storedDays(), c.days) << '"' << c.typed << "\" " << c.button;
         EXPECT_EQ(ui::loadedInstance<frmCustomizePlumeToday>(), nullptr) << c.typed;
     }
 }

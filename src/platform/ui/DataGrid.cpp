@@ -31,16 +31,16 @@ void DataGridModel::reload()
         } catch (const std::exception& e) {
             rows_ = columns_ = 0;
             endResetModel();
-            fail(e);
+            fail({DataGridFailure::Change::Read, -1, -1, QString(), e});
             return;
         }
     }
     endResetModel();
 }
 
-void DataGridModel::fail(const std::exception& e)
+void DataGridModel::fail(const DataGridFailure& failure)
 {
-    if (onError) onError(QString::fromUtf8(e.what()));
+    if (onError) onError(failure);
 }
 
 int DataGridModel::rowCount(const QModelIndex& parent) const
@@ -66,8 +66,9 @@ bool DataGridModel::setData(const QModelIndex& index, const QVariant& value, int
 {
     if (!index.isValid() || !source_ || role != Qt::EditRole) return false;
     const QString text = value.toString();
+    const bool newRow = index.row() >= rows_;
     try {
-        if (index.row() < rows_) {
+        if (!newRow) {
             if (source_->value(index.row(), index.column()) == text) return true;
             source_->setValue(index.row(), index.column(), text);
             emit dataChanged(index, index);
@@ -79,7 +80,8 @@ bool DataGridModel::setData(const QModelIndex& index, const QVariant& value, int
     } catch (const std::exception& e) {
         // The cell shows the source's value again; the editor that made the
         // change is still closing, so the rows are left as they are.
-        fail(e);
+        fail({newRow ? DataGridFailure::Change::NewRow : DataGridFailure::Change::Edit, index.row(), index.column(),
+              text, e});
         emit dataChanged(index, index);
         return false;
     }
@@ -96,7 +98,7 @@ bool DataGridModel::removeSourceRow(int row)
     try {
         source_->deleteRow(row);
     } catch (const std::exception& e) {
-        fail(e);
+        fail({DataGridFailure::Change::Delete, row, -1, QString(), e});
         reload();
         return false;
     }
@@ -133,8 +135,8 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new DataGridMod
                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     setWordWrap(true);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    model_->onError = [this](const QString& description) {
-        if (Error) Error(description);
+    model_->onError = [this](const DataGridFailure& failure) {
+        if (Error) Error(failure);
     };
     // Rows the model adds take the grid's row height.
     connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {

@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QString>
 #include <QTableView>
+#include <exception>
 #include <functional>
 
 namespace ui {
@@ -20,6 +21,29 @@ public:
     // Appends a row whose `column` holds `text`, the rest left to the source.
     virtual void addRow(int column, const QString& text) = 0;
     virtual void deleteRow(int row) = 0;
+};
+
+// A change the source refused (or rows it could not give): what the user
+// did, where, what was typed, and the failure as the source threw it.
+struct DataGridFailure {
+    enum class Change {
+        Read,   // the rows could not be read
+        Edit,   // a cell of a row was typed over
+        NewRow, // a text was typed in the new row at the end
+        Delete, // a row was to be deleted
+    };
+    Change change;
+    // The source row: the one edited or deleted; for a new row, the row it
+    // would have become. -1 for a read.
+    int row;
+    // The cell typed in; -1 for a delete or a read.
+    int column;
+    // What was typed; empty for a delete or a read.
+    QString text;
+    // Valid while the hook runs.
+    const std::exception& error;
+
+    QString description() const { return QString::fromUtf8(error.what()); }
 };
 
 // The table model over a source: one row per source row and, when adding is
@@ -45,12 +69,12 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    // Told of every change the source refused, with the failure's text.
-    std::function<void(const QString&)> onError;
+    // Told of every change the source refused, with what was typed.
+    std::function<void(const DataGridFailure&)> onError;
 
 private:
     int sourceRows() const { return rows_; }
-    void fail(const std::exception& e);
+    void fail(const DataGridFailure& failure);
 
     DataGridSource* source_ = nullptr;
     bool allowAddNew_ = false;
@@ -92,8 +116,9 @@ public:
 
     // Asked before the Delete key deletes a row; setting cancel keeps it.
     std::function<void(int row, bool& cancel)> BeforeDelete;
-    // Told of a change the source refused.
-    std::function<void(const QString& description)> Error;
+    // Told of a change the source refused, with what was typed: the cell
+    // shows the source's value again (a row not deleted stays).
+    std::function<void(const DataGridFailure& failure)> Error;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -38,7 +38,21 @@ public:
         row[static_cast<size_t>(column)] = text;
         rows.push_back(row);
     }
-    void deleteRow(int row) override { rows.erase(rows.begin() + row); }
+    void deleteRow(int row) override
+    {
+        if (rows.at(static_cast<size_t>(row)).front().contains(QLatin1String("locked")))
+            throw std::runtime_error("Row is locked");
+        rows.erase(rows.begin() + row);
+    }
+};
+
+// What the grid's error hook was told, kept past the hook.
+struct Told {
+    ui::DataGridFailure::Change change;
+    int row;
+    int column;
+    QString text;
+    QString description;
 };
 
 class DataGridTest : public ::testing::Test {
@@ -52,7 +66,9 @@ protected:
         grid->SetDataSource(&source);
         grid->SetAllowAddNew(true);
         grid->SetAllowDelete(true);
-        grid->Error = [this](const QString& d) { errors.push_back(d); };
+        grid->Error = [this](const ui::DataGridFailure& f) {
+            errors.push_back({f.change, f.row, f.column, f.text, f.description()});
+        };
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -80,7 +96,7 @@ protected:
     MemorySource source;
     QWidget window;
     ui::DataGrid* grid = nullptr;
-    std::vector<QString> errors;
+    std::vector<Told> errors;
 };
 
 TEST_F(DataGridTest, WidthsHiddenColumnsAndRowHeightInTwips)
@@ -118,16 +134,40 @@ TEST_F(DataGridTest, TypedEditsAreWrittenThroughAtOnce)
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(DataGridTest, RefusedChangesAreReportedAndTheSourceShown)
+TEST_F(DataGridTest, RefusedChangesAreReportedWithWhatWasTypedAndTheSourceShown)
 {
+    using Change = ui::DataGridFailure::Change;
     typeInto(0, 0, QStringLiteral("refuse me"));
     EXPECT_EQ(source.rows[0][0], QStringLiteral("alpha"));
     EXPECT_EQ(grid->Text(0, 0), QStringLiteral("alpha"));
+    typeInto(1, 1, QStringLiteral("refuse 7"));
+    EXPECT_EQ(grid->Text(1, 1), QStringLiteral("2"));
     typeInto(2, 0, QStringLiteral("refuse too"));
     EXPECT_EQ(source.rows.size(), 2u);
     EXPECT_EQ(grid->Rows(), 2);
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[0], QStringLiteral("Field too long"));
+    // A row the source will not delete stays.
+    source.rows[1][0] = QStringLiteral("locked beta");
+    grid->Refresh();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centreOf(1, 0));
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(source.rows.size(), 2u);
+    EXPECT_EQ(grid->Rows(), 2);
+    EXPECT_EQ(grid->Text(1, 0), QStringLiteral("locked beta"));
+
+    ASSERT_EQ(errors.size(), 4u);
+    const Told expected[] = {
+        {Change::Edit, 0, 0, QStringLiteral("refuse me"), QStringLiteral("Field too long")},
+        {Change::Edit, 1, 1, QStringLiteral("refuse 7"), QStringLiteral("Field too long")},
+        {Change::NewRow, 2, 0, QStringLiteral("refuse too"), QStringLiteral("Cannot add")},
+        {Change::Delete, 1, -1, QString(), QStringLiteral("Row is locked")},
+    };
+    for (size_t i = 0; i < errors.size(); ++i) {
+        EXPECT_EQ(errors[i].change, expected[i].change) << i;
+        EXPECT_EQ(errors[i].row, expected[i].row) << i;
+        EXPECT_EQ(errors[i].column, expected[i].column) << i;
+        EXPECT_EQ(errors[i].text, expected[i].text) << i;
+        EXPECT_EQ(errors[i].description, expected[i].description) << i;
+    }
 }
 
 TEST_F(DataGridTest, DeleteKeyDeletesTheCurrentRowUnlessCancelled)
