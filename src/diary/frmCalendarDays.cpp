@@ -6,6 +6,7 @@
 #include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
+#include "core/SaveOutcome.h"
 #include "core/clsDBC.h"
 #include "core/clsErrors.h"
 #include "core/frmAni.h"
@@ -26,12 +27,16 @@
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/YearCalendar.h"
 
+#include <optional>
+
 namespace {
 
 constexpr long kSilentCode = 999;
 constexpr int kAnswerYes = 6;
 constexpr long kAniMoveToBin = 162;
 constexpr long kRecordNotFound = 3021;
+// "There was an error deleting the record from the database."
+constexpr long kDeleteFailed = 7;
 const QString kRefusedTitle = QStringLiteral("Some deletions were not processed...");
 
 void logSilently(const char* source, const std::exception& e)
@@ -163,15 +168,30 @@ bool frmCalendar::DoDeleteCalendar(ui::CalendarView& calendar)
             refused += RefusedDayText(os::shortDate(day));
             continue;
         }
+        std::optional<qint64> dayID;
         step([&] {
             const QVariant tag = calendar.Cell(day).tag;
             bool isKey = false;
-            const qint64 dayID = tag.toLongLong(&isKey);
+            const qint64 key = tag.toLongLong(&isKey);
             if (!tag.isValid() || !isKey)
                 throw NumberedError(kRecordNotFound, QStringLiteral("%1 shows no entry.").arg(os::shortDate(day)));
-            moveToBin(currentDayTable(), dayID, day);
-            moved = true;
+            dayID = key;
         });
+        if (dayID) {
+            try {
+                moveToBin(currentDayTable(), *dayID, day);
+                moved = true;
+            } catch (const std::exception& e) {
+                // The day keeps its entry, so it keeps its cell and its
+                // selection, as do the days after it; the days moved before
+                // it stay in the bin. The user is told why, once.
+                step([] { closeBusy(); });
+                SaveOutcome::Tell({kDeleteFailed, QString::fromLatin1(source),
+                                   QStringLiteral("%1 was not moved to the recycle bin: ").arg(os::shortDate(day))},
+                                  ErrorInfo::from(e));
+                return moved;
+            }
+        }
         step([&] { calendar.SetCellStyleSet(day, clsColor::kDefaultStyleSet); });
         step([&] { calendar.SetCellCaption(day, QString()); });
         step([&] { calendar.DeselectDay(day); });

@@ -41,6 +41,7 @@ const QString kNoTemplate = QStringLiteral("[No Template]");
 // "There was an error updating the changes to this record."
 constexpr long kSaveAsFailed = 6;
 constexpr long kRenameFailed = 6;
+constexpr long kTemplateChoiceFailed = 6;
 
 // Runs one step of a procedure; a failure is logged silently under the
 // procedure's name and the next step runs.
@@ -296,9 +297,21 @@ void frmDiaryMgr::cboTemplate_Chosen(ui::CommandBarTool* tool)
         const long templateID =
             entry > 0 && static_cast<size_t>(entry) < templateIDs_.size() ? templateIDs_[static_cast<size_t>(entry)] : 0;
         if (!gDBC || !gUserOptions) throw NumberedError(91, QStringLiteral("No account is logged in."));
-        gDBC->ExecuteActionQuery(QStringLiteral("UPDATE DIARY_MANAGER SET DefaultTemplateID = ? "
-                                                "WHERE DiaryID = ? AND UserID = ?"),
-                                 {static_cast<qint64>(templateID), static_cast<qint64>(*diary), gUserOptions->UserID()});
+        try {
+            ConnectedDatabase().execute(
+                QStringLiteral("UPDATE DIARY_MANAGER SET DefaultTemplateID = ? WHERE DiaryID = ? AND UserID = ?"),
+                {static_cast<qint64>(templateID), static_cast<qint64>(*diary), gUserOptions->UserID()});
+        } catch (const std::exception& e) {
+            // The diary keeps its stored default: the combo shows it again,
+            // and the user learns why the choice was not taken.
+            const auto row = rows_.constFind(*diary);
+            const QString name = row != rows_.cend() ? row->name : QString();
+            logged("frmDiaryMgr.abDiaryMgr.ComboSelChange", [&] { ShowDefaultTemplate(*diary); });
+            SaveOutcome::Tell({kTemplateChoiceFailed, QStringLiteral("frmDiaryMgr.cboTemplate_Chosen"),
+                               QStringLiteral("The default template of the diary \"%1\" was not changed: ").arg(name)},
+                              ErrorInfo::from(e));
+            return;
+        }
         if (auto row = rows_.find(*diary); row != rows_.end()) row->defaultTemplateID = templateID;
         // The register answers the editors' template look-ups: read it again.
         if (gDiaryMgr) gDiaryMgr->EnumerateDiaries(true);
@@ -419,17 +432,22 @@ void frmDiaryMgr::lvwDiaryMgr_ItemClick(ui::ListItem* item)
     logged("frmDiaryMgr.lvwDiaryMgr_ItemClick", [&] {
         if (!item) return;
         ClickedIndex = item->Index();
-        ui::CommandBarTool* combo = abDiaryMgr->Tool(QStringLiteral("cboTemplate"));
-        const auto row = rows_.constFind(diaryOf(*item));
-        const long templateID = row != rows_.cend() ? row->defaultTemplateID : 0;
-        if (templateID <= 0) {
-            combo->SetText(kNoTemplate);
-            return;
-        }
-        // The template's caption; empty when it is gone (or in the bin).
-        const auto entry = std::find(templateIDs_.cbegin() + 1, templateIDs_.cend(), templateID);
-        combo->SetText(entry == templateIDs_.cend() ? QString() : combo->List().at(entry - templateIDs_.cbegin()));
+        ShowDefaultTemplate(diaryOf(*item));
     });
+}
+
+void frmDiaryMgr::ShowDefaultTemplate(long diary)
+{
+    ui::CommandBarTool* combo = abDiaryMgr->Tool(QStringLiteral("cboTemplate"));
+    const auto row = rows_.constFind(diary);
+    const long templateID = row != rows_.cend() ? row->defaultTemplateID : 0;
+    if (templateID <= 0) {
+        combo->SetText(kNoTemplate);
+        return;
+    }
+    // The template's caption; empty when it is gone (or in the bin).
+    const auto entry = std::find(templateIDs_.cbegin() + 1, templateIDs_.cend(), templateID);
+    combo->SetText(entry == templateIDs_.cend() ? QString() : combo->List().at(entry - templateIDs_.cbegin()));
 }
 
 void frmDiaryMgr::lvwDiaryMgr_AfterLabelEdit(int& cancel, QString& newString)

@@ -75,6 +75,8 @@ private:
     void lvwDiaryMgr_MouseDown(int button, int shift, double x, double y);
     void lvwDiaryMgr_MouseUp(int button, int shift, double x, double y);
     void cboTemplate_Chosen(ui::CommandBarTool* tool);
+    // Shows the diary's stored default template in the bar's combo.
+    void ShowDefaultTemplate(long diary);
 
     // The DiaryID of the list's selected item; none when no item is selected.
     std::optional<long> SelectedDiaryID() const;

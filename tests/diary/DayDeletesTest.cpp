@@ -2,6 +2,11 @@
 
 #include "core/clsErrors.h"
 #include "core/modDeclarationsListViews.h"
+#include "support/Unchangeable.h"
+#include "support/WriteLockHeld.h"
+
+#include <QRegularExpression>
+#include <optional>
 
 namespace {
 
@@ -120,7 +125,9 @@ TEST_F(DayDeletesTest, OpenDaysAreAllRefusedByName)
 }
 
 // The year view bins by the DayID each cell carries, but only the row of
-// that very date: a cell whose tag names another day's row changes nothing.
+// that very date: a cell whose tag names another day's row changes nothing,
+// and that day keeps its cell and its selection; the day binned before it
+// stays binned, and why the delete stopped is told.
 TEST_F(DayDeletesTest, TheYearViewBinsOnlyTheRowOfTheChosenDate)
 {
     frmCalendar& form = showDiary(daily);
@@ -137,10 +144,105 @@ TEST_F(DayDeletesTest, TheYearViewBinsOnlyTheRowOfTheChosenDate)
 
     EXPECT_EQ(binned(daily), QStringList{binnedOn(QDate(2026, 3, 1))});
     EXPECT_TRUE(errorLog().contains("frmCalendar.DoDeleteCalendar"));
-    EXPECT_EQ(form.ssYear->Cell(kSecond).styleSet, "DEF_SS");
-    EXPECT_TRUE(form.ssYear->SelectedDays().isEmpty());
-    EXPECT_TRUE(hook_.messages.empty());
+    EXPECT_EQ(form.ssYear->Cell(QDate(2026, 3, 1)).styleSet, "DEF_SS");
+    EXPECT_EQ(form.ssYear->Cell(kSecond).styleSet, "Fair");
+    EXPECT_EQ(form.ssYear->SelectedDays(), QList<QDate>{kSecond});
+    ASSERT_EQ(hook_.messages.size(), 1u);
+    const QString told = hook_.messages[0].prompt;
+    EXPECT_TRUE(told.contains(shortDate(kSecond) + " was not moved to the recycle bin: Day " + QString::number(third) +
+                              " is not in the diary."))
+        << told.toStdString();
+    EXPECT_EQ(ui::loadedInstance<frmAni>(), nullptr);
 }
+
+// How the database refuses to bin the chosen days, on which tab.
+struct RefusedDelete {
+    const char* name;
+    int tab;
+    bool unwritable; // else another connection holds the write lock
+};
+
+class DayDeleteRefusedTest : public DayDeletesTest, public ::testing::WithParamInterface<RefusedDelete> {};
+
+// The database takes no write when the chosen days are deleted on the month
+// or the year tab: every day keeps its entry, its cell and its selection, so
+// that the calendar shows what is stored, and the failure is told once, with
+// its reason (a busy database as every busy write is); the busy window
+// closes and no delete sound plays.
+TEST_P(DayDeleteRefusedTest, EveryChosenDayKeepsItsEntryAndItsCellAndTheFailureIsToldOnce)
+{
+    const RefusedDelete& c = GetParam();
+    frmCalendar& form = showDiary(daily);
+    ui::CalendarView* view = c.tab == 1 ? static_cast<ui::CalendarView*>(form.ssMonth) : form.ssYear;
+    const int bar = c.tab == 1 ? frmCalendar::MonthBar : frmCalendar::YearBar;
+    if (c.tab != 1) clickExplorerTab(c.tab);
+    clickBarTool(bar, "mnuMultiSelect");
+    const QList<QDate> chosen{kFirst, kSecond, kThird};
+    for (const QDate& day : chosen) clickDay(view, day);
+    clickDay(view, kToday);
+    ASSERT_EQ(view->SelectedDays(), chosen);
+    QStringList shownBefore;
+    for (const QDate& day : chosen) shownBefore << view->Cell(day).styleSet + "|" + view->Cell(day).caption;
+    const QStringList ratings{"Good|", "Fair|", "Bad|"};
+    for (int i = 0; i < chosen.size(); ++i)
+        ASSERT_TRUE(shownBefore[i].startsWith(ratings[i])) << shownBefore.join(',').toStdString();
+    const QString iconBefore = binIcon();
+
+    const QString base = database().path();
+    std::optional<Unchangeable> file, journal;
+    std::optional<WriteLockHeld> lock;
+    if (c.unwritable) {
+        file.emplace(base);
+        journal.emplace(base + "-wal");
+        ASSERT_TRUE(file->marked() && journal->marked());
+    } else {
+        lock.emplace();
+    }
+    hook_.answers = {ui::vbYes};
+    clickBarTool(bar, "mnuDelete");
+    file.reset();
+    journal.reset();
+    lock.reset();
+
+    EXPECT_TRUE(binned(daily).isEmpty());
+    QStringList shownAfter;
+    for (const QDate& day : chosen) shownAfter << view->Cell(day).styleSet + "|" + view->Cell(day).caption;
+    EXPECT_EQ(shownAfter, shownBefore);
+    EXPECT_EQ(view->SelectedDays(), chosen);
+    EXPECT_EQ(ui::loadedInstance<frmAni>(), nullptr);
+    EXPECT_TRUE(hook_.sounds.empty());
+    EXPECT_EQ(binIcon(), iconBefore);
+
+    ASSERT_EQ(hook_.messages.size(), 2u) << "the question, then the failure once";
+    const QString told = hook_.messages[1].prompt;
+    EXPECT_TRUE(told.contains(shortDate(kFirst) + " was not moved to the recycle bin: ")) << told.toStdString();
+    const QString log = errorLog();
+    EXPECT_EQ(log.count("Source: frmCalendar.DoDeleteCalendar"), 1) << log.toStdString();
+    if (c.unwritable) {
+        const QRegularExpressionMatch why =
+            QRegularExpression("Err\\.description: (.+) Source: frmCalendar\\.DoDeleteCalendar").match(log);
+        ASSERT_TRUE(why.hasMatch()) << log.toStdString();
+        EXPECT_FALSE(why.captured(1).trimmed().isEmpty());
+        EXPECT_TRUE(told.contains(why.captured(1))) << told.toStdString();
+        EXPECT_TRUE(hook_.messages[1].style & ui::vbCritical);
+    } else {
+        EXPECT_TRUE(told.contains("Another copy of Quillory is writing")) << told.toStdString();
+    }
+
+    // The database takes writes again: the same days go to the bin.
+    hook_.messages.clear();
+    hook_.answers = {ui::vbYes};
+    clickBarTool(bar, "mnuDelete");
+    EXPECT_EQ(binned(daily), (QStringList{binnedOn(kFirst), binnedOn(kSecond), binnedOn(kThird)}));
+    EXPECT_TRUE(view->SelectedDays().isEmpty());
+    EXPECT_EQ(hook_.messages.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabs, DayDeleteRefusedTest,
+    ::testing::Values(RefusedDelete{"MonthUnwritable", 1, true}, RefusedDelete{"MonthBusy", 1, false},
+                      RefusedDelete{"YearUnwritable", 2, true}, RefusedDelete{"YearBusy", 2, false}),
+    [](const ::testing::TestParamInfo<RefusedDelete>& info) { return std::string(info.param.name); });
 
 // Deleting in the list rebuilds it without the binned days; an open day
 // stays and is named.

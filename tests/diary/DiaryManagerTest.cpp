@@ -519,6 +519,87 @@ TEST_F(DiaryManagerTest, TheTemplateComboShowsAndStoresTheDiarysDefaultTemplate)
     EXPECT_FALSE(gDiaryMgr->GetTemplate(travel).has_value());
 }
 
+// The database does not take the default template the user picks in the
+// bar's combo: the box names the diary and gives the database's reason (a
+// busy database is told as every busy write is), the stored default stays,
+// and the combo shows it again, then and when the diary is clicked anew;
+// new days still start from it.
+TEST_F(DiaryManagerTest, ATemplateChoiceThatCannotBeStoredIsToldAndTheStoredOneShows)
+{
+    enum class Failure { Unwritable, AnotherCopyWrites };
+    const struct {
+        const char* name;
+        Failure failure;
+    } cases[] = {
+        {"database files unchangeable", Failure::Unwritable},
+        {"write lock held by another connection", Failure::AnotherCopyWrites},
+    };
+    const long workout = addTemplate(QStringLiteral("Workout"), QStringLiteral("workout text"));
+    addTemplate(QStringLiteral("Work"), QStringLiteral("work text"));
+    database().execute(QStringLiteral("UPDATE DIARY_MANAGER SET DefaultTemplateID = ? WHERE DiaryID = ?"),
+                       {workout, travel});
+    const QString source = QStringLiteral("Source: frmDiaryMgr.cboTemplate_Chosen");
+    const QString base = database().path();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        hook_.messages.clear();
+        const qsizetype loggedBefore = readFile(QStringLiteral("error.log")).count(source);
+        QString shownAfter, shownAgain;
+        runManager([&](frmDiaryMgr& m) {
+            ui::CommandBarTool* combo = m.abDiaryMgr->Tool(QStringLiteral("cboTemplate"));
+            click(m, QStringLiteral("Travel"));
+            ASSERT_EQ(combo->Text(), QStringLiteral("Workout"));
+            auto* box = m.abDiaryMgr->findChild<ui::CommandBarComboBox*>(QStringLiteral("cboTemplate"));
+            ASSERT_NE(box, nullptr);
+            std::optional<Unchangeable> file, journal;
+            std::optional<WriteLockHeld> lock;
+            if (c.failure == Failure::Unwritable) {
+                file.emplace(base);
+                journal.emplace(base + QStringLiteral("-wal"));
+                ASSERT_TRUE(file->marked() && journal->marked());
+            } else {
+                lock.emplace();
+            }
+            // The user picks "Work", below "Workout".
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Down);
+            shownAfter = box->currentText();
+            EXPECT_EQ(combo->Text(), shownAfter);
+            file.reset();
+            journal.reset();
+            lock.reset();
+            // Another diary, then Travel again: its stored default shows.
+            click(m, QStringLiteral("Journal"));
+            click(m, QStringLiteral("Travel"));
+            shownAgain = box->currentText();
+        });
+        EXPECT_EQ(shownAfter, QStringLiteral("Workout"));
+        EXPECT_EQ(shownAgain, QStringLiteral("Workout"));
+        EXPECT_EQ(field("DefaultTemplateID", travel), QString::number(workout));
+        const std::optional<clsDiaryMgr::Template> start = gDiaryMgr->GetTemplate(travel);
+        ASSERT_TRUE(start.has_value());
+        EXPECT_TRUE(start->richText.contains(QStringLiteral("workout text")));
+
+        ASSERT_EQ(hook_.messages.size(), 1u);
+        const QString told = hook_.messages.front().prompt;
+        EXPECT_TRUE(told.contains(QStringLiteral("The default template of the diary \"Travel\" was not changed: ")))
+            << told.toStdString();
+        const QString log = readFile(QStringLiteral("error.log"));
+        EXPECT_EQ(log.count(source), loggedBefore + 1) << log.toStdString();
+        if (c.failure == Failure::Unwritable) {
+            const QRegularExpressionMatch why =
+                QRegularExpression(QStringLiteral("Err\\.description: (.+) Source: frmDiaryMgr\\.cboTemplate_Chosen"))
+                    .match(log.mid(log.lastIndexOf(QStringLiteral("\"App.Version: "))));
+            ASSERT_TRUE(why.hasMatch()) << log.toStdString();
+            EXPECT_FALSE(why.captured(1).trimmed().isEmpty());
+            EXPECT_TRUE(told.contains(why.captured(1))) << told.toStdString();
+            EXPECT_TRUE(hook_.messages.front().style & ui::vbCritical);
+        } else {
+            EXPECT_TRUE(told.contains(QStringLiteral("Another copy of Quillory is writing"))) << told.toStdString();
+        }
+    }
+}
+
 TEST_F(DiaryManagerTest, NewPutsTheManagerAwayForTheNewDiaryDialog)
 {
     bool managerShownDuringNew = true;
