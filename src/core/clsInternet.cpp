@@ -147,20 +147,17 @@ QString clsInternet::SafeFileName(const QString& title)
 
 QString clsInternet::MakeInternetShortcut(const QString& location, const QString& title)
 {
-    try {
-        const QString folder = clsProgramInfo().WebcutsPath();
-        QDir().mkpath(folder);
-        const QString name = SafeFileName(title);
-        if (name.isEmpty())
-            throw NumberedError(52, QStringLiteral("Bad file name or number: '%1'").arg(title));
-        const QString file = folder + name + QStringLiteral(".URL");
-        QSaveFile out(file);
-        if (!out.open(QIODevice::WriteOnly)) throw NumberedError(75, QStringLiteral("Path/File access error: ") + file);
-        out.write(os::toAnsi(QStringLiteral("[InternetShortcut]\r\nURL=") + location + QStringLiteral("\r\n")));
-        if (!out.commit()) throw NumberedError(75, QStringLiteral("Path/File access error: ") + file);
-        return file;
-    } catch (const std::exception& e) {
-        if (gErrors) gErrors->ErrorRaise(e, QStringLiteral("clsInternet.MakeInternetShortcut"), QString(), true);
-    }
-    return QString();
+    const QString folder = clsProgramInfo().WebcutsPath();
+    QDir().mkpath(folder);
+    const QString name = SafeFileName(title);
+    if (name.isEmpty()) throw NumberedError(52, QStringLiteral("Bad file name or number: '%1'").arg(title));
+    const QString file = folder + name + QStringLiteral(".URL");
+    // The file system's own words say why a file cannot be written.
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        throw NumberedError(75, QStringLiteral("Path/File access error: %1 (%2)").arg(file, out.errorString()));
+    out.write(os::toAnsi(QStringLiteral("[InternetShortcut]\r\nURL=") + location + QStringLiteral("\r\n")));
+    if (!out.commit())
+        throw NumberedError(75, QStringLiteral("Path/File access error: %1 (%2)").arg(file, out.errorString()));
+    return file;
 }

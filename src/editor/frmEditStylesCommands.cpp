@@ -3,6 +3,7 @@
 
 #include "core/ErrorSteps.h"
 #include "core/ErrorInfo.h"
+#include "core/SaveOutcome.h"
 #include "core/Globals.h"
 #include "core/clsDBC.h"
 #include "core/clsErrors.h"
@@ -25,6 +26,7 @@
 namespace {
 
 constexpr int kAnswerYes = 6;
+constexpr long kDeleteFailed = 7;
 
 void latchFreshen() { frmContainer::LatchFreshenIfLoaded(); }
 
@@ -33,6 +35,31 @@ void latchFreshen() { frmContainer::LatchFreshenIfLoaded(); }
 void logged(const char* source, const std::function<void()>& step) { ErrorSteps::Logged(source, step, 999); }
 
 NumberedError notLoaded() { return NumberedError(91, QStringLiteral("The text styles are not loaded")); }
+
+// Marks the account's row of the style deleted, for the recycle bin; a row
+// gone meanwhile needs nothing. A write the database refuses is told with
+// the style's name and the reason, and gives false.
+bool markDeleted(qint32 entryID, const QString& name)
+{
+    try {
+        auto rows = ConnectedDatabase().openRecordset(
+            QStringLiteral("SELECT EntryID, PendingDelete, DateDelete FROM TEXT_STYLES WHERE EntryID = ? AND "
+                           "UserID = ?"),
+            db::RecordsetKind::Dynaset, {entryID, static_cast<qint64>(gUserOptions->UserID())});
+        if (rows->IsEOF()) return true;
+        rows->Edit();
+        rows->Fields(QStringLiteral("PendingDelete")) = true;
+        rows->Fields(QStringLiteral("DateDelete")) =
+            modDeclarations::FormatGeneralDate(db::Value(os::Clock::now().date()));
+        rows->Update();
+        return true;
+    } catch (const std::exception& e) {
+        SaveOutcome::Tell({kDeleteFailed, QStringLiteral("frmEditStyles.cmdEdit_Click"),
+                           QStringLiteral("The text style \"%1\" was not deleted: ").arg(name)},
+                          ErrorInfo::from(e));
+    }
+    return false;
+}
 
 } // namespace
 
@@ -103,36 +130,27 @@ void frmEditStyles::DeleteStyle()
             if (!gTextStyles) throw notLoaded();
             entryID = gTextStyles->Item(name)->EntryID;
         });
-        logged(source, [&] { gTextStyles->Remove(name); });
-        // The deleted style is no longer the one shown: no later selection
-        // writes it back.
-        currentStyleName_.clear();
-        logged(source, [this] {
-            const QSignalBlocker quiet(lstStyles);
-            delete lstStyles->takeItem(lstStyles->currentRow());
-            lstStyles->setCurrentRow(-1);
-        });
-        if (entryID) {
-            logged(source, [&] {
-                auto rows = gDBC->ExecuteQuery(QStringLiteral("SELECT EntryID, PendingDelete, DateDelete FROM "
-                                                              "TEXT_STYLES WHERE EntryID = ? AND UserID = ?"),
-                                               false, {*entryID, static_cast<qint64>(gUserOptions->UserID())});
-                if (!rows) throw NumberedError(3021, QStringLiteral("The style's row could not be read."));
-                if (rows->IsEOF()) return;
-                rows->Edit();
-                rows->Fields(QStringLiteral("PendingDelete")) = true;
-                rows->Fields(QStringLiteral("DateDelete")) =
-                    modDeclarations::FormatGeneralDate(db::Value(os::Clock::now().date()));
-                rows->Update();
+        // The row is marked first: a style whose row the database would not
+        // mark stays in the collection and the list, shown as it was, as the
+        // next log-in would find it.
+        if (!entryID || markDeleted(*entryID, name)) {
+            logged(source, [&] { gTextStyles->Remove(name); });
+            // The deleted style is no longer the one shown: no later
+            // selection writes it back.
+            currentStyleName_.clear();
+            logged(source, [this] {
+                const QSignalBlocker quiet(lstStyles);
+                delete lstStyles->takeItem(lstStyles->currentRow());
+                lstStyles->setCurrentRow(-1);
+            });
+            logged(source, [] {
+                if (gRecycleBin) gRecycleBin->BinHasDataNow();
+            });
+            logged(source, [this] {
+                if (lstStyles->count() == 0) throw NumberedError(380, QStringLiteral("Invalid property value"));
+                SelectListRow(0);
             });
         }
-        logged(source, [] {
-            if (gRecycleBin) gRecycleBin->BinHasDataNow();
-        });
-        logged(source, [this] {
-            if (lstStyles->count() == 0) throw NumberedError(380, QStringLiteral("Invalid property value"));
-            SelectListRow(0);
-        });
     }
     styleChangedIs_ = true;
 }

@@ -184,8 +184,16 @@ TEST_F(ShellServicesTest, InternetShortcutsAreWrittenInsideTheWebFolder)
     // A title cannot lead the file out of the folder.
     EXPECT_EQ(internet.MakeInternetShortcut(QStringLiteral("x"), QStringLiteral("../../evil")),
               folder_ + "/Web/evil.URL");
-    EXPECT_EQ(internet.MakeInternetShortcut(QStringLiteral("x"), QStringLiteral("..")), "");
-    EXPECT_TRUE(readFile(QStringLiteral("error.log")).contains(QStringLiteral("Source: clsInternet.MakeInternetShortcut")));
+    // A title that leaves no file name is refused with the reason, for the
+    // caller to tell; the writer itself neither logs nor shows it.
+    try {
+        internet.MakeInternetShortcut(QStringLiteral("x"), QStringLiteral(".."));
+        ADD_FAILURE() << "no error for a title without a file name";
+    } catch (const NumberedError& e) {
+        EXPECT_EQ(e.number(), 52);
+        EXPECT_EQ(e.description(), QStringLiteral("Bad file name or number: '..'"));
+    }
+    EXPECT_EQ(readFile(QStringLiteral("error.log")), QString());
     EXPECT_TRUE(hook_.messages.empty());
 }
 

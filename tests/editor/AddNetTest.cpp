@@ -241,18 +241,81 @@ TEST_F(AddNetTest, NextOpeningKeepsOkAndForgetsCancel)
     }
 }
 
-// A shortcut that cannot be written embeds nothing; the editor notes it in
-// the error log and the box stays as it was.
-TEST_F(AddNetTest, UnwritableShortcutEmbedsNothing)
+// A shortcut that cannot be written is told once, with its title and the
+// reason, and the editor notes it in the error log; nothing is embedded, and
+// the dialog opens again with the title, scheme and address as typed, for
+// the user to change them or give up.
+TEST_F(AddNetTest, AShortcutThatCannotBeMadeIsToldAndTheDialogComesBackAsTyped)
 {
-    writeFile(QStringLiteral("Web"), "a file where the folder should be");
-    box->SetText(QStringLiteral("text"));
-    insertLink([](frmAddNet& d) {
-        fill(d, QStringLiteral("Site"), 0, QStringLiteral("www.x.org"));
+    const struct {
+        const char* name;
+        QString title;
+        bool webIsAFile;
+        QString reason; // in the box, after the title
+    } cases[] = {
+        {"title leaves no file name", QStringLiteral("/"), false, QStringLiteral("Bad file name or number")},
+        {"title too long for a file name", QString(300, QLatin1Char('x')), false,
+         QStringLiteral("File name too long")},
+        {"Web is a file", QStringLiteral("Site"), true, QStringLiteral("Path/File access error")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (frmAddNet* open = ui::loadedInstance<frmAddNet>()) open->Unload();
+        QFile::remove(path(QStringLiteral("Web")));
+        QDir(path(QStringLiteral("Web"))).removeRecursively();
+        if (c.webIsAFile) writeFile(QStringLiteral("Web"), "a file where the folder should be");
+        const qsizetype loggedBefore = errorLog().count(QStringLiteral("Source: clsEditBot.DoNetShortcut"));
+        hook_.messages.clear();
+        box->SetText(QStringLiteral("text"));
+        int openings = 0;
+        QString title, prefix, address;
+        insertLink([&](frmAddNet& d) {
+            if (++openings == 1) {
+                fill(d, c.title, 3, QStringLiteral("x.org/a"));
+                ok(d);
+                return;
+            }
+            title = d.txtTitle->text();
+            prefix = d.cboPrefix->currentText();
+            address = d.txtURL->text();
+            cancel(d);
+        });
+        EXPECT_EQ(openings, 2);
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(prefix, QStringLiteral("gopher:"));
+        EXPECT_EQ(address, QStringLiteral("x.org/a"));
+
+        ASSERT_EQ(hook_.messages.size(), 1u) << messages().join('\n').toStdString();
+        const QString told = hook_.messages[0].prompt;
+        EXPECT_TRUE(told.contains(QStringLiteral("The shortcut \"") + c.title + QStringLiteral("\" could not be made: ")))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(c.reason)) << told.toStdString();
+        EXPECT_EQ(hook_.messages[0].style, ui::vbCritical | ui::vbOKOnly);
+        EXPECT_EQ(errorLog().count(QStringLiteral("Source: clsEditBot.DoNetShortcut")), loggedBefore + 1);
+
+        EXPECT_EQ(box->Text(), QStringLiteral("text"));
+        EXPECT_EQ(embeddedObjects(), 0);
+        EXPECT_TRUE(webFiles().isEmpty());
+    }
+
+    // A title changed in the dialog that came back makes the shortcut.
+    if (frmAddNet* open = ui::loadedInstance<frmAddNet>()) open->Unload();
+    QFile::remove(path(QStringLiteral("Web")));
+    hook_.messages.clear();
+    int openings = 0;
+    insertLink([&](frmAddNet& d) {
+        if (++openings == 1) {
+            fill(d, QStringLiteral("/"), 0, QStringLiteral("www.x.org"));
+        } else {
+            d.txtTitle->setFocus();
+            QTest::keyClick(d.txtTitle, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(d.txtTitle, QStringLiteral("Home"));
+        }
         ok(d);
     });
-    EXPECT_EQ(box->Text(), QStringLiteral("text"));
-    EXPECT_EQ(embeddedObjects(), 0);
-    EXPECT_TRUE(errorLog().contains(QStringLiteral("clsEditBot.DoNetShortcut")));
-    EXPECT_TRUE(hook_.messages.empty()) << messages().join('\n').toStdString();
+    EXPECT_EQ(openings, 2);
+    EXPECT_EQ(hook_.messages.size(), 1u);
+    EXPECT_EQ(webFiles(), QStringList{QStringLiteral("Home.URL")});
+    EXPECT_TRUE(readFile(QStringLiteral("Web/Home.URL")).contains(QStringLiteral("\r\nURL=http://www.x.org\r\n")));
+    EXPECT_EQ(objectLabels(), QStringList{QStringLiteral("Home.URL")});
 }

@@ -8,8 +8,11 @@
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/Twips.h"
 #include "support/MainWindowFixture.h"
+#include "support/Unchangeable.h"
+#include "support/WriteLockHeld.h"
 
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -365,6 +368,88 @@ TEST_F(EditStylesTest, DeleteAsksUnlessTheAccountSaysNotAndTouchesOnlyTheAccount
     EXPECT_EQ(field("Emphasis", "PendingDelete"), "0");
     EXPECT_FALSE(collection().contains("Emphasis"));
     EXPECT_EQ(rowsNamed("Emphasis"), 1) << "not written back as a new style";
+}
+
+// A deletion the database refuses (its files cannot be written, or another
+// copy holds the write lock) is told once, with the style's name and the
+// reason; the style stays listed and shown, in the collection, and stored
+// as it was, and goes once the database takes the write again.
+TEST_F(EditStylesTest, ADeletionTheDatabaseRefusesKeepsTheStyleAndTellsWhy)
+{
+    enum class Failure { Unwritable, AnotherCopyWrites };
+    const struct {
+        const char* name;
+        Failure failure;
+    } cases[] = {
+        {"database files unchangeable", Failure::Unwritable},
+        {"write lock held by another connection", Failure::AnotherCopyWrites},
+    };
+    const QString source = QStringLiteral("Source: frmEditStyles.cmdEdit_Click");
+    const QString lead = QStringLiteral("The text style \"Title\" was not deleted: ");
+    const QString base = db().path();
+    const QStringList rowsBefore = allRows();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype loggedBefore = readFile(QStringLiteral("error.log")).count(source);
+        hook_.messages.clear();
+        open([&](frmEditStyles& d) {
+            select(d, "Title");
+            {
+                std::optional<Unchangeable> file, journal;
+                std::optional<WriteLockHeld> lock;
+                if (c.failure == Failure::Unwritable) {
+                    file.emplace(base);
+                    journal.emplace(base + QStringLiteral("-wal"));
+                    ASSERT_TRUE(file->marked() && journal->marked());
+                } else {
+                    lock.emplace();
+                }
+                hook_.answers.push_back(ui::vbYes);
+                clickDelete(d);
+            }
+            EXPECT_EQ(listed(d), kShipped);
+            ASSERT_NE(d.lstStyles->currentItem(), nullptr);
+            EXPECT_EQ(d.lstStyles->currentItem()->text(), "Title");
+            EXPECT_EQ(d.rtfEdit->Text(), sentence("Title"));
+            clickOK(d);
+        });
+        ASSERT_EQ(hook_.messages.size(), 2u);
+        EXPECT_EQ(hook_.messages[0].title, "Confirm Deletion");
+        const QString box = hook_.messages[1].prompt;
+        EXPECT_TRUE(box.contains(lead)) << box.toStdString();
+        const QString log = readFile(QStringLiteral("error.log"));
+        EXPECT_EQ(log.count(source), loggedBefore + 1) << log.toStdString();
+        if (c.failure == Failure::Unwritable) {
+            const QRegularExpressionMatch why =
+                QRegularExpression(QStringLiteral("Err\\.description: (.+) Source: frmEditStyles\\.cmdEdit_Click"))
+                    .match(log.mid(log.lastIndexOf(QStringLiteral("\"App.Version: "))));
+            ASSERT_TRUE(why.hasMatch()) << log.toStdString();
+            EXPECT_FALSE(why.captured(1).trimmed().isEmpty());
+            EXPECT_TRUE(box.contains(lead + why.captured(1))) << box.toStdString();
+            EXPECT_EQ(hook_.messages[1].style, ui::vbCritical | ui::vbOKOnly);
+        } else {
+            EXPECT_TRUE(box.contains(lead + clsErrors::BusyMessage())) << box.toStdString();
+            EXPECT_EQ(hook_.messages[1].title, clsErrors::BusyTitle());
+        }
+        EXPECT_EQ(collection(), kShipped);
+        EXPECT_EQ(QString::number(gTextStyles->Item("Title")->EntryID), field("Title", "EntryID"));
+        EXPECT_EQ(field("Title", "PendingDelete"), "0");
+        EXPECT_EQ(field("Title", "DateDelete"), "<none>");
+        EXPECT_EQ(allRows(), rowsBefore);
+    }
+
+    // Once the database takes the write, the same deletion goes through.
+    hook_.messages.clear();
+    open([&](frmEditStyles& d) {
+        select(d, "Title");
+        hook_.answers.push_back(ui::vbYes);
+        clickDelete(d);
+        EXPECT_FALSE(listed(d).contains("Title"));
+        clickOK(d);
+    });
+    EXPECT_EQ(hook_.messages.size(), 1u);
+    EXPECT_EQ(field("Title", "PendingDelete"), "1");
+    EXPECT_FALSE(collection().contains("Title"));
 }
 
 // A style whose row went meanwhile: the collection takes the change, the
