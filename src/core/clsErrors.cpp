@@ -76,9 +76,11 @@ QString clsErrors::BusyMessage()
                           "be saved yet. Please try again in a moment.");
 }
 
+QString clsErrors::BusyTitle() { return QStringLiteral("Another copy is writing"); }
+
 void clsErrors::ShowBusy(const QString& lead, const QString& after)
 {
-    ui::MsgBox(lead + BusyMessage() + after, ui::vbExclamation | ui::vbOKOnly, QStringLiteral("Another copy is writing"));
+    ui::MsgBox(lead + BusyMessage() + after, ui::vbExclamation | ui::vbOKOnly, BusyTitle());
 }
 
 void clsErrors::ErrorRaise(long plErrorNumber, const QString& psSource, const QString& psAdditionalMessage,

@@ -25,6 +25,8 @@ public:
     // What the user is told of a write that met another copy's write (the
     // database's lock number): the other copy is writing, try again.
     static QString BusyMessage();
+    // The title of that box.
+    static QString BusyTitle();
     // Shows BusyMessage in its box: `lead` before it (what was not saved),
     // `after` following it (what became of the text that was not saved).
     static void ShowBusy(const QString& lead = QString(), const QString& after = QString());
