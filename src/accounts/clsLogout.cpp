@@ -70,8 +70,9 @@ void clsLogout::DoLogout()
     } catch (...) {
     }
     SafeKey::Wipe();
-    // The auto-correct list reaches its file only here; the list logs its
-    // own failures.
+    // The auto-correct list reaches its file only here. The list handles
+    // its own failure: changes it could not write go to a recovery file and
+    // the user is told; the log-out goes on.
     try {
         if (gAutoCorrect) gAutoCorrect->SaveWordList();
     } catch (...) {

@@ -1,12 +1,17 @@
 #include "editor/clsAutoCorrect.h"
 
+#include "core/EndRecovery.h"
 #include "core/ErrorInfo.h"
+#include "core/ErrorSteps.h"
 #include "core/Globals.h"
 #include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
+#include "platform/rtf/Writer.h"
+#include "platform/ui/Interaction.h"
 
 #include <QFile>
 #include <QSaveFile>
+#include <QTextDocument>
 #include <algorithm>
 
 namespace {
@@ -70,26 +75,66 @@ void clsAutoCorrect::LoadWordList()
 
 void clsAutoCorrect::SaveWordList()
 {
-    const char* source = "clsAutoCorrect.SaveWordList";
     try {
-        if (unreadFile_)
-            throw NumberedError(75, QStringLiteral("The word list could not be read when it was loaded; "
-                                                   "it is left as it is: ") + FilePath());
-        // The new list goes to a temporary file beside the old one and
-        // replaces it only once written whole.
-        QSaveFile file(FilePath());
-        if (!file.open(QIODevice::WriteOnly))
-            throw NumberedError(75, QStringLiteral("Path/File access error: ") + file.errorString());
-        const QByteArray bytes = WordListBytes(words_);
-        if (file.write(bytes) != bytes.size()) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            throw NumberedError(75, QStringLiteral("Path/File access error: ") + reason);
-        }
-        if (!file.commit()) throw NumberedError(75, QStringLiteral("Path/File access error: ") + file.errorString());
+        WriteWordList();
+        changed_ = false;
     } catch (const std::exception& e) {
-        logFailure(source, e);
+        // Nothing the user did is lost when the list is as it was read.
+        if (changed_)
+            KeepAsideAndTell(ErrorInfo::from(e));
+        else
+            logFailure("clsAutoCorrect.SaveWordList", e);
     }
+}
+
+void clsAutoCorrect::WriteWordList() const
+{
+    if (unreadFile_)
+        throw NumberedError(75, QStringLiteral("The word list could not be read when it was loaded; "
+                                               "it is left as it is: ") + FilePath());
+    // The new list goes to a temporary file beside the old one and
+    // replaces it only once written whole.
+    QSaveFile file(FilePath());
+    if (!file.open(QIODevice::WriteOnly))
+        throw NumberedError(75, QStringLiteral("Path/File access error: ") + file.errorString());
+    const QByteArray bytes = WordListBytes(words_);
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw NumberedError(75, QStringLiteral("Path/File access error: ") + reason);
+    }
+    if (!file.commit()) throw NumberedError(75, QStringLiteral("Path/File access error: ") + file.errorString());
+}
+
+void clsAutoCorrect::KeepAsideAndTell(const ErrorInfo& failure) const
+{
+    const QString source = QStringLiteral("clsAutoCorrect.SaveWordList");
+    const QString lead = QStringLiteral("Your changes to the AutoCorrect list could not be saved: ");
+    QString reason = failure.description.trimmed();
+    if (!reason.endsWith(QLatin1Char('.'))) reason += QLatin1Char('.');
+    // The pairs go to the recovery file before anything is shown, so that
+    // they outlast the box whatever ends the program meanwhile. The file
+    // keeps every character: the lines are handed over as rich text.
+    QString pairs = WordListLines(words_);
+    if (pairs.isEmpty()) pairs = QStringLiteral("(The list holds no pairs.)");
+    QString where;
+    ErrorSteps::Quietly([&] {
+        QTextDocument document;
+        document.setPlainText(pairs);
+        const QString text = QString::fromLatin1(rtf::Writer(document).write());
+        EndRecovery::ForAFailedSave failed;
+        EndRecovery::KeepAside(lead + reason, {{QStringLiteral("AutoCorrect"),
+                                                             QStringLiteral("AutoCorrect"), text}},
+                               &where);
+    });
+    // Told in the list's own words, not held for the end's one message: that
+    // would not say where the pairs are. Nobody at the screen sees no box;
+    // the next log-in's notice tells them.
+    if (gErrors) gErrors->ErrorRaise(75, source, lead + where, true, failure);
+    ErrorSteps::Quietly([&] {
+        const QString after = where.isEmpty() ? QString() : QStringLiteral("\n\n") + where;
+        ui::MsgBox(lead + reason + after, ui::vbExclamation | ui::vbOKOnly, QStringLiteral("AutoCorrect"));
+    });
 }
 
 clsAutoCorrect::WordTable clsAutoCorrect::WordList() const { return words_; }
@@ -103,6 +148,7 @@ void clsAutoCorrect::DeleteEntry(long index)
     words_[0][index].clear();
     words_[1][index].clear();
     upperTyped_[index].clear();
+    changed_ = true;
 }
 
 void clsAutoCorrect::ChangeWord(const QString& word, const QString& replacement, long index)
@@ -111,6 +157,7 @@ void clsAutoCorrect::ChangeWord(const QString& word, const QString& replacement,
     words_[0][index] = word;
     words_[1][index] = replacement;
     upperTyped_[index] = word.toUpper();
+    changed_ = true;
 }
 
 void clsAutoCorrect::AddWords(const WordTable& newWords)
@@ -122,6 +169,7 @@ void clsAutoCorrect::AddWords(const WordTable& newWords)
         words_[0].append(newWords[0].at(i));
         words_[1].append(newWords[1].value(i));
         upperTyped_.append(newWords[0].at(i).toUpper());
+        changed_ = true;
     }
 }
 

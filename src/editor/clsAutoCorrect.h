@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <array>
 
+struct ErrorInfo;
+
 namespace ui {
 class RichTextBox;
 }
@@ -35,7 +37,10 @@ public:
     WordTable WordList() const;
     // Rewrites auto.dat from the list, through a temporary file: a failed
     // write leaves the file as it was. A file that was there but could not
-    // be read is never overwritten.
+    // be read is never overwritten. When the write fails and the list holds
+    // changes not yet written, its pairs go to a recovery file that the
+    // next log-in names, and the user is told why and where (when somebody
+    // is there to read it); any other failure is only logged.
     void SaveWordList();
     // Entry `index` ← (word, replacement); an index outside the list
     // changes nothing.
@@ -61,9 +66,16 @@ public:
     // blank, in Windows-1252, or in UTF-8 after a byte-order mark when an
     // entry holds a character that code page lacks.
     static QByteArray WordListBytes(const WordTable& words);
+    // The pairs of a list as a recovery file shows them: one line per entry
+    // that is not blank, "typed -> replacement".
+    static QString WordListLines(const WordTable& words);
 
 private:
     void LoadWordList();
+    void WriteWordList() const;
+    // The write of a changed list failed: its pairs go to a recovery file,
+    // and the user is told.
+    void KeepAsideAndTell(const ErrorInfo& failure) const;
     QString FilePath() const;
     // The typed words in upper case, for look-ups.
     void Reindex();
@@ -71,5 +83,8 @@ private:
     WordTable words_;
     // auto.dat exists but could not be read: the list does not hold it.
     bool unreadFile_ = false;
+    // The list was changed (DeleteEntry, ChangeWord, AddWords) since it was
+    // read or last written: a failed write would lose what the user did.
+    bool changed_ = false;
     QStringList upperTyped_;
 };

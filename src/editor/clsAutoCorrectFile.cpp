@@ -115,3 +115,12 @@ QByteArray clsAutoCorrect::WordListBytes(const WordTable& words)
     }
     return kByteOrderMark + text.toUtf8();
 }
+
+QString clsAutoCorrect::WordListLines(const WordTable& words)
+{
+    QStringList lines;
+    const qsizetype count = std::min(words[0].size(), words[1].size());
+    for (qsizetype i = 0; i < count; ++i)
+        if (!words[0].at(i).isEmpty()) lines << words[0].at(i) + QStringLiteral(" -> ") + words[1].at(i);
+    return lines.join(QLatin1Char('\n'));
+}

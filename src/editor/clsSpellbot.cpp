@@ -69,14 +69,17 @@ void clsSpellbot::MyInitialize()
         if (!speller_->LoadMainDictionary(folder)) missing(QStringLiteral("the main dictionary en_US"));
     });
     // The account decides whether its own word list is in use; without it
-    // the dialog's Add does nothing.
+    // the dialog's Add tells why it cannot add a word.
+    noCustomList_ = QStringLiteral("Your own word list is not in use: the spelling options do not include the "
+                                   "custom dictionary.");
     logged("clsSpellBot.MyInitialize", [&] {
         if (!gSpellOptions || !gSpellOptions->DictionaryLoadCustom()) return;
         // The folder is the program's own: the first added word creates the list there.
         QDir().mkpath(folder);
         const QString path = folder + CustomListFileName();
-        if (!speller_->LoadCustomList(path))
-            throw NumberedError(75, QStringLiteral("The custom word list cannot be read: ") + path);
+        noCustomList_ = QStringLiteral("The custom word list cannot be read: ") + QDir::toNativeSeparators(path);
+        if (!speller_->LoadCustomList(path)) throw NumberedError(75, noCustomList_);
+        noCustomList_.clear();
     });
     OpenCustomDictionaries(folder);
     logged("clsSpellBot.MyInitialize", [&] {

@@ -52,6 +52,10 @@ public:
     };
     ReportAnswer& Answer() { return answer_; }
 
+    // Why the speller has no custom word list, when it has none after
+    // MyInitialize: the options leave it out, or it could not be read.
+    QString NoCustomListReason() const { return noCustomList_; }
+
     // The custom word list's file name in the spelling folder.
     static QString CustomListFileName() { return QStringLiteral("Custom97.dic"); }
 
@@ -72,4 +76,5 @@ private:
     bool showPopup_ = false;
     bool checking_ = false;
     ReportAnswer answer_;
+    QString noCustomList_;
 };

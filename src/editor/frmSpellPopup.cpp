@@ -3,6 +3,7 @@
 #include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
+#include "core/clsErrors.h"
 #include "core/modDeclarationsForms.h"
 #include "editor/clsSpellbot.h"
 #include "mainwindow/frmContainer.h"
@@ -201,19 +202,33 @@ void frmSpellPopup::ReplaceWord(const char* source, bool everyInstance)
 void frmSpellPopup::AddTo_Click()
 {
     Quietly(latchFreshen);
+    QString word;
+    QString failure;
     try {
         spell::Speller& s = speller();
-        // Without a custom word list there is nowhere to add the word.
-        if (!s.HasCustomList()) return;
-        const QString word = s.Current().word;
-        if (!s.Add())
-            ErrorSteps::Logged("frmSpellPopup.AddTo_Click", [&] {
-                throw NumberedError(75, QStringLiteral("The word \"%1\" could not be saved in the custom word list %2.")
-                                            .arg(word, s.CustomListPath()));
-            });
-        Hide();
-    } catch (...) {
+        word = s.Current().word;
+        if (s.HasCustomList()) {
+            if (!s.Add(&failure) && failure.isEmpty())
+                failure = QStringLiteral("The custom word list could not be written.");
+        } else {
+            // Nowhere to add the word: the list is left out, or was not read.
+            failure = gSpellbot->NoCustomListReason();
+            if (failure.isEmpty()) failure = QStringLiteral("There is no custom word list.");
+        }
+    } catch (const std::exception& e) {
+        failure = ErrorInfo::from(e).description;
     }
+    if (failure.isEmpty()) {
+        logged("frmSpellPopup.AddTo_Click", [this] { Hide(); });
+        return;
+    }
+    // The word is still reported and the dialog stays on it: the user may
+    // ignore it or change it instead.
+    const QString message = QStringLiteral("The word \"%1\" could not be added to your word list: %2").arg(word, failure);
+    Quietly([&] {
+        if (gErrors) gErrors->ErrorRaise(75, QStringLiteral("frmSpellPopup.AddTo_Click"), message, true, {75, failure});
+    });
+    Quietly([&] { ui::MsgBox(message, ui::vbExclamation | ui::vbOKOnly, windowTitle()); });
 }
 
 void frmSpellPopup::cmdCancel_Click()

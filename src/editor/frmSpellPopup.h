@@ -12,7 +12,9 @@ class QPushButton;
 // and shows it modally once per reported word; each button writes the
 // user's answer into the speller and the service's record of the answer,
 // and hides the dialog (Cancel unloads it). Replace and Replace All test
-// the replacement first and keep the dialog open when the speller refuses it.
+// the replacement first and keep the dialog open when the speller refuses it;
+// Add keeps it open, and tells why, when the word could not be added to the
+// custom word list.
 class frmSpellPopup : public ui::Form {
     Q_OBJECT
 public:

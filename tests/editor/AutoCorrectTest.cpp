@@ -5,11 +5,14 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/VbInput.h"
 #include "platform/ui/ScreenPointer.h"
+#include "support/RecoveryFiles.h"
+#include "support/Unchangeable.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QTest>
 #include <csignal>
 #include <functional>
@@ -23,6 +26,11 @@
 namespace {
 
 using WordTable = clsAutoCorrect::WordTable;
+
+// What a failed save of changes tells, before the failure's reason.
+const QString kLead = QStringLiteral("Your changes to the AutoCorrect list could not be saved: ");
+// The notice for the account's next log-in, in its folder.
+const QString kNotice = QStringLiteral("notice-for-next-login.txt");
 
 QByteArray bytes(const char* text, qsizetype size = -1)
 {
@@ -55,6 +63,12 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
     }
     QString errorLog() const { return readFile(QStringLiteral("error.log")); }
+    // The lines of the recovery files in the program folder.
+    QStringList recoveredLines() const
+    {
+        return recoveryFiles::textIn(path(QString()))
+            .split(QRegularExpression(QStringLiteral("[\\r\\n\\x{2029}]+")), Qt::SkipEmptyParts);
+    }
 };
 
 WordTable table(const QStringList& typed, const QStringList& replacements) { return WordTable{typed, replacements}; }
@@ -208,7 +222,8 @@ TEST_F(AutoCorrectTest, SavedListReadsBackTheSame)
 }
 
 // A write that fails part way leaves the old file whole and is logged; so
-// is a folder that is not there.
+// is a folder that is not there. The pairs not written are told: here the
+// disk is as full for their recovery file, and the box says so.
 TEST_F(AutoCorrectTest, FailedSaveKeepsTheOldFile)
 {
     const QByteArray old = "teh;the\r\nadn;and\r\n";
@@ -229,24 +244,36 @@ TEST_F(AutoCorrectTest, FailedSaveKeepsTheOldFile)
 
     EXPECT_EQ(listBytes(), old);
     EXPECT_TRUE(errorLog().contains(QStringLiteral("Source: clsAutoCorrect.SaveWordList")));
-    EXPECT_EQ(QDir(path(QStringLiteral("Bin/7"))).entryList(QDir::Files | QDir::Hidden), QStringList{"auto.dat"});
-    EXPECT_TRUE(hook_.messages.empty());
+    EXPECT_EQ(QDir(path(QStringLiteral("Bin/7"))).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"auto.dat", kNotice}))
+        << "no temporary file is left";
+    ASSERT_EQ(hook_.messages.size(), 1u);
+    EXPECT_TRUE(hook_.messages[0].prompt.startsWith(kLead + QStringLiteral("Path/File access error: ")))
+        << hook_.messages[0].prompt.toStdString();
+    EXPECT_TRUE(hook_.messages[0].prompt.contains(QStringLiteral("could not be written to a recovery file")))
+        << hook_.messages[0].prompt.toStdString();
+    EXPECT_TRUE(recoveryFiles::in(path(QString())).isEmpty());
+    hook_.messages.clear();
 
     // With the limit gone the same list is written.
     list.SaveWordList();
     EXPECT_EQ(listBytes().size(), old.size() + 5 + 40000 + 2);
 
+    // Written, the list holds nothing that a later failure would lose.
     QFile::remove(path(QStringLiteral("error.log")));
     ASSERT_TRUE(QDir(path(QStringLiteral("Bin/7"))).removeRecursively());
     list.SaveWordList();
     EXPECT_TRUE(errorLog().contains(QStringLiteral("Source: clsAutoCorrect.SaveWordList")));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("Bin/7"))));
+    EXPECT_TRUE(hook_.messages.empty());
+    EXPECT_TRUE(recoveryFiles::in(path(QString())).isEmpty());
 }
 
 // A word list that is there but cannot be read (here: write-only, and the
 // super-user's right to read any file dropped) is logged at creation and
 // never replaced by the blank list the editor then holds; once readable it
-// gives the user's words again.
+// gives the user's words again. A pair added meanwhile goes to a recovery
+// file, and the user is told why it was not saved.
 TEST_F(AutoCorrectTest, AnUnreadableListIsNotOverwritten)
 {
     const QByteArray old = "teh;the\r\nadn;and\r\n";
@@ -265,7 +292,84 @@ TEST_F(AutoCorrectTest, AnUnreadableListIsNotOverwritten)
     ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     EXPECT_EQ(listBytes(), old);
     EXPECT_EQ(clsAutoCorrect().WordList(), table({"teh", "adn"}, {"the", "and"}));
-    EXPECT_TRUE(hook_.messages.empty());
+    const QStringList files = recoveryFiles::in(path(QString()));
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(recoveredLines(), (QStringList{"AutoCorrect", "recieve -> receive"}));
+    ASSERT_EQ(hook_.messages.size(), 1u);
+    EXPECT_EQ(hook_.messages[0].title, QStringLiteral("AutoCorrect"));
+    EXPECT_TRUE(hook_.messages[0].prompt.startsWith(
+        kLead + QStringLiteral("The word list could not be read when it was loaded; it is left as it is: ") + file))
+        << hook_.messages[0].prompt.toStdString();
+    EXPECT_TRUE(hook_.messages[0].prompt.contains(QDir::toNativeSeparators(files.front())));
+}
+
+// Only changes not yet written are kept aside when the write fails
+// (auto.dat unchangeable): each member that changes the list counts, a
+// change refused does not, and a list written since holds nothing to lose.
+// What is kept is every pair of the list, every character of it.
+TEST_F(AutoCorrectTest, OnlyChangesNotYetWrittenAreKeptAside)
+{
+    const struct {
+        const char* name;
+        std::function<void(clsAutoCorrect&)> change;
+        QStringList kept; // the recovery file's lines; none: no file
+    } cases[] = {
+        {"nothing changed", [](clsAutoCorrect&) {}, {}},
+        {"a change out of range", [](clsAutoCorrect& l) { l.ChangeWord("x", "y", 9); }, {}},
+        {"nothing added", [](clsAutoCorrect& l) { l.AddWords(table({}, {})); }, {}},
+        {"written before",
+         [&](clsAutoCorrect& l) {
+             l.AddWords(table({"hte"}, {"the"}));
+             l.SaveWordList();
+         },
+         {}},
+        {"a pair added", [](clsAutoCorrect& l) { l.AddWords(table({"Erd\u0151s"}, {"\u2603 x"})); },
+         {"AutoCorrect", "teh -> the", "adn -> and", "Erd\u0151s -> \u2603 x"}},
+        {"a pair changed", [](clsAutoCorrect& l) { l.ChangeWord("adn", "AND", 1); },
+         {"AutoCorrect", "teh -> the", "adn -> AND"}},
+        {"a pair deleted", [](clsAutoCorrect& l) { l.DeleteEntry(0); }, {"AutoCorrect", "adn -> and"}},
+        {"every pair deleted",
+         [](clsAutoCorrect& l) {
+             l.DeleteEntry(0);
+             l.DeleteEntry(1);
+         },
+         {"AutoCorrect", "(The list holds no pairs.)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeList("teh;the\r\nadn;and\r\n");
+        QFile::remove(path(QStringLiteral("error.log")));
+        hook_.messages.clear();
+        for (const QString& f : recoveryFiles::in(path(QString()))) QFile::remove(f);
+        QFile::remove(path(QStringLiteral("Bin/7/") + kNotice));
+
+        clsAutoCorrect list;
+        c.change(list);
+        const QByteArray before = listBytes();
+        {
+            const Unchangeable fixed(path(QStringLiteral("Bin/7/auto.dat")));
+            ASSERT_TRUE(fixed.marked());
+            list.SaveWordList();
+        }
+        EXPECT_EQ(listBytes(), before);
+        EXPECT_TRUE(errorLog().contains(QStringLiteral("Source: clsAutoCorrect.SaveWordList")));
+        const QStringList files = recoveryFiles::in(path(QString()));
+        if (c.kept.isEmpty()) {
+            EXPECT_TRUE(files.isEmpty()) << recoveryFiles::textIn(path(QString())).toStdString();
+            EXPECT_TRUE(hook_.messages.empty());
+            EXPECT_FALSE(QFile::exists(path(QStringLiteral("Bin/7/") + kNotice)));
+            continue;
+        }
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_EQ(recoveredLines(), c.kept);
+        ASSERT_EQ(hook_.messages.size(), 1u);
+        const QString box = hook_.messages[0].prompt;
+        EXPECT_TRUE(box.startsWith(kLead + QStringLiteral("Path/File access error: "))) << box.toStdString();
+        EXPECT_TRUE(box.contains(QDir::toNativeSeparators(files.front()))) << box.toStdString();
+        const QString notice = readFile(QStringLiteral("Bin/7/") + kNotice);
+        EXPECT_TRUE(notice.contains(box.section(QLatin1Char('\n'), 0, 0))) << notice.toStdString();
+        EXPECT_TRUE(notice.contains(QDir::toNativeSeparators(files.front()))) << notice.toStdString();
+    }
 }
 
 // The members the editor uses: entries are blanked in place, changed by

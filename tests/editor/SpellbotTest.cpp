@@ -1,8 +1,10 @@
 #include "SpellbotTestFixture.h"
 
 #include "platform/spell/ThesaurusDialog.h"
+#include "support/Unchangeable.h"
 
 #include <QImage>
+#include <optional>
 #include <QTextDocument>
 
 namespace {
@@ -268,6 +270,87 @@ TEST_F(SpellbotTest, AddDoesNothingWithoutTheCustomList)
     answer({press(&frmSpellPopup::Ignore)});
     pressF7();
     EXPECT_EQ(reportedWords(), QStringList{QStringLiteral("quillory")});
+}
+
+// Add that cannot put the word in the custom list (the list's file cannot
+// be changed, could not be read at the start, or is left out by the
+// options) tells why, with the word, and leaves the dialog on the word,
+// still selected in the box: the user answers it another way. The word is
+// not taken as right, in this check or the next.
+TEST_F(SpellbotTest, AddThatFailsTellsWhyAndKeepsTheWordReported)
+{
+    const QString list = path(QStringLiteral("Spell/Custom97.dic"));
+    const QString native = QDir::toNativeSeparators(list);
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        QString reason;
+        // The reason goes on with the file system's own words.
+        bool goesOn;
+    } cases[] = {
+        {"the list cannot be changed", [&] { writeSpell(QStringLiteral("Custom97.dic"), "zork\n"); },
+         native + QStringLiteral(": "), true},
+        {"the list could not be read", [&] { QDir().mkpath(list); },
+         QStringLiteral("The custom word list cannot be read: ") + native, false},
+        {"the options leave the list out", [&] { gSpellOptions->DictionaryLoadCustom(false); },
+         QStringLiteral("Your own word list is not in use: the spelling options do not include the custom "
+                        "dictionary."),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(list);
+        QDir(list).removeRecursively();
+        gSpellOptions->DictionaryLoadCustom(true);
+        c.prepare();
+        startService();
+        std::optional<Unchangeable> fixed;
+        if (QFileInfo(list).isFile()) {
+            fixed.emplace(list);
+            ASSERT_TRUE(fixed->marked());
+        }
+        const QByteArray before = QFileInfo(list).isFile() ? readFile(QStringLiteral("Spell/Custom97.dic")).toUtf8()
+                                                              : QByteArray();
+        box->SetText(QStringLiteral("the quillory cat"));
+        reports.clear();
+        hook_.messages.clear();
+        bool stillShown = false;
+        QString shownWord;
+        QString selected;
+        answer({[&](frmSpellPopup& d) {
+            QTest::mouseClick(d.AddTo, Qt::LeftButton);
+            stillShown = d.IsModalShown();
+            shownWord = d.Misspell->text();
+            selected = box->SelText();
+            QTest::mouseClick(d.Ignore, Qt::LeftButton);
+        }});
+        pressF7();
+        EXPECT_TRUE(stillShown);
+        EXPECT_EQ(shownWord, QStringLiteral("quillory"));
+        EXPECT_EQ(selected, QStringLiteral("quillory"));
+        ASSERT_FALSE(hook_.messages.empty());
+        const auto& told = hook_.messages.front();
+        EXPECT_EQ(told.title, QStringLiteral("Quillory Spell Checker"));
+        const QString lead = QStringLiteral("The word \"quillory\" could not be added to your word list: ");
+        if (c.goesOn) {
+            EXPECT_TRUE(told.prompt.startsWith(lead + c.reason)) << told.prompt.toStdString();
+            EXPECT_GT(told.prompt.size(), (lead + c.reason).size()) << "the failure's own reason";
+        } else {
+            EXPECT_EQ(told.prompt, lead + c.reason);
+        }
+        EXPECT_TRUE(logged(QStringLiteral("frmSpellPopup.AddTo_Click")));
+        EXPECT_FALSE(speller->IsCorrect(QStringLiteral("quillory")));
+        if (fixed) {
+            EXPECT_EQ(readFile(QStringLiteral("Spell/Custom97.dic")).toUtf8(), before);
+        }
+
+        // A new check reports it again.
+        reports.clear();
+        answer({press(&frmSpellPopup::Ignore)});
+        pressF7();
+        EXPECT_EQ(reportedWords(), QStringList{QStringLiteral("quillory")});
+        QFile::remove(path(QStringLiteral("error.log")));
+    }
 }
 
 // The language dictionaries the options turn on are opened with the main

@@ -184,37 +184,50 @@ bool Speller::LoadCustomList(const QString& path)
     return true;
 }
 
-bool Speller::writeCustomList(const QStringList& words) const
+bool Speller::writeCustomList(const QStringList& words, QString* failure) const
 {
     // Written to a temporary file beside the list, which then replaces it.
     // Unbuffered, so that a short write (a full disk) shows here and the
     // old list is kept rather than replaced by a cut one.
     QSaveFile file(customPath_);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+    const auto failed = [&] {
+        if (failure) *failure = QDir::toNativeSeparators(customPath_) + QStringLiteral(": ") + file.errorString();
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return failed();
     QByteArray bytes;
     for (const QString& word : words) {
         bytes += word.toUtf8();
         bytes += '\n';
     }
     if (file.write(bytes) != bytes.size() || file.size() != bytes.size()) {
+        failed();
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return file.commit() || failed();
 }
 
-bool Speller::AddToCustomList(const QString& word)
+bool Speller::AddToCustomList(const QString& word, QString* failure)
 {
     const QString entry = word.trimmed();
-    if (!HasCustomList() || entry.isEmpty() || entry.contains(QLatin1Char('\n')) || entry.contains(QLatin1Char('\r')))
+    if (!HasCustomList()) {
+        if (failure) *failure = QStringLiteral("There is no custom word list.");
         return false;
+    }
+    if (entry.isEmpty() || entry.contains(QLatin1Char('\n')) || entry.contains(QLatin1Char('\r'))) {
+        if (failure) *failure = QStringLiteral("A word list holds single words only.");
+        return false;
+    }
     if (customSet_.count(entry)) return true;
-    // Accepted for this session whatever happens to the file.
+    // Known only once the file holds it: a word the file lacks would be
+    // right for this session and wrong at the next.
+    if (!writeCustomList(QStringList(customWords_) << entry, failure)) return false;
     customSet_.insert(entry);
     customWords_ << entry;
     for (const auto& dictionary : dictionaries_) dictionary->Add(entry);
     suggestedWord_.clear();
-    return writeCustomList(customWords_);
+    return true;
 }
 
 // ---- single words --------------------------------------------------------------
@@ -377,11 +390,15 @@ Change Speller::ReplaceAll(const QString& replacement)
     return Replace(replacement);
 }
 
-bool Speller::Add()
+bool Speller::Add(QString* failure)
 {
-    if (!pending_) return false;
+    if (!pending_) {
+        if (failure) *failure = QStringLiteral("No word is reported.");
+        return false;
+    }
+    if (!AddToCustomList(current_.word, failure)) return false;
     pending_ = false;
-    return AddToCustomList(current_.word);
+    return true;
 }
 
 void Speller::EndCheck()

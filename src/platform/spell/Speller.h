@@ -107,13 +107,14 @@ public:
     bool HasCustomList() const { return !customPath_.isEmpty(); }
     QString CustomListPath() const { return customPath_; }
     QStringList CustomWords() const { return customWords_; }
-    // Adds a word to every loaded dictionary for this session and to the
-    // list file: the whole list is written to a temporary file beside it,
-    // which then replaces it. Returns false when there is no custom list,
-    // when the word is empty, or when the file could not be written (the old
-    // file stays as it was; the word is still accepted for this session).
-    // A word already on the list returns true and writes nothing.
-    bool AddToCustomList(const QString& word);
+    // Adds a word to the list file and then to every loaded dictionary for
+    // this session: the whole list is written to a temporary file beside
+    // it, which then replaces it. Returns false, with the reason in
+    // `failure` when given, when there is no custom list, when the word is
+    // empty, or when the file could not be written: the old file stays as it
+    // was and the word stays unknown, as the file says. A word already on
+    // the list returns true and writes nothing.
+    bool AddToCustomList(const QString& word, QString* failure = nullptr);
 
     // ---- single words ---------------------------------------------------
 
@@ -163,8 +164,10 @@ public:
     // (later ones come from Next as StatusChange).
     Change ReplaceAll(const QString& replacement);
     // Adds the reported word to the custom list (see AddToCustomList) and
-    // goes on; false when it could not be saved or there is no custom list.
-    bool Add();
+    // goes on. False, with the reason in `failure` when given, when nothing
+    // is pending, or when the word could not be saved or there is no custom
+    // list: the word then stays reported, for another answer.
+    bool Add(QString* failure = nullptr);
     // Ends the check (the counts stay readable until the next StartCheck).
     void EndCheck();
 
@@ -185,7 +188,7 @@ private:
     bool Load(const QString& name, const QString& folder, bool main);
     bool lookUp(const QString& word) const;
     Change applyChange(qsizetype offset, qsizetype length, const QString& replacement);
-    bool writeCustomList(const QStringList& words) const;
+    bool writeCustomList(const QStringList& words, QString* failure) const;
 
     std::vector<std::unique_ptr<Dictionary>> dictionaries_;
     QString customPath_;

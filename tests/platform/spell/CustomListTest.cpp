@@ -73,23 +73,40 @@ TEST_F(CustomList, AddWritesTheWholeList)
     EXPECT_EQ(folder.read(QStringLiteral("custom.dic")), "Quillory\nsmørrebrød\n");
 }
 
-// A write that fails keeps the old file whole and is reported; the word is
-// still right for the rest of the session.
+// A write that fails keeps the old file whole and is reported with its
+// reason; the word stays unknown, as the file says, and a reported word
+// stays reported for another answer.
 TEST_F(CustomList, FailedWriteKeepsTheOldFile)
 {
     folder.write(QStringLiteral("custom.dic"), "Quillory\nzork\n");
     ASSERT_TRUE(speller.LoadCustomList(list()));
+    QString failure;
     {
         const FileSizeLimit full(8);
-        EXPECT_FALSE(speller.AddToCustomList(QStringLiteral("blorft")));
+        EXPECT_FALSE(speller.AddToCustomList(QStringLiteral("blorft"), &failure));
     }
+    EXPECT_TRUE(failure.startsWith(QDir::toNativeSeparators(list()) + QStringLiteral(": "))) << failure.toStdString();
+    EXPECT_GT(failure.size(), list().size() + 2) << "the failure's own reason";
     EXPECT_EQ(folder.read(QStringLiteral("custom.dic")), "Quillory\nzork\n");
     EXPECT_EQ(leftovers(), QStringList{"custom.dic"}) << "no temporary file is left";
-    EXPECT_TRUE(speller.IsCorrect(QStringLiteral("blorft")));
+    EXPECT_FALSE(speller.IsCorrect(QStringLiteral("blorft")));
+    EXPECT_EQ(speller.CustomWords(), (QStringList{"Quillory", "zork"}));
 
-    // The next write that succeeds keeps it too.
+    speller.StartCheck(QStringLiteral("blorft zork"));
+    ASSERT_EQ(speller.Next().word, "blorft");
+    {
+        const FileSizeLimit full(8);
+        EXPECT_FALSE(speller.Add());
+    }
+    EXPECT_TRUE(speller.HasPending());
+    EXPECT_EQ(speller.Current().word, "blorft");
+    speller.Ignore();
+    EXPECT_EQ(speller.Next().status, spell::StatusFinished);
+
+    // The next write that succeeds holds what was added, and only that.
     EXPECT_TRUE(speller.AddToCustomList(QStringLiteral("glimp")));
-    EXPECT_EQ(folder.read(QStringLiteral("custom.dic")), "Quillory\nzork\nblorft\nglimp\n");
+    EXPECT_EQ(folder.read(QStringLiteral("custom.dic")), "Quillory\nzork\nglimp\n");
+    EXPECT_FALSE(speller.IsCorrect(QStringLiteral("blorft")));
 }
 
 // A folder that cannot be written keeps the old file and reports.
