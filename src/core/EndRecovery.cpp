@@ -19,7 +19,8 @@ int failedSaveDepth = 0;
 QString occasion()
 {
     if (failedSaveDepth > 0)
-        return QStringLiteral("Something you typed could not be saved, and the window it was typed in had closed.");
+        return QStringLiteral(
+            "Something you typed could not be saved, and it is no longer in the window it was typed in.");
     if (lockDepth > 0)
         return QStringLiteral("Quillory locked itself while you were away and closed the window you were typing in.");
     return QStringLiteral("Quillory was ended by your desktop (a shutdown, a log-out or a closed terminal) while you "

@@ -24,8 +24,8 @@ public:
 };
 
 // While one lives, texts are kept aside because their save failed and no
-// window holds them any more (the dialog they were typed in has closed): the
-// notice says so. The user may be told at once as well (see `told`), but the
+// window holds them any more (the dialog they were typed in has closed, or
+// its cell shows what is stored again): the notice says so. The user may be told at once as well (see `told`), but the
 // desktop may end the program before that is read.
 class ForAFailedSave {
 public:
