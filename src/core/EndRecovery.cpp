@@ -14,6 +14,7 @@ namespace EndRecovery {
 namespace {
 
 int lockDepth = 0;
+bool lockedAway = false;
 int failedSaveDepth = 0;
 
 QString occasion()
@@ -22,14 +23,20 @@ QString occasion()
         return QStringLiteral(
             "Something you typed could not be saved, and it is no longer in the window it was typed in.");
     if (lockDepth > 0)
-        return QStringLiteral("Quillory locked itself while you were away and closed the window you were typing in.");
+        return lockedAway ? QStringLiteral(
+                                "Quillory locked itself while you were away and closed the window you were typing in.")
+                          : QStringLiteral("Quillory was locked and closed the window you were typing in.");
     return QStringLiteral("Quillory was ended by your desktop (a shutdown, a log-out or a closed terminal) while you "
                           "were away.");
 }
 
 } // namespace
 
-ForTheLock::ForTheLock() { ++lockDepth; }
+ForTheLock::ForTheLock(bool userAway)
+{
+    ++lockDepth;
+    lockedAway = userAway;
+}
 
 ForTheLock::~ForTheLock() { --lockDepth; }
 

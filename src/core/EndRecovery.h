@@ -13,11 +13,13 @@
 // when the lock is lifted.
 namespace EndRecovery {
 
-// While one lives, texts are kept aside because the idle lock closes their
-// windows: the notice says so instead of the desktop's end.
+// While one lives, texts are kept aside because the lock closes their
+// windows: the notice says so instead of the desktop's end, and whether the
+// program locked itself with the user away (the idle lock) or was locked by
+// the user (the menu, a minimize).
 class ForTheLock {
 public:
-    ForTheLock();
+    explicit ForTheLock(bool userAway);
     ~ForTheLock();
     ForTheLock(const ForTheLock&) = delete;
     ForTheLock& operator=(const ForTheLock&) = delete;

@@ -2,6 +2,7 @@
 
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
+#include "core/ProgramFlags.h"
 #include "core/SaveConflict.h"
 #include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
@@ -368,12 +369,26 @@ void frmContainer::splMain_ResizeCell(int cell)
     }
 }
 
+namespace {
+
+// The windows the lock leaves: the main window, the tray window, and the
+// splash while it is still starting the program (the window can start
+// locked).
+bool staysThroughTheLock(const ui::Form* form, const ui::Form* main)
+{
+    const QString name = form->Name().toUpper();
+    return form == main || name == QLatin1String("FRMHIDDEN") ||
+           (gFlags.StartingUp && name == QLatin1String("FRMSPLASH"));
+}
+
+} // namespace
+
 void frmContainer::UnloadOtherForms()
 {
     const std::vector<ui::Form*> forms = ui::LoadedForms();
     for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
         ui::Form* form = *it;
-        if (form == this || form->Name() == QLatin1String("frmHidden")) continue;
+        if (staysThroughTheLock(form, this)) continue;
         ignoringErrors([&] { form->Unload(ui::UnloadMode::Code); });
     }
 }
@@ -386,13 +401,7 @@ void frmContainer::UnloadFormsForLock()
         SaveConflict::Unattended away;
         if (gConductor) gConductor->SaveForced();
     });
-    const std::vector<ui::Form*> forms = ui::LoadedForms();
-    for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
-        ui::Form* form = *it;
-        const QString name = form->Name().toUpper();
-        if (name == QLatin1String("FRMHIDDEN") || name == QLatin1String("FRMCONTAINER")) continue;
-        ignoringErrors([&] { form->Unload(ui::UnloadMode::Code); });
-    }
+    UnloadOtherForms();
 }
 
 void frmContainer::UnloadAllForms()

@@ -53,6 +53,19 @@ public:
     // Locks at once: saves, closes the dialogs and hides behind the tray icon.
     // A failed save asks the user whether to try again or lock anyway.
     void LockNow();
+    // The ways into the lock. They differ only in who may be at the screen
+    // (the idle timer's lock asks nothing) and in the window state the
+    // unlock gives back.
+    enum class LockWay {
+        Command,       // the main menu's lock
+        Idle,          // the idle timer: nobody is at the screen
+        Minimized,     // the user minimized the window, with the lock on minimize
+        StartMinimized // the account's window starts minimized, with the lock on minimize
+    };
+    // The one lock: every way in runs the same steps, in the same order.
+    // False when it did not engage (a text the user chose not to leave
+    // could be neither saved nor kept aside).
+    bool Lock(LockWay way);
     // One tick of the idle lock's timer.
     void tmrLatchkeep_Timer();
     // Another copy of the program asked for this copy's account: the window
@@ -248,7 +261,10 @@ private:
     // text that cannot be saved goes to a recovery file, the lock engages,
     // and the user is told after the unlock.
     bool SaveForLock(std::optional<ErrorMessagesHeld>& told, bool unattended = false);
-    void Lock(bool unattended);
+    // The lock's last step: the other windows close, the tray window takes
+    // over and will give the window back in `restoredState`, and the editor
+    // in front is saved, asking nothing.
+    void HandOverToTray(int restoredState);
 
     std::vector<PanelArea> areas_;
     bool dragOk_ = false;

@@ -6,9 +6,11 @@
 #include "core/EndRecovery.h"
 #include "core/ErrorMessagesHeld.h"
 #include "core/Globals.h"
+#include "core/SaveConflict.h"
 #include "core/clsSecurityOptions.h"
 #include "mainwindow/SaveBeforeRelease.h"
 #include "mainwindow/clsClipboard.h"
+#include "mainwindow/clsConductor.h"
 #include "mainwindow/frmContainer.h"
 #include "platform/ui/Interaction.h"
 
@@ -38,7 +40,7 @@ void frmContainer::tmrLatchkeep_Timer()
         tmrLatchkeep.stop();
         // Nobody is at the screen: the lock must not wait for an answer
         // with the diary on it.
-        Lock(true);
+        Lock(LockWay::Idle);
     } catch (...) {
     }
 }
@@ -58,19 +60,29 @@ bool frmContainer::SaveForLock(std::optional<ErrorMessagesHeld>& told, bool unat
     return true;
 }
 
-void frmContainer::LockNow() { Lock(false); }
+void frmContainer::LockNow() { Lock(LockWay::Command); }
 
-void frmContainer::Lock(bool unattended)
+bool frmContainer::Lock(LockWay way)
 {
+    // A lock under way, or one that is on, has nothing more to do: a
+    // minimize while the lock's save waits for an answer is the lock's own.
+    if (Locking || clsLatchkeep::IsLocked()) return true;
+    Locking = true;
+    const struct Done {
+        bool& locking;
+        ~Done() { locking = false; }
+    } done{Locking};
+    const bool unattended = way == LockWay::Idle;
+
     // The text on the screen is saved, or kept, before the lock hides it.
     std::optional<ErrorMessagesHeld> told;
-    if (!SaveForLock(told, unattended)) return;
-    Locking = true;
-    // A window over this one (a sticky note, the templates, a contact) keeps
-    // what was typed in it, as at the desktop's end, before the lock closes
-    // it; the unlock tells where what was not stored went.
+    if (!SaveForLock(told, unattended)) return false;
+    // A window over this one (a sticky note, the templates, a contact, the
+    // Add prompt) keeps what was typed in it, as at the desktop's end,
+    // before the lock closes it; the unlock tells where what was not stored
+    // went.
     try {
-        EndRecovery::ForTheLock lock;
+        EndRecovery::ForTheLock lock(unattended);
         KeepTextOfWindowsOver();
     } catch (...) {
     }
@@ -95,18 +107,26 @@ void frmContainer::Lock(bool unattended)
             SafeKey::Wipe();
     } catch (...) {
     }
-    // Minimizing hands the program over to the tray window (Form_Resize).
     try {
-        SetWindowState(ui::vbMinimized);
+        if (WindowState() != ui::vbMinimized) SetWindowState(ui::vbMinimized);
     } catch (...) {
     }
-    // A window that was minimized already sees no change of state, so the
-    // hand-over has not run: run it now.
+    // A window that starts minimized comes back maximized.
     try {
-        if (!clsLatchkeep::IsLocked()) Form_Resize();
+        HandOverToTray(way == LockWay::StartMinimized ? ui::vbMaximized : lastRestoredState_);
     } catch (...) {
     }
-    Locking = false;
+    return true;
+}
+
+void frmContainer::HandOverToTray(int restoredState)
+{
+    UnloadOtherForms();
+    frmHidden& tray = ui::defaultInstance<frmHidden>();
+    tray.ParentLastWindowState = restoredState;
+    // Nobody may be there to answer a question.
+    SaveConflict::Unattended away;
+    if (gConductor) gConductor->SaveForced();
 }
 
 void frmContainer::ComeToFront()

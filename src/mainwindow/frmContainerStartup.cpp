@@ -158,10 +158,7 @@ void frmContainer::MyInitialize()
         const WindowRecord& placement = gWindowRecord;
         if (placement.WindowState == ui::vbMinimized) {
             SetWindowState(ui::vbMinimized);
-            if (gSecurityOptions->LatchOnMinimize()) {
-                frmHidden& tray = ui::defaultInstance<frmHidden>();
-                tray.ParentLastWindowState = ui::vbMaximized;
-            }
+            if (gSecurityOptions->LatchOnMinimize()) Lock(LockWay::StartMinimized);
         } else {
             const QRect place = placementOnScreen(placement);
             resize(place.size());
@@ -251,23 +248,15 @@ void frmContainer::Form_Resize()
             return;
         }
         if (gFlags.StartingUp) return;
-        if (!((gSecurityOptions && gSecurityOptions->LatchOnMinimize()) || Locking)) return;
+        // The lock minimized the window itself, and hands over to the tray.
+        if (Locking) return;
+        if (!gSecurityOptions || !gSecurityOptions->LatchOnMinimize()) return;
         // Right after an unlock this is the window system's late report of
         // the locked window's state, not the user minimizing.
-        if (!Locking && Latchkeep().JustLifted()) return;
-        // A lock started by the minimize saves first, as the timer's does.
-        std::optional<ErrorMessagesHeld> told;
-        if (!Locking && !SaveForLock(told)) {
-            SetWindowState(lastRestoredState_);
-            return;
-        }
-        UnloadOtherForms();
-        frmHidden& tray = ui::defaultInstance<frmHidden>();
-        tray.ParentLastWindowState = lastRestoredState_;
-        // During the lock nobody may be there to answer a question.
-        std::optional<SaveConflict::Unattended> away;
-        if (Locking) away.emplace();
-        if (gConductor) gConductor->SaveForced();
+        if (Latchkeep().JustLifted()) return;
+        // The user minimized: the lock runs as from the menu, and a text
+        // the user chose not to leave brings the window back.
+        if (!Lock(LockWay::Minimized)) SetWindowState(lastRestoredState_);
     });
 }
 

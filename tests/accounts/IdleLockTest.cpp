@@ -1,4 +1,5 @@
 #include "accounts/AccountSecret.h"
+#include "accounts/SafeKey.h"
 #include "accounts/clsLatchkeep.h"
 #include "accounts/frmHidden.h"
 #include "accounts/frmPassword.h"
@@ -9,6 +10,7 @@
 #include "core/clsUserOptions.h"
 #include "core/modGen.h"
 #include "diary/clsEdit.h"
+#include "mainwindow/clsClipboard.h"
 #include "mainwindow/clsConductor.h"
 #include "mainwindow/frmContainer.h"
 #include "platform/db/Database.h"
@@ -17,7 +19,9 @@
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/TrayIcon.h"
 #include "support/AccountFixture.h"
+#include "support/LockWays.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -514,6 +518,51 @@ TEST_F(IdleLockTest, DialogsOpenWhenTheLockEngagesAreCancelledAndTheirCallersSto
         hook_.answers.clear();
     }
     EXPECT_EQ(hook_.cancelledDialogs, 4);
+}
+
+// Every way into the lock runs every step of it: a file dialog open at the
+// lock ends as cancelled, the copy of the safe's entries leaves the
+// clipboard, and the safe's key is wiped when the unlock asks the password,
+// which opens it again.
+TEST_F(IdleLockTest, EveryWayInCancelsTheDialogsAndClosesTheSafe)
+{
+    main_->abMainCoolbar->LoadLayout(QStringLiteral(QUILLORY_SOURCE_DIR "/dist/Bin/Default/quilry.tb"), QString());
+    std::unique_ptr<clsClipboard> before = std::exchange(gClipboard, std::make_unique<clsClipboard>());
+    gUserOptions->LastPathSave(path(QStringLiteral("Saved")));
+    const QString secretCopy = QStringLiteral("Bank 4711");
+    int now = 0;
+    int cancelled = 0;
+    for (const lockways::WayCase& way : lockways::kWays) {
+        for (const bool passwordAsked : {true, false}) {
+            const std::string row = std::string(way.name) + (passwordAsked ? " asking" : " not asking");
+            gSecurityOptions->LatchPassbackRequired(passwordAsked);
+            main_->show();
+            main_->SetWindowState(ui::vbNormal);
+            // Long after the last unlock: a minimize is the user's.
+            at(now += 3600);
+            ASSERT_TRUE(SafeKey::Open(*gDBC->Database(), static_cast<qint32>(id_), SafeKey::Secret::Password,
+                                      QStringLiteral("open sesame")))
+                << row;
+            gClipboard->CopyToClipboard(ClipboardItems{secretCopy}, 3);
+            ASSERT_EQ(QGuiApplication::clipboard()->text(), secretCopy) << row;
+
+            // Save As waits at its file dialog when the lock comes.
+            hook_.fileAnswers = {ui::FileDialogAnswer{path(QStringLiteral("Elsewhere/page.rtf")), 1}};
+            hook_.whileDialogOpen = {[&] { lockways::lockBy(way.way, *main_); }};
+            main_->DoSaveAs();
+            ASSERT_TRUE(locked()) << row;
+            EXPECT_EQ(hook_.cancelledDialogs, ++cancelled) << row;
+            EXPECT_EQ(gUserOptions->LastPathSave(), path(QStringLiteral("Saved"))) << row;
+            EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty()) << row;
+            EXPECT_EQ(SafeKey::IsOpen(static_cast<qint32>(id_)), !passwordAsked) << row;
+
+            if (passwordAsked) willType({{QStringLiteral("open sesame"), {}}});
+            doubleClickTrayIcon();
+            ASSERT_FALSE(locked()) << row;
+            EXPECT_TRUE(SafeKey::IsOpen(static_cast<qint32>(id_))) << row;
+        }
+    }
+    gClipboard = std::move(before);
 }
 
 TEST_F(IdleLockTest, ALateMinimizedReportAfterTheUnlockDoesNotLockAgain)

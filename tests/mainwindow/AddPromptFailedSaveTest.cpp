@@ -8,13 +8,16 @@
 // program while the prompt is open, what was typed in it (and what was
 // confirmed but not stored yet) goes to a recovery file, not to the
 // database, and the next log-in names it.
+#include "accounts/frmHidden.h"
 #include "core/NoticeForNextLogin.h"
 #include "core/clsErrors.h"
 #include "core/frmAddRTF.h"
 #include "periphery/frmOptions.h"
 #include "platform/ui/RichTextBox.h"
+#include "platform/ui/TrayIcon.h"
 #include "platform/ui/TabStrip.h"
 #include "support/EndWindowsFixture.h"
+#include "support/LockWays.h"
 #include "support/Unchangeable.h"
 #include "support/WriteLockHeld.h"
 
@@ -22,6 +25,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QSystemTrayIcon>
 #include <QTabBar>
 #include <optional>
 
@@ -77,7 +81,7 @@ Store storeOf(Caller caller)
     return {};
 }
 
-class AddPromptFailedSave : public EndWindows, public testing::WithParamInterface<Row> {
+class AddPromptFixture : public EndWindows {
 protected:
     void SetUp() override
     {
@@ -136,6 +140,25 @@ protected:
             }
             if (several) QTest::mouseClick(prompt.cmdEdit[1], Qt::LeftButton);
         };
+    }
+
+    // Types the row's texts in the prompt, with the focus where the prompt
+    // puts it; those before the last are confirmed with "Add Multiple
+    // Entries", the last is left typed.
+    static void typeWithoutConfirmingTheLast(frmAddRTF& prompt, const Row& row, QString* edited)
+    {
+        activateDialog(prompt);
+        if (row.typed.size() > 1)
+            QTest::mouseClick(prompt.chkAddMultiple, Qt::LeftButton, {}, QPoint(5, prompt.chkAddMultiple->height() / 2));
+        const QString shown = prompt.rtfEdit->Text();
+        for (qsizetype i = 0; i < row.typed.size(); ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_TRUE(focus == prompt.rtfEdit || prompt.rtfEdit->isAncestorOf(focus));
+            QTest::keyClick(focus, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(focus, row.typed[i]);
+            if (edited) *edited = shown + row.typed[i];
+            if (i + 1 < row.typed.size()) QTest::mouseClick(prompt.cmdEdit[0], Qt::LeftButton);
+        }
     }
 
     // Made unwritable once everything is typed, as another program's hold
@@ -235,6 +258,8 @@ protected:
     long user_ = 0;
 };
 
+class AddPromptFailedSave : public AddPromptFixture, public testing::WithParamInterface<Row> {};
+
 TEST_P(AddPromptFailedSave, KeepsWhatWasNotStoredTellsWhyAndLogsOnce)
 {
     const Row& row = GetParam();
@@ -333,19 +358,8 @@ protected:
     {
         hook.modalScripts[QStringLiteral("frmAddRTF")] = [this, row, edited](ui::Form& form) {
             auto& prompt = static_cast<frmAddRTF&>(form);
-            activateDialog(prompt);
-            if (row.typed.size() > 1)
-                QTest::mouseClick(prompt.chkAddMultiple, Qt::LeftButton, {},
-                                  QPoint(5, prompt.chkAddMultiple->height() / 2));
-            const QString shown = prompt.rtfEdit->Text();
-            for (qsizetype i = 0; i < row.typed.size(); ++i) {
-                QWidget* focus = QApplication::focusWidget();
-                ASSERT_TRUE(focus == prompt.rtfEdit || prompt.rtfEdit->isAncestorOf(focus));
-                QTest::keyClick(focus, Qt::Key_End, Qt::ControlModifier);
-                QTest::keyClicks(focus, row.typed[i]);
-                if (edited) *edited = shown + row.typed[i];
-                if (i + 1 < row.typed.size()) QTest::mouseClick(prompt.cmdEdit[0], Qt::LeftButton);
-            }
+            typeWithoutConfirmingTheLast(prompt, row, edited);
+            if (HasFatalFailure()) return;
             typed_ = true;
             endWhileShown(prompt);
         };
@@ -402,5 +416,68 @@ TEST_P(AddPromptAtAnEnd, WhatWasTypedIsKeptAsideNotStored)
 
 INSTANTIATE_TEST_SUITE_P(EveryCaller, AddPromptAtAnEnd, testing::ValuesIn(kEndRows),
                          [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+// The lock engages, by each of its ways, while the prompt is open: what was
+// typed in it (and what was confirmed but not stored yet) goes to a
+// recovery file, not to the database, and the unlock names it once.
+class AddPromptAtALock : public AddPromptFixture,
+                         public testing::WithParamInterface<std::tuple<lockways::WayCase, Row>> {
+protected:
+    void typeAndLock(lockways::Way way, const Row& row, QString* edited)
+    {
+        hook.modalScripts[QStringLiteral("frmAddRTF")] = [this, way, row, edited](ui::Form& form) {
+            typeWithoutConfirmingTheLast(static_cast<frmAddRTF&>(form), row, edited);
+            if (HasFatalFailure()) return;
+            typed_ = true;
+            lockways::lockBy(way, *main);
+        };
+    }
+    bool typed_ = false;
+};
+
+TEST_P(AddPromptAtALock, WhatWasTypedIsKeptAsideAndTheUnlockNamesIt)
+{
+    const lockways::Way way = std::get<0>(GetParam()).way;
+    const Row& row = std::get<1>(GetParam());
+    const bool editing = row.caller == Caller::StringEdit;
+    gSecurityOptions->LatchPassbackRequired(false);
+    hook.messages.clear();
+    QString original;
+    QString edited;
+    typeAndLock(way, row, editing ? &edited : nullptr);
+    openFrom(row.caller, original);
+    ASSERT_TRUE(typed_) << "the prompt was not typed in";
+    QCoreApplication::processEvents();
+    frmHidden* tray = ui::loadedInstance<frmHidden>();
+    ASSERT_TRUE(tray) << "the lock did not engage";
+    EXPECT_EQ(ui::LoadedForms().size(), 2u) << "the lock leaves the main window and the tray window only";
+    EXPECT_TRUE(hook.messages.empty()) << "asked: " << lastMessages().toStdString();
+
+    const QStringList files = recoveryFiles();
+    ASSERT_EQ(files.size(), 1) << files.join(QLatin1Char(' ')).toStdString();
+    const QString aside = recovered();
+    for (const QString& text : editing ? QStringList{edited} : row.typed) {
+        EXPECT_TRUE(aside.contains(text)) << aside.toStdString();
+        EXPECT_EQ(stored(row.caller, text), 0) << text.toStdString();
+    }
+    if (editing) {
+        EXPECT_EQ(stored(row.caller, original), 1) << original.toStdString();
+    }
+
+    emit tray->Tray->SystemIcon()->activated(QSystemTrayIcon::DoubleClick);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(ui::loadedInstance<frmHidden>()) << "still locked";
+    ASSERT_EQ(hook.messages.size(), 1u) << lastMessages().toStdString();
+    const QString notice = hook.messages.front().prompt;
+    EXPECT_EQ(notice.count(QDir::toNativeSeparators(files.front())), 1) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("closed the window you were typing in"))) << notice.toStdString();
+    EXPECT_FALSE(NoticeForNextLogin::PendingForLoggedInAccount()) << "told again at the next log-in";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayIn, AddPromptAtALock,
+                         testing::Combine(testing::ValuesIn(lockways::kWays), testing::ValuesIn(kEndRows)),
+                         [](const testing::TestParamInfo<std::tuple<lockways::WayCase, Row>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
 
 } // namespace

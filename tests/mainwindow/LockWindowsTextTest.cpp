@@ -1,16 +1,20 @@
-// The idle lock engages while a window with typed text is open over the main
-// window, nobody at the screen. The lock closes the window: a sticky note
+// The lock engages while a window with typed text is open over the main
+// window, by each way into it: the main menu's Latchkeep, the idle timer,
+// minimizing the main window. The lock closes the window: a sticky note
 // and the templates save as their close would, asking nothing; a dialog
 // confirmed with OK (a contact, an entry of the safe, a goal) stores nothing
 // unconfirmed and writes what was changed in it to a recovery file, and the
-// unlock says where.
+// unlock says where. A copy of the safe's entries leaves the clipboard.
 #include "accounts/frmHidden.h"
 #include "core/Globals.h"
 #include "core/clsSecurityOptions.h"
+#include "mainwindow/clsClipboard.h"
 #include "platform/os/Clock.h"
 #include "platform/ui/TrayIcon.h"
 #include "support/EndWindowsFixture.h"
+#include "support/LockWays.h"
 
+#include <QClipboard>
 #include <QSystemTrayIcon>
 
 namespace {
@@ -19,7 +23,12 @@ using namespace endwindows;
 
 const QDateTime kStart(QDate(2026, 3, 4), QTime(9, 0, 0));
 
-class LockWithAWindowOpen : public EndWindows, public testing::WithParamInterface<WindowCase> {
+using lockways::Way;
+using lockways::WayCase;
+
+const QString kSecretCopy = QStringLiteral("Bank 4711");
+
+class LockWithAWindowOpen : public EndWindows, public testing::WithParamInterface<std::tuple<WayCase, WindowCase>> {
 protected:
     void SetUp() override
     {
@@ -40,14 +49,10 @@ protected:
         EndWindows::TearDown();
     }
 
-    // Ten idle minutes go by while the window is shown; the lock's timer
-    // then finds its deadline past.
-    void idleUntilTheLock()
+    void lock(Way way, const QDateTime& at = kStart)
     {
-        os::Clock::set(kStart);
-        main->LatchFreshen();
-        os::Clock::set(kStart.addSecs(600));
-        main->tmrLatchkeep_Timer();
+        os::Clock::set(at);
+        lockways::lockBy(way, *main);
     }
 
     static frmHidden* tray() { return ui::loadedInstance<frmHidden>(); }
@@ -63,15 +68,20 @@ protected:
 
 TEST_P(LockWithAWindowOpen, KeepsWhatWasTypedAndTheUnlockTellsWhere)
 {
-    const WindowCase& c = GetParam();
-    openAndType(c.window, c.typed, [&](ui::Form&) { idleUntilTheLock(); });
+    const Way way = std::get<0>(GetParam()).way;
+    const WindowCase& c = std::get<1>(GetParam());
+    // A copy of the safe's entries is on the clipboard.
+    gClipboard->CopyToClipboard(ClipboardItems{kSecretCopy}, 3);
+    ASSERT_EQ(QGuiApplication::clipboard()->text(), kSecretCopy);
+    openAndType(c.window, c.typed, [&](ui::Form&) { lock(way); });
     if (HasFatalFailure()) return;
     QCoreApplication::processEvents();
     ASSERT_TRUE(tray()) << "the lock did not engage";
     for (const ui::Form* form : ui::LoadedForms()) {
         EXPECT_NE(form->Name(), QString::fromLatin1(formOf(c.window))) << "the lock closes the window";
     }
-    EXPECT_TRUE(hook.messages.empty()) << "asked with nobody there: " << lastMessages().toStdString();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty()) << "the safe's copy stayed on the clipboard";
+    EXPECT_TRUE(hook.messages.empty()) << "asked: " << lastMessages().toStdString();
 
     if (savesOnClose(c.window)) {
         EXPECT_EQ(stored(c.window), c.result);
@@ -87,21 +97,29 @@ TEST_P(LockWithAWindowOpen, KeepsWhatWasTypedAndTheUnlockTellsWhere)
     expectOnlyTheChangeAside(c, files);
     if (HasFatalFailure()) return;
 
-    // The unlock says where, once, and why the window closed.
+    // The unlock says where, once, and why the window closed: the program
+    // locked itself only when the user was away.
     unlock();
     ASSERT_EQ(hook.messages.size(), 1u) << lastMessages().toStdString();
     const QString told = hook.messages.front().prompt;
     EXPECT_TRUE(told.contains(QDir::toNativeSeparators(files.front()))) << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("locked itself"))) << told.toStdString();
+    EXPECT_EQ(told.contains(QStringLiteral("locked itself while you were away")), lockways::userAway(way))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("closed the window you were typing in"))) << told.toStdString();
     EXPECT_EQ(hook.messages.front().title, QStringLiteral("While you were away"));
     EXPECT_FALSE(QFileInfo::exists(noticeFile(user_)));
     hook.messages.clear();
-    idleUntilTheLock();
+    // Long after the unlock: a minimize then is the user's, not the window
+    // system's late report of the unlock.
+    lock(way, kStart.addSecs(3600));
     unlock();
     EXPECT_TRUE(hook.messages.empty()) << "told again: " << lastMessages().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(OverTheMainWindow, LockWithAWindowOpen, testing::ValuesIn(kWindowCases),
-                         [](const testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(OverTheMainWindow, LockWithAWindowOpen,
+                         testing::Combine(testing::ValuesIn(lockways::kWays), testing::ValuesIn(kWindowCases)),
+                         [](const testing::TestParamInfo<std::tuple<WayCase, WindowCase>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
 
 } // namespace
