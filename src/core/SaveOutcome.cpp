@@ -1,9 +1,7 @@
 #include "core/SaveOutcome.h"
 
-#include "core/ErrorMessagesHeld.h"
 #include "core/Globals.h"
 #include "core/clsErrors.h"
-#include "platform/db/Error.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/UnansweredHook.h"
 
@@ -42,13 +40,11 @@ void Tell(const Report& report, const ErrorInfo& failure, const QString& kept)
     if (gErrors) {
         // Another copy was writing: its box says what was not saved (a lead
         // written to go before a reason: "The contact was not saved: ") and
-        // where the text went, as the box of any other failure does.
-        if (failure.number == db::Locked && !ErrorMessagesHeld::Current()) {
-            gErrors->ErrorRaise(report.code, report.source, further, true, failure);
-            clsErrors::ShowBusy(report.lead.endsWith(QLatin1String(": ")) ? report.lead : QString(), after);
-            return;
-        }
-        gErrors->ErrorRaise(report.code, report.source, further, false, failure);
+        // where the text went, as the box of any other failure does; so does
+        // a message held to be told later with others.
+        const QString busyText = (report.lead.endsWith(QLatin1String(": ")) ? report.lead : QString()) +
+                                 clsErrors::BusyMessage() + after;
+        gErrors->ErrorRaise(report.code, report.source, further, false, failure, busyText);
         return;
     }
     ui::MsgBox(report.lead + failure.description + after, ui::vbCritical | ui::vbOKOnly);

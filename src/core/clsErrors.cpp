@@ -78,18 +78,14 @@ QString clsErrors::BusyMessage()
 
 QString clsErrors::BusyTitle() { return QStringLiteral("Another copy is writing"); }
 
-void clsErrors::ShowBusy(const QString& lead, const QString& after)
-{
-    ui::MsgBox(lead + BusyMessage() + after, ui::vbExclamation | ui::vbOKOnly, BusyTitle());
-}
-
 void clsErrors::ErrorRaise(long plErrorNumber, const QString& psSource, const QString& psAdditionalMessage,
-                           bool pbSilentError, const ErrorInfo& current)
+                           bool pbSilentError, const ErrorInfo& current, const QString& busyText)
 {
     // A write that waited in vain for another copy's write to end is no
     // fault: the user learns what happened and what to do.
     const bool busy = current.number == db::Locked;
-    QString userMessage = busy ? BusyMessage() : GetErrorDescription(plErrorNumber);
+    QString userMessage =
+        busy ? (busyText.isEmpty() ? BusyMessage() : busyText) : GetErrorDescription(plErrorNumber);
     if (userMessage.isEmpty()) userMessage = current.description;
 
     const bool importing = ImportMode::on;
@@ -126,7 +122,7 @@ void clsErrors::ErrorRaise(long plErrorNumber, const QString& psSource, const QS
         return;
     }
     if (!pbSilentError && busy) {
-        ShowBusy();
+        ui::MsgBox(userMessage, ui::vbExclamation | ui::vbOKOnly, BusyTitle());
         return;
     }
     if (!pbSilentError) {

@@ -15,8 +15,11 @@ public:
 
     // Reports `current`, the error being handled, under the code
     // `plErrorNumber` (whose fixed message wins over the error's own).
+    // `busyText`, when given, is what a write that met another copy's write
+    // is told as instead of BusyMessage alone: BusyMessage with what was not
+    // saved before it and where the text went after it.
     void ErrorRaise(long plErrorNumber, const QString& psSource, const QString& psAdditionalMessage,
-                    bool pbSilentError, const ErrorInfo& current);
+                    bool pbSilentError, const ErrorInfo& current, const QString& busyText = QString());
     // Reports a caught error under its own number.
     void ErrorRaise(const std::exception& error, const QString& psSource, const QString& psAdditionalMessage,
                     bool pbSilentError);
@@ -27,9 +30,6 @@ public:
     static QString BusyMessage();
     // The title of that box.
     static QString BusyTitle();
-    // Shows BusyMessage in its box: `lead` before it (what was not saved),
-    // `after` following it (what became of the text that was not saved).
-    static void ShowBusy(const QString& lead = QString(), const QString& after = QString());
 
     // Logs larger than this are moved to error.bak when the reporter starts
     // (in an installation).

@@ -34,6 +34,7 @@
 #include "panels/clsFreeForm.h"
 #include "panels/clsRecycleBin.h"
 #include "periphery/frmOptions.h"
+#include "platform/db/Error.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/CommandBarTool.h"
 #include "platform/ui/Interaction.h"
@@ -49,6 +50,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -96,10 +98,14 @@ bool TurnOffAutoBackup(const QString& why)
     } catch (const std::exception& e) {
         gUserOptions->AutoBackup(true);
         // Told in the exit's one message: the failure's own words say what
-        // was not stored.
+        // was not stored; another copy's write is told with them before it.
+        const QString lead = QStringLiteral("The automatic backup was not turned off, and stays on: ");
         ErrorInfo failure = ErrorInfo::from(e);
-        failure.description =
-            QStringLiteral("The automatic backup was not turned off, and stays on: ") + failure.description;
+        if (failure.number == db::Locked) {
+            SaveOutcome::Tell({6, QStringLiteral("frmContainer.TurnOffAutoBackup"), lead}, failure);
+            return false;
+        }
+        failure.description = lead + failure.description;
         SaveOutcome::Tell({6, QStringLiteral("frmContainer.TurnOffAutoBackup"), QString()}, failure);
         return false;
     }
@@ -358,8 +364,13 @@ void frmContainer::Form_Unload(bool&)
         QStringList told;
         for (const ErrorMessagesHeld::Message& m : held->Messages())
             if (!told.contains(m.userMessage)) told << m.userMessage;
-        paragraphs << QStringLiteral("An error has occurred while closing: ") + told.join(QLatin1Char(' '))
-                   << held->EngineMessages().join(QLatin1Char('\n'));
+        // A cause already in the words told is not told twice.
+        QStringList causes = held->EngineMessages();
+        causes.removeIf([&told](const QString& cause) {
+            return std::any_of(told.begin(), told.end(), [&cause](const QString& t) { return t.contains(cause); });
+        });
+        paragraphs << QStringLiteral("An error has occurred while closing: ") + told.join(QLatin1Char(' '));
+        if (!causes.isEmpty()) paragraphs << causes.join(QLatin1Char('\n'));
     }
     if (!backupFailure.isEmpty() && !backupAsked) paragraphs << AutoBackupFailedText(backupFailure);
     if (!paragraphs.isEmpty() && !desktopEnding_)

@@ -22,6 +22,7 @@
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/Twips.h"
 #include "support/AccountFixture.h"
+#include "support/WriteLockHeld.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -259,6 +260,24 @@ TEST_F(MainWindowTest, AMissingBackupProgramIsToldAndTheAutomaticOneAsksToBeTurn
             << told.toStdString();
         reopen();
         gDBC->Database()->execute(QStringLiteral("DROP TRIGGER refuse_options"));
+        EXPECT_EQ(storedAutoBackup(), 1);
+        EXPECT_TRUE(gUserOptions->AutoBackup());
+    }
+    // Yes while another copy writes: the exit's one message says that the
+    // backup stays on, and why, once.
+    {
+        SCOPED_TRACE("Yes, another copy writing");
+        if (!gDBC) reopen();
+        std::optional<WriteLockHeld> held;
+        hook_.whileDialogOpen = {[&held] { held.emplace(); }};
+        exitAnswering(ui::vbYes);
+        held.reset();
+        ASSERT_EQ(hook_.messages.size(), 2u) << "the question and the failure";
+        const QString told = hook_.messages[1].prompt;
+        EXPECT_EQ(told.count(QStringLiteral("The automatic backup was not turned off, and stays on")), 1)
+            << told.toStdString();
+        EXPECT_EQ(told.count(QStringLiteral("try again in a moment")), 1) << told.toStdString();
+        reopen();
         EXPECT_EQ(storedAutoBackup(), 1);
         EXPECT_TRUE(gUserOptions->AutoBackup());
     }
