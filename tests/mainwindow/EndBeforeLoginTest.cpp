@@ -500,6 +500,9 @@ TEST_P(LogInBoxEndTest, EndsWithItsStatusAndKeepsWhatWasNotRead)
     else
         send(child, end.sent);
     ChildCopy::ExpectEndedWith(waitForEnd(child, output), end.status);
+    // The splash, shown again once the box is gone, asked nothing.
+    const QString log = readFile(QStringLiteral("error.log"));
+    EXPECT_FALSE(log.contains(QStringLiteral("Not asked at the end: (window not shown)"))) << log.toStdString();
     if (notice) {
         ASSERT_TRUE(notices.Pending()) << "the notice nobody read is gone";
         QFile file(notices.Path());

@@ -20,7 +20,8 @@ void note(const QString& title, const QString& prompt)
 
 void UnansweredHook::runModal(Form& form)
 {
-    note(form.Caption(), QStringLiteral("(window not shown)"));
+    // A splash screen shows what the program is doing and asks nothing.
+    if (form.windowType() != Qt::SplashScreen) note(form.Caption(), QStringLiteral("(window not shown)"));
     QPointer<Form> guard(&form);
     if (guard && guard->IsModalShown()) guard->Hide();
 }
