@@ -161,6 +161,31 @@ INSTANTIATE_TEST_SUITE_P(Plugins, NamedPlugin, testing::Combine(testing::ValuesI
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
 
+class ScreenlessPlugin : public ProgramStart, public testing::WithParamInterface<Program> {};
+
+// A platform plugin that starts but finds no screen (linuxfb on a machine
+// without a framebuffer; here one named that is not there) would abort at
+// the first window: each program says so in one line that names the plugin,
+// and ends with status 1, with no program folder made.
+TEST_P(ScreenlessPlugin, EachProgramSaysSoInOneLineAndEndsWithStatusOne)
+{
+    const Program& p = GetParam();
+    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+    if (platforms.entryList({QStringLiteral("*linuxfb*")}, QDir::Files).isEmpty())
+        GTEST_SKIP() << "the toolkit has no linuxfb plugin here";
+    QProcess program;
+    start(program, p.path, QString(),
+          {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("linuxfb:fb=") + folder() + QStringLiteral("-fb0")}});
+    QString errors;
+    endsWithOneLine(program, p, &errors);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(errors.contains(QLatin1String("the platform plugin \"linuxfb\" has no screen"))) << errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder())) << "a program folder was made";
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, ScreenlessPlugin, testing::ValuesIn(kPrograms),
+                         [](const testing::TestParamInfo<Program>& info) { return std::string(info.param.name); });
+
 class StalledDisplay : public ProgramStart, public testing::WithParamInterface<int> {};
 
 // The program waits for a display that takes its connection and never

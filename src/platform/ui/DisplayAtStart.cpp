@@ -1,6 +1,7 @@
 #include "platform/ui/DisplayAtStart.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -128,6 +129,28 @@ std::string failureLine(const std::string& displayLine, const QString& fatal, co
     return line.toStdString();
 }
 
+// The line for a platform plugin that started without a single screen to
+// draw on (linuxfb without a framebuffer): its name, and what it said.
+std::string screenlessLine(const std::vector<Held>& held)
+{
+    // What it said of its screen: the rest (the run-time folder, fonts) is
+    // beside the point.
+    const QString plugin = QGuiApplication::platformName();
+    QStringList said;
+    for (const Held& message : held) {
+        const QString text = oneLine(message.text);
+        if (message.type != QtDebugMsg && (text.contains(plugin, Qt::CaseInsensitive) ||
+                                           text.contains(QLatin1String("screen"), Qt::CaseInsensitive) ||
+                                           text.contains(QLatin1String("framebuffer"), Qt::CaseInsensitive)))
+            said << text;
+    }
+    said.removeDuplicates();
+    QString line = QStringLiteral("cannot start: the platform plugin \"%1\" has no screen to draw on")
+                       .arg(plugin);
+    if (!said.isEmpty()) line += QStringLiteral(": ") + said.join(QStringLiteral("; "));
+    return line.toStdString();
+}
+
 void whileOpening(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     const std::lock_guard<std::mutex> guard(opening->lock);
@@ -167,6 +190,14 @@ DisplayAtStart::~DisplayAtStart()
     {
         const std::lock_guard<std::mutex> guard(opening->lock);
         held.swap(opening->held);
+    }
+    // The toolkit started, but with nothing to draw on: its first window
+    // would abort the process. Nothing of the program is made yet.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && QGuiApplication::screens().isEmpty()) {
+        const std::string line = opening->program + ": " + screenlessLine(held) + "\n";
+        std::fputs(line.c_str(), stderr);
+        std::fflush(stderr);
+        ::_exit(1);
     }
     for (const Held& message : held) {
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.isEmpty() ? nullptr : message.category.constData());
