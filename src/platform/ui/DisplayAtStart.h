@@ -17,7 +17,9 @@ namespace ui {
 // could not be opened ("quilry: cannot open the display \":1\""), or, when
 // the display is not what failed, gives the toolkit's own reason
 // ("quilry: cannot start: the platform plugin \"x\" could not be found
-// (available: …)"). The toolkit's other messages
+// (available: …)"). A plugin that starts with no screen at all (linuxfb
+// without a framebuffer), which would abort at the first window, is told
+// the same way when this ends. The toolkit's other messages
 // of that time are held back and passed on, in order, once it holds its
 // display. The program opens no connection of its own: an X server whose
 // last client leaves resets, and a connection made meanwhile finds none.
