@@ -55,35 +55,56 @@ QString unfinishedName(const QString& file, const QString& stamp)
 // The stamps in the names above.
 const QString kStampPattern = QStringLiteral("[0-9]{8}-[0-9]{6}-[0-9]{3}");
 
+// The name the program gives its copy of `path`
+// ("quilry.dat.20261213-161700-123.saved"), with the moment as its capture.
+QRegularExpression fileCopyName(const QString& path)
+{
+    return QRegularExpression(QStringLiteral("^%1\\.(%2)\\.saved$")
+                                  .arg(QRegularExpression::escape(QFileInfo(path).fileName()), kStampPattern));
+}
+
+// Whether `copy` is a file of its own: a link, even one named as a copy, is
+// somebody else's.
+bool plainFile(const QString& copy)
+{
+    const QFileInfo info(copy);
+    return info.isFile() && !info.isSymLink();
+}
+
 // What a start that was ended while it set copies aside left in the folder
 // of `path`: copies under their temporary names that no running start is
-// still writing, and a set's copies of what lay beside the file whose copy
-// of the file never took its name (ended between the renames). Only those
-// names, and only files; anything else in the folder is left alone.
+// still writing, and with such a copy of the file, the copies of its set
+// that had taken their names already (it was ended between the renames).
+// Only those names, and only files. Anything else in the folder is left
+// alone, a lone copy of a log too: nothing tells whether it is the only
+// copy of what that log held.
 void clearCutCopies(const QString& path)
 {
     const QFileInfo info(path);
     const QDir folder(info.absolutePath());
     const QString name = QRegularExpression::escape(info.fileName());
-    const QRegularExpression unfinished(QStringLiteral("^\\.%1(-wal|-journal)?\\.%2\\.saved-[0-9a-f]{8}\\.saving$")
-                                            .arg(name, kStampPattern));
-    const QRegularExpression besideCopy(QStringLiteral("^%1(?:-wal|-journal)\\.(%2)\\.saved$").arg(name, kStampPattern));
+    const QRegularExpression unfinished(
+        QStringLiteral("^\\.%1(-wal|-journal)?\\.(%2)\\.saved-[0-9a-f]{8}\\.saving$").arg(name, kStampPattern));
     const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::System;
-    for (const QString& entry : folder.entryList(files, QDir::Name))
-        if (unfinished.match(entry).hasMatch()) os::removeUnlessHeld(folder.filePath(entry));
+    QStringList cut;
     for (const QString& entry : folder.entryList(files, QDir::Name)) {
-        const QRegularExpressionMatch match = besideCopy.match(entry);
-        if (!match.hasMatch()) continue;
-        const QString stamp = match.captured(1);
-        // The copy of the file is renamed last: while its temporary copy is
-        // there, a start is still at this set; looked at before its final
-        // name, so that a rename in between is seen either way.
+        const QRegularExpressionMatch match = unfinished.match(entry);
+        if (!match.hasMatch() || !os::removeUnlessHeld(folder.filePath(entry))) continue;
+        // The copy of the file takes its name last: its set was cut short.
+        if (match.captured(1).isEmpty()) cut << match.captured(2);
+    }
+    for (const QString& stamp : cut) {
         const QString fileCopy = savedName(info.fileName(), stamp);
-        if (!folder.entryList({QLatin1Char('.') + fileCopy + QStringLiteral("-*") + kUnfinishedEnding}, files).isEmpty())
+        // Two starts at one moment: another one still at a set of this name
+        // (its copy held under a temporary name), or done with it.
+        if (QFileInfo::exists(folder.filePath(fileCopy)) ||
+            !folder.entryList({QLatin1Char('.') + fileCopy + QStringLiteral("-*") + kUnfinishedEnding}, files)
+                 .isEmpty())
             continue;
-        const QFileInfo copy(folder.filePath(entry));
-        if (!QFileInfo::exists(folder.filePath(fileCopy)) && copy.isFile() && !copy.isSymLink())
-            QFile::remove(copy.filePath());
+        for (const char* ending : kBesideEndings) {
+            const QString copy = folder.filePath(savedName(info.fileName() + QLatin1String(ending), stamp));
+            if (plainFile(copy)) QFile::remove(copy);
+        }
     }
 }
 
@@ -229,8 +250,13 @@ std::vector<QStringList> SetsKept(const QString& path)
 {
     const QFileInfo info(path);
     const QDir folder(info.absolutePath());
-    const QString prefix = info.fileName() + QLatin1Char('.');
-    QStringList copies = folder.entryList({prefix + QLatin1Char('*') + kSavedEnding}, QDir::Files, QDir::Name);
+    // Only the names the program gives its copies count: a file of the
+    // user's named alike (a copy kept before an upgrade) is neither counted
+    // nor removed.
+    const QRegularExpression copyName = fileCopyName(path);
+    QStringList copies;
+    for (const QString& copy : folder.entryList(QDir::Files | QDir::System, QDir::Name))
+        if (copyName.match(copy).hasMatch() && plainFile(folder.filePath(copy))) copies << copy;
     std::reverse(copies.begin(), copies.end());
     std::vector<QStringList> sets;
     for (const QString& copy : copies) {
@@ -238,7 +264,7 @@ std::vector<QStringList> SetsKept(const QString& path)
         QStringList set{folder.filePath(copy)};
         for (const char* ending : kBesideEndings) {
             const QString beside = folder.filePath(savedName(info.fileName() + QLatin1String(ending), stamp));
-            if (QFileInfo::exists(beside)) set << beside;
+            if (plainFile(beside)) set << beside;
         }
         sets.push_back(set);
     }

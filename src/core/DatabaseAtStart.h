@@ -22,8 +22,10 @@ class Database;
 //
 // A set of copies appears under its names only when every copy in it is
 // whole and on the disk: a start ended while it copies (the desktop's end,
-// a timed end before the log-in, a kill) leaves only copies under temporary
-// names of their own, which no set counts and the next start removes.
+// a timed end before the log-in, a kill) leaves copies that no set counts
+// (under temporary names of their own, and when ended between the renames
+// the copies of the logs beside the copy of the file under its temporary
+// name), which the next start removes.
 namespace DatabaseAtStart {
 
 // How many sets of copies are kept in the folder; older ones go.
@@ -49,7 +51,11 @@ private:
 QStringList FilesBeside(const QString& path);
 
 // The sets of copies kept for `path`, newest first: each set's copy of the
-// file first, then its copies of what lay beside it. Each is whole.
+// file first, then its copies of what lay beside it. Each is whole. Only
+// files under the names the program gives its copies are counted, and only
+// these go when older sets make room: a file of the user's named alike (a
+// copy kept before an upgrade) stays, and so does a copy of a log whose
+// copy of the file is gone.
 std::vector<QStringList> SetsKept(const QString& path);
 
 // Opens `path` in `database` as its Existing mode does, after the care

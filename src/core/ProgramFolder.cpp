@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 
@@ -60,49 +61,6 @@ void createDatabase(const QString& file, const QString& script, const QString& k
     database.close();
 }
 
-const QString kDatabaseEndings[] = {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"),
-                                    QStringLiteral("-journal")};
-
-// What a lay-out of an empty database that was ended left: its new database
-// under its temporary name, unless a running start still holds it, and the
-// engine's files beside it. Names of earlier versions (not hidden) too.
-void clearCutLayOuts(const QString& folder)
-{
-    static const QRegularExpression staging(QStringLiteral("^\\.?quilry\\.dat\\.setup-[0-9a-f]{32}$"));
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
-        if (!staging.match(name).hasMatch() || !os::removeUnlessHeld(dir.filePath(name))) continue;
-        for (const QString& ending : kDatabaseEndings) QFile::remove(dir.filePath(name + ending));
-    }
-}
-
-// A database file that is there but empty (a set-up or a copy cut short)
-// holds nothing: it is laid out whole, as on the first start, and put in its
-// place at once. A log beside it is left for the connection to judge.
-bool layOutEmptyDatabase(const QString& folder, QString* failure)
-{
-    clearCutLayOuts(folder);
-    const QString file = folder + QStringLiteral("/quilry.dat");
-    const QFileInfo info(file);
-    if (!info.isFile() || info.size() != 0 || !DatabaseAtStart::FilesBeside(file).isEmpty()) return true;
-    // Made under a hidden name that this start holds until the new database
-    // has its name: whatever ends the start, the next one removes it.
-    const QString staging =
-        folder + QStringLiteral("/.quilry.dat.setup-") + QUuid::createUuid().toString(QUuid::Id128);
-    const os::UnfinishedFile held(staging);
-    try {
-        createDatabase(staging, QStringLiteral(":/schema/quilry.sql"), databaseKeySetting(folder));
-        if (std::rename(QFile::encodeName(staging).constData(), QFile::encodeName(file).constData()) != 0)
-            throw db::Error(db::GenericFailure, QStringLiteral("Could not replace the empty file %1.").arg(file));
-    } catch (const db::Error& e) {
-        // The engine's files beside it go too (its connection is closed by now).
-        for (const QString& ending : kDatabaseEndings) QFile::remove(staging + ending);
-        if (failure) *failure = e.description();
-        return false;
-    }
-    return true;
-}
-
 // What a set-up leaves in the program folder while it runs, under names of
 // its own: the file it holds while at work, the folder it builds the new
 // installation in, and that folder renamed once the installation in it is
@@ -126,6 +84,114 @@ Own ownEntry(const QString& folder, const QString& name)
     if (hold) return S_ISREG(info.st_mode) ? Own::Hold : Own::None;
     if (!S_ISDIR(info.st_mode)) return Own::None;
     return match.captured(1) == QLatin1String("setup") ? Own::Building : Own::Whole;
+}
+
+const QString kDatabaseEndings[] = {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"),
+                                    QStringLiteral("-journal")};
+
+// What a lay-out of an empty database that was ended left: its new database
+// under its temporary name, unless a running start still holds it, and the
+// engine's files beside it. Names of earlier versions (not hidden) too.
+void clearCutLayOuts(const QString& folder)
+{
+    static const QRegularExpression staging(QStringLiteral("^\\.?quilry\\.dat\\.setup-[0-9a-f]{32}$"));
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        if (!staging.match(name).hasMatch() || !os::removeUnlessHeld(dir.filePath(name))) continue;
+        for (const QString& ending : kDatabaseEndings) QFile::remove(dir.filePath(name + ending));
+    }
+}
+
+std::function<void(EmptyDatabaseStep)>& emptyDatabaseObserver()
+{
+    static std::function<void(EmptyDatabaseStep)> observer;
+    return observer;
+}
+
+void tell(EmptyDatabaseStep step)
+{
+    if (const auto& observer = emptyDatabaseObserver()) observer(step);
+}
+
+// The entry quilry.dat is (its device and inode; for a link, the link's),
+// while it names an empty file with no log or journal beside it.
+struct EmptyEntry {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const EmptyEntry&) const = default;
+};
+
+std::optional<EmptyEntry> emptyDatabase(const QString& file)
+{
+    struct stat entry {};
+    if (::lstat(QFile::encodeName(file).constData(), &entry) != 0) return std::nullopt;
+    const QFileInfo info(file);
+    if (!info.isFile() || info.size() != 0 || !DatabaseAtStart::FilesBeside(file).isEmpty()) return std::nullopt;
+    return EmptyEntry{entry.st_dev, entry.st_ino};
+}
+
+// Lays the empty quilry.dat in `folder` out, under the set-up hold.
+bool layOutHeld(const QString& folder, QString* failure)
+{
+    const QString file = folder + QStringLiteral("/quilry.dat");
+    // Looked at again under the hold: a start that held it before may have
+    // laid the database out meanwhile, and maybe written to it since. That
+    // one is used.
+    const std::optional<EmptyEntry> seen = emptyDatabase(file);
+    if (!seen) return true;
+    tell(EmptyDatabaseStep::LayingOut);
+    // Made under a hidden name that this start holds until the new database
+    // has its name: whatever ends the start, the next one removes it.
+    const QString staging =
+        folder + QStringLiteral("/.quilry.dat.setup-") + QUuid::createUuid().toString(QUuid::Id128);
+    const os::UnfinishedFile held(staging);
+    const auto removeStaging = [&] {
+        // The engine's files beside it go too (its connection is closed by now).
+        for (const QString& ending : kDatabaseEndings) QFile::remove(staging + ending);
+    };
+    try {
+        createDatabase(staging, QStringLiteral(":/schema/quilry.sql"), databaseKeySetting(folder));
+        // Only the empty file seen is replaced. Whatever took its place (a
+        // database laid out by a copy of the program that could not take
+        // the hold) is used as it is.
+        if (emptyDatabase(file) != seen) {
+            removeStaging();
+            return true;
+        }
+        if (std::rename(QFile::encodeName(staging).constData(), QFile::encodeName(file).constData()) != 0)
+            throw db::Error(db::GenericFailure, QStringLiteral("Could not replace the empty file %1.").arg(file));
+    } catch (const db::Error& e) {
+        removeStaging();
+        if (failure) *failure = e.description();
+        return false;
+    }
+    // The new name is on the disk before anything is written to it.
+    (void)os::syncFolder(folder);
+    return true;
+}
+
+// A database file that is there but empty (a set-up or a copy cut short)
+// holds nothing: it is laid out whole, as on the first start, and put in its
+// place at once. A log beside it is left for the connection to judge.
+//
+// One lay-out at a time, under the hold a new folder's set-up takes: a start
+// that comes while another lays the database out waits for it, then finds
+// the database laid out and uses it. Where the file system keeps no holds,
+// nobody else is taken to be at work.
+bool layOutEmptyDatabase(const QString& folder, QString* failure)
+{
+    clearCutLayOuts(folder);
+    if (!emptyDatabase(folder + QStringLiteral("/quilry.dat"))) return true;
+    tell(EmptyDatabaseStep::SeenEmpty);
+    const QString holdFile = folder + QLatin1Char('/') + QLatin1String(kHoldName);
+    os::FileHold hold(holdFile);
+    if (hold.state() == os::FileHold::State::HeldElsewhere) {
+        tell(EmptyDatabaseStep::WaitingForHold);
+        hold.waitUntilHeld();
+    }
+    const bool done = layOutHeld(folder, failure);
+    if (ownEntry(folder, QLatin1String(kHoldName)) == Own::Hold) QFile::remove(holdFile);
+    return done;
 }
 
 // Every entry of `folder`, hidden ones too, sorted; none when it cannot be
@@ -360,10 +426,17 @@ bool setUp(const QString& folder, Plan plan, QString* failure)
         return false;
     }
     QDir().rmdir(whole);
+    // The installation's names are on the disk before anything is written to it.
+    (void)os::syncFolder(folder);
     return true;
 }
 
 } // namespace
+
+void SetEmptyDatabaseObserver(std::function<void(EmptyDatabaseStep)> observer)
+{
+    emptyDatabaseObserver() = std::move(observer);
+}
 
 QString programFolder()
 {

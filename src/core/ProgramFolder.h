@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // The program folder holds the database, the error log and every file the
 // program ships: $QUILLORY_HOME, else the user's data folder.
@@ -35,5 +36,20 @@ bool isInstallation(const QString& folder);
 // beside them keeps its mode, and links are not followed. What a set-up
 // killed after it moved quilry.dat up left beside it is cleared: its empty
 // folders, and its hold file when nobody holds it. An empty quilry.dat in it
-// (nothing beside it) is laid out whole as a new one.
+// (nothing beside it) is laid out whole as a new one, under the hold a
+// set-up takes: of two starts on an empty quilry.dat, the later one waits
+// for the first one's lay-out and uses that database. Only the empty file
+// seen is replaced, never a database that took its place meanwhile.
 bool layOutProgramFolder(const QString& folder, QString* failure = nullptr);
+
+// The steps of the lay-out of an empty quilry.dat, as they come.
+enum class EmptyDatabaseStep {
+    SeenEmpty,       // it was seen empty; the set-up hold is taken next
+    WaitingForHold,  // another start holds the set-up hold: this one waits for it
+    LayingOut,       // held, and still empty: the new database is made now
+};
+
+// Hears of each step of a lay-out of an empty quilry.dat in this process,
+// on the thread at work, before the step goes on (a test holds a start
+// there). None: nobody hears.
+void SetEmptyDatabaseObserver(std::function<void(EmptyDatabaseStep)> observer);

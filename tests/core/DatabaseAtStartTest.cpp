@@ -176,21 +176,27 @@ protected:
         return QDir(folder_).entryList({QStringLiteral(".quilry.dat*.saving")}, QDir::Files | QDir::Hidden, QDir::Name);
     }
 
-    // Starts that each find the log the program left when it was ended
-    // after a save, and set a whole set of copies aside.
+    // A start that finds the log the program left when it was ended after
+    // saving the account `name`, sets a whole set of copies aside and opens
+    // the database with the account in it. What was left.
+    LeftBehind startAfterACrashSaving(const QString& name)
+    {
+        const LeftBehind ended = LeftBehind::after(databaseFile(), [&](db::Database& database) {
+            database.execute(QStringLiteral("INSERT INTO USERS (UserName) VALUES (?)"), {name});
+        });
+        EXPECT_TRUE(putBytes(databaseFile(), ended.database));
+        EXPECT_TRUE(putBytes(logFile(), ended.log));
+        connect();
+        EXPECT_TRUE(gDBC->ConnectIs());
+        EXPECT_TRUE(accounts().contains(name));
+        gDBC.reset();
+        return ended;
+    }
+
+    // Such starts, one after the other.
     void startsAfterCrashes(int starts)
     {
-        for (int n = 1; n <= starts; ++n) {
-            const LeftBehind ended = LeftBehind::after(databaseFile(), [&](db::Database& database) {
-                database.execute(QStringLiteral("INSERT INTO USERS (UserName) VALUES (?)"),
-                                 {QStringLiteral("earlier %1").arg(n)});
-            });
-            ASSERT_TRUE(putBytes(databaseFile(), ended.database));
-            ASSERT_TRUE(putBytes(logFile(), ended.log));
-            connect();
-            ASSERT_TRUE(gDBC->ConnectIs());
-            gDBC.reset();
-        }
+        for (int n = 1; n <= starts && !HasFailure(); ++n) startAfterACrashSaving(QStringLiteral("earlier %1").arg(n));
     }
 
     // Each copy of the sets kept, by its path, with its size and a hash of
@@ -359,8 +365,9 @@ TEST_F(DatabaseAtStartTest, NoCopyNoOpening)
 
 // What a start that was ended while it set copies aside left is removed at
 // the next start, and never counted as a set meanwhile: copies under their
-// temporary names, and the copy of a log whose set never got its copy of
-// the file. A copy that a running start is still writing stays, and so do
+// temporary names, and with the copy of the file under its temporary name,
+// the copy of the log that had taken its name already (ended between the
+// renames). A copy that a running start is still writing stays, and so do
 // files of the user's that only look alike.
 TEST_F(DatabaseAtStartTest, WhatACutStartLeftIsRemovedAndNeverCounted)
 {
@@ -372,6 +379,7 @@ TEST_F(DatabaseAtStartTest, WhatACutStartLeftIsRemovedAndNeverCounted)
         path(QStringLiteral(".quilry.dat.%1.saved-1a2b3c4d.saving").arg(stamp)),
         path(QStringLiteral(".quilry.dat-wal.%1.saved-5e6f7a8b.saving").arg(stamp)),
         path(QStringLiteral(".quilry.dat-journal.29991231-235959-001.saved-10000000.saving")),
+        path(QStringLiteral(".quilry.dat.29991231-235959-002.saved-3c4d5e6f.saving")),
         path(QStringLiteral("quilry.dat-wal.29991231-235959-002.saved")),
     };
     for (const QString& leftover : leftovers) ASSERT_TRUE(putBytes(leftover, QByteArray(5000, 'c')));
@@ -387,15 +395,8 @@ TEST_F(DatabaseAtStartTest, WhatACutStartLeftIsRemovedAndNeverCounted)
 
     EXPECT_EQ(keptCopies(), whole) << "no leftover is counted in a set";
 
-    const LeftBehind ended = LeftBehind::after(databaseFile(), [](db::Database& database) {
-        database.execute(QStringLiteral("INSERT INTO USERS (UserName) VALUES ('bea')"));
-    });
-    ASSERT_TRUE(putBytes(databaseFile(), ended.database));
-    ASSERT_TRUE(putBytes(logFile(), ended.log));
-    connect();
-    ASSERT_TRUE(gDBC->ConnectIs());
-    EXPECT_TRUE(accounts().contains(QStringLiteral("bea")));
-    gDBC.reset();
+    const LeftBehind ended = startAfterACrashSaving(QStringLiteral("bea"));
+    if (HasFailure()) return;
 
     for (const QString& leftover : leftovers) EXPECT_FALSE(QFileInfo::exists(leftover)) << leftover.toStdString();
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral(".quilry.dat.29991231-235959-003.saved-0badf00d.saving"))));
@@ -410,6 +411,56 @@ TEST_F(DatabaseAtStartTest, WhatACutStartLeftIsRemovedAndNeverCounted)
     EXPECT_EQ(fingerprint(bytesOf(sets[0][1])), fingerprint(ended.log));
     for (size_t n = 1; n < sets.size(); ++n)
         for (const QString& copy : sets[n]) EXPECT_EQ(fingerprint(bytesOf(copy)), whole.at(copy)) << copy.toStdString();
+}
+
+// The start's copies are counted, and make room for a new set, by the names
+// the program gives them alone. Files that only look alike are the user's
+// and stay as they are, uncounted: a copy kept by hand before an upgrade,
+// names with the moment written otherwise, a link named as a copy. So does
+// a copy of a log whose copy of the file is gone (moved away by the user,
+// say): it may be the only copy of what that log held.
+TEST_F(DatabaseAtStartTest, OnlyTheProgramsOwnCopiesAreCountedAndRemoved)
+{
+    startsAfterCrashes(DatabaseAtStart::kSetsKept);
+    const std::vector<QStringList> before = DatabaseAtStart::SetsKept(databaseFile());
+    ASSERT_EQ(before.size(), size_t(DatabaseAtStart::kSetsKept));
+    struct Other {
+        const char* name;
+        const char* what;
+    };
+    // Their moments are older than every set's, so that a set's rotation
+    // would take them first.
+    const Other others[] = {
+        {"quilry.dat.before-upgrade.saved", "a copy the user kept before an upgrade"},
+        {"quilry.dat-wal.before-upgrade.saved", "the copy of its log"},
+        {"quilry.dat.2020-01-01.saved", "the moment written otherwise"},
+        {"quilry.dat-wal.2020-01-01.saved", "the copy of its log"},
+        {"quilry.dat.20200101-000000-0001.saved", "a digit too many"},
+        {"quilry.dat.20200101-000000-000.saved.old", "another ending"},
+        {"quilry.dat-wal.20200101-000000-002.saved", "a lone copy of a log of the program's"},
+        {"quilry.dat-journal.20200101-000000-003.saved", "a lone copy of a journal of the program's"},
+        {"mine.dat", "the file the link below points to"},
+    };
+    for (const Other& other : others)
+        ASSERT_TRUE(putBytes(path(QLatin1String(other.name)), QByteArray("the user's: ") + other.what));
+    const QString link = path(QStringLiteral("quilry.dat.20200101-000000-004.saved"));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("mine.dat")), link));
+    EXPECT_EQ(DatabaseAtStart::SetsKept(databaseFile()), before) << "a file that only looks alike is counted";
+
+    startAfterACrashSaving(QStringLiteral("bea"));
+    EXPECT_TRUE(hook_.messages.empty());
+
+    for (const Other& other : others)
+        EXPECT_EQ(bytesOf(path(QLatin1String(other.name))).toStdString(), std::string("the user's: ") + other.what)
+            << other.name;
+    EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link named as a copy";
+    // The new set took the place of the oldest one, whose copies went.
+    const std::vector<QStringList> after = DatabaseAtStart::SetsKept(databaseFile());
+    ASSERT_EQ(after.size(), size_t(DatabaseAtStart::kSetsKept));
+    EXPECT_EQ(after[0].size(), 2);
+    EXPECT_EQ(std::vector<QStringList>(after.begin() + 1, after.end()),
+              std::vector<QStringList>(before.begin(), before.end() - 1));
+    for (const QString& copy : before.back()) EXPECT_FALSE(QFileInfo::exists(copy)) << copy.toStdString();
 }
 
 // A copy that fails half way (the disk is full) leaves no part of its set

@@ -98,16 +98,6 @@ bool copyInto(const QString& source, int fd, const QString& target, QString* fai
     return true;
 }
 
-// Puts the entries of the folder that holds `path` on the disk.
-void syncFolderOf(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)::fsync(fd);
-    ::close(fd);
-}
-
 } // namespace
 
 namespace {
@@ -120,7 +110,7 @@ bool giveName(const QString& from, const QString& name, QString* failure)
         *failure = failureText(name, errno);
         return false;
     }
-    syncFolderOf(name);
+    syncFolder(QFileInfo(name).absolutePath());
     return true;
 }
 
@@ -232,6 +222,15 @@ bool removeUnlessHeld(const QString& path)
         removed = folder ? QDir(path).removeRecursively() : ::unlink(name.constData()) == 0;
     ::close(fd);
     return removed;
+}
+
+bool syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 bool moveWithoutReplacing(const QString& from, const QString& to)

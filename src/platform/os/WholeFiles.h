@@ -76,6 +76,11 @@ private:
 // cannot tell whether it is held.
 bool removeUnlessHeld(const QString& path);
 
+// Puts the entries of `folder` on the disk, as after a rename in it: a
+// rename is lost with a crash of the system until its folder is. False when
+// that failed.
+bool syncFolder(const QString& folder);
+
 // Renames `from` to `to` unless an entry is at `to` already (a plain rename
 // replaces a file there). False with errno set when it did not.
 bool moveWithoutReplacing(const QString& from, const QString& to);

@@ -8,7 +8,10 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <memory>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -32,6 +35,20 @@ bool waitFor(const std::function<bool()>& done, const QProcess* child = nullptr)
     return QTest::qWaitFor(
                [&] { return done() || (child && child->state() == QProcess::NotRunning); }, 60000) &&
            done();
+}
+
+// Whether the system lists a hold on the file at `path` that is waited for
+// (a line "->" of /proc/locks, on its inode).
+bool waitedFor(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return false;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly)) return false;
+    const QByteArray inode = ':' + QByteArray::number(qulonglong(info.st_ino)) + ' ';
+    for (const QByteArray& line : locks.readAll().split('\n'))
+        if (line.contains("->") && line.contains(inode)) return true;
+    return false;
 }
 
 } // namespace
@@ -124,4 +141,40 @@ TEST(FileHoldTest, AnotherProcessHoldsItAnswersAndGivesItBackWhenKilled)
     EXPECT_FALSE(os::askHolderToComeToFront(held));
     os::FrontRequests next(held, [] {});
     EXPECT_TRUE(next.listening());
+}
+
+// A hold that is waited for is taken once its holder gives it back. A
+// holder that removed the file before it let go (as a set-up removes its
+// hold file) leaves the waiting hold on a file without a name: it is taken
+// again on the file that has the name, so that any later hold of that name
+// finds it held, and two never hold it at once.
+TEST(FileHoldTest, AWaitedForHoldIsTakenOnTheFileThatHasTheName)
+{
+    QTemporaryDir temp;
+    const QString path = temp.path() + QStringLiteral("/setup.hold");
+    if (!QFile::exists(QStringLiteral("/proc/locks"))) GTEST_SKIP() << "the system lists no holds";
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "the holder removed the file" : "the file stayed");
+        auto first = std::make_unique<os::FileHold>(path);
+        ASSERT_TRUE(first->held()) << first->failure().toStdString();
+        os::FileHold waiting(path);
+        ASSERT_EQ(waiting.state(), os::FileHold::State::HeldElsewhere);
+        std::atomic<bool> returned{false};
+        std::thread waiter([&] {
+            waiting.waitUntilHeld();
+            returned = true;
+        });
+        // The holder lets go only once the other waits on its file.
+        while (!waitedFor(path) && !returned) std::this_thread::yield();
+        EXPECT_FALSE(returned) << "the wait ended while the file was held";
+        if (removed) {
+            ASSERT_TRUE(QFile::remove(path));
+        }
+        first.reset();
+        waiter.join();
+        ASSERT_EQ(waiting.state(), os::FileHold::State::Held) << waiting.failure().toStdString();
+        EXPECT_TRUE(QFileInfo::exists(path));
+        os::FileHold later(path);
+        EXPECT_EQ(later.state(), os::FileHold::State::HeldElsewhere);
+    }
 }
