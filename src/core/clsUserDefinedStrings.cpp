@@ -95,13 +95,15 @@ void clsUserDefinedStrings::AddString(const QString& text)
     }
 }
 
-bool clsUserDefinedStrings::RemoveString(const QString& text)
+bool clsUserDefinedStrings::DeleteConfirmed()
 {
-    if (gUserOptions && gUserOptions->ConfirmDeletes()) {
-        if (ui::MsgBox(QStringLiteral("Are you sure that you want to delete this record?"), ui::vbQuestion | ui::vbYesNo,
-                       QStringLiteral("Confirm Delete")) == ui::vbNo)
-            return false;
-    }
+    if (!gUserOptions || !gUserOptions->ConfirmDeletes()) return true;
+    return ui::MsgBox(QStringLiteral("Are you sure that you want to delete this record?"), ui::vbQuestion | ui::vbYesNo,
+                      QStringLiteral("Confirm Delete")) != ui::vbNo;
+}
+
+bool clsUserDefinedStrings::RemoveRow(const QString& text)
+{
     if (!loaded_) GetData();
     if (!rs_) throw notOpened();
     rs_->FindFirst(QStringLiteral("UserString"), text);
@@ -113,9 +115,25 @@ bool clsUserDefinedStrings::RemoveString(const QString& text)
 bool clsUserDefinedStrings::DeleteString(const QString& text)
 {
     try {
-        return RemoveString(text);
+        return DeleteConfirmed() && RemoveRow(text);
     } catch (const std::exception& e) {
         report(kDeletingFailed, QStringLiteral("clsUserDefinedStrings"), false, e);
     }
     return false;
+}
+
+void clsUserDefinedStrings::ReplaceString(const QString& oldText, const QString& newText)
+{
+    // Asked before the write begins: no box waits inside a transaction.
+    const bool removing = DeleteConfirmed();
+    try {
+        db::Transaction edit(ConnectedDatabase(), db::Transaction::Lock::Immediate);
+        if (removing) RemoveRow(oldText);
+        AddString(newText);
+        edit.commit();
+    } catch (...) {
+        // The rows held may show the delete that was undone: read them anew.
+        loaded_ = false;
+        throw;
+    }
 }

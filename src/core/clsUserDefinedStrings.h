@@ -25,15 +25,24 @@ public:
     void AddString(const QString& text);
     // Deletes the account's row with that text (matched without case), after
     // a confirmation when the account asks for one. True when a row went;
-    // false when the user declined or no row has the text. A failure
-    // reaches the caller.
-    bool RemoveString(const QString& text);
-    // As RemoveString, but a failure is shown to the user (false then).
+    // false when the user declined or no row has the text. A failure is
+    // shown to the user (false then).
     bool DeleteString(const QString& text);
+    // An edit: the row of `oldText` gives way to one of `newText`, both in
+    // one transaction, so that a failure of either leaves the stored strings
+    // as they were. The delete is confirmed first when the account asks for
+    // it; declined, the old string stays and the new one is added as well. A
+    // failure reaches the caller.
+    void ReplaceString(const QString& oldText, const QString& newText);
 
 private:
     void GetData();
     void CountRows();
+    // False when the account asks to confirm deletes and the user declines.
+    static bool DeleteConfirmed();
+    // Deletes the row with that text; false when no row has it. A failure
+    // reaches the caller.
+    bool RemoveRow(const QString& text);
 
     std::unique_ptr<db::Recordset> rs_;
     bool loaded_ = false;

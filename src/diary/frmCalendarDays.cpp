@@ -8,7 +8,6 @@
 #include "core/Globals.h"
 #include "core/SaveOutcome.h"
 #include "core/clsDBC.h"
-#include "core/clsErrors.h"
 #include "core/frmAni.h"
 #include "core/modDeclarationsAccounts.h"
 #include "core/modDeclarationsForms.h"
@@ -38,11 +37,6 @@ constexpr long kRecordNotFound = 3021;
 // "There was an error deleting the record from the database."
 constexpr long kDeleteFailed = 7;
 const QString kRefusedTitle = QStringLiteral("Some deletions were not processed...");
-
-void logSilently(const char* source, const std::exception& e)
-{
-    if (gErrors) gErrors->ErrorRaise(kSilentCode, QString::fromLatin1(source), QString(), true, ErrorInfo::from(e));
-}
 
 // Nothing is open in an editor that does not exist.
 bool deleteDayOk(const QVariant& day) { return !gEditDiary || gEditDiary->DeleteDayOk(day); }
@@ -80,6 +74,17 @@ void closeBusy()
 void tellRefused(const QString& refused)
 {
     if (!refused.isEmpty()) ui::MsgBox(refused, ui::vbExclamation + ui::vbOKOnly, kRefusedTitle);
+}
+
+// The delete stopped at `day` (empty: before any day): why it was not moved
+// to the recycle bin, then the days met before it that were refused because
+// they are open. The days after it keep their entries.
+void tellStopped(const char* source, const QString& day, const ErrorInfo& failure, const QString& refused)
+{
+    const QString lead = day.isEmpty() ? QStringLiteral("The chosen days were not moved to the recycle bin: ")
+                                       : QStringLiteral("%1 was not moved to the recycle bin: ").arg(day);
+    SaveOutcome::Tell({kDeleteFailed, QString::fromLatin1(source), lead}, failure);
+    tellRefused(refused);
 }
 
 } // namespace
@@ -184,11 +189,10 @@ bool frmCalendar::DoDeleteCalendar(ui::CalendarView& calendar)
             } catch (const std::exception& e) {
                 // The day keeps its entry, so it keeps its cell and its
                 // selection, as do the days after it; the days moved before
-                // it stay in the bin. The user is told why, once.
+                // it stay in the bin. The user is told why, once, and of the
+                // open days refused before it.
                 step([] { closeBusy(); });
-                SaveOutcome::Tell({kDeleteFailed, QString::fromLatin1(source),
-                                   QStringLiteral("%1 was not moved to the recycle bin: ").arg(os::shortDate(day))},
-                                  ErrorInfo::from(e));
+                tellStopped(source, os::shortDate(day), ErrorInfo::from(e), refused);
                 return moved;
             }
         }
@@ -209,6 +213,8 @@ bool frmCalendar::DoDeleteListView()
 
     bool moved = false;
     QString refused;
+    // The day being moved; empty before the first.
+    QString day;
     try {
         showBusy();
         const QString table = currentDayTable();
@@ -219,19 +225,18 @@ bool frmCalendar::DoDeleteListView()
                 refused += RefusedDayText(item->Text());
                 continue;
             }
+            day = item->Text();
             bool isKey = false;
             const qint64 dayID = item->Tag().toLongLong(&isKey);
-            if (!isKey)
-                throw NumberedError(kRecordNotFound, QStringLiteral("%1 has no day key.").arg(item->Text()));
+            if (!isKey) throw NumberedError(kRecordNotFound, QStringLiteral("%1 has no day key.").arg(day));
             moveToBin(table, dayID, QDate());
             moved = true;
         }
     } catch (const std::exception& e) {
-        logSilently("frmCalendar.DoDeleteListView", e);
         // The days moved so far stay in the bin; the caller rebuilds the
         // list when there are any.
         ErrorSteps::Quietly([] { closeBusy(); });
-        ui::MsgBox(clsErrors::GetErrorDescription(7), ui::vbCritical + ui::vbOKOnly);
+        tellStopped("frmCalendar.DoDeleteListView", day, ErrorInfo::from(e), refused);
         return moved;
     }
     ErrorSteps::Quietly([] { modDeclarations::PlaySound(modDeclarations::SoundDelete); });

@@ -98,11 +98,9 @@ void frmOptions::cmdUDS_Click(int index)
     } else if (index == 2) {
         use.mode = 2;
         use.text = current;
-        // An edit is a delete and an add: declining the delete keeps both.
-        use.store = [&](const QString& entry) {
-            strings->RemoveString(current);
-            strings->AddString(entry);
-        };
+        // An edit is a delete and an add, stored together or not at all;
+        // declining the delete keeps both.
+        use.store = [&](const QString& entry) { strings->ReplaceString(current, entry); };
         use.what = QStringLiteral("Your change to the user-defined string \"%1\"").arg(current);
         use.code = 6;
         use.source = QStringLiteral("frmOptions.cmdUDS_Click");

@@ -5,6 +5,8 @@
 #include "core/clsUserOptions.h"
 #include "support/TestProgramFolder.h"
 
+#include <optional>
+
 namespace {
 
 class UserDefinedStringsTest : public ProgramFolderTest {
@@ -136,7 +138,7 @@ TEST_F(UserDefinedStringsTest, FailuresWithoutADatabase)
     // An add's failure reaches its caller (the Add prompt, which keeps the
     // string and tells why); a delete's is shown.
     EXPECT_THROW(strings.AddString(QStringLiteral("A")), std::exception);
-    EXPECT_THROW(strings.RemoveString(QStringLiteral("A")), std::exception);
+    EXPECT_THROW(strings.ReplaceString(QStringLiteral("A"), QStringLiteral("B")), std::exception);
     EXPECT_TRUE(hook_.messages.empty());
 
     EXPECT_FALSE(strings.DeleteString(QStringLiteral("A")));
@@ -145,4 +147,68 @@ TEST_F(UserDefinedStringsTest, FailuresWithoutADatabase)
 
     const QString log = readFile(QStringLiteral("error.log"));
     EXPECT_TRUE(log.contains(QStringLiteral("Source: clsUserDefinedStrings\r\n")));
+}
+
+// An edit deletes the old string and adds the new one in one transaction:
+// when the add is refused the old string stays stored, and the same object
+// stores the edit once the add is taken. The delete's confirmation comes
+// before the transaction; declined, the new string is added beside the old.
+TEST_F(UserDefinedStringsTest, AnEditIsStoredWholeOrNotAtAll)
+{
+    struct EditCase {
+        const char* name;
+        // The answer to the delete's confirmation; none when not asked.
+        std::optional<int> answer;
+        QString oldText;
+        bool addRefused;
+        QStringList left;
+    };
+    const QString old = QStringLiteral("Дорогой дневник,");
+    const QString edited = QStringLiteral("日記 <i>Zephyr</i>");
+    const QString other = QStringLiteral("Yours,");
+    const EditCase cases[] = {
+        {"stored", std::nullopt, old, false, {other, edited}},
+        {"stored after a yes", ui::vbYes, old, false, {other, edited}},
+        {"delete declined", ui::vbNo, old, false, {old, other, edited}},
+        {"old text not stored", std::nullopt, QStringLiteral("Gone"), false, {old, other, edited}},
+        {"add refused", std::nullopt, old, true, {old, other}},
+        {"add refused after a yes", ui::vbYes, old, true, {old, other}},
+    };
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        gDBC->ExecuteActionQuery(QStringLiteral("DELETE FROM USER_DEFINED_STRINGS"));
+        addRow(7, old);
+        addRow(7, other);
+        addRow(8, old);
+        gUserOptions->ConfirmDeletes(c.answer.has_value());
+        hook_.messages.clear();
+        hook_.answers.clear();
+        if (c.answer) hook_.answers.push_back(*c.answer);
+        bool askedInTransaction = false;
+        hook_.whileDialogOpen = {[&] { askedInTransaction = gDBC->Database()->inTransaction(); }};
+        if (c.addRefused)
+            gDBC->ExecuteActionQuery(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON USER_DEFINED_STRINGS "
+                                                    "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+
+        clsUserDefinedStrings strings;
+        ASSERT_TRUE(strings.PopulateUDSArray().has_value());
+        if (c.addRefused)
+            EXPECT_THROW(strings.ReplaceString(c.oldText, edited), std::exception);
+        else
+            EXPECT_NO_THROW(strings.ReplaceString(c.oldText, edited));
+        EXPECT_EQ(stored(7), c.left);
+        EXPECT_EQ(stored(8), QStringList{old}) << "another account's row stays";
+        EXPECT_EQ(strings.PopulateUDSArray().value_or(QStringList()), c.left);
+        EXPECT_EQ(hook_.messages.size(), c.answer ? 1u : 0u);
+        EXPECT_FALSE(askedInTransaction);
+        EXPECT_FALSE(gDBC->Database()->inTransaction());
+
+        if (c.addRefused) {
+            // The same object, once the add is taken.
+            gDBC->ExecuteActionQuery(QStringLiteral("DROP TRIGGER refuse"));
+            if (c.answer) hook_.answers.push_back(*c.answer);
+            strings.ReplaceString(c.oldText, edited);
+            EXPECT_EQ(stored(7), (QStringList{other, edited}));
+        }
+    }
 }

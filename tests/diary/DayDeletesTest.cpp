@@ -2,11 +2,8 @@
 
 #include "core/clsErrors.h"
 #include "core/modDeclarationsListViews.h"
-#include "support/Unchangeable.h"
-#include "support/WriteLockHeld.h"
+#include "support/WriteRefused.h"
 
-#include <QRegularExpression>
-#include <optional>
 
 namespace {
 
@@ -24,15 +21,33 @@ protected:
         march = addEntry(daily, QDate(2026, 3, 1), bad, QStringLiteral("spring"));
     }
 
-    // Days chosen with the mouse in the month view, multiple selection on.
-    void chooseInMonth(const QList<QDate>& chosen)
+    // The month (1) or year (2) view and its bar.
+    ui::CalendarView* viewOf(int tab) const
     {
-        ui::MonthCalendar* view = explorer()->ssMonth;
-        clickBarTool(frmCalendar::MonthBar, "mnuMultiSelect");
+        return tab == 1 ? static_cast<ui::CalendarView*>(explorer()->ssMonth) : explorer()->ssYear;
+    }
+    static int barOf(int tab) { return tab == 1 ? frmCalendar::MonthBar : frmCalendar::YearBar; }
+    // Days chosen with the mouse in the view of that tab, multiple selection
+    // on.
+    void chooseInView(int tab, const QList<QDate>& chosen)
+    {
+        if (tab != 1) clickExplorerTab(tab);
+        ui::CalendarView* view = viewOf(tab);
+        clickBarTool(barOf(tab), "mnuMultiSelect");
         for (const QDate& day : chosen) clickDay(view, day);
         // Today was selected when the window opened.
         if (!chosen.contains(kToday)) clickDay(view, kToday);
         ASSERT_EQ(view->SelectedDays(), chosen);
+    }
+    void chooseInMonth(const QList<QDate>& chosen) { chooseInView(1, chosen); }
+    // The chosen days deleted from that bar, the question answered Yes,
+    // while the database refuses writes in that way.
+    void deleteWhileRefused(WriteRefusal refusal, int bar)
+    {
+        const WriteRefused refused(refusal);
+        ASSERT_TRUE(refused.holds());
+        hook_.answers = {ui::vbYes};
+        clickBarTool(bar, "mnuDelete");
     }
     // Rows chosen with Ctrl+click in the list.
     void chooseRows(const QList<int>& rows)
@@ -155,11 +170,12 @@ TEST_F(DayDeletesTest, TheYearViewBinsOnlyTheRowOfTheChosenDate)
     EXPECT_EQ(ui::loadedInstance<frmAni>(), nullptr);
 }
 
-// How the database refuses to bin the chosen days, on which tab.
+// How the database refuses to bin the chosen days, on which tab (3: the
+// list).
 struct RefusedDelete {
     const char* name;
     int tab;
-    bool unwritable; // else another connection holds the write lock
+    WriteRefusal refusal;
 };
 
 class DayDeleteRefusedTest : public DayDeletesTest, public ::testing::WithParamInterface<RefusedDelete> {};
@@ -172,15 +188,12 @@ class DayDeleteRefusedTest : public DayDeletesTest, public ::testing::WithParamI
 TEST_P(DayDeleteRefusedTest, EveryChosenDayKeepsItsEntryAndItsCellAndTheFailureIsToldOnce)
 {
     const RefusedDelete& c = GetParam();
-    frmCalendar& form = showDiary(daily);
-    ui::CalendarView* view = c.tab == 1 ? static_cast<ui::CalendarView*>(form.ssMonth) : form.ssYear;
-    const int bar = c.tab == 1 ? frmCalendar::MonthBar : frmCalendar::YearBar;
-    if (c.tab != 1) clickExplorerTab(c.tab);
-    clickBarTool(bar, "mnuMultiSelect");
+    showDiary(daily);
+    ui::CalendarView* view = viewOf(c.tab);
+    const int bar = barOf(c.tab);
     const QList<QDate> chosen{kFirst, kSecond, kThird};
-    for (const QDate& day : chosen) clickDay(view, day);
-    clickDay(view, kToday);
-    ASSERT_EQ(view->SelectedDays(), chosen);
+    chooseInView(c.tab, chosen);
+    if (HasFatalFailure()) return;
     QStringList shownBefore;
     for (const QDate& day : chosen) shownBefore << view->Cell(day).styleSet + "|" + view->Cell(day).caption;
     const QStringList ratings{"Good|", "Fair|", "Bad|"};
@@ -188,21 +201,8 @@ TEST_P(DayDeleteRefusedTest, EveryChosenDayKeepsItsEntryAndItsCellAndTheFailureI
         ASSERT_TRUE(shownBefore[i].startsWith(ratings[i])) << shownBefore.join(',').toStdString();
     const QString iconBefore = binIcon();
 
-    const QString base = database().path();
-    std::optional<Unchangeable> file, journal;
-    std::optional<WriteLockHeld> lock;
-    if (c.unwritable) {
-        file.emplace(base);
-        journal.emplace(base + "-wal");
-        ASSERT_TRUE(file->marked() && journal->marked());
-    } else {
-        lock.emplace();
-    }
-    hook_.answers = {ui::vbYes};
-    clickBarTool(bar, "mnuDelete");
-    file.reset();
-    journal.reset();
-    lock.reset();
+    deleteWhileRefused(c.refusal, bar);
+    if (HasFatalFailure()) return;
 
     EXPECT_TRUE(binned(daily).isEmpty());
     QStringList shownAfter;
@@ -218,12 +218,10 @@ TEST_P(DayDeleteRefusedTest, EveryChosenDayKeepsItsEntryAndItsCellAndTheFailureI
     EXPECT_TRUE(told.contains(shortDate(kFirst) + " was not moved to the recycle bin: ")) << told.toStdString();
     const QString log = errorLog();
     EXPECT_EQ(log.count("Source: frmCalendar.DoDeleteCalendar"), 1) << log.toStdString();
-    if (c.unwritable) {
-        const QRegularExpressionMatch why =
-            QRegularExpression("Err\\.description: (.+) Source: frmCalendar\\.DoDeleteCalendar").match(log);
-        ASSERT_TRUE(why.hasMatch()) << log.toStdString();
-        EXPECT_FALSE(why.captured(1).trimmed().isEmpty());
-        EXPECT_TRUE(told.contains(why.captured(1))) << told.toStdString();
+    if (c.refusal == WriteRefusal::Unwritable) {
+        const QString why = lastLoggedReason(log, "frmCalendar.DoDeleteCalendar");
+        ASSERT_FALSE(why.trimmed().isEmpty()) << log.toStdString();
+        EXPECT_TRUE(told.contains(why)) << told.toStdString();
         EXPECT_TRUE(hook_.messages[1].style & ui::vbCritical);
     } else {
         EXPECT_TRUE(told.contains("Another copy of Quillory is writing")) << told.toStdString();
@@ -240,8 +238,67 @@ TEST_P(DayDeleteRefusedTest, EveryChosenDayKeepsItsEntryAndItsCellAndTheFailureI
 
 INSTANTIATE_TEST_SUITE_P(
     Tabs, DayDeleteRefusedTest,
-    ::testing::Values(RefusedDelete{"MonthUnwritable", 1, true}, RefusedDelete{"MonthBusy", 1, false},
-                      RefusedDelete{"YearUnwritable", 2, true}, RefusedDelete{"YearBusy", 2, false}),
+    ::testing::Values(RefusedDelete{"MonthUnwritable", 1, WriteRefusal::Unwritable},
+                      RefusedDelete{"MonthBusy", 1, WriteRefusal::AnotherCopyWrites},
+                      RefusedDelete{"YearUnwritable", 2, WriteRefusal::Unwritable},
+                      RefusedDelete{"YearBusy", 2, WriteRefusal::AnotherCopyWrites}),
+    [](const ::testing::TestParamInfo<RefusedDelete>& info) { return std::string(info.param.name); });
+
+// A chosen day is open in the editor, and the move of a later one to the
+// recycle bin fails: the user is told of both, on each tab: first why that
+// day was not moved (the database's reason, or another copy's write), then
+// the open day, as a delete without a failure tells it. Nothing is binned.
+class DayDeleteOpenAndRefusedTest : public DayDeletesTest, public ::testing::WithParamInterface<RefusedDelete> {};
+
+TEST_P(DayDeleteOpenAndRefusedTest, TheOpenDayAndTheFailedMoveAreBothTold)
+{
+    const RefusedDelete& c = GetParam();
+    showDiary(daily);
+    open(kFirst);
+    const char* source = c.tab == 3 ? "frmCalendar.DoDeleteListView" : "frmCalendar.DoDeleteCalendar";
+    const int bar = c.tab == 3 ? frmCalendar::ExplorerBar : barOf(c.tab);
+    if (c.tab == 3) {
+        clickExplorerTab(3);
+        // Rows in date order: March, 1, 2, 3 December.
+        chooseRows({2, 3});
+    } else {
+        chooseInView(c.tab, {kFirst, kSecond});
+        if (HasFatalFailure()) return;
+    }
+
+    deleteWhileRefused(c.refusal, bar);
+    if (HasFatalFailure()) return;
+
+    EXPECT_TRUE(binned(daily).isEmpty());
+    EXPECT_EQ(ui::loadedInstance<frmAni>(), nullptr);
+    EXPECT_TRUE(hook_.sounds.empty());
+    ASSERT_EQ(hook_.messages.size(), 3u) << "the question, the failure, the open day";
+    const QString failed = hook_.messages[1].prompt;
+    const QString lead = shortDate(kSecond) + " was not moved to the recycle bin: ";
+    const QString log = errorLog();
+    EXPECT_EQ(log.count(QStringLiteral("Source: ") + source), 1) << log.toStdString();
+    if (c.refusal == WriteRefusal::Unwritable) {
+        const QString why = lastLoggedReason(log, source);
+        ASSERT_FALSE(why.trimmed().isEmpty()) << log.toStdString();
+        EXPECT_TRUE(failed.contains(lead + why)) << failed.toStdString();
+        EXPECT_TRUE(hook_.messages[1].style & ui::vbCritical);
+    } else {
+        EXPECT_TRUE(failed.contains(lead + clsErrors::BusyMessage())) << failed.toStdString();
+        EXPECT_EQ(hook_.messages[1].title, clsErrors::BusyTitle());
+    }
+    EXPECT_FALSE(failed.contains(shortDate(kFirst))) << failed.toStdString();
+    EXPECT_EQ(hook_.messages[2].title, "Some deletions were not processed...");
+    EXPECT_EQ(hook_.messages[2].prompt, shortDate(kFirst) + kOpenDayText);
+    EXPECT_EQ(hook_.messages[2].style, ui::vbExclamation);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabs, DayDeleteOpenAndRefusedTest,
+    ::testing::Values(RefusedDelete{"MonthUnwritable", 1, WriteRefusal::Unwritable},
+                      RefusedDelete{"MonthBusy", 1, WriteRefusal::AnotherCopyWrites},
+                      RefusedDelete{"YearUnwritable", 2, WriteRefusal::Unwritable},
+                      RefusedDelete{"ListUnwritable", 3, WriteRefusal::Unwritable},
+                      RefusedDelete{"ListBusy", 3, WriteRefusal::AnotherCopyWrites}),
     [](const ::testing::TestParamInfo<RefusedDelete>& info) { return std::string(info.param.name); });
 
 // Deleting in the list rebuilds it without the binned days; an open day
@@ -285,9 +342,9 @@ TEST_F(DayDeletesTest, BinningEveryListedDayEmptiesTheList)
     EXPECT_TRUE(hook_.sounds.empty());
 }
 
-// A listed day whose row has gone fails the delete with a message; the days
-// binned before it stay binned, the busy window closes and the list is
-// rebuilt without them.
+// A listed day whose row has gone fails the delete with a message that names
+// it and tells why; the days binned before it stay binned, the busy window
+// closes and the list is rebuilt without them.
 TEST_F(DayDeletesTest, AFailingListDeleteClosesTheBusyWindowAndRebuildsTheList)
 {
     showDiary(daily);
@@ -300,8 +357,13 @@ TEST_F(DayDeletesTest, AFailingListDeleteClosesTheBusyWindowAndRebuildsTheList)
 
     EXPECT_EQ(binned(daily), QStringList{binnedOn(kFirst)});
     ASSERT_EQ(hook_.messages.size(), 1u);
-    EXPECT_EQ(hook_.messages[0].prompt, clsErrors::GetErrorDescription(7));
+    const QString told = hook_.messages[0].prompt;
+    EXPECT_TRUE(told.contains(clsErrors::GetErrorDescription(7))) << told.toStdString();
+    EXPECT_TRUE(told.contains(shortDate(kSecond) + " was not moved to the recycle bin: Day " + QString::number(second) +
+                              " is not in the diary."))
+        << told.toStdString();
     EXPECT_EQ(hook_.messages[0].style, ui::vbCritical);
+    EXPECT_EQ(errorLog().count("Source: frmCalendar.DoDeleteListView"), 1);
     EXPECT_EQ(ui::loadedInstance<frmAni>(), nullptr);
     EXPECT_TRUE(hook_.sounds.empty());
     EXPECT_EQ(listRows().size(), 2) << "March and 3 December are left";

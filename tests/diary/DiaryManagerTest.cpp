@@ -11,15 +11,13 @@
 #include "platform/ui/ListView.h"
 #include "platform/ui/SideBar.h"
 #include "support/DiaryEditorFixture.h"
-#include "support/Unchangeable.h"
-#include "support/WriteLockHeld.h"
+#include "support/WriteRefused.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -348,21 +346,12 @@ TEST_F(DiaryManagerTest, ARefusedRenameShowsWhyAndKeepsTheOldName)
 // every busy write is (another copy is writing, try again), after the name.
 TEST_F(DiaryManagerTest, ARenameThatCannotBeStoredIsToldWithTheNameTyped)
 {
-    enum class Failure { Unwritable, AnotherCopyWrites };
-    const struct {
-        const char* name;
-        Failure failure;
-    } cases[] = {
-        {"database files unchangeable", Failure::Unwritable},
-        {"write lock held by another connection", Failure::AnotherCopyWrites},
-    };
     const QString typed = QStringLiteral("Day Book");
     const QString source = QStringLiteral("Source: clsDiaryMgr.RenameDiary");
     change(2, daily);
     const QString title = main->lblTitle->text();
     ASSERT_TRUE(title.startsWith(QStringLiteral("Journal"))) << title.toStdString();
-    const QString base = database().path();
-    for (const auto& c : cases) {
+    for (const WriteRefusalCase& c : kWriteRefusals) {
         SCOPED_TRACE(c.name);
         const qsizetype loggedBefore = readFile(QStringLiteral("error.log")).count(source);
         hook_.messages.clear();
@@ -371,15 +360,8 @@ TEST_F(DiaryManagerTest, ARenameThatCannotBeStoredIsToldWithTheNameTyped)
             click(m, QStringLiteral("Journal"));
             key(m, Qt::Key_F2);
             ASSERT_TRUE(m.lvwDiaryMgr->IsEditingLabel());
-            std::optional<Unchangeable> file, journal;
-            std::optional<WriteLockHeld> lock;
-            if (c.failure == Failure::Unwritable) {
-                file.emplace(base);
-                journal.emplace(base + QStringLiteral("-wal"));
-                ASSERT_TRUE(file->marked() && journal->marked());
-            } else {
-                lock.emplace();
-            }
+            std::optional<WriteRefused> refused(std::in_place, c.refusal);
+            ASSERT_TRUE(refused->holds());
             typeLabel(m, typed);
             shownAfter = texts(m);
         });
@@ -391,13 +373,10 @@ TEST_F(DiaryManagerTest, ARenameThatCannotBeStoredIsToldWithTheNameTyped)
         const QString box = hook_.messages.front().prompt;
         const QString log = readFile(QStringLiteral("error.log"));
         EXPECT_EQ(log.count(source), loggedBefore + 1) << log.toStdString();
-        if (c.failure == Failure::Unwritable) {
-            const QRegularExpressionMatch why =
-                QRegularExpression(QStringLiteral("Err\\.description: (.+) Source: clsDiaryMgr\\.RenameDiary"))
-                    .match(log.mid(log.lastIndexOf(QStringLiteral("\"App.Version: "))));
-            ASSERT_TRUE(why.hasMatch()) << log.toStdString();
-            EXPECT_FALSE(why.captured(1).trimmed().isEmpty());
-            EXPECT_TRUE(box.contains(why.captured(1))) << box.toStdString();
+        if (c.refusal == WriteRefusal::Unwritable) {
+            const QString why = lastLoggedReason(log, QStringLiteral("clsDiaryMgr.RenameDiary"));
+            ASSERT_FALSE(why.trimmed().isEmpty()) << log.toStdString();
+            EXPECT_TRUE(box.contains(why)) << box.toStdString();
             EXPECT_TRUE(hook_.messages.front().style & ui::vbCritical);
         } else {
             EXPECT_TRUE(box.contains(QStringLiteral("Another copy of Quillory is writing"))) << box.toStdString();
@@ -526,21 +505,12 @@ TEST_F(DiaryManagerTest, TheTemplateComboShowsAndStoresTheDiarysDefaultTemplate)
 // new days still start from it.
 TEST_F(DiaryManagerTest, ATemplateChoiceThatCannotBeStoredIsToldAndTheStoredOneShows)
 {
-    enum class Failure { Unwritable, AnotherCopyWrites };
-    const struct {
-        const char* name;
-        Failure failure;
-    } cases[] = {
-        {"database files unchangeable", Failure::Unwritable},
-        {"write lock held by another connection", Failure::AnotherCopyWrites},
-    };
     const long workout = addTemplate(QStringLiteral("Workout"), QStringLiteral("workout text"));
     addTemplate(QStringLiteral("Work"), QStringLiteral("work text"));
     database().execute(QStringLiteral("UPDATE DIARY_MANAGER SET DefaultTemplateID = ? WHERE DiaryID = ?"),
                        {workout, travel});
     const QString source = QStringLiteral("Source: frmDiaryMgr.cboTemplate_Chosen");
-    const QString base = database().path();
-    for (const auto& c : cases) {
+    for (const WriteRefusalCase& c : kWriteRefusals) {
         SCOPED_TRACE(c.name);
         hook_.messages.clear();
         const qsizetype loggedBefore = readFile(QStringLiteral("error.log")).count(source);
@@ -551,23 +521,14 @@ TEST_F(DiaryManagerTest, ATemplateChoiceThatCannotBeStoredIsToldAndTheStoredOneS
             ASSERT_EQ(combo->Text(), QStringLiteral("Workout"));
             auto* box = m.abDiaryMgr->findChild<ui::CommandBarComboBox*>(QStringLiteral("cboTemplate"));
             ASSERT_NE(box, nullptr);
-            std::optional<Unchangeable> file, journal;
-            std::optional<WriteLockHeld> lock;
-            if (c.failure == Failure::Unwritable) {
-                file.emplace(base);
-                journal.emplace(base + QStringLiteral("-wal"));
-                ASSERT_TRUE(file->marked() && journal->marked());
-            } else {
-                lock.emplace();
-            }
+            std::optional<WriteRefused> refused(std::in_place, c.refusal);
+            ASSERT_TRUE(refused->holds());
             // The user picks "Work", below "Workout".
             box->setFocus();
             QTest::keyClick(box, Qt::Key_Down);
             shownAfter = box->currentText();
             EXPECT_EQ(combo->Text(), shownAfter);
-            file.reset();
-            journal.reset();
-            lock.reset();
+            refused.reset();
             // Another diary, then Travel again: its stored default shows.
             click(m, QStringLiteral("Journal"));
             click(m, QStringLiteral("Travel"));
@@ -586,13 +547,10 @@ TEST_F(DiaryManagerTest, ATemplateChoiceThatCannotBeStoredIsToldAndTheStoredOneS
             << told.toStdString();
         const QString log = readFile(QStringLiteral("error.log"));
         EXPECT_EQ(log.count(source), loggedBefore + 1) << log.toStdString();
-        if (c.failure == Failure::Unwritable) {
-            const QRegularExpressionMatch why =
-                QRegularExpression(QStringLiteral("Err\\.description: (.+) Source: frmDiaryMgr\\.cboTemplate_Chosen"))
-                    .match(log.mid(log.lastIndexOf(QStringLiteral("\"App.Version: "))));
-            ASSERT_TRUE(why.hasMatch()) << log.toStdString();
-            EXPECT_FALSE(why.captured(1).trimmed().isEmpty());
-            EXPECT_TRUE(told.contains(why.captured(1))) << told.toStdString();
+        if (c.refusal == WriteRefusal::Unwritable) {
+            const QString why = lastLoggedReason(log, QStringLiteral("frmDiaryMgr.cboTemplate_Chosen"));
+            ASSERT_FALSE(why.trimmed().isEmpty()) << log.toStdString();
+            EXPECT_TRUE(told.contains(why)) << told.toStdString();
             EXPECT_TRUE(hook_.messages.front().style & ui::vbCritical);
         } else {
             EXPECT_TRUE(told.contains(QStringLiteral("Another copy of Quillory is writing"))) << told.toStdString();

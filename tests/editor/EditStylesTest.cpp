@@ -8,11 +8,9 @@
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/Twips.h"
 #include "support/MainWindowFixture.h"
-#include "support/Unchangeable.h"
-#include "support/WriteLockHeld.h"
+#include "support/WriteRefused.h"
 
 #include <QComboBox>
-#include <QRegularExpression>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -376,34 +374,18 @@ TEST_F(EditStylesTest, DeleteAsksUnlessTheAccountSaysNotAndTouchesOnlyTheAccount
 // as it was, and goes once the database takes the write again.
 TEST_F(EditStylesTest, ADeletionTheDatabaseRefusesKeepsTheStyleAndTellsWhy)
 {
-    enum class Failure { Unwritable, AnotherCopyWrites };
-    const struct {
-        const char* name;
-        Failure failure;
-    } cases[] = {
-        {"database files unchangeable", Failure::Unwritable},
-        {"write lock held by another connection", Failure::AnotherCopyWrites},
-    };
     const QString source = QStringLiteral("Source: frmEditStyles.cmdEdit_Click");
     const QString lead = QStringLiteral("The text style \"Title\" was not deleted: ");
-    const QString base = db().path();
     const QStringList rowsBefore = allRows();
-    for (const auto& c : cases) {
+    for (const WriteRefusalCase& c : kWriteRefusals) {
         SCOPED_TRACE(c.name);
         const qsizetype loggedBefore = readFile(QStringLiteral("error.log")).count(source);
         hook_.messages.clear();
         open([&](frmEditStyles& d) {
             select(d, "Title");
             {
-                std::optional<Unchangeable> file, journal;
-                std::optional<WriteLockHeld> lock;
-                if (c.failure == Failure::Unwritable) {
-                    file.emplace(base);
-                    journal.emplace(base + QStringLiteral("-wal"));
-                    ASSERT_TRUE(file->marked() && journal->marked());
-                } else {
-                    lock.emplace();
-                }
+                std::optional<WriteRefused> refused(std::in_place, c.refusal);
+                ASSERT_TRUE(refused->holds());
                 hook_.answers.push_back(ui::vbYes);
                 clickDelete(d);
             }
@@ -419,13 +401,10 @@ TEST_F(EditStylesTest, ADeletionTheDatabaseRefusesKeepsTheStyleAndTellsWhy)
         EXPECT_TRUE(box.contains(lead)) << box.toStdString();
         const QString log = readFile(QStringLiteral("error.log"));
         EXPECT_EQ(log.count(source), loggedBefore + 1) << log.toStdString();
-        if (c.failure == Failure::Unwritable) {
-            const QRegularExpressionMatch why =
-                QRegularExpression(QStringLiteral("Err\\.description: (.+) Source: frmEditStyles\\.cmdEdit_Click"))
-                    .match(log.mid(log.lastIndexOf(QStringLiteral("\"App.Version: "))));
-            ASSERT_TRUE(why.hasMatch()) << log.toStdString();
-            EXPECT_FALSE(why.captured(1).trimmed().isEmpty());
-            EXPECT_TRUE(box.contains(lead + why.captured(1))) << box.toStdString();
+        if (c.refusal == WriteRefusal::Unwritable) {
+            const QString why = lastLoggedReason(log, QStringLiteral("frmEditStyles.cmdEdit_Click"));
+            ASSERT_FALSE(why.trimmed().isEmpty()) << log.toStdString();
+            EXPECT_TRUE(box.contains(lead + why)) << box.toStdString();
             EXPECT_EQ(hook_.messages[1].style, ui::vbCritical | ui::vbOKOnly);
         } else {
             EXPECT_TRUE(box.contains(lead + clsErrors::BusyMessage())) << box.toStdString();

@@ -1,13 +1,18 @@
 #include "OptionsFixture.h"
 
+#include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
 #include "core/frmAddRTF.h"
 #include "platform/ui/OleColor.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/ScreenPointer.h"
+#include "support/RecoveryFiles.h"
+#include "support/WriteRefused.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
@@ -279,4 +284,109 @@ TEST_F(OptionsListsTest, AnEditWhoseDeleteIsDeclinedKeepsBothStrings)
         click(d.cmdOK);
     });
     EXPECT_EQ(stringRows(), (QStringList{"Old", "New"}));
+}
+
+// An edit that cannot be stored, however the write fails (the add refused
+// after the delete went through, the files unchangeable, another copy
+// writing): the delete and the add are kept or undone together, so the old
+// string stays stored and listed. The box says the change was not saved and
+// why, and names the recovery file that holds what was typed; no box waits
+// while a transaction is open. Once the database takes writes again, the
+// same edit is stored.
+TEST_F(OptionsListsTest, AFailedEditKeepsTheOldStringStored)
+{
+    struct Case {
+        const char* name;
+        // None: the database takes the delete and refuses the add.
+        std::optional<WriteRefusal> refusal;
+    };
+    std::vector<Case> cases{{"the add refused after the delete", std::nullopt}};
+    for (const WriteRefusalCase& c : kWriteRefusals) cases.push_back({c.name, c.refusal});
+    const QString old = QStringLiteral("Дорогой дневник,");
+    const QString typed = QStringLiteral("P.S. <b>Zephyr</b>");
+    const QString source = QStringLiteral("frmOptions.cmdUDS_Click");
+    const QString lead = QStringLiteral("Your change to the user-defined string \"%1\" was not saved: ").arg(old);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        database().execute(QStringLiteral("DELETE FROM USER_DEFINED_STRINGS"));
+        addString(old);
+        addString(QStringLiteral("Yours,"));
+        gUDSArray.clear();
+        for (const QString& file : recoveryFiles::in(folder_)) QFile::remove(file);
+        hook_.messages.clear();
+        std::vector<bool> boxInTransaction;
+        hook_.whileDialogOpen.clear();
+        for (int box = 0; box < 2; ++box)
+            hook_.whileDialogOpen.push_back([&] { boxInTransaction.push_back(database().inTransaction()); });
+        hook_.answers = {ui::vbYes};
+        const qsizetype loggedBefore = readFile(QStringLiteral("error.log")).count(QStringLiteral("Source: ") + source);
+        std::optional<WriteRefused> refused;
+        QStringList listed;
+        showOptions([&](frmOptions& d) {
+            clickTab(d, 4);
+            // The prompt refuses the write once the text is typed, as a
+            // full disk or another copy's write comes.
+            hook_.modalScripts[QStringLiteral("frmAddRTF")] = [&](ui::Form& form) {
+                auto& prompt = static_cast<frmAddRTF&>(form);
+                EXPECT_EQ(prompt.rtfEdit->Text(), old);
+                prompt.rtfEdit->setFocus();
+                QTest::keyClick(prompt.rtfEdit, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(prompt.rtfEdit, Qt::Key_Delete);
+                QTest::keyClicks(prompt.rtfEdit, typed);
+                if (c.refusal) {
+                    refused.emplace(*c.refusal);
+                    ASSERT_TRUE(refused->holds());
+                } else {
+                    database().execute(QStringLiteral("CREATE TRIGGER refuse_string BEFORE INSERT ON "
+                                                      "USER_DEFINED_STRINGS BEGIN SELECT RAISE(ABORT, "
+                                                      "'database or disk is full'); END"));
+                }
+                click(prompt.cmdEdit[0]);
+            };
+            doubleClickList(d.lstUDS, 0);
+            refused.reset();
+            listed = entries(d.lstUDS);
+            click(d.cmdOK);
+        });
+        database().execute(QStringLiteral("DROP TRIGGER IF EXISTS refuse_string"));
+
+        EXPECT_EQ(stringRows(), (QStringList{old, QStringLiteral("Yours,")}));
+        EXPECT_EQ(listed, (QStringList{old, QStringLiteral("Yours,")}));
+        EXPECT_EQ(gUDSArray, listed);
+
+        ASSERT_EQ(hook_.messages.size(), 2u);
+        EXPECT_EQ(hook_.messages[0].title, QStringLiteral("Confirm Delete"));
+        EXPECT_EQ(boxInTransaction, (std::vector<bool>{false, false}));
+        const QString box = hook_.messages[1].prompt;
+        const QString log = readFile(QStringLiteral("error.log"));
+        EXPECT_EQ(log.count(QStringLiteral("Source: ") + source), loggedBefore + 1) << log.toStdString();
+        if (c.refusal == WriteRefusal::AnotherCopyWrites) {
+            EXPECT_TRUE(box.contains(lead + clsErrors::BusyMessage())) << box.toStdString();
+            EXPECT_EQ(hook_.messages[1].title, clsErrors::BusyTitle());
+        } else {
+            const QString reason = lastLoggedReason(log, source);
+            ASSERT_FALSE(reason.trimmed().isEmpty()) << log.toStdString();
+            if (!c.refusal) {
+                EXPECT_TRUE(reason.contains(QStringLiteral("database or disk is full"))) << reason.toStdString();
+            }
+            EXPECT_TRUE(box.contains(lead + reason)) << box.toStdString();
+            EXPECT_TRUE(hook_.messages[1].style & ui::vbCritical);
+        }
+        // What was typed is in the recovery file the box names.
+        const QStringList files = recoveryFiles::in(folder_);
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_TRUE(box.contains(QDir::toNativeSeparators(files.front()))) << box.toStdString();
+        EXPECT_TRUE(recoveryFiles::textIn(folder_).contains(typed)) << recoveryFiles::textIn(folder_).toStdString();
+    }
+
+    // The database takes writes again: the same edit replaces the string.
+    hook_.answers = {ui::vbYes};
+    showOptions([&](frmOptions& d) {
+        clickTab(d, 4);
+        answerPrompt({typed});
+        doubleClickList(d.lstUDS, 0);
+        EXPECT_EQ(entries(d.lstUDS), (QStringList{QStringLiteral("Yours,"), typed}));
+        click(d.cmdOK);
+    });
+    EXPECT_EQ(stringRows(), (QStringList{QStringLiteral("Yours,"), typed}));
 }
