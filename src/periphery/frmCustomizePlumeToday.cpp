@@ -295,7 +295,7 @@ void frmCustomizePlumeToday::GridRefused(bool quotes, const ui::DataGridFailure&
     ErrorSteps::Quietly([&] {
         EndRecovery::ForAFailedSave failed;
         EndRecovery::KeepAside(lead + reason.description,
-                               {UnsavedText{QString::fromLatin1(kPanel), heading, failure.text}}, &where);
+                               {UnsavedText{QString::fromLatin1(kPanel), heading, failure.text, UnsavedText::Kind::Plain}}, &where);
     });
     SaveOutcome::Tell({added ? 4 : 6, source, lead}, reason, where);
 }
