@@ -77,8 +77,10 @@ std::vector<Field> Changed(const std::vector<Field>& opened, const std::vector<F
 std::vector<UnsavedText> AsTexts(const QString& panel, const std::vector<Field>& fields)
 {
     std::vector<UnsavedText> texts;
-    for (const Field& field : fields)
-        texts.push_back({panel, field.label, field.text, field.rich ? UnsavedText::Kind::Rich : UnsavedText::Kind::Plain});
+    for (const Field& field : fields) {
+        const UnsavedText::Kind kind = field.rich ? UnsavedText::Kind::Rich : UnsavedText::Kind::Plain;
+        texts.push_back({panel, field.label, field.text, kind});
+    }
     return texts;
 }
 

@@ -98,7 +98,8 @@ QString namesOf(const std::vector<UnsavedText>& texts)
     for (const UnsavedText& text : texts)
         if (!text.heading.isEmpty() && !headings.contains(text.heading)) headings << text.heading;
     const QString panel = texts.empty() ? QString() : texts.front().panel;
-    return headings.isEmpty() ? panel : panel + QStringLiteral(" (") + headings.join(QStringLiteral("; ")) + QLatin1Char(')');
+    if (headings.isEmpty()) return panel;
+    return panel + QStringLiteral(" (") + headings.join(QStringLiteral("; ")) + QLatin1Char(')');
 }
 
 // The names of recovery files, as the constructor makes them.
@@ -193,5 +194,6 @@ QString RecoveryFile::Told(const QString& subject, const QString& lost) const
         return subject + QStringLiteral(" could not be written to a recovery file") + lost + QStringLiteral(":\n") +
                texts;
     return subject + QStringLiteral(" was written in part to:\n") + files +
-           QStringLiteral("\n\nThe rest could not be written to a recovery file") + lost + QStringLiteral(":\n") + texts;
+           QStringLiteral("\n\nThe rest could not be written to a recovery file") + lost + QStringLiteral(":\n") +
+           texts;
 }

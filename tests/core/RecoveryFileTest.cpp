@@ -115,7 +115,8 @@ TEST_F(RecoveryFileTest, NeverWritesOverAFileAndStaysInTheFolder)
     EXPECT_TRUE(rtf::plainText(contentOf(second.Paths()[0])).contains(QStringLiteral("Ham")));
 
     // A folder that cannot take the file says so.
-    RecoveryFile nowhere({{QStringLiteral("Lists"), QString(), rtfOf("Eggs"), kRich}}, kWhen, path(QStringLiteral("gone")));
+    RecoveryFile nowhere({{QStringLiteral("Lists"), QString(), rtfOf("Eggs"), kRich}}, kWhen,
+                         path(QStringLiteral("gone")));
     QString failure;
     EXPECT_FALSE(nowhere.Write(&failure));
     EXPECT_TRUE(failure.contains(QStringLiteral("recovered-2026-12-13-080509-lists.rtf"))) << failure.toStdString();
@@ -135,7 +136,8 @@ TEST_F(RecoveryFileTest, AFileThatCouldNotBeWrittenIsNamedBesideTheFilesThatWere
         QString told;           // how what the user is told begins
     };
     const Case cases[] = {
-        {"nothing fits", 0, {}, QStringLiteral("What you had typed could not be written to a recovery file, and is lost:\n")},
+        {"nothing fits", 0, {},
+         QStringLiteral("What you had typed could not be written to a recovery file, and is lost:\n")},
         {"the short texts fit", 1000, {0, 2}, QStringLiteral("What you had typed was written in part to:\n")},
     };
     int second = 0;

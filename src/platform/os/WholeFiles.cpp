@@ -275,7 +275,8 @@ bool writeWholeFile(const QString& name, const QByteArray& bytes, Existing exist
                        (existing == Existing::Kept ? file.finish(name) : file.finishReplacing(name));
     // The user is told of the file by its name.
     if (!whole && failure)
-        *failure = QString(file.failure()).replace(QDir::toNativeSeparators(unfinished), QDir::toNativeSeparators(name));
+        *failure =
+            QString(file.failure()).replace(QDir::toNativeSeparators(unfinished), QDir::toNativeSeparators(name));
     return whole;
 }
 
