@@ -55,7 +55,7 @@ void keepAndTell(const Use& use, const QStringList& notStored, const ErrorInfo& 
     const QString lead = use.what + (notStored.size() > 1 ? QStringLiteral(" and those typed after it were not saved: ")
                                                            : QStringLiteral(" was not saved: "));
     std::vector<UnsavedText> texts;
-    for (const QString& entry : notStored) texts.push_back({use.panel, QString(), entry});
+    for (const QString& entry : notStored) texts.push_back({use.panel, QString(), entry, UnsavedText::Kind::Plain});
     QString where;
     ErrorSteps::Quietly([&] {
         EndRecovery::ForAFailedSave failed;

@@ -57,9 +57,9 @@ bool KeepAside(const QString& what, std::vector<UnsavedText> texts, QString* tol
     }
     QString failure;
     const bool written = recovery.Write(&failure);
-    const QString where =
-        written ? QStringLiteral("What you had typed was written to:\n") + recovery.Paths().join(QLatin1Char('\n'))
-                : QStringLiteral("It could not be written to a recovery file, and is lost: ") + failure;
+    // A text that could not be written is named, with why, beside the files
+    // that hold the others.
+    const QString where = recovery.Told(QStringLiteral("What you had typed"), QStringLiteral(", and is lost"));
     if (told) *told = where;
     const QString notice = occasion() + QStringLiteral("\n\n") + what + QStringLiteral("\n\n") + where;
     if (!written && gErrors)
@@ -84,7 +84,10 @@ std::vector<Field> Changed(const std::vector<Field>& opened, const std::vector<F
 std::vector<UnsavedText> AsTexts(const QString& panel, const std::vector<Field>& fields)
 {
     std::vector<UnsavedText> texts;
-    for (const Field& field : fields) texts.push_back({panel, field.label, field.text});
+    for (const Field& field : fields) {
+        const UnsavedText::Kind kind = field.rich ? UnsavedText::Kind::Rich : UnsavedText::Kind::Plain;
+        texts.push_back({panel, field.label, field.text, kind});
+    }
     return texts;
 }
 

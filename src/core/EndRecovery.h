@@ -40,8 +40,9 @@ public:
 // Writes `texts` to a recovery file and keeps the notice for the logged-in
 // account: `what` says what the texts are and why they were not stored ("Your
 // changes to the contact \"Ann\" were not confirmed with OK, so they were not
-// saved."). When the file cannot be written the notice says so. True when the
-// texts are in the file. Nothing to write is nothing to tell, and so are
+// saved."). When a file cannot be written the notice names the texts it was
+// to hold, and why, beside the files that were written. True when every
+// text is in a file. Nothing to write is nothing to tell, and so are
 // texts that are all in a recovery file written before (see RecoveryFile). `told`, when
 // given, gets what the notice says of the file (where the texts are, or why
 // they could not be kept), for a box shown now.

@@ -4,6 +4,7 @@
 #include "core/ProgramFolder.h"
 #include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
+#include "platform/os/WholeFiles.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/ScreenPointer.h"
 #include "platform/ui/UnansweredHook.h"
@@ -11,8 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <unistd.h>
+#include <QRegularExpression>
 
 namespace {
 
@@ -25,6 +25,16 @@ const QByteArray kBetween = "\n\n";
 void logFailure(long code, const QString& what)
 {
     if (gErrors) gErrors->ErrorRaise(code, QStringLiteral("NoticeForNextLogin"), what, true, {code, what});
+}
+
+// Writes the notice file `path` whole: a reader finds the notice as it was
+// or as it is now, never a part, whatever ends the program meanwhile.
+bool writeNotice(const QString& path, const QByteArray& content, QString* failure)
+{
+    // What a write that was ended left under its temporary name.
+    os::clearUnfinishedWrites(QFileInfo(path).absolutePath(),
+                              QRegularExpression(QRegularExpression::escape(kFileName)));
+    return os::writeWholeFile(path, content, os::Existing::Replaced, failure);
 }
 
 } // namespace
@@ -44,19 +54,20 @@ bool NoticeForNextLogin::Keep(const QString& text, QString* failure) const
         if (failure) *failure = QDir::toNativeSeparators(info.absolutePath()) + QStringLiteral(": cannot be made");
         return false;
     }
-    QFile file(path_);
-    const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, own)) {
-        if (failure) *failure = QDir::toNativeSeparators(path_) + QStringLiteral(": ") + file.errorString();
-        return false;
+    // What was kept before comes first; the new file is the user's alone,
+    // whatever a file left from before allowed.
+    QByteArray content;
+    QFile before(path_);
+    if (before.exists()) {
+        if (before.open(QIODevice::ReadOnly)) content = before.readAll();
+        if (!before.isOpen() || before.error() != QFileDevice::NoError) {
+            if (failure) *failure = QDir::toNativeSeparators(path_) + QStringLiteral(": ") + before.errorString();
+            return false;
+        }
     }
-    // A file left from before is the user's alone as well.
-    file.setPermissions(own);
-    QByteArray content = text.toUtf8();
-    if (file.size() > 0) content.prepend(kBetween);
-    const bool written = file.write(content) == content.size() && file.flush() && ::fsync(file.handle()) == 0;
-    if (!written && failure) *failure = QDir::toNativeSeparators(path_) + QStringLiteral(": ") + file.errorString();
-    return written;
+    if (!content.isEmpty()) content += kBetween;
+    content += text.toUtf8();
+    return writeNotice(path_, content, failure);
 }
 
 bool NoticeForNextLogin::Pending() const { return QFileInfo::exists(path_); }
@@ -96,11 +107,8 @@ void NoticeForNextLogin::Forget(const QByteArray& shown) const
             logFailure(75, QDir::toNativeSeparators(path_) + QStringLiteral(": could not be removed"));
         return;
     }
-    QSaveFile kept(path_);
-    const bool written = kept.open(QIODevice::WriteOnly) &&
-                         kept.setPermissions(QFile::ReadOwner | QFile::WriteOwner) &&
-                         kept.write(rest) == rest.size() && kept.commit();
-    if (!written) logFailure(75, QDir::toNativeSeparators(path_) + QStringLiteral(": ") + kept.errorString());
+    QString failure;
+    if (!writeNotice(path_, rest, &failure)) logFailure(75, failure);
 }
 
 bool NoticeForNextLogin::KeepForLoggedInAccount(const QString& text)

@@ -13,8 +13,10 @@ public:
     // The notice of the account `userID`, in the program folder `folder`.
     NoticeForNextLogin(long userID, const QString& folder);
 
-    // Adds `text` to what the next log-in shows. False, with the reason,
-    // when it could not be written in full.
+    // Adds `text` to what the next log-in shows. The file is written whole
+    // under a temporary name and then put in the place of the one before:
+    // whatever ends the program, it holds the notices as they were or as
+    // they are now. False, with the reason, when it could not be written.
     bool Keep(const QString& text, QString* failure = nullptr) const;
     // Whether something was kept.
     bool Pending() const;

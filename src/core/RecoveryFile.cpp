@@ -1,6 +1,6 @@
 #include "core/RecoveryFile.h"
 
-#include "platform/os/AnsiText.h"
+#include "platform/os/WholeFiles.h"
 #include "platform/rtf/Reader.h"
 #include "platform/rtf/Writer.h"
 
@@ -9,10 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QRegularExpression>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <unistd.h>
 
 namespace {
 
@@ -54,7 +54,7 @@ std::vector<Written>& writtenTexts()
 
 bool same(const UnsavedText& a, const UnsavedText& b)
 {
-    return a.panel == b.panel && a.heading == b.heading && a.rtf == b.rtf;
+    return a.panel == b.panel && a.heading == b.heading && a.text == b.text && a.kind == b.kind;
 }
 
 // The file of this folder that holds `text` as it is now, if one does.
@@ -67,9 +67,53 @@ QString fileHolding(const UnsavedText& text, const QString& folder)
     return {};
 }
 
+// The RTF of a rich text; empty for a plain text, and for a rich-text box
+// that held no RTF (which holds plain text then).
+QByteArray rtfOf(const UnsavedText& text)
+{
+    if (text.kind != UnsavedText::Kind::Rich) return {};
+    QByteArray bytes = rtf::bytesOf(text.text);
+    return rtf::isRtf(bytes) ? bytes : QByteArray();
+}
+
+// Inserts the text at the cursor: rich text as its RTF reads, a plain text
+// character for character, each line a paragraph.
+void insertText(const UnsavedText& text, QTextCursor& cursor)
+{
+    if (const QByteArray rich = rtfOf(text); !rich.isEmpty()) {
+        rtf::insert(rich, cursor);
+        return;
+    }
+    QString plain = text.text;
+    plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    cursor.insertText(plain, QTextCharFormat());
+}
+
+// The texts as the user is told of them: their panel, and their headings
+// ("Daily Diary (Journal: Monday, 1 June 2026; Journal: Tuesday, 2 June 2026)").
+QString namesOf(const std::vector<UnsavedText>& texts)
+{
+    QStringList headings;
+    for (const UnsavedText& text : texts)
+        if (!text.heading.isEmpty() && !headings.contains(text.heading)) headings << text.heading;
+    const QString panel = texts.empty() ? QString() : texts.front().panel;
+    if (headings.isEmpty()) return panel;
+    return panel + QStringLiteral(" (") + headings.join(QStringLiteral("; ")) + QLatin1Char(')');
+}
+
+// The names of recovery files, as the constructor makes them.
+const QRegularExpression& recoveryNames()
+{
+    static const QRegularExpression names(
+        QStringLiteral("recovered-[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}-[a-z0-9-]+\\.rtf"));
+    return names;
+}
+
 } // namespace
 
 RecoveryFile::RecoveryFile(std::vector<UnsavedText> texts, const QDateTime& when, const QString& folder)
+    : folder_(folder)
 {
     const QString stamp = when.toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
     QStringList taken;
@@ -101,10 +145,9 @@ QStringList RecoveryFile::Paths() const
 
 QByteArray RecoveryFile::Content(const Panel& panel)
 {
-    // One text is kept exactly as its editor held it.
-    if (panel.texts.size() == 1 && panel.texts.front().heading.isEmpty() &&
-        rtf::isRtf(os::toAnsi(panel.texts.front().rtf)))
-        return os::toAnsi(panel.texts.front().rtf);
+    // One rich text is kept exactly as its editor held it.
+    if (panel.texts.size() == 1 && panel.texts.front().heading.isEmpty())
+        if (const QByteArray rich = rtfOf(panel.texts.front()); !rich.isEmpty()) return rich;
     QTextDocument document;
     QTextCursor cursor(&document);
     bool first = true;
@@ -118,32 +161,39 @@ QByteArray RecoveryFile::Content(const Panel& panel)
             cursor.insertBlock();
             cursor.setCharFormat(QTextCharFormat());
         }
-        rtf::insert(os::toAnsi(text.rtf), cursor);
+        insertText(text, cursor);
     }
     return rtf::Writer(document).write();
 }
 
 bool RecoveryFile::Write(QString* failure)
 {
+    written_.clear();
+    notWritten_.clear();
+    // What a write that was ended left under its temporary name.
+    if (!panels_.empty()) os::clearUnfinishedWrites(folder_, recoveryNames());
     for (const Panel& panel : panels_) {
-        QFile file(panel.path);
-        const QByteArray content = Content(panel);
-        const bool created =
-            file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner);
-        const bool written =
-            created && file.write(content) == content.size() && file.flush() && ::fsync(file.handle()) == 0;
-        if (!written) {
-            if (failure) *failure = QDir::toNativeSeparators(panel.path) + QStringLiteral(": ") + file.errorString();
-            // What could not be written in full would pass for a recovered
-            // text; a file that was there before is not ours to remove.
-            if (created) {
-                file.close();
-                QFile::remove(panel.path);
-            }
-            return false;
+        QString why;
+        if (!os::writeWholeFile(panel.path, Content(panel), os::Existing::Kept, &why)) {
+            notWritten_ << namesOf(panel.texts) + QStringLiteral(": ") + why;
+            continue;
         }
-        file.close();
+        written_ << QDir::toNativeSeparators(panel.path);
         for (const UnsavedText& text : panel.texts) writtenTexts().push_back({text, panel.path});
     }
-    return true;
+    if (failure) *failure = notWritten_.join(QLatin1Char('\n'));
+    return notWritten_.isEmpty();
+}
+
+QString RecoveryFile::Told(const QString& subject, const QString& lost) const
+{
+    const QString files = written_.join(QLatin1Char('\n'));
+    const QString texts = notWritten_.join(QLatin1Char('\n'));
+    if (notWritten_.isEmpty()) return subject + QStringLiteral(" was written to:\n") + files;
+    if (written_.isEmpty())
+        return subject + QStringLiteral(" could not be written to a recovery file") + lost + QStringLiteral(":\n") +
+               texts;
+    return subject + QStringLiteral(" was written in part to:\n") + files +
+           QStringLiteral("\n\nThe rest could not be written to a recovery file") + lost + QStringLiteral(":\n") +
+           texts;
 }

@@ -6,7 +6,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Identifier.h"
 #include "platform/db/Recordset.h"
-#include "platform/os/AnsiText.h"
 #include "platform/rtf/Reader.h"
 #include "platform/rtf/Writer.h"
 #include "platform/ui/Interaction.h"
@@ -26,7 +25,7 @@ bool same(const db::Value& a, const db::Value& b) { return StoredVersion::Of({a}
 QByteArray written(const db::Value& value)
 {
     QTextDocument document;
-    rtf::read(os::toAnsi(value.asText()), document);
+    rtf::read(rtf::bytesOf(value.asText()), document);
     return rtf::Writer(document).write();
 }
 
@@ -222,8 +221,9 @@ StoredRow::Saved StoredRow::Save(db::Database& database, const Values& given, co
         for (size_t g : conflicts)
             for (size_t i : groups[g]) {
                 if (fields[i].label.isEmpty()) continue;
-                mineTexts.push_back({table_.panel, fields[i].label, mine[i].asText()});
-                theirsTexts.push_back({table_.panel, fields[i].label, theirs[i].asText()});
+                const UnsavedText::Kind kind = fields[i].rich ? UnsavedText::Kind::Rich : UnsavedText::Kind::Plain;
+                mineTexts.push_back({table_.panel, fields[i].label, mine[i].asText(), kind});
+                theirsTexts.push_back({table_.panel, fields[i].label, theirs[i].asText(), kind});
             }
         switch (SaveConflict::Resolve(what, std::move(mineTexts), std::move(theirsTexts))) {
         case SaveConflict::Kept::Neither: return Saved::NotSaved;

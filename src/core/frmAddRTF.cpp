@@ -105,8 +105,9 @@ void frmAddRTF::Form_KeepTypedTextForEnd()
     const bool typedKept = !typed.isEmpty() && typed != original_;
     if (confirmed.isEmpty() && !typedKept) return;
     std::vector<UnsavedText> texts;
-    for (const QString& entry : confirmed) texts.push_back({keptPanel_, QString(), entry});
-    if (typedKept) texts.push_back({keptPanel_, QString(), typed});
+    // The box's plain text, as it is stored.
+    for (const QString& entry : confirmed) texts.push_back({keptPanel_, QString(), entry, UnsavedText::Kind::Plain});
+    if (typedKept) texts.push_back({keptPanel_, QString(), typed, UnsavedText::Kind::Plain});
     const QString what =
         confirmed.isEmpty()
             ? keptWhat_ + QStringLiteral(" had not been confirmed with OK, so it was not saved.")

@@ -3,7 +3,6 @@
 #include "core/ErrorInfo.h"
 #include "core/Globals.h"
 #include "core/clsErrors.h"
-#include "platform/os/AnsiText.h"
 #include "platform/os/DateText.h"
 #include "platform/rtf/Reader.h"
 
@@ -81,7 +80,7 @@ QString StripOffExtension(const QString& fileName)
     return fileName.left(dot);
 }
 
-QString StripRTF(const QString& richText) { return StripAnsiRTF(os::toAnsi(richText)); }
+QString StripRTF(const QString& richText) { return StripAnsiRTF(rtf::bytesOf(richText)); }
 
 QString StripAnsiRTF(const QByteArray& richText)
 {
@@ -95,7 +94,7 @@ QString StripAnsiRTF(const QByteArray& richText)
 
 QString CheckEmptyRTF(const QString& richText)
 {
-    return rtf::plainText(os::toAnsi(richText)).isEmpty() ? QString() : richText;
+    return rtf::plainText(rtf::bytesOf(richText)).isEmpty() ? QString() : richText;
 }
 
 QString StripQuotes(const QString& text) { return without(text, u"\"'"); }

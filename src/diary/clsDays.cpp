@@ -14,13 +14,10 @@
 #include "platform/db/Error.h"
 #include "platform/db/Identifier.h"
 #include "platform/db/Recordset.h"
-#include "platform/os/AnsiText.h"
 #include "platform/os/DateText.h"
 #include "platform/rtf/Reader.h"
-#include "platform/rtf/Writer.h"
 
 #include <QDateTime>
-#include <QTextDocument>
 #include <algorithm>
 
 namespace {
@@ -56,15 +53,7 @@ QString clipped(const QString& text, int length)
     return text.left(length);
 }
 
-bool holdsNothing(const QString& richText) { return rtf::plainText(os::toAnsi(richText)).isEmpty(); }
-
-// Plain text as rich text, one paragraph a line.
-QString richTextOf(const QString& plain)
-{
-    QTextDocument document;
-    document.setPlainText(plain);
-    return QString::fromLatin1(rtf::Writer(document).write());
-}
+bool holdsNothing(const QString& richText) { return rtf::plainText(rtf::bytesOf(richText)).isEmpty(); }
 
 } // namespace
 
@@ -191,14 +180,16 @@ std::vector<UnsavedText> clsDays::TextsOf(const clsDay& day)
     }
     QString heading = DayDates::dateOf(day.JournalDate()).toString(QStringLiteral("dddd, d MMMM yyyy"));
     if (!diary.isEmpty()) heading = diary + QStringLiteral(": ") + heading;
-    std::vector<UnsavedText> texts{{QStringLiteral("Daily Diary"), heading, day.DiaryEntry()}};
+    constexpr UnsavedText::Kind rich = UnsavedText::Kind::Rich;
+    std::vector<UnsavedText> texts{{QStringLiteral("Daily Diary"), heading, day.DiaryEntry(), rich}};
     bool notes = false;
     try {
-        notes = !rtf::plainText(os::toAnsi(day.Notes())).trimmed().isEmpty();
+        notes = !rtf::plainText(rtf::bytesOf(day.Notes())).trimmed().isEmpty();
     } catch (...) {
         notes = !day.Notes().isEmpty();
     }
-    if (notes) texts.push_back({QStringLiteral("Daily Diary"), heading + QStringLiteral(" (notes)"), day.Notes()});
+    if (notes)
+        texts.push_back({QStringLiteral("Daily Diary"), heading + QStringLiteral(" (notes)"), day.Notes(), rich});
     // The keywords and the rating, which are the day's too.
     QStringList details;
     if (!day.Keywords().isEmpty()) details << QStringLiteral("Keywords: ") + day.Keywords();
@@ -211,7 +202,7 @@ std::vector<UnsavedText> clsDays::TextsOf(const clsDay& day)
     if (!rating.isEmpty()) details << QStringLiteral("Rating: ") + rating;
     if (!details.isEmpty())
         texts.push_back({QStringLiteral("Daily Diary"), heading + QStringLiteral(" (keywords and rating)"),
-                         richTextOf(details.join(QLatin1Char('\n')))});
+                         details.join(QLatin1Char('\n')), UnsavedText::Kind::Plain});
     return texts;
 }
 

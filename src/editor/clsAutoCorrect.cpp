@@ -6,12 +6,10 @@
 #include "core/Globals.h"
 #include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
-#include "platform/rtf/Writer.h"
 #include "platform/ui/Interaction.h"
 
 #include <QFile>
 #include <QSaveFile>
-#include <QTextDocument>
 #include <algorithm>
 
 namespace {
@@ -113,19 +111,15 @@ void clsAutoCorrect::KeepAsideAndTell(const ErrorInfo& failure) const
     QString reason = failure.description.trimmed();
     if (!reason.endsWith(QLatin1Char('.'))) reason += QLatin1Char('.');
     // The pairs go to the recovery file before anything is shown, so that
-    // they outlast the box whatever ends the program meanwhile. The file
-    // keeps every character: the lines are handed over as rich text.
+    // they outlast the box whatever ends the program meanwhile.
     QString pairs = WordListLines(words_);
     if (pairs.isEmpty()) pairs = QStringLiteral("(The list holds no pairs.)");
     QString where;
     ErrorSteps::Quietly([&] {
-        QTextDocument document;
-        document.setPlainText(pairs);
-        const QString text = QString::fromLatin1(rtf::Writer(document).write());
         EndRecovery::ForAFailedSave failed;
-        EndRecovery::KeepAside(lead + reason, {{QStringLiteral("AutoCorrect"),
-                                                             QStringLiteral("AutoCorrect"), text}},
-                               &where);
+        EndRecovery::KeepAside(
+            lead + reason,
+            {{QStringLiteral("AutoCorrect"), QStringLiteral("AutoCorrect"), pairs, UnsavedText::Kind::Plain}}, &where);
     });
     // Told in the list's own words, not held for the end's one message: that
     // would not say where the pairs are. Nobody at the screen sees no box;

@@ -7,6 +7,7 @@
 #include "core/modDeclarationsAccounts.h"
 #include "core/modDeclarationsTemplates.h"
 #include "platform/os/AnsiText.h"
+#include "platform/os/UserText.h"
 #include "platform/rtf/Reader.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/RichTextBox.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStringDecoder>
 #include <QTextDocument>
 
 #include <functional>
@@ -71,16 +71,6 @@ QByteArray readTextBytes(const QString& fileName)
     return bytes;
 }
 
-// UTF-8 when the bytes are valid UTF-8 (a byte order mark is dropped), else
-// the Windows code page.
-QString decodeText(const QByteArray& bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (!utf8.hasError()) return text;
-    return os::fromAnsi(bytes);
-}
-
 // The lines of a text, each followed by CR LF.
 QString linesOf(const QString& text)
 {
@@ -104,7 +94,7 @@ protected:
 QString htmlText(const QString& fileName)
 {
     SelfContainedDocument document;
-    document.setHtml(decodeText(readTextBytes(fileName)));
+    document.setHtml(os::userTextOf(readTextBytes(fileName)));
     QString text = document.toPlainText();
     // Pictures stand in the plain text as object marks.
     text.remove(QChar::ObjectReplacementCharacter);
@@ -216,7 +206,7 @@ QString clsIO::ReadFile(long format, const QString& fileName)
     switch (format) {
     case ioWordDocument: return wordDocument(fileName);
     case ioHtml: return htmlText(fileName);
-    default: return linesOf(decodeText(readTextBytes(fileName)));
+    default: return linesOf(os::userTextOf(readTextBytes(fileName)));
     }
 }
 

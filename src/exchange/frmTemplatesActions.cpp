@@ -132,7 +132,7 @@ void frmTemplates::Form_KeepTypedTextForEnd()
         logged("frmTemplates.Form_KeepTypedTextForEnd", e);
     }
     EndRecovery::KeepAside(QStringLiteral("The template \"%1\" could not be saved: ").arg(caption) + reason,
-                           {{QStringLiteral("Templates"), caption, entry}});
+                           {{QStringLiteral("Templates"), caption, entry, UnsavedText::Kind::Rich}});
 }
 
 bool frmTemplates::OfferToSave(int icon)

@@ -34,7 +34,7 @@ std::vector<UnsavedText> boxText(const QString& panel, ui::RichTextBox* frmConta
 {
     frmContainer* main = ui::loadedInstance<frmContainer>();
     if (!main || !(main->*box)) return {};
-    return {{panel, QString(), (main->*box)->TextRTF()}};
+    return {{panel, QString(), (main->*box)->TextRTF(), UnsavedText::Kind::Rich}};
 }
 
 std::vector<UnsavedText> openDays()
@@ -97,10 +97,10 @@ QString promptOf(SaveBeforeRelease::Sequence sequence, const SaveBeforeRelease::
 // nobody there to choose, once its texts were written aside. Nothing when
 // every text was in a recovery file already: that file has been told of.
 QString noticeOf(SaveBeforeRelease::Sequence sequence, const SaveBeforeRelease::Pass& pass,
-                 const RecoveryFile& recovery, bool written, const QString& failure)
+                 const RecoveryFile& recovery)
 {
     using Sequence = SaveBeforeRelease::Sequence;
-    if (written && recovery.Paths().isEmpty() && !recovery.KeptBefore().isEmpty()) return {};
+    if (recovery.Paths().isEmpty() && !recovery.KeptBefore().isEmpty()) return {};
     QString notice = (sequence == Sequence::Lock ? QStringLiteral("While you were away the program locked itself, but "
                                                                   "your text could not be saved first: ")
                                                  : QStringLiteral("Your text could not be saved: ")) +
@@ -111,11 +111,9 @@ QString noticeOf(SaveBeforeRelease::Sequence sequence, const SaveBeforeRelease::
         notice += QStringLiteral("\n\nNot saved: ") + panelsOf(pass.unsaved).join(QStringLiteral(", ")) +
                   (stillInTheEditors ? QStringLiteral(". It is still in the editor: save it again.")
                                      : QStringLiteral("."));
-    if (!written)
-        notice += QStringLiteral("\n\nIt could not be written to a recovery file either: ") + failure;
-    else if (!recovery.Paths().isEmpty())
-        notice += QStringLiteral("\n\nA copy of your unsaved text was written to:\n") +
-                  recovery.Paths().join(QLatin1Char('\n'));
+    if (!recovery.Paths().isEmpty())
+        notice += QStringLiteral("\n\n") + recovery.Told(QStringLiteral("A copy of your unsaved text"),
+                                                        QStringLiteral(" either"));
     return notice;
 }
 
@@ -176,9 +174,8 @@ SaveBeforeRelease::Outcome SaveBeforeRelease::RunUnattended(Sequence sequence, Q
     const Pass pass = SaveOnce(sequence);
     if (!pass.failed) return Outcome::Saved;
     RecoveryFile recovery(pass.unsaved, os::Clock::now(), programFolder());
-    QString failure;
-    const bool written = recovery.Write(&failure);
-    notice = noticeOf(sequence, pass, recovery, written, failure);
+    recovery.Write(nullptr);
+    notice = noticeOf(sequence, pass, recovery);
     return Outcome::Recovered;
 }
 
@@ -196,18 +193,17 @@ SaveBeforeRelease::Outcome SaveBeforeRelease::Run(Sequence sequence)
             retried = true;
             continue;
         }
-        QString failure;
         if (ui::NobodyAnswering()) {
             // The desktop ended the program while the box waited: whoever
             // comes back reads where the text went at the next log-in. The
             // end may have kept some of it aside already.
             RecoveryFile late(pass.unsaved, os::Clock::now(), programFolder());
-            const bool written = late.Write(&failure);
-            NoticeForNextLogin::KeepForLoggedInAccount(noticeOf(Sequence::End, pass, late, written, failure));
+            late.Write(nullptr);
+            NoticeForNextLogin::KeepForLoggedInAccount(noticeOf(Sequence::End, pass, late));
             return Outcome::Recovered;
         }
-        if (recovery.Write(&failure)) return Outcome::Recovered;
-        ui::MsgBox(QStringLiteral("Your unsaved text could not be written to a recovery file either: ") + failure +
+        if (recovery.Write(nullptr)) return Outcome::Recovered;
+        ui::MsgBox(recovery.Told(QStringLiteral("Your unsaved text"), QStringLiteral(" either")) +
                        QStringLiteral("\n\nNothing was closed: your text is still on the screen."),
                    ui::vbCritical | ui::vbOKOnly, kTitle);
         return Outcome::Stopped;

@@ -203,7 +203,7 @@ void frmNewSafe::Form_KeepTypedTextForEnd()
     QString details = txtData->Text();
     std::vector<UnsavedText> texts;
     const QString panel = QStringLiteral("Hoardbox");
-    if (what != filledWhat_) texts.push_back({panel, QStringLiteral("Entry"), what});
+    if (what != filledWhat_) texts.push_back({panel, QStringLiteral("Entry"), what, UnsavedText::Kind::Plain});
     QString lost;
     if (digest(details) != filledDetails_) {
         // Never in the clear: sealed under the account's key, as the entry
@@ -211,7 +211,8 @@ void frmNewSafe::Form_KeepTypedTextForEnd()
         try {
             if (!gUserOptions) throw NumberedError(91, QStringLiteral("No account is logged in."));
             texts.push_back({panel, QStringLiteral("Details (sealed as stored)"),
-                             SafeKey::Seal(static_cast<qint32>(gUserOptions->UserID()), details).asText()});
+                             SafeKey::Seal(static_cast<qint32>(gUserOptions->UserID()), details).asText(),
+                             UnsavedText::Kind::Plain});
         } catch (const std::exception& e) {
             if (gErrors) gErrors->ErrorRaise(e, QStringLiteral("frmNewSafe.Form_KeepTypedTextForEnd"), QString(), true);
             lost = QStringLiteral(" The details could not be sealed, so they were not kept.");

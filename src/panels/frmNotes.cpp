@@ -145,7 +145,7 @@ void frmNotes::KeepAside(const QString& reason)
     if (results[0].isEmpty()) return;
     // Kept aside: the panel does not store it again once the window goes.
     if (EndRecovery::KeepAside(QStringLiteral("The sticky note you were writing could not be saved: ") + reason,
-                               {{QStringLiteral("Sticky Notes"), QString(), results[0]}}))
+                               {{QStringLiteral("Sticky Notes"), QString(), results[0], UnsavedText::Kind::Rich}}))
         changed_ = false;
 }
 

@@ -294,8 +294,9 @@ void frmCustomizePlumeToday::GridRefused(bool quotes, const ui::DataGridFailure&
     QString where;
     ErrorSteps::Quietly([&] {
         EndRecovery::ForAFailedSave failed;
-        EndRecovery::KeepAside(lead + reason.description,
-                               {UnsavedText{QString::fromLatin1(kPanel), heading, failure.text}}, &where);
+        EndRecovery::KeepAside(
+            lead + reason.description,
+            {UnsavedText{QString::fromLatin1(kPanel), heading, failure.text, UnsavedText::Kind::Plain}}, &where);
     });
     SaveOutcome::Tell({added ? 4 : 6, source, lead}, reason, where);
 }

@@ -2,6 +2,9 @@
 
 #include "platform/ui/Interaction.h"
 #include "platform/ui/UnansweredHook.h"
+#include "platform/os/WholeFiles.h"
+#include "support/ChildRun.h"
+#include "support/KillAtFileSize.h"
 #include "support/TestProgramFolder.h"
 
 #include <QDir>
@@ -109,4 +112,53 @@ TEST_F(NoticeForNextLoginTest, OnlyANoticeThatWasReadIsForgotten)
     ann.TakeAndShow();
     EXPECT_EQ(hook_.messages.back().prompt, first);
     EXPECT_FALSE(ann.Pending());
+}
+
+namespace {
+
+// The folder the notice below is kept in when its write is ended.
+const char* const kCutNoticeFolder = "QUILLORY_CUT_NOTICE_FOLDER";
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Runs only as the child of the test below: a long notice kept, ended where
+// it stands once the program has written so many bytes of a file.
+TEST(CutNoticeChild, KeepsALongNotice)
+{
+    if (!qEnvironmentVariableIsSet(kCutNoticeFolder)) GTEST_SKIP() << "runs only as the child of a test";
+    killAtFileSize(16 * 1024);
+    NoticeForNextLogin(7, qEnvironmentVariable(kCutNoticeFolder)).Keep(QString(100000, QChar(0x0436)));
+    ADD_FAILURE() << "the notice was not ended while it was written";
+}
+
+// An end while a notice is kept leaves the notices kept before whole, as
+// they were; what the ended write left under its temporary name goes when
+// the next notice is kept, which is added in any script.
+TEST_F(NoticeForNextLoginTest, AnEndWhileANoticeIsKeptLeavesTheNoticesBefore)
+{
+    const NoticeForNextLogin ann(7, folder_);
+    const QString first = QStringLiteral("Ваша заметка: /tmp/a.rtf. 日本語");
+    ASSERT_TRUE(ann.Keep(first));
+    const QByteArray before = bytesOf(ann.Path());
+
+    std::string output;
+    ASSERT_TRUE(endedInChild(QStringLiteral("CutNoticeChild.KeepsALongNotice"), kCutNoticeFolder, folder_, &output))
+        << "the write was not ended where it stood: " << output;
+    EXPECT_EQ(bytesOf(ann.Path()), before);
+    const QDir account(QFileInfo(ann.Path()).absolutePath());
+    const QDir::Filters files = QDir::Files | QDir::Hidden;
+    ASSERT_EQ(account.entryList(files).size(), 2) << account.entryList(files).join(QLatin1Char(' ')).toStdString();
+
+    const QString later = QStringLiteral("Ваш контакт: /tmp/b.rtf. 😀");
+    ASSERT_TRUE(ann.Keep(later));
+    EXPECT_EQ(account.entryList(files), QStringList{QFileInfo(ann.Path()).fileName()});
+    ann.TakeAndShow();
+    ASSERT_EQ(hook_.messages.size(), 1u);
+    EXPECT_EQ(hook_.messages.front().prompt, first + QStringLiteral("\n\n") + later);
 }

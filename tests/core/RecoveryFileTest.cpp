@@ -1,12 +1,22 @@
 #include "core/RecoveryFile.h"
 
+#include "core/EndRecovery.h"
+#include "platform/os/AnsiText.h"
+#include "platform/os/WholeFiles.h"
 #include "platform/rtf/Reader.h"
+#include "platform/rtf/Writer.h"
+#include "support/ChildRun.h"
 #include "support/FileSizeLimit.h"
+#include "support/KillAtFileSize.h"
 #include "support/TestProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <sys/stat.h>
 
 namespace {
@@ -25,10 +35,37 @@ const QDateTime kWhen(QDate(2026, 12, 13), QTime(8, 5, 9));
 
 QString rtfOf(const QString& text) { return QStringLiteral("{\\rtf1\\ansi %1\\par}").arg(text); }
 
+constexpr UnsavedText::Kind kPlain = UnsavedText::Kind::Plain;
+constexpr UnsavedText::Kind kRich = UnsavedText::Kind::Rich;
+
 QByteArray contentOf(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The text of a file as the program's own reader reads it, its paragraphs
+// one a line.
+QString readBack(const QString& path)
+{
+    QTextDocument document;
+    rtf::read(contentOf(path), document);
+    QString text = document.toPlainText();
+    // The last paragraph is ended like every other.
+    if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+    return text;
+}
+
+// Rich text as an editor holds it: the RTF its writer gives, each byte a
+// character in the Windows code page.
+QString editorRtf(const QString& text)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(text, bold);
+    return os::fromAnsi(rtf::Writer(document).write());
 }
 
 } // namespace
@@ -38,9 +75,9 @@ QByteArray contentOf(const QString& path)
 // and a lone text is kept exactly as its editor held it.
 TEST_F(RecoveryFileTest, OneFilePerPanelNamedWithTheDateAndThePanel)
 {
-    RecoveryFile recovery({{QStringLiteral("Daily Diary"), QStringLiteral("Journal: Monday"), rtfOf("Rain")},
-                           {QStringLiteral("Biography"), QString(), rtfOf("Born")},
-                           {QStringLiteral("Daily Diary"), QStringLiteral("Journal: Tuesday"), rtfOf("Sun")}},
+    RecoveryFile recovery({{QStringLiteral("Daily Diary"), QStringLiteral("Journal: Monday"), rtfOf("Rain"), kRich},
+                           {QStringLiteral("Biography"), QString(), rtfOf("Born"), kRich},
+                           {QStringLiteral("Daily Diary"), QStringLiteral("Journal: Tuesday"), rtfOf("Sun"), kRich}},
                           kWhen, folder_);
     const QStringList paths = recovery.Paths();
     ASSERT_EQ(paths, (QStringList{path(QStringLiteral("recovered-2026-12-13-080509-daily-diary.rtf")),
@@ -65,10 +102,10 @@ TEST_F(RecoveryFileTest, OneFilePerPanelNamedWithTheDateAndThePanel)
 // panel's name cannot lead the file out of the program folder.
 TEST_F(RecoveryFileTest, NeverWritesOverAFileAndStaysInTheFolder)
 {
-    RecoveryFile first({{QStringLiteral("Lists"), QString(), rtfOf("Eggs")}}, kWhen, folder_);
+    RecoveryFile first({{QStringLiteral("Lists"), QString(), rtfOf("Eggs"), kRich}}, kWhen, folder_);
     ASSERT_TRUE(first.Write(nullptr));
-    RecoveryFile second({{QStringLiteral("Lists"), QString(), rtfOf("Ham")},
-                         {QStringLiteral("../../etc/x"), QString(), rtfOf("Odd")}},
+    RecoveryFile second({{QStringLiteral("Lists"), QString(), rtfOf("Ham"), kRich},
+                         {QStringLiteral("../../etc/x"), QString(), rtfOf("Odd"), kRich}},
                         kWhen, folder_);
     ASSERT_EQ(second.Paths().size(), 2);
     EXPECT_EQ(second.Paths()[0], path(QStringLiteral("recovered-2026-12-13-080509-lists-2.rtf")));
@@ -78,26 +115,38 @@ TEST_F(RecoveryFileTest, NeverWritesOverAFileAndStaysInTheFolder)
     EXPECT_TRUE(rtf::plainText(contentOf(second.Paths()[0])).contains(QStringLiteral("Ham")));
 
     // A folder that cannot take the file says so.
-    RecoveryFile nowhere({{QStringLiteral("Lists"), QString(), rtfOf("Eggs")}}, kWhen, path(QStringLiteral("gone")));
+    RecoveryFile nowhere({{QStringLiteral("Lists"), QString(), rtfOf("Eggs"), kRich}}, kWhen,
+                         path(QStringLiteral("gone")));
     QString failure;
     EXPECT_FALSE(nowhere.Write(&failure));
     EXPECT_TRUE(failure.contains(QStringLiteral("recovered-2026-12-13-080509-lists.rtf"))) << failure.toStdString();
 }
 
-// A disk that fills up while a file is written leaves no file that would
-// pass for a recovered text; a panel written before it keeps its file.
-TEST_F(RecoveryFileTest, AFileThatCouldNotBeWrittenInFullIsRemoved)
+// A disk that fills up while a file is written leaves nothing under its
+// name that would pass for a recovered text, and no temporary file; the
+// files that fit are written all the same. What the user is told names the
+// files written, and each text not written with its panel, its heading and
+// why.
+TEST_F(RecoveryFileTest, AFileThatCouldNotBeWrittenIsNamedBesideTheFilesThatWere)
 {
     struct Case {
         const char* label;
-        rlim_t room;    // bytes any one file may take
-        int failsAt;    // the first panel whose file does not fit
+        rlim_t room;            // bytes any one file may take
+        QList<int> written;     // the panels whose files fit
+        QString told;           // how what the user is told begins
     };
-    const Case cases[] = {{"nothing fits", 0, 0}, {"the short text fits", 1000, 1}};
+    const Case cases[] = {
+        {"nothing fits", 0, {},
+         QStringLiteral("What you had typed could not be written to a recovery file, and is lost:\n")},
+        {"the short texts fit", 1000, {0, 2}, QStringLiteral("What you had typed was written in part to:\n")},
+    };
     int second = 0;
     for (const Case& c : cases) {
-        RecoveryFile recovery({{QStringLiteral("Lists"), QString(), rtfOf("Eggs")},
-                               {QStringLiteral("Daily Diary"), QString(), rtfOf(QString(4000, QLatin1Char('x')))}},
+        const QString big(4000, QChar(0x0436));
+        RecoveryFile recovery({{QStringLiteral("Lists"), QString(), rtfOf("Eggs"), kRich},
+                               {QStringLiteral("Daily Diary"), QStringLiteral("Journal: Monday"), big, kPlain},
+                               {QStringLiteral("Daily Diary"), QStringLiteral("Journal: Tuesday"), big, kPlain},
+                               {QStringLiteral("Biography"), QString(), QStringLiteral("Born"), kPlain}},
                               kWhen.addSecs(++second), folder_);
         QString failure;
         bool written = true;
@@ -107,19 +156,81 @@ TEST_F(RecoveryFileTest, AFileThatCouldNotBeWrittenInFullIsRemoved)
         }
         EXPECT_FALSE(written) << c.label;
         const QStringList paths = recovery.Paths();
-        EXPECT_TRUE(failure.contains(QFileInfo(paths[c.failsAt]).fileName())) << c.label << ": " << failure.toStdString();
-        for (int n = c.failsAt; n < paths.size(); ++n) EXPECT_FALSE(QFile::exists(paths[n])) << c.label << " " << n;
-        if (c.failsAt > 0) {
+        ASSERT_EQ(paths.size(), 3) << c.label;
+        QStringList expected;
+        for (int n : c.written) expected << paths[n];
+        EXPECT_EQ(recovery.Written(), expected) << c.label;
+        for (int n = 0; n < paths.size(); ++n)
+            EXPECT_EQ(QFile::exists(paths[n]), c.written.contains(n)) << c.label << " " << n;
+        // Nothing else of this moment's files, under any name.
+        QStringList names;
+        for (const QString& file : expected) names << QFileInfo(file).fileName();
+        names.sort();
+        const QString stamp = kWhen.addSecs(second).toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+        EXPECT_EQ(QDir(folder_).entryList({QLatin1Char('*') + stamp + QLatin1Char('*')}, QDir::Files | QDir::Hidden,
+                                          QDir::Name),
+                  names)
+            << c.label;
+        if (c.written.contains(0)) {
             EXPECT_EQ(contentOf(paths[0]), rtfOf("Eggs").toLatin1()) << c.label;
         }
+
+        // The diary's two days, named by their headings, and why: the file
+        // they were to go to and the system's reason.
+        const QStringList lost = recovery.NotWritten();
+        ASSERT_EQ(lost.size(), 3 - c.written.size()) << c.label;
+        const QString days = lost.filter(QStringLiteral("Daily Diary")).value(0);
+        EXPECT_TRUE(days.startsWith(QStringLiteral("Daily Diary (Journal: Monday; Journal: Tuesday): ")))
+            << days.toStdString();
+        EXPECT_TRUE(days.contains(QDir::toNativeSeparators(paths[1]) + QStringLiteral(": File too large")))
+            << days.toStdString();
+        EXPECT_EQ(failure, lost.join(QLatin1Char('\n')));
+
+        const QString told = recovery.Told(QStringLiteral("What you had typed"), QStringLiteral(", and is lost"));
+        EXPECT_TRUE(told.startsWith(c.told)) << told.toStdString();
+        for (const QString& file : recovery.Written())
+            EXPECT_TRUE(told.contains(file + QLatin1Char('\n')) || told.contains(file + QStringLiteral("\n\n")))
+                << told.toStdString();
+        for (const QString& text : lost) EXPECT_TRUE(told.contains(text)) << told.toStdString();
+        if (!c.written.isEmpty()) {
+            EXPECT_TRUE(told.contains(QStringLiteral("\n\nThe rest could not be written to a recovery file, and is "
+                                                     "lost:\nDaily Diary (Journal: Monday; Journal: Tuesday): ")))
+                << told.toStdString();
+        }
     }
+}
+
+// The end's keeping aside tells the same: the files written, and the texts
+// lost with why.
+TEST_F(RecoveryFileTest, TheEndsNoticeNamesTheFilesWrittenAndTheTextsLost)
+{
+    QString told;
+    bool kept = true;
+    {
+        const FileSizeLimit limit(1000);
+        kept = EndRecovery::KeepAside(QStringLiteral("The day could not be saved."),
+                                      {{QStringLiteral("Lists"), QString(), QStringLiteral("Шопинг"), kPlain},
+                                       {QStringLiteral("Daily Diary"), QStringLiteral("Journal: Monday"),
+                                        QString(4000, QLatin1Char('x')), kPlain}},
+                                      &told);
+    }
+    EXPECT_FALSE(kept);
+    const QStringList files = QDir(folder_).entryList({QStringLiteral("recovered-*-lists.rtf")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(told.startsWith(QStringLiteral("What you had typed was written in part to:\n") +
+                                QDir::toNativeSeparators(path(files.front())) +
+                                QStringLiteral("\n\nThe rest could not be written to a recovery file, and is lost:\n"
+                                               "Daily Diary (Journal: Monday): ")))
+        << told.toStdString();
+    EXPECT_TRUE(told.endsWith(QStringLiteral("-daily-diary.rtf: File too large"))) << told.toStdString();
+    EXPECT_TRUE(QDir(folder_).entryList({QStringLiteral("*daily-diary*")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 // A file that is there already is never removed, even when its name
 // could not be taken.
 TEST_F(RecoveryFileTest, AFailedWriteLeavesAnEarlierFileAlone)
 {
-    RecoveryFile recovery({{QStringLiteral("Lists"), QString(), rtfOf("Eggs")}}, kWhen, folder_);
+    RecoveryFile recovery({{QStringLiteral("Lists"), QString(), rtfOf("Eggs"), kRich}}, kWhen, folder_);
     // Another copy of the program takes the name after it was settled.
     writeFile(QStringLiteral("recovered-2026-12-13-080509-lists.rtf"), "theirs");
     QString failure;
@@ -131,18 +242,18 @@ TEST_F(RecoveryFileTest, AFailedWriteLeavesAnEarlierFileAlone)
 // it; a changed text, or one whose file is gone, is written anew.
 TEST_F(RecoveryFileTest, ATextAlreadyKeptIsNotWrittenAgain)
 {
-    const UnsavedText eggs{QStringLiteral("Lists"), QString(), rtfOf("Eggs")};
+    const UnsavedText eggs{QStringLiteral("Lists"), QString(), rtfOf("Eggs"), kRich};
     RecoveryFile first({eggs}, kWhen, folder_);
     ASSERT_TRUE(first.Write(nullptr));
 
-    RecoveryFile again({eggs, {QStringLiteral("Biography"), QString(), rtfOf("Born")}}, kWhen, folder_);
+    RecoveryFile again({eggs, {QStringLiteral("Biography"), QString(), rtfOf("Born"), kRich}}, kWhen, folder_);
     EXPECT_EQ(again.KeptBefore(), first.Paths());
     ASSERT_EQ(again.Paths().size(), 1);
     EXPECT_TRUE(again.Paths()[0].endsWith(QStringLiteral("-biography.rtf"))) << again.Paths()[0].toStdString();
     ASSERT_TRUE(again.Write(nullptr));
     EXPECT_EQ(QDir(folder_).entryList({QStringLiteral("recovered-*")}, QDir::Files).size(), 2);
 
-    RecoveryFile changed({{QStringLiteral("Lists"), QString(), rtfOf("Eggs and ham")}}, kWhen, folder_);
+    RecoveryFile changed({{QStringLiteral("Lists"), QString(), rtfOf("Eggs and ham"), kRich}}, kWhen, folder_);
     EXPECT_TRUE(changed.KeptBefore().isEmpty());
     EXPECT_EQ(changed.Paths().size(), 1);
 
@@ -150,4 +261,126 @@ TEST_F(RecoveryFileTest, ATextAlreadyKeptIsNotWrittenAgain)
     RecoveryFile removed({eggs}, kWhen, folder_);
     EXPECT_TRUE(removed.KeptBefore().isEmpty()) << "the file that held it is gone";
     EXPECT_EQ(removed.Paths().size(), 1);
+}
+
+namespace {
+
+// The texts of one panel, and the panel's file as the program's own RTF
+// reader reads it back.
+struct RoundTrip {
+    const char* panel;
+    std::vector<UnsavedText> texts; // their panel is set from `panel`
+    QString readBack;
+};
+
+const QString kEditorText = QStringLiteral("Привет, мир — 日本語 😀");
+
+const RoundTrip kRoundTrips[] = {
+    {"Cyrillic field", {{{}, QStringLiteral("Full Name"), QStringLiteral("zqlk Ольга termmark"), kPlain}},
+     QStringLiteral("Full Name\nzqlk Ольга termmark")},
+    {"Cyrillic alone", {{{}, {}, QStringLiteral("Привет"), kPlain}}, QStringLiteral("Привет")},
+    {"Greek", {{{}, {}, QStringLiteral("Καλημέρα κόσμε · ΑΩ"), kPlain}}, QStringLiteral("Καλημέρα κόσμε · ΑΩ")},
+    {"CJK",
+     {{{}, QStringLiteral("Goal Name"), QStringLiteral("日本語のテキスト、中文，한국어"), kPlain}},
+     QStringLiteral("Goal Name\n日本語のテキスト、中文，한국어")},
+    {"Emoji", {{{}, {}, QStringLiteral("Tea 🍵, party 🎉, thumbs 👍🏽, flag 🇺🇦"), kPlain}},
+     QStringLiteral("Tea 🍵, party 🎉, thumbs 👍🏽, flag 🇺🇦")},
+    {"Begins as RTF", {{{}, {}, QStringLiteral("{\\rtf1 hello} world"), kPlain}}, QStringLiteral("{\\rtf1 hello} world")},
+    {"RTF under a heading",
+     {{{}, QStringLiteral("Nickname"), QStringLiteral("{\\rtf1\\ansi \\b bold\\b0\\par}"), kPlain}},
+     QStringLiteral("Nickname\n{\\rtf1\\ansi \\b bold\\b0\\par}")},
+    {"Line breaks", {{{}, {}, QStringLiteral("one\r\ntwo\rthree\nfour\tfive"), kPlain}},
+     QStringLiteral("one\ntwo\nthree\nfour\tfive")},
+    {"Editor text", {{{}, {}, editorRtf(kEditorText), kRich}}, kEditorText},
+    {"Rich with characters of its own", {{{}, {}, QStringLiteral("{\\rtf1\\ansi Ольга 😀 \\'e9\\par}"), kRich}},
+     QStringLiteral("Ольга 😀 é")},
+    {"Rich box without RTF", {{{}, {}, QStringLiteral("Ольга {\\rtf"), kRich}}, QStringLiteral("Ольга {\\rtf")},
+    {"Several texts",
+     {{{}, QStringLiteral("Дневник: понедельник"), editorRtf(QStringLiteral("Дождь")), kRich},
+      {{}, QStringLiteral("Дневник: понедельник (notes)"), editorRtf(QStringLiteral("雨")), kRich},
+      {{}, QStringLiteral("Keywords"), QStringLiteral("ключ, 鍵\n{\\rtf1 x}"), kPlain}},
+     // A rich text's last paragraph mark ends its paragraph: an empty line
+     // follows it.
+     QStringLiteral("Дневник: понедельник\nДождь\n\nДневник: понедельник (notes)\n雨\n\nKeywords\nключ, 鍵\n{\\rtf1 x}")},
+};
+
+} // namespace
+
+// Every text reads back exactly from its file, whatever its script and
+// however it begins: a plain field's text as typed, a rich-text box's text as
+// its RTF reads. The panels go to their files in one write.
+TEST_F(RecoveryFileTest, EveryTextReadsBackAsTyped)
+{
+    std::vector<UnsavedText> texts;
+    for (const RoundTrip& c : kRoundTrips)
+        for (UnsavedText text : c.texts) {
+            text.panel = QString::fromUtf8(c.panel);
+            texts.push_back(text);
+        }
+    RecoveryFile recovery(texts, kWhen, folder_);
+    const QStringList paths = recovery.Paths();
+    ASSERT_EQ(paths.size(), std::size(kRoundTrips));
+    QString failure;
+    ASSERT_TRUE(recovery.Write(&failure)) << failure.toStdString();
+    EXPECT_EQ(recovery.Written(), paths);
+    for (size_t n = 0; n < std::size(kRoundTrips); ++n) {
+        const RoundTrip& c = kRoundTrips[n];
+        EXPECT_EQ(readBack(paths[qsizetype(n)]), c.readBack) << c.panel;
+    }
+    // An editor's lone text is kept byte for byte as the editor wrote it.
+    const auto editor = std::find_if(std::begin(kRoundTrips), std::end(kRoundTrips),
+                                     [](const RoundTrip& c) { return QLatin1String(c.panel) == "Editor text"; });
+    EXPECT_EQ(contentOf(paths[editor - std::begin(kRoundTrips)]), os::toAnsi(editor->texts.front().text));
+}
+
+namespace {
+
+// The folder the write below is ended in.
+const char* const kCutFolder = "QUILLORY_CUT_RECOVERY_FOLDER";
+
+const UnsavedText kLongDay{QStringLiteral("Daily Diary"), QStringLiteral("Journal: Monday"),
+                           QString(200000, QChar(0x0436)), kPlain};
+
+} // namespace
+
+// Runs only as the child of the test below: a recovery file's write, ended
+// where it stands once it has written so many bytes.
+TEST(CutRecoveryChild, WritesARecoveryFile)
+{
+    if (!qEnvironmentVariableIsSet(kCutFolder)) GTEST_SKIP() << "runs only as the child of a test";
+    killAtFileSize(16 * 1024);
+    RecoveryFile recovery({kLongDay}, kWhen, qEnvironmentVariable(kCutFolder));
+    recovery.Write(nullptr);
+    ADD_FAILURE() << "the write was not ended while it wrote the file";
+}
+
+// An end while a recovery file is written leaves no part of it under its
+// name: the file is either whole there or not there. What the ended write
+// left under its temporary name goes at the next write; a temporary file
+// that a running write holds, and files of other names, stay.
+TEST_F(RecoveryFileTest, AnEndDuringTheWriteLeavesNoPartUnderTheName)
+{
+    std::string output;
+    ASSERT_TRUE(endedInChild(QStringLiteral("CutRecoveryChild.WritesARecoveryFile"), kCutFolder, folder_, &output))
+        << "the write was not ended where it stood: " << output;
+
+    const QString name = QStringLiteral("recovered-2026-12-13-080509-daily-diary.rtf");
+    EXPECT_FALSE(QFileInfo::exists(path(name)));
+    const QDir::Filters files = QDir::Files | QDir::Hidden;
+    const QStringList cut = QDir(folder_).entryList(files);
+    ASSERT_EQ(cut.size(), 1) << cut.join(QLatin1Char(' ')).toStdString() << output;
+    EXPECT_TRUE(cut.front().startsWith(QLatin1Char('.') + name + QLatin1Char('-'))) << cut.front().toStdString();
+
+    const QString running = QStringLiteral(".recovered-2026-12-13-080510-lists.rtf-0123abcd.unfinished");
+    const os::UnfinishedFile stillWritten(path(running));
+    ASSERT_TRUE(stillWritten.made());
+    const QString others = QStringLiteral(".notes.txt-0123abcd.unfinished");
+    writeFile(others, "not a recovery file's");
+
+    RecoveryFile again({kLongDay}, kWhen, folder_);
+    ASSERT_EQ(again.Paths(), QStringList{path(name)});
+    QString failure;
+    ASSERT_TRUE(again.Write(&failure)) << failure.toStdString();
+    EXPECT_EQ(QDir(folder_).entryList(files, QDir::Name), (QStringList{others, running, name}));
+    EXPECT_EQ(readBack(path(name)), kLongDay.heading + QLatin1Char('\n') + kLongDay.text);
 }

@@ -56,6 +56,11 @@ const Row kRows[] = {
      {QStringLiteral("Alpine"), QStringLiteral("Zephyr"), QStringLiteral("Quince")}, 1},
     {Caller::NewList, "NewListsMultipleSecondFails",
      {QStringLiteral("Alpine"), QStringLiteral("Zephyr"), QStringLiteral("Quince")}, 1},
+    // Typed in any script, kept as typed.
+    {Caller::RatingAdd, "RatingAddCyrillic", {QStringLiteral("Привет")}},
+    {Caller::StringEdit, "UserDefinedStringEditCjkAndEmoji", {QStringLiteral(" 日本語 😀")}},
+    {Caller::NewList, "NewListsMultipleGreekSecondFails",
+     {QStringLiteral("Αλφα"), QStringLiteral("Ζέφυρος"), QStringLiteral("{\\rtf1 hello} world")}, 1},
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
@@ -133,7 +138,7 @@ protected:
                 QWidget* focus = QApplication::focusWidget();
                 ASSERT_TRUE(focus == prompt.rtfEdit || prompt.rtfEdit->isAncestorOf(focus));
                 QTest::keyClick(focus, Qt::Key_End, Qt::ControlModifier);
-                QTest::keyClicks(focus, text);
+                typeText(focus, text);
                 if (edited) *edited = shown + text;
                 refuseAfterTyping(row);
                 QTest::mouseClick(prompt.cmdEdit[0], Qt::LeftButton);
@@ -155,7 +160,7 @@ protected:
             QWidget* focus = QApplication::focusWidget();
             ASSERT_TRUE(focus == prompt.rtfEdit || prompt.rtfEdit->isAncestorOf(focus));
             QTest::keyClick(focus, Qt::Key_End, Qt::ControlModifier);
-            QTest::keyClicks(focus, row.typed[i]);
+            typeText(focus, row.typed[i]);
             if (edited) *edited = shown + row.typed[i];
             if (i + 1 < row.typed.size()) QTest::mouseClick(prompt.cmdEdit[0], Qt::LeftButton);
         }
@@ -372,6 +377,8 @@ const Row kEndRows[] = {
     {Caller::StringEdit, "UserDefinedStringEdit", {QStringLiteral(" Zephyr")}},
     {Caller::RatingAdd, "RatingAdd", {QStringLiteral("Zephyr")}},
     {Caller::NewList, "NewListsMultiple", {QStringLiteral("Alpine"), QStringLiteral("Zephyr")}},
+    {Caller::RatingAdd, "RatingAddCyrillic", {QStringLiteral("Привет")}},
+    {Caller::NewList, "NewListsMultipleCjkAndRtfLike", {QStringLiteral("買い物"), QStringLiteral("{\\rtf1 hello} world")}},
 };
 
 TEST_P(AddPromptAtAnEnd, WhatWasTypedIsKeptAsideNotStored)

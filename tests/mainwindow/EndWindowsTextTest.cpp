@@ -190,6 +190,8 @@ struct Case {
     Dialog dialog;
     Pressed pressed;
     const char* name;
+    // What is typed first; none: a word of the dialog's own.
+    QString typed = {};
 };
 
 const Case kCases[] = {
@@ -206,6 +208,12 @@ const Case kCases[] = {
     {Dialog::Options, Pressed::Nothing, "OptionsNothingPressed"},
     {Dialog::NewContact, Pressed::StoredThenTyped, "NewContactsStoredThenTyped"},
     {Dialog::Options, Pressed::StoredThenTyped, "OptionsAppliedThenTyped"},
+    // Typed in any script, kept as typed.
+    {Dialog::NewContact, Pressed::Nothing, "NewContactCyrillicNothingPressed", QStringLiteral("zqlk Ольга termmark")},
+    {Dialog::NewGoal, Pressed::FailingOk, "NewGoalCjkOkFailed", QStringLiteral("毎日走る 달리기")},
+    {Dialog::ContactProperties, Pressed::Nothing, "ContactPropertiesGreekAndEmojiNothingPressed",
+     QStringLiteral(" Γειά 📞")},
+    {Dialog::NewSafeEntry, Pressed::FailingOk, "NewSafeEntryRtfLikeOkFailed", QStringLiteral("{\\rtf1 Банк} 🔐")},
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -243,7 +251,7 @@ void retype(QWidget* box, const QString& text)
 {
     box->setFocus();
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, text);
+    typeText(box, text);
 }
 
 // Types `typed` where the user types in the dialog (the options take a
@@ -324,7 +332,9 @@ TEST_P(EndAfterOk, TheNoticeSaysWhyTheTextWasNotSaved)
 {
     using namespace okfailed;
     const Case& c = GetParam();
-    const QString typed = c.dialog == Dialog::Options ? QStringLiteral("37") : QStringLiteral("Zephyr");
+    const QString typed = !c.typed.isEmpty()                ? c.typed
+                          : c.dialog == Dialog::Options ? QStringLiteral("37")
+                                                        : QStringLiteral("Zephyr");
     const QString typedAfter = c.dialog == Dialog::Options ? QStringLiteral("43") : QStringLiteral("Quince");
     const bool fails = c.pressed == Pressed::FailingOk || c.pressed == Pressed::FailingApply;
     std::optional<Unchangeable> base;

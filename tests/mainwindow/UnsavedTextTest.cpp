@@ -10,6 +10,7 @@
 #include "platform/ui/SideBar.h"
 #include "platform/ui/TreeView.h"
 #include "support/DiaryEditorFixture.h"
+#include "support/FileSizeLimit.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QTreeWidget>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -390,6 +392,54 @@ TEST_F(FailedSwitchTest, TheExitsBoxSaysWhereATextOutOfSightIs)
     const QStringList files = recoveryFiles();
     ASSERT_EQ(files.size(), 1);
     expectKept(files.first(), typed);
+}
+
+// The exit's recovery files, when the disk fills up after the first: the
+// file that fits is written, nothing is closed, and the box names that file,
+// and the text that could not be written with why.
+TEST_F(FailedSwitchTest, ARecoveryWriteThatFailsPartwayNamesWhatWasWritten)
+{
+    const QStringList lists = typeInto(Editor::Lists);
+    ASSERT_FALSE(lists.isEmpty());
+    block(Editor::Lists);
+    // A long biography, whose file does not fit.
+    database().execute(QStringLiteral("INSERT INTO BIOGRAPHY (UserID, Entry, CleanText) VALUES (?, ?, 'Born')"),
+                       {user, richText(QStringLiteral("Born ") + QString(20000, QLatin1Char('x')))});
+    clickSideBar(QStringLiteral("Biography"));
+    ASSERT_TRUE(main->rtfBio->isVisible()) << "the switch did not go on";
+    typeAtEnd(main->rtfBio, QStringLiteral(" on a Tuesday"));
+    block(Editor::Biography);
+    hook_.messages.clear();
+
+    std::optional<FileSizeLimit> full;
+    hook_.answers.push_back(ui::vbCancel);
+    hook_.whileDialogOpen.push_back([&] { full.emplace(4096); });
+    hook_.whileDialogOpen.push_back([&] { full.reset(); });
+    QPointer<frmContainer> window = main;
+    ASSERT_TRUE(clickBarTool(main->abMainCoolbar, QStringLiteral("mnuExit")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    full.reset();
+
+    ASSERT_TRUE(window) << "the program closed without the text";
+    ASSERT_EQ(hook_.messages.size(), 2u) << "the failed save's box, then the recovery's";
+    const QStringList files = recoveryFiles();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files.first().endsWith(QStringLiteral("-lists.rtf"))) << files.first().toStdString();
+    expectKept(files.first(), lists);
+    EXPECT_EQ(QDir(folder_).entryList({QStringLiteral("*recovered-*")}, QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(files.first()).fileName()})
+        << "no part of the other file, under any name";
+
+    const QString box = hook_.messages[1].prompt;
+    EXPECT_TRUE(box.startsWith(QStringLiteral("Your unsaved text was written in part to:\n") +
+                               QDir::toNativeSeparators(files.first()) +
+                               QStringLiteral("\n\nThe rest could not be written to a recovery file either:\n"
+                                              "Biography: ")))
+        << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("-biography.rtf: File too large"))) << box.toStdString();
+    EXPECT_TRUE(box.endsWith(QStringLiteral("Nothing was closed: your text is still on the screen.")))
+        << box.toStdString();
+    EXPECT_TRUE(main->rtfBio->Text().contains(QStringLiteral("on a Tuesday")));
 }
 
 INSTANTIATE_TEST_SUITE_P(

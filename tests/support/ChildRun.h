@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
+#include <string>
 
 // This test program started again as a child process that runs the one test
 // `test`, with `environment` (which tells it what to do) and its output and
@@ -32,4 +33,18 @@ inline bool waitForOutput(QProcess& child, QString& output, const char* marker)
         output += QString::fromLocal8Bit(child.readAll());
     }
     return true;
+}
+
+// Runs the one test `test` as a child with the environment variable `name`
+// set to `value`, and waits for it to end; true when it was ended where it
+// stood (a crash: killAtFileSize ends it so). `output` gets what it wrote.
+inline bool endedInChild(const QString& test, const char* name, const QString& value, std::string* output)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(name), value);
+    startThisTestProgram(child, test, environment);
+    const bool ended = child.waitForFinished(120000);
+    *output = child.readAll().toStdString();
+    return ended && child.exitStatus() == QProcess::CrashExit;
 }

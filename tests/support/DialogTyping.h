@@ -18,6 +18,24 @@ inline void activateDialog(ui::Form& form)
     EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
 }
 
+// Types `text` into `box` a key for each character, as a keyboard in any
+// language gives it: an ASCII character with its key, any other (Cyrillic,
+// CJK, an emoji's two halves together) with its text alone.
+// QTest::keyClicks cannot type a character outside Latin-1.
+inline void typeText(QWidget* box, const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(box, static_cast<char>(c.unicode()));
+            continue;
+        }
+        const qsizetype length = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, text.mid(i, length), Qt::NoModifier);
+        i += length - 1;
+    }
+}
+
 // Types at the end of a box (a box may select its text as it takes the
 // focus).
 inline void typeAtEnd(QWidget* box, const QString& text)
@@ -25,5 +43,5 @@ inline void typeAtEnd(QWidget* box, const QString& text)
     box->setFocus();
     QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_End);
-    QTest::keyClicks(box, text);
+    typeText(box, text);
 }

@@ -1,5 +1,8 @@
 #include "platform/os/UserText.h"
 
+#include "platform/os/AnsiText.h"
+
+#include <QStringDecoder>
 #include <cstring>
 
 namespace os {
@@ -29,6 +32,14 @@ QByteArray userTextBytes(const QString& text)
     }
     bytes.truncate(to - data);
     return bytes;
+}
+
+QString userTextOf(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (!utf8.hasError()) return text;
+    return fromAnsi(bytes);
 }
 
 } // namespace os

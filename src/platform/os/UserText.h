@@ -9,5 +9,9 @@ namespace os {
 
 // The bytes of such a file: CR LF and lone CR line breaks become LF.
 QByteArray userTextBytes(const QString& text);
+// The text of a text file: UTF-8 when its bytes are valid UTF-8 (a
+// byte-order mark is dropped), else the Windows code page, as files written
+// by older programs are.
+QString userTextOf(const QByteArray& bytes);
 
 } // namespace os

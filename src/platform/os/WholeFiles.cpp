@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
@@ -98,6 +100,18 @@ bool copyInto(const QString& source, int fd, const QString& target, QString* fai
     return true;
 }
 
+// Empties the open file `fd` (named `target`) and writes `bytes` into it,
+// onto the disk.
+bool fill(int fd, const QByteArray& bytes, const QString& target, QString* failure)
+{
+    if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0 || !writeAll(fd, bytes.constData(), bytes.size()) ||
+        ::fsync(fd) != 0) {
+        *failure = failureText(target, errno);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 namespace {
@@ -150,11 +164,25 @@ bool UnfinishedFile::copyFrom(const QString& source)
     return copyInto(source, fd_, path_, &failure_);
 }
 
+bool UnfinishedFile::write(const QByteArray& bytes) { return made() && fill(fd_, bytes, path_, &failure_); }
+
 bool UnfinishedFile::finish(const QString& name)
 {
     if (!made() || finished_) return finished_;
     finished_ = giveName(path_, name, &failure_);
     return finished_;
+}
+
+bool UnfinishedFile::finishReplacing(const QString& name)
+{
+    if (!made() || finished_) return finished_;
+    if (::rename(QFile::encodeName(path_).constData(), QFile::encodeName(name).constData()) != 0) {
+        failure_ = failureText(name, errno);
+        return false;
+    }
+    finished_ = true;
+    (void)syncFolder(QFileInfo(name).absolutePath());
+    return true;
 }
 
 UnfinishedFolder::UnfinishedFolder(const QString& unfinished) : path_(unfinished)
@@ -206,6 +234,50 @@ bool UnfinishedFolder::finish(const QString& name)
     (void)::fsync(fd_);
     finished_ = giveName(path_, name, &failure_);
     return finished_;
+}
+
+namespace {
+
+// The temporary name writeWholeFile writes `name` under, in its folder:
+// hidden, with a random part that keeps two writes apart
+// (".notice.txt-5f3a9c1e.unfinished").
+QString unfinishedNameOf(const QString& name)
+{
+    const QFileInfo info(name);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('-') +
+           QString::number(QRandomGenerator::global()->generate() | 0x10000000u, 16) + QStringLiteral(".unfinished");
+}
+
+// Such a temporary name, and the name it was for.
+const QRegularExpression& unfinishedNames()
+{
+    static const QRegularExpression names(QStringLiteral("^\\.(.+)-[0-9a-f]{8}\\.unfinished$"));
+    return names;
+}
+
+} // namespace
+
+bool writeWholeFile(const QString& name, const QByteArray& bytes, Existing existing, QString* failure)
+{
+    const QString unfinished = unfinishedNameOf(name);
+    UnfinishedFile file(unfinished);
+    const bool whole = file.made() && file.write(bytes) &&
+                       (existing == Existing::Kept ? file.finish(name) : file.finishReplacing(name));
+    // The user is told of the file by its name.
+    if (!whole && failure)
+        *failure =
+            QString(file.failure()).replace(QDir::toNativeSeparators(unfinished), QDir::toNativeSeparators(name));
+    return whole;
+}
+
+void clearUnfinishedWrites(const QString& folder, const QRegularExpression& names)
+{
+    const QRegularExpression whole(QRegularExpression::anchoredPattern(names.pattern()), names.patternOptions());
+    const QDir dir(folder);
+    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        const QRegularExpressionMatch match = unfinishedNames().match(entry);
+        if (match.hasMatch() && whole.match(match.captured(1)).hasMatch()) removeUnlessHeld(dir.filePath(entry));
+    }
 }
 
 bool removeUnlessHeld(const QString& path)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+class QRegularExpression;
 
 // Files and folders that appear under their names only when whole. Each is
 // made new under a temporary name of its own in the folder it belongs in,
@@ -30,9 +33,16 @@ public:
     bool made() const { return fd_ >= 0; }
     // Copies the file `source` into it, whole and onto the disk.
     bool copyFrom(const QString& source);
+    // Fills it with `bytes` (in place of what it held), whole and onto the
+    // disk.
+    bool write(const QByteArray& bytes);
     // Gives it the name `name` in the same folder, unless an entry has that
     // name already. The folder's new entry is put on the disk too.
     bool finish(const QString& name);
+    // Gives it the name `name` in the same folder in place of a file of that
+    // name: the name holds the old file or this one, never neither nor a
+    // part. The folder's entry is put on the disk too.
+    bool finishReplacing(const QString& name);
     // Why the last step failed: the path and the system's reason.
     const QString& failure() const { return failure_; }
 
@@ -80,6 +90,23 @@ bool removeUnlessHeld(const QString& path);
 // rename is lost with a crash of the system until its folder is. False when
 // that failed.
 bool syncFolder(const QString& folder);
+
+// Whether writeWholeFile may put its file in the place of one of that name.
+enum class Existing { Kept, Replaced };
+
+// Writes `bytes` as the whole file `name`, readable and writable by its
+// owner only: made under a hidden temporary name of its own in the same
+// folder (".name-1a2b3c4d.unfinished"), put on the disk, and only then given
+// its name. With Existing::Kept a file that has the name already stays as
+// it is and the write fails. False with the reason (naming `name`) when it
+// was not written: nothing under `name` was made or changed then, and no
+// temporary file is left.
+bool writeWholeFile(const QString& name, const QByteArray& bytes, Existing existing, QString* failure);
+
+// Removes from `folder` the temporary files of writeWholeFile that a write
+// ended before it finished left behind, for the names `names` matches
+// whole; one that a running write still holds stays.
+void clearUnfinishedWrites(const QString& folder, const QRegularExpression& names);
 
 // Renames `from` to `to` unless an entry is at `to` already (a plain rename
 // replaces a file there). False with errno set when it did not.

@@ -1,6 +1,5 @@
 #include "platform/print/PrintEngine.h"
 
-#include "platform/os/AnsiText.h"
 #include "platform/print/PrintEngineState.h"
 #include "platform/rtf/Reader.h"
 
@@ -24,18 +23,6 @@ constexpr double kSmallestWidth = 720.0;
 bool startsRtf(const QString& text)
 {
     return text.startsWith(QLatin1String("{\\rtf"));
-}
-
-// RTF is 8-bit text: characters above 0xFF go through the code page.
-QByteArray rtfBytes(const QString& rtf)
-{
-    QByteArray out;
-    out.reserve(rtf.size());
-    for (const QChar c : rtf) {
-        if (c.unicode() <= 0xFF) out.append(static_cast<char>(c.unicode()));
-        else out.append(os::toAnsi(QString(c)));
-    }
-    return out;
 }
 
 Qt::Alignment alignmentOf(int align)
@@ -188,7 +175,7 @@ std::shared_ptr<QTextDocument> PrintEngine::RichDocument(const QString& rtfText,
     option.setTabStopDistance(kTabStop);
     document->setDefaultTextOption(option);
     document->setDefaultFont(pointFont(settings_->bodyFont));
-    rtf::read(rtfBytes(rtfText), *document);
+    rtf::read(rtf::bytesOf(rtfText), *document);
     document->setTextWidth(std::max(width, 1.0));
     return document;
 }

@@ -37,6 +37,35 @@ bool isRtf(const QByteArray& input)
     return input.mid(i, 5) == "{\\rtf";
 }
 
+QByteArray bytesOf(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    // As isRtf tells it of the bytes: the characters it looks at are ASCII.
+    qsizetype start = 0;
+    while (start < text.size() && QStringLiteral(" \r\n\t").contains(text.at(start))) ++start;
+    const bool rtf = QStringView(text).mid(start, 5) == QLatin1String("{\\rtf");
+    // Characters without a byte, one group for a run of them: the group
+    // keeps the number of fallback bytes they are written with to itself.
+    bool escaping = false;
+    for (const QChar c : text) {
+        QByteArray byte;
+        if (c.unicode() <= 0xFF) byte = QByteArray(1, static_cast<char>(c.unicode()));
+        else if (const QByteArray ansi = os::toAnsi(QString(c)); ansi != "?" || !rtf) byte = ansi;
+        if (!byte.isEmpty()) {
+            if (escaping) out.append('}');
+            escaping = false;
+            out.append(byte);
+            continue;
+        }
+        if (!escaping) out.append("{\\uc1");
+        escaping = true;
+        out.append("\\u").append(QByteArray::number(static_cast<short>(c.unicode()))).append('?');
+    }
+    if (escaping) out.append('}');
+    return out;
+}
+
 void read(const QByteArray& input, QTextDocument& document)
 {
     const bool undo = document.isUndoRedoEnabled();

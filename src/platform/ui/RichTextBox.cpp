@@ -3,6 +3,7 @@
 #include "platform/os/Clipboard.h"
 
 #include "platform/os/AnsiText.h"
+#include "platform/os/UserText.h"
 #include "platform/rtf/Embedded.h"
 #include "platform/rtf/PlainText.h"
 #include "platform/rtf/Properties.h"
@@ -35,19 +36,6 @@ namespace {
 
 const QString kRtfMime = QStringLiteral("text/rtf");
 const QString kRtfMimeAlt = QStringLiteral("application/rtf");
-
-// RTF held in a QString as bytes: characters up to 0xFF are bytes as they
-// stand, others go through the Windows code page.
-QByteArray rtfBytes(const QString& rtf)
-{
-    QByteArray out;
-    out.reserve(rtf.size());
-    for (const QChar c : rtf) {
-        if (c.unicode() <= 0xFF) out.append(static_cast<char>(c.unicode()));
-        else out.append(os::toAnsi(QString(c)));
-    }
-    return out;
-}
 
 // The properties that make a character a picture or an embedded object.
 constexpr int kObjectProperties[] = {QTextFormat::ObjectType,  QTextFormat::ImageName,   QTextFormat::ImageTitle,
@@ -141,7 +129,7 @@ void RichTextBox::readRtf(const QByteArray& bytes)
 
 void RichTextBox::SetTextRTF(const QString& rtf)
 {
-    readRtf(rtfBytes(rtf));
+    readRtf(rtf::bytesOf(rtf));
     QTextCursor c(document());
     setTextCursor(c);
 }
@@ -205,7 +193,7 @@ void RichTextBox::SetSelRTF(const QString& rtf)
 {
     requireUnprotected();
     QTextCursor c = textCursor();
-    rtf::insert(rtfBytes(rtf), c);
+    rtf::insert(rtf::bytesOf(rtf), c);
     setTextCursor(c);
 }
 
@@ -276,7 +264,7 @@ void RichTextBox::LoadFile(const QString& path, int fileType)
     if (!file.open(QIODevice::ReadOnly)) throw ControlError(75, QStringLiteral("Path/File access error"));
     const QByteArray bytes = file.readAll();
     if (fileType == rtfText) {
-        SetText(os::fromAnsi(bytes));
+        SetText(os::userTextOf(bytes));
         setTextCursor(QTextCursor(document()));
     } else {
         readRtf(bytes);
@@ -290,8 +278,9 @@ void RichTextBox::SaveFile(const QString& path, int fileType) const
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw ControlError(75, QStringLiteral("Path/File access error"));
+    // A text file keeps every character, as a person's other programs read it.
     const QByteArray bytes =
-        fileType == rtfText ? os::toAnsi(Text()) : rtf::Writer(*document(), logicalDpiY()).write();
+        fileType == rtfText ? os::userTextBytes(Text()) : rtf::Writer(*document(), logicalDpiY()).write();
     if (file.write(bytes) != bytes.size()) throw ControlError(75, QStringLiteral("Path/File access error"));
 }
 

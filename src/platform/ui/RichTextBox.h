@@ -100,6 +100,8 @@ public:
     int Find(const QString& text, int start = 0, int end = -1, int options = 0);
 
     // Throws ControlError 53 (no such file) or 75 (cannot be read/written).
+    // A text file (rtfText) is written in UTF-8 with LF line breaks, and
+    // read as UTF-8 when it is valid UTF-8, else in the Windows code page.
     void LoadFile(const QString& path, int fileType = rtfRTF);
     void SaveFile(const QString& path, int fileType = rtfRTF) const;
     // The file LoadFile read last.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -123,4 +124,62 @@ TEST_F(WholeFilesTest, OnlyWhatNobodyHoldsIsRemoved)
                                       QStringLiteral(".running.building"), QStringLiteral(".running.saving"),
                                       QStringLiteral("source")}));
     EXPECT_EQ(bytesOf(source_).size(), 300000);
+}
+
+// A whole file is written under its name with all its bytes, the owner's
+// alone; in the place of one of that name only when asked, and never half:
+// a write that fails leaves the name as it was and no temporary file.
+TEST_F(WholeFilesTest, AWholeFileIsWrittenAllAtOnce)
+{
+    struct Case {
+        const char* label;
+        QByteArray before;   // what the name holds first; null: nothing
+        os::Existing existing;
+        bool written;
+    };
+    const Case cases[] = {
+        {"new, kept", {}, os::Existing::Kept, true},
+        {"new, replaced", {}, os::Existing::Replaced, true},
+        {"there, kept", "before", os::Existing::Kept, false},
+        {"there, replaced", "before", os::Existing::Replaced, true},
+    };
+    const QByteArray bytes = QByteArray(200000, 'w') + "\xd0\xb6";
+    for (const Case& c : cases) {
+        const QString name = path(QStringLiteral("notice.txt"));
+        QFile::remove(name);
+        if (!c.before.isNull()) {
+            putBytes(name, c.before);
+            ASSERT_TRUE(QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+        }
+        QString failure;
+        EXPECT_EQ(os::writeWholeFile(name, bytes, c.existing, &failure), c.written) << c.label;
+        EXPECT_EQ(bytesOf(name), c.written ? bytes : c.before) << c.label;
+        if (c.written) {
+            EXPECT_EQ(modeOf(name), 0600) << c.label;
+        } else {
+            EXPECT_EQ(failure, name + QStringLiteral(": File exists")) << c.label;
+        }
+        EXPECT_EQ(entries(), (QStringList{QStringLiteral("notice.txt"), QStringLiteral("source")})) << c.label;
+    }
+    // A folder that is not there.
+    QString failure;
+    EXPECT_FALSE(os::writeWholeFile(path(QStringLiteral("gone/notice.txt")), bytes, os::Existing::Replaced, &failure));
+    EXPECT_TRUE(failure.startsWith(path(QStringLiteral("gone/notice.txt: ")))) << failure.toStdString();
+}
+
+// What a write that was ended left under its temporary name goes, for the
+// names asked for only; one a running write holds stays.
+TEST_F(WholeFilesTest, UnfinishedWritesAreClearedByTheirNames)
+{
+    const QString left = QStringLiteral(".notice.txt-1234abcd.unfinished");
+    const QString otherName = QStringLiteral(".other.txt-1234abcd.unfinished");
+    const QString notOurs = QStringLiteral(".notice.txt-mine.unfinished");
+    const QString longer = QStringLiteral(".notice.txt.bak-1234abcd.unfinished");
+    for (const QString& name : {left, otherName, notOurs, longer}) putBytes(path(name), "half");
+    const QString running = QStringLiteral(".notice.txt-9876fedc.unfinished");
+    const os::UnfinishedFile held(path(running));
+    ASSERT_TRUE(held.made());
+
+    os::clearUnfinishedWrites(temp_.path(), QRegularExpression(QStringLiteral("notice\\.txt")));
+    EXPECT_EQ(entries(), (QStringList{running, notOurs, longer, otherName, QStringLiteral("source")}));
 }

@@ -1,5 +1,6 @@
 #include "DocumentDump.h"
 
+#include "platform/os/AnsiText.h"
 #include "platform/rtf/Reader.h"
 
 #include <QTextCursor>
@@ -132,3 +133,35 @@ TEST(RtfReader, FontTableWithoutInnerGroups)
 }
 
 } // namespace
+
+// Rich text held in a string goes back to the bytes it was made of, every
+// byte of the code page too; a character the string holds that no byte
+// stands for reads back as itself from RTF, in a font table and a link too,
+// whatever the number of fallback bytes around it.
+TEST(RtfReader, RichTextInAStringReadsBackAsItsBytes)
+{
+    QByteArray every;
+    for (int b = 1; b < 256; ++b) every.append(static_cast<char>(b));
+    const QString held = os::fromAnsi(every);
+    EXPECT_EQ(rtf::bytesOf(held), every);
+
+    struct Case {
+        const char* name;
+        QString text;
+        QString plain;   // what it reads as
+    };
+    const Case cases[] = {
+        {"Cyrillic", QStringLiteral("{\\rtf1\\ansi Ольга и \\'e9\\par}"), QStringLiteral("Ольга и é")},
+        {"CJK and an emoji", QStringLiteral("{\\rtf1\\ansi 日本語😀\\par}"), QStringLiteral("日本語😀")},
+        {"after a skip of two", QStringLiteral("{\\rtf1\\ansi\\uc2 Жук\\u1046 ab\\par}"), QStringLiteral("ЖукЖ")},
+        {"a font's name", QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Шрифт;}}\\f0 x\\par}"), QStringLiteral("x")},
+        {"not RTF", QStringLiteral("Ольга"), QStringLiteral("?????")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(rtf::plainText(rtf::bytesOf(c.text)).trimmed(), c.plain) << c.name;
+    }
+    QTextDocument document;
+    rtf::read(rtf::bytesOf(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Шрифт;}}\\f0 x\\par}")), document);
+    EXPECT_EQ(QTextCursor(document.firstBlock()).charFormat().font().family(),
+              QStringLiteral("Шрифт"));
+}

@@ -328,6 +328,34 @@ TEST(RichTextBox, UndoTakesBackTheTypingSinceTheCaretLastMoved)
     EXPECT_EQ(box.Text(), QStringLiteral("Buy bread. Also milk."));
 }
 
+// A text file keeps every character of any script, in UTF-8 with LF line
+// breaks, and reads back the same; one an older program wrote in the
+// Windows code page reads as it was written.
+TEST(RichTextBox, TextFilesKeepEveryCharacter)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString textPath = dir.filePath(QStringLiteral("entry.txt"));
+    RichTextBox box;
+    const QString typed = QStringLiteral("Ольга, Καλημέρα, 日本語 😀\n{\\rtf1 hello} world");
+    box.SetText(typed);
+    box.SaveFile(textPath, RichTextBox::rtfText);
+    QFile text(textPath);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    EXPECT_EQ(text.readAll(), typed.toUtf8());
+    text.close();
+
+    RichTextBox loaded;
+    loaded.LoadFile(textPath, RichTextBox::rtfText);
+    EXPECT_EQ(loaded.Text(), QString(typed).replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    text.write("caf\xe9 \x80 5");
+    text.close();
+    loaded.LoadFile(textPath, RichTextBox::rtfText);
+    EXPECT_EQ(loaded.Text(), QStringLiteral("caf\u00e9 \u20ac 5"));
+}
+
 TEST(RichTextBox, FilesAndEmbeddedObjects)
 {
     QTemporaryDir dir;
@@ -340,7 +368,7 @@ TEST(RichTextBox, FilesAndEmbeddedObjects)
     box.SaveFile(textPath, RichTextBox::rtfText);
     QFile text(textPath);
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));
-    EXPECT_EQ(text.readAll(), QByteArray("caf\xe9 one\r\ntwo"));
+    EXPECT_EQ(text.readAll(), QByteArray("caf\xc3\xa9 one\ntwo"));
 
     RichTextBox loaded;
     loaded.LoadFile(rtfPath);
