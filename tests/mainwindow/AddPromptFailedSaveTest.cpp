@@ -166,6 +166,24 @@ protected:
         }
     }
 
+    // Every text in one recovery file, none of them stored; an edit leaves
+    // the stored text (`original`, when not empty) as it was. The file.
+    QStringList keptAsideNotStored(const Row& row, const QStringList& texts, const QString& original)
+    {
+        const QStringList files = recoveryFiles();
+        [&] { ASSERT_EQ(files.size(), 1) << files.join(QLatin1Char(' ')).toStdString(); }();
+        if (HasFatalFailure()) return files;
+        const QString aside = recovered();
+        for (const QString& text : texts) {
+            EXPECT_TRUE(aside.contains(text)) << aside.toStdString();
+            EXPECT_EQ(stored(row.caller, text), 0) << text.toStdString();
+        }
+        if (!original.isEmpty()) {
+            EXPECT_EQ(stored(row.caller, original), 1) << original.toStdString();
+        }
+        return files;
+    }
+
     // Made unwritable once everything is typed, as another program's hold
     // or a failing disk comes.
     void refuseAfterTyping(const Row& row)
@@ -395,18 +413,8 @@ TEST_P(AddPromptAtAnEnd, WhatWasTypedIsKeptAsideNotStored)
     if (HasFatalFailure()) return;
     EXPECT_TRUE(hook.messages.empty()) << "asked: " << lastMessages().toStdString();
 
-    // Every text in one recovery file, none of them stored; an edit leaves
-    // the stored text as it was.
-    const QStringList files = recoveryFiles();
-    ASSERT_EQ(files.size(), 1) << files.join(QLatin1Char(' ')).toStdString();
-    const QString aside = recovered();
-    for (const QString& text : editing ? QStringList{edited} : row.typed) {
-        EXPECT_TRUE(aside.contains(text)) << aside.toStdString();
-        EXPECT_EQ(stored(row.caller, text), 0) << text.toStdString();
-    }
-    if (editing) {
-        EXPECT_EQ(stored(row.caller, original), 1) << original.toStdString();
-    }
+    const QStringList files = keptAsideNotStored(row, editing ? QStringList{edited} : row.typed, original);
+    if (HasFatalFailure()) return;
 
     // The next log-in names the file, once, in words that fit.
     gDBC.reset();
@@ -460,16 +468,8 @@ TEST_P(AddPromptAtALock, WhatWasTypedIsKeptAsideAndTheUnlockNamesIt)
     EXPECT_EQ(ui::LoadedForms().size(), 2u) << "the lock leaves the main window and the tray window only";
     EXPECT_TRUE(hook.messages.empty()) << "asked: " << lastMessages().toStdString();
 
-    const QStringList files = recoveryFiles();
-    ASSERT_EQ(files.size(), 1) << files.join(QLatin1Char(' ')).toStdString();
-    const QString aside = recovered();
-    for (const QString& text : editing ? QStringList{edited} : row.typed) {
-        EXPECT_TRUE(aside.contains(text)) << aside.toStdString();
-        EXPECT_EQ(stored(row.caller, text), 0) << text.toStdString();
-    }
-    if (editing) {
-        EXPECT_EQ(stored(row.caller, original), 1) << original.toStdString();
-    }
+    const QStringList files = keptAsideNotStored(row, editing ? QStringList{edited} : row.typed, original);
+    if (HasFatalFailure()) return;
 
     emit tray->Tray->SystemIcon()->activated(QSystemTrayIcon::DoubleClick);
     QCoreApplication::processEvents();
