@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -69,11 +70,29 @@ void watchMessages(QtMsgType type, const QMessageLogContext& context, const QStr
     endAtOnce();
 }
 
+extern "C" void writeIntoAClosedConnection(int) {}
+
+// A write into the display's connection after the server has closed it
+// raises SIGPIPE, whose default ends the process there and then: before the
+// toolkit reports the broken connection, and so before the work. Caught, the
+// signal does nothing and the write fails; the toolkit then reports it. A
+// handler rather than ignoring it: a program started from here gets the
+// signal's default back.
+void survivePipeWrites()
+{
+    struct sigaction action {};
+    action.sa_handler = writeIntoAClosedConnection;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGPIPE, &action, nullptr);
+}
+
 } // namespace
 
 void WatchForLostDisplay()
 {
     static const bool installed = [] {
+        survivePipeWrites();
         previousHandler = qInstallMessageHandler(watchMessages);
         return true;
     }();

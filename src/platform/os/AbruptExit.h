@@ -11,7 +11,8 @@ namespace os {
 // first line (WatchForLostDisplay) the process ends at once instead, at the
 // toolkit's report of the broken connection, before exit() is called, with
 // every object still there: with status 1, as the toolkit would have ended
-// it, and without tearing anything down.
+// it, and without tearing anything down. A write into the broken connection
+// fails rather than ending the process with SIGPIPE.
 void WatchForLostDisplay();
 
 // Work that must run before the process ends that way, while the program is
