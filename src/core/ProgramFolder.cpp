@@ -102,15 +102,15 @@ void clearCutLayOuts(const QString& folder)
     }
 }
 
-std::function<void(EmptyDatabaseStep)>& emptyDatabaseObserver()
+std::function<void(LayOutStep)>& layOutObserver()
 {
-    static std::function<void(EmptyDatabaseStep)> observer;
+    static std::function<void(LayOutStep)> observer;
     return observer;
 }
 
-void tell(EmptyDatabaseStep step)
+void tell(LayOutStep step)
 {
-    if (const auto& observer = emptyDatabaseObserver()) observer(step);
+    if (const auto& observer = layOutObserver()) observer(step);
 }
 
 // The entry quilry.dat is (its device and inode; for a link, the link's),
@@ -139,7 +139,7 @@ bool layOutHeld(const QString& folder, QString* failure)
     // one is used.
     const std::optional<EmptyEntry> seen = emptyDatabase(file);
     if (!seen) return true;
-    tell(EmptyDatabaseStep::LayingOut);
+    tell(LayOutStep::LayingOut);
     // Made under a hidden name that this start holds until the new database
     // has its name: whatever ends the start, the next one removes it.
     const QString staging =
@@ -172,21 +172,28 @@ bool layOutHeld(const QString& folder, QString* failure)
 
 // A database file that is there but empty (a set-up or a copy cut short)
 // holds nothing: it is laid out whole, as on the first start, and put in its
-// place at once. A log beside it is left for the connection to judge.
-//
-// One lay-out at a time, under the hold a new folder's set-up takes: a start
-// that comes while another lays the database out waits for it, then finds
-// the database laid out and uses it. Where the file system keeps no holds,
-// nobody else is taken to be at work.
+// place at once. A log beside it is left for the connection to judge. The
+// caller holds the set-up hold.
+bool layOutEmptyDatabaseHeld(const QString& folder, QString* failure)
+{
+    clearCutLayOuts(folder);
+    return layOutHeld(folder, failure);
+}
+
+// The same, for a start that does not hold the set-up hold yet. One lay-out
+// at a time, under the hold a new folder's set-up takes: a start that comes
+// while another lays the database out waits for it, then finds the database
+// laid out and uses it. Where the file system keeps no holds, nobody else is
+// taken to be at work.
 bool layOutEmptyDatabase(const QString& folder, QString* failure)
 {
     clearCutLayOuts(folder);
     if (!emptyDatabase(folder + QStringLiteral("/quilry.dat"))) return true;
-    tell(EmptyDatabaseStep::SeenEmpty);
+    tell(LayOutStep::SeenEmpty);
     const QString holdFile = folder + QLatin1Char('/') + QLatin1String(kHoldName);
     os::FileHold hold(holdFile);
     if (hold.state() == os::FileHold::State::HeldElsewhere) {
-        tell(EmptyDatabaseStep::WaitingForHold);
+        tell(LayOutStep::WaitingForHold);
         hold.waitUntilHeld();
     }
     const bool done = layOutHeld(folder, failure);
@@ -433,9 +440,9 @@ bool setUp(const QString& folder, Plan plan, QString* failure)
 
 } // namespace
 
-void SetEmptyDatabaseObserver(std::function<void(EmptyDatabaseStep)> observer)
+void SetLayOutObserver(std::function<void(LayOutStep)> observer)
 {
-    emptyDatabaseObserver() = std::move(observer);
+    layOutObserver() = std::move(observer);
 }
 
 QString programFolder()
@@ -496,9 +503,12 @@ bool layOutProgramFolder(const QString& folder, QString* failure)
             if (failure) *failure = QStringLiteral("The folder %1 is being set up by another start.").arg(folder);
             return false;
         }
-        // Looked at again under the hold: another set-up may have ended meanwhile.
+        // Looked at again under the hold: another set-up may have ended
+        // meanwhile, or the folder been filled. The hold is this start's
+        // already: a hold taken again on its file would wait for itself.
+        tell(LayOutStep::FolderHeld);
         const std::optional<Plan> plan = planFor(folder);
-        done = plan ? setUp(folder, *plan, failure) : layOutEmptyDatabase(folder, failure);
+        done = plan ? setUp(folder, *plan, failure) : layOutEmptyDatabaseHeld(folder, failure);
         if (ownEntry(folder, QLatin1String(kHoldName)) == Own::Hold) QFile::remove(holdFile);
     }
     // A folder this start made is not left behind empty.

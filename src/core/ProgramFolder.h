@@ -42,14 +42,15 @@ bool isInstallation(const QString& folder);
 // seen is replaced, never a database that took its place meanwhile.
 bool layOutProgramFolder(const QString& folder, QString* failure = nullptr);
 
-// The steps of the lay-out of an empty quilry.dat, as they come.
-enum class EmptyDatabaseStep {
-    SeenEmpty,       // it was seen empty; the set-up hold is taken next
+// The steps of a lay-out, as they come: a new folder's set-up, and the lay-
+// out of an empty quilry.dat.
+enum class LayOutStep {
+    FolderHeld,      // a new folder's set-up holds the set-up hold; it looks at the folder again next
+    SeenEmpty,       // quilry.dat was seen empty; the set-up hold is taken next
     WaitingForHold,  // another start holds the set-up hold: this one waits for it
     LayingOut,       // held, and still empty: the new database is made now
 };
 
-// Hears of each step of a lay-out of an empty quilry.dat in this process,
-// on the thread at work, before the step goes on (a test holds a start
-// there). None: nobody hears.
-void SetEmptyDatabaseObserver(std::function<void(EmptyDatabaseStep)> observer);
+// Hears of each step of a lay-out in this process, on the thread at work,
+// before the step goes on (a test holds a start there). None: nobody hears.
+void SetLayOutObserver(std::function<void(LayOutStep)> observer);

@@ -18,25 +18,26 @@
 namespace {
 
 // What a start run as a child is told in its environment: the program
-// folder, the step of the lay-out of an empty database at which it stops
+// folder, the step of the lay-out at which it stops
 // until the parent writes a line to it, and the account it makes once
 // started.
 const char* const kFolder = "QUILLORY_TWO_STARTS_HOME";
 const char* const kStopAt = "QUILLORY_TWO_STARTS_STOP_AT";
 const char* const kAccount = "QUILLORY_TWO_STARTS_ACCOUNT";
 
-const char* nameOf(EmptyDatabaseStep step)
+const char* nameOf(LayOutStep step)
 {
     switch (step) {
-    case EmptyDatabaseStep::SeenEmpty: return "seen-empty";
-    case EmptyDatabaseStep::WaitingForHold: return "waiting-for-hold";
-    case EmptyDatabaseStep::LayingOut: return "laying-out";
+    case LayOutStep::FolderHeld: return "folder-held";
+    case LayOutStep::SeenEmpty: return "seen-empty";
+    case LayOutStep::WaitingForHold: return "waiting-for-hold";
+    case LayOutStep::LayingOut: return "laying-out";
     }
     return "";
 }
 
 // The line a start writes at a step.
-QString stepLine(EmptyDatabaseStep step) { return QStringLiteral("at step %1\n").arg(QLatin1String(nameOf(step))); }
+QString stepLine(LayOutStep step) { return QStringLiteral("at step %1\n").arg(QLatin1String(nameOf(step))); }
 
 } // namespace
 
@@ -51,7 +52,7 @@ TEST(EmptyDatabaseStartChild, StartsAndMakesAnAccount)
     ui::setHook(&hook);
     qputenv("QUILLORY_HOME", folder.toUtf8());
     const QString stopAt = qEnvironmentVariable(kStopAt);
-    SetEmptyDatabaseObserver([&](EmptyDatabaseStep step) {
+    SetLayOutObserver([&](LayOutStep step) {
         std::fputs(stepLine(step).toLatin1().constData(), stdout);
         std::fflush(stdout);
         // Held here until the parent lets it go on.
@@ -62,7 +63,7 @@ TEST(EmptyDatabaseStartChild, StartsAndMakesAnAccount)
     });
     QString failure;
     ASSERT_TRUE(layOutProgramFolder(programFolder(), &failure)) << failure.toStdString();
-    SetEmptyDatabaseObserver(nullptr);
+    SetLayOutObserver(nullptr);
 
     gErrors = std::make_unique<clsErrors>();
     gDBC = std::make_unique<clsDBC>();
@@ -81,23 +82,29 @@ TEST(EmptyDatabaseStartChild, StartsAndMakesAnAccount)
 
 namespace {
 
+// Starts the program on `folder` as a child, held at the step `stopAt`.
+void startOn(QProcess& child, const QString& folder, const QString& temp, const char* account, const char* stopAt)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kFolder), folder);
+    environment.insert(QString::fromLatin1(kStopAt), QString::fromLatin1(stopAt));
+    environment.insert(QString::fromLatin1(kAccount), QString::fromLatin1(account));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("TMPDIR"), temp);
+    startThisTestProgram(child, QStringLiteral("EmptyDatabaseStartChild.StartsAndMakesAnAccount"), environment);
+}
+
 // Where the first start is held while the second one comes.
 struct TwoStartsCase {
     const char* name;
-    EmptyDatabaseStep firstHeldAt;
+    LayOutStep firstHeldAt;
 };
 
 class TwoStartsOnAnEmptyDatabase : public ProgramFolderTest, public testing::WithParamInterface<TwoStartsCase> {
 protected:
     void start(QProcess& child, const char* account, const char* stopAt = "")
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(kFolder), folder_);
-        environment.insert(QString::fromLatin1(kStopAt), QString::fromLatin1(stopAt));
-        environment.insert(QString::fromLatin1(kAccount), QString::fromLatin1(account));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("TMPDIR"), temp_.path());
-        startThisTestProgram(child, QStringLiteral("EmptyDatabaseStartChild.StartsAndMakesAnAccount"), environment);
+        startOn(child, folder_, temp_.path(), account, stopAt);
     }
     // Lets a held start go on, and waits for it to end.
     static bool goOn(QProcess& child, QString& output)
@@ -130,13 +137,13 @@ TEST_P(TwoStartsOnAnEmptyDatabase, GiveOneDatabaseAndLoseNoAccount)
     QProcess second;
     QString secondOutput;
     start(second, "Bruno");
-    if (GetParam().firstHeldAt == EmptyDatabaseStep::SeenEmpty) {
+    if (GetParam().firstHeldAt == LayOutStep::SeenEmpty) {
         // The first start has not taken the hold yet: the second one lays
         // the database out, makes its account and ends.
         ASSERT_TRUE(passedInChild(second, &secondOutput)) << secondOutput.toStdString();
-        EXPECT_TRUE(secondOutput.contains(stepLine(EmptyDatabaseStep::LayingOut))) << secondOutput.toStdString();
+        EXPECT_TRUE(secondOutput.contains(stepLine(LayOutStep::LayingOut))) << secondOutput.toStdString();
         ASSERT_TRUE(goOn(first, firstOutput)) << firstOutput.toStdString();
-        EXPECT_FALSE(firstOutput.contains(stepLine(EmptyDatabaseStep::LayingOut))) << firstOutput.toStdString();
+        EXPECT_FALSE(firstOutput.contains(stepLine(LayOutStep::LayingOut))) << firstOutput.toStdString();
     } else {
         // The first start holds it: the second one waits for the lay-out
         // (one that does not has ended by now).
@@ -144,7 +151,7 @@ TEST_P(TwoStartsOnAnEmptyDatabase, GiveOneDatabaseAndLoseNoAccount)
         ASSERT_TRUE(goOn(first, firstOutput)) << firstOutput.toStdString();
         QString rest;
         ASSERT_TRUE(passedInChild(second, &rest)) << (secondOutput + rest).toStdString();
-        EXPECT_FALSE((secondOutput + rest).contains(stepLine(EmptyDatabaseStep::LayingOut)))
+        EXPECT_FALSE((secondOutput + rest).contains(stepLine(LayOutStep::LayingOut)))
             << (secondOutput + rest).toStdString();
     }
 
@@ -165,6 +172,40 @@ TEST_P(TwoStartsOnAnEmptyDatabase, GiveOneDatabaseAndLoseNoAccount)
 
 INSTANTIATE_TEST_SUITE_P(
     FirstStartHeld, TwoStartsOnAnEmptyDatabase,
-    testing::Values(TwoStartsCase{"AfterSeeingItEmpty", EmptyDatabaseStep::SeenEmpty},
-                    TwoStartsCase{"WhileLayingItOut", EmptyDatabaseStep::LayingOut}),
+    testing::Values(TwoStartsCase{"AfterSeeingItEmpty", LayOutStep::SeenEmpty},
+                    TwoStartsCase{"WhileLayingItOut", LayOutStep::LayingOut}),
     [](const testing::TestParamInfo<TwoStartsCase>& info) { return std::string(info.param.name); });
+
+// A new folder's set-up that finds, when it looks again under its hold, an
+// empty quilry.dat with a file of the user's beside it (both made meanwhile)
+// lays the database out under the hold it has, and starts: it does not wait
+// for its own hold.
+TEST_F(ProgramFolderTest, AFolderFilledWhileItsSetUpTakesTheHoldStartsOnTheHoldItHas)
+{
+    ASSERT_TRUE(QDir(folder_).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    QProcess start;
+    startOn(start, folder_, temp_.path(), "Ada", nameOf(LayOutStep::FolderHeld));
+    QString output;
+    ASSERT_TRUE(waitForOutput(start, output, stepLine(LayOutStep::FolderHeld).toLatin1().constData()))
+        << output.toStdString();
+
+    // Between the start's two looks at the folder.
+    writeFile(QStringLiteral("quilry.dat"), QByteArray());
+    writeFile(QStringLiteral("Мои заметки.txt"), QByteArrayLiteral("mine"));
+    start.write("go\n");
+    QString rest;
+    ASSERT_TRUE(passedInChild(start, &rest)) << (output + rest).toStdString();
+    EXPECT_TRUE((output + rest).contains(stepLine(LayOutStep::LayingOut))) << (output + rest).toStdString();
+
+    db::Database database;
+    database.open(path(QStringLiteral("quilry.dat")), databaseKeySetting(folder_));
+    EXPECT_EQ(database.scalar(QStringLiteral("PRAGMA integrity_check")).asText(), "ok");
+    EXPECT_EQ(database.scalar(QStringLiteral("SELECT group_concat(UserName, ' ') FROM USERS")).asText(), "Ada");
+    database.close();
+    EXPECT_EQ(readFile(QStringLiteral("Мои заметки.txt")), "mine");
+    // The hold is let go: nothing of it, or of the lay-out, is left.
+    const QStringList besides =
+        QDir(folder_).entryList({QStringLiteral("*quilry.dat*"), QStringLiteral(".quilry-setup*")},
+                                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    EXPECT_EQ(besides, QStringList{QStringLiteral("quilry.dat")});
+}
