@@ -143,7 +143,7 @@ void clsEditBot::CopyToPublicDiary(const QVariant& date)
         // not need it.
         clsPublic standIn;
         clsPublic& target = gPublic ? *gPublic : standIn;
-        target.AddManualEntry(text, dateValue(date));
+        target.AddManualEntry(RichTextClip{text}, dateValue(date));
     });
 }
 
