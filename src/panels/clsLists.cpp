@@ -75,6 +75,7 @@ ListPanelDescription clsLists::ListDescription()
     d.icon = QStringLiteral("doc");
     d.printHeadings = {QStringLiteral("Tallyforge Item"), QStringLiteral("Date Created"),
                        QStringLiteral("Date Updated"), QStringLiteral("Entry")};
+    d.printRichHeadings = {QStringLiteral("Entry")};
     d.showUnknownTool = false;
     d.sharedEditKeys = false;
     d.itemTools = {QStringLiteral("mnuDelete")};

@@ -221,6 +221,7 @@ ListPanelDescription clsNotes::ListDescription()
     };
     d.printHeadings = {QStringLiteral("Date Created"), QStringLiteral("Date Updated"), QStringLiteral("Note")};
     d.printFields = {QStringLiteral("DateCreated"), QStringLiteral("DateUpdated"), QStringLiteral("NoteEntry")};
+    d.printRichHeadings = {QStringLiteral("Note")};
     d.pasteColumns = {QStringLiteral("UserID"),    QStringLiteral("NoteEntry"), QStringLiteral("DateCreated"),
                       QStringLiteral("BackColor"), QStringLiteral("Caption"),   QStringLiteral("DateUpdated")};
     d.saveAsType = 6;
