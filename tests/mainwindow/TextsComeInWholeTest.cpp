@@ -433,7 +433,9 @@ TEST_P(TextsComeInWhole, EveryLetterIsKeptAndReadBackFromEveryPlace)
         }
         // A list shows an item's first 25 characters.
         const QString screen = shown(row);
-        if (!screen.isNull()) EXPECT_TRUE(screen.contains(kept.left(25))) << "on the screen: " << screen.toStdString();
+        if (!screen.isNull()) {
+            EXPECT_TRUE(screen.contains(kept.left(25))) << "on the screen: " << screen.toStdString();
+        }
         if (row.search) {
             const clsFind::Result found = row.search(kept);
             EXPECT_TRUE(found && !found->IsEOF()) << "found by search";
