@@ -160,7 +160,7 @@ Figures exportOnce(db::Database& database, long format, const QString& table, co
     QElapsedTimer timer;
     timer.start();
     const long count = static_cast<long>(database.scalar(QStringLiteral("SELECT COUNT(*)") + from).toLong());
-    IORows rows(database, QStringLiteral("SELECT DateVal, DiaryEntry") + from);
+    IORows rows(database, QStringLiteral("SELECT DateVal, DiaryEntry") + from, {TextKind::Plain, TextKind::Rich});
     long seen = 0;
     rows.SetReader([&](int field, const db::Value& stored) {
         if (field == 0 && ++seen % 1000 == 0) highest = std::max(highest, residentKb());

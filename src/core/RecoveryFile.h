@@ -10,14 +10,21 @@ struct UnsavedText {
     // What the field it was typed in holds: the rich text of a rich-text box
     // (its RTF), or the text of a plain field as typed. Said by whoever takes
     // the text from its field, never told from the text itself: a plain text
-    // may begin as RTF does. A text nobody said is plain, which keeps every
-    // character of any text (the RTF of a rich one shows as its markup).
+    // may begin as RTF does. The kind has no default: a text made without
+    // it does not compile.
     enum class Kind { Plain, Rich };
+    class SaidKind {
+    public:
+        SaidKind(Kind kind) : kind_(kind) {} // NOLINT: said where the text is made
+        operator Kind() const { return kind_; }
+    private:
+        Kind kind_;
+    };
 
     QString panel;   // the panel it was typed in ("Free-Form Diary")
     QString heading; // which of the panel's texts it is (a day); may be empty
     QString text;    // the text as its field holds it
-    Kind kind = Kind::Plain;
+    SaidKind kind;
 };
 
 // The last place of texts that could not be saved: rich-text files in the

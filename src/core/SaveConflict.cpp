@@ -54,7 +54,8 @@ Saved SaveOneRow(db::Database& database, StoredVersion& held, bool changedHere, 
             // Nothing is written; the other copy is not kept waiting while
             // the user chooses.
         }
-        switch (Resolve(what, {{panel, QString(), mineRtf}}, {{panel, QString(), stored->rtf}})) {
+        switch (Resolve(what, {{panel, QString(), mineRtf, UnsavedText::Kind::Rich}},
+                        {{panel, QString(), stored->rtf, UnsavedText::Kind::Rich}})) {
         case Kept::Neither: return Saved::NotSaved;
         case Kept::Unanswered: throw NumberedError(kChangedElsewhere, ChangedReason());
         case Kept::Theirs:

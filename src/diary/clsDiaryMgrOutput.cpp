@@ -26,11 +26,7 @@ QString dateText(const db::Value& value)
 }
 
 // The day's notes as the plain text of their rich text.
-QString notesText(const db::Value& value)
-{
-    const QString notes = value.asText();
-    return notes.trimmed().startsWith(QLatin1String("{\\rtf")) ? modDeclarations::StripRTF(notes) : notes;
-}
+QString notesText(const db::Value& value) { return modDeclarations::StripRTF(value.asText()); }
 
 // The keys of the nodes the tree text builds: the root's, then each node's
 // whose parent came before it. A line whose parent is unknown builds no node.

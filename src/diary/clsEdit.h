@@ -98,6 +98,8 @@ public:
     // (cell 0 empty); entry 0 of the rows is empty too. No value when there
     // is no row.
     static QStringList PrintHeadersArray();
+    // The titles whose cells hold rich text (their RTF): the notes and the entry.
+    static QStringList PrintRichHeadersArray();
     std::optional<QList<QVariantList>> PrintOutputArray(long selection);
 
     // The date of the day shown (invalid while none is), and the diary whose

@@ -70,6 +70,8 @@ QStringList clsEdit::PrintHeadersArray()
             QStringLiteral("Entry")};
 }
 
+QStringList clsEdit::PrintRichHeadersArray() { return {QStringLiteral("Notes"), QStringLiteral("Entry")}; }
+
 std::optional<QList<QVariantList>> clsEdit::PrintOutputArray(long selection)
 {
     const long diaryID = DiaryInQuestion();

@@ -365,7 +365,7 @@ void frmDiaryMgr::DoSaveAs()
             if (!entries.isEmpty()) entries.removeFirst();
             // The write logs its failure without a word: the user must not
             // take the file as saved.
-            if (const long failed = clsIO().SaveFile(format, path, IOData(entries), true, 0); failed != 0)
+            if (const long failed = clsIO().SaveFile(format, path, IOData{TextKind::Rich, entries}, true, 0); failed != 0)
                 throw NumberedError(failed, QStringLiteral("\"%1\" could not be saved.").arg(path));
         } catch (const std::exception& e) {
             // Told as a failed update, with what went wrong as the further text.

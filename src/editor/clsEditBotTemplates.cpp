@@ -103,7 +103,7 @@ void clsEditBot::DoSaveAs()
         });
         shown([&] {
             clsIO io;
-            const long failed = io.SaveFile(type, name, Box().TextRTF(), true, Box().BackColor());
+            const long failed = io.SaveFile(type, name, IOData{TextKind::Rich, Box().TextRTF()}, true, Box().BackColor());
             // The write itself logs its failure without a word; the user must
             // not take the file as saved.
             if (failed != 0)
@@ -143,7 +143,7 @@ void clsEditBot::CopyToPublicDiary(const QVariant& date)
         // not need it.
         clsPublic standIn;
         clsPublic& target = gPublic ? *gPublic : standIn;
-        target.AddManualEntry(text, dateValue(date));
+        target.AddManualEntry(RichTextClip{text}, dateValue(date));
     });
 }
 

@@ -172,12 +172,8 @@ QString keyList(const std::vector<qint64>& keys)
     return list;
 }
 
-// A note is rich text, or plain text when it was pasted.
-QString notePlainText(const QString& entry)
-{
-    if (entry.startsWith(QLatin1String("{\\rtf"))) return modDeclarations::StripRTF(entry);
-    return entry;
-}
+// A note is rich text.
+QString notePlainText(const QString& entry) { return modDeclarations::StripRTF(entry); }
 
 void wipe(QString& text)
 {

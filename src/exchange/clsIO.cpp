@@ -145,16 +145,19 @@ QString wordDocument(const QString& fileName)
 QString fileText(const IOData& data, bool asRichText, bool asPlainText)
 {
     // A plain text goes into the box as the text it is, whatever its script.
-    const auto insert = [](ui::RichTextBox& box, const QString& entry) {
-        if (entry.startsWith(QLatin1String("{\\rtf")))
+    const auto insert = [&data](ui::RichTextBox& box, const QString& entry) {
+        if (data.kind == TextKind::Rich)
             box.SetSelRTF(entry);
         else
             box.SetSelText(entry);
     };
-    if (const auto* one = std::get_if<QString>(&data)) {
+    if (const auto* one = std::get_if<QString>(&data.entries)) {
         if (asRichText) {
             ui::RichTextBox box;
-            box.SetTextRTF(*one);
+            if (data.kind == TextKind::Rich)
+                box.SetTextRTF(*one);
+            else
+                box.SetText(*one);
             return box.TextRTF();
         }
         if (asPlainText) {
@@ -164,7 +167,7 @@ QString fileText(const IOData& data, bool asRichText, bool asPlainText)
         }
         return *one;
     }
-    const QStringList& items = std::get<QStringList>(data);
+    const QStringList& items = std::get<QStringList>(data.entries);
     if (!asRichText && !asPlainText) {
         QString text;
         for (const QString& item : items) text += item + kCrLf;
@@ -213,10 +216,14 @@ QString clsIO::ReadFile(long format, const QString& fileName)
 QString clsIO::ReadRichTextFile(const QString& fileName)
 {
     const QByteArray bytes = readWholeFile(fileName);
-    if (!rtf::isRtf(bytes) && looksBinary(bytes))
+    // A file of the user's may be named .rtf and hold plain text: what it
+    // is can only be read from its content. Plain text becomes rich text
+    // through the writer, every letter kept.
+    if (rtf::isRtf(bytes)) return QString::fromLatin1(bytes);
+    if (looksBinary(bytes))
         throw NumberedError(kInvalidFileFormat,
                             QStringLiteral("Invalid file format: %1 is not a rich-text file").arg(fileName));
-    return QString::fromLatin1(bytes);
+    return rtf::richTextOf(os::userTextOf(bytes));
 }
 
 QString clsIO::OpenFile(long format, const QString& fileName)
@@ -267,7 +274,7 @@ long clsIO::SaveFile(long format, const QString& fileName, const IOData& data, b
         failed = written("clsIO.SaveToAccess", [&] { SaveToAccess(fileName, data); });
         break;
     case ioTemplate: {
-        const auto* entry = std::get_if<QString>(&data);
+        const auto* entry = std::get_if<QString>(&data.entries);
         if (!entry) {
             // A template holds one entry; a list of items makes none.
             const NumberedError mismatch(kTypeMismatch, QStringLiteral("Type mismatch"));
@@ -276,7 +283,8 @@ long clsIO::SaveFile(long format, const QString& fileName, const IOData& data, b
         }
         // A refused caption has been explained to the user; a failed write
         // must not pass for a saved template.
-        return modDeclarations::DoNewTemplate(fileName, *entry, templateColor);
+        return modDeclarations::DoNewTemplate(
+            fileName, data.kind == TextKind::Rich ? *entry : rtf::richTextOf(*entry), templateColor);
     }
     default:
         // No writer for this code: nothing is written, and the user must not

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/TextKind.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -8,9 +10,12 @@
 
 class IORows;
 
-// What SaveFile writes: one entry, or several entries in their order. Each
-// entry is a text, usually rich text.
-using IOData = std::variant<QString, QStringList>;
+// What SaveFile writes: one entry, or several entries in their order, all of
+// the kind the caller says (the panel knows what its texts are).
+struct IOData {
+    TextKind kind;
+    std::variant<QString, QStringList> entries;
+};
 
 // Reads and writes files in the program's exchange formats. Each caller
 // makes its own object for one call.
@@ -45,7 +50,9 @@ public:
     // converted.
     QString ReadFile(long format, const QString& fileName);
     // The rich text of an RTF file as its bytes (one character each), for
-    // the rich text box; a file that is not rich text must not be binary.
+    // the rich text box. A file that is not rich text must not be binary:
+    // its text (UTF-8 when valid, else the Windows code page) is made rich
+    // text.
     QString ReadRichTextFile(const QString& fileName);
 
     // An ANSI text file of the program's own (contact.dat, chgtb.dat): its

@@ -59,10 +59,10 @@ void clsIO::SaveToAccess(const QString& fileName, const IOData& data)
     modDeclarations::StepProgress();
     // A database saved over an existing file replaces it once complete.
     writeDatabase(fileName, ownerOnly_, [&](mdb::JetWriter& writer) {
-        if (const auto* entries = std::get_if<QStringList>(&data)) {
-            for (const QString& entry : *entries) writer.addRow({clsIOText::PlainOf(entry)});
+        if (const auto* entries = std::get_if<QStringList>(&data.entries)) {
+            for (const QString& entry : *entries) writer.addRow({clsIOText::PlainOf(entry, data.kind)});
         } else {
-            writer.addRow({clsIOText::PlainOf(std::get<QString>(data))});
+            writer.addRow({clsIOText::PlainOf(std::get<QString>(data.entries), data.kind)});
         }
     });
     modDeclarations::StepProgress();

@@ -22,13 +22,13 @@ void clsIO::SaveToDelimitted(const QString& fileName, const IOData& data)
 {
     modDeclarations::StepProgress();
     QString line;
-    if (const auto* entries = std::get_if<QStringList>(&data)) {
+    if (const auto* entries = std::get_if<QStringList>(&data.entries)) {
         QStringList texts;
-        for (const QString& entry : *entries) texts << csvItem(clsIOText::PlainOf(entry));
+        for (const QString& entry : *entries) texts << csvItem(clsIOText::PlainOf(entry, data.kind));
         line = texts.join(QLatin1Char(','));
     } else {
-        line = csvItem(clsIOText::PlainOf(std::get<QString>(data)));
+        line = csvItem(clsIOText::PlainOf(std::get<QString>(data.entries), data.kind));
     }
-    DoFileSave(fileName, line, false, false);
+    DoFileSave(fileName, IOData{TextKind::Plain, line}, false, false);
     modDeclarations::StepProgress();
 }

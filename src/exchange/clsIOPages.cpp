@@ -22,10 +22,10 @@ void clsIO::SaveToHTML(const QString& fileName, const IOData& data)
 {
     modDeclarations::StepProgress();
     QString body;
-    if (const auto* entries = std::get_if<QStringList>(&data)) {
-        for (const QString& entry : *entries) body += clsIOText::PlainOf(entry) + kCrLf + kCrLf;
+    if (const auto* entries = std::get_if<QStringList>(&data.entries)) {
+        for (const QString& entry : *entries) body += clsIOText::PlainOf(entry, data.kind) + kCrLf + kCrLf;
     } else {
-        body = clsIOText::PlainOf(std::get<QString>(data));
+        body = clsIOText::PlainOf(std::get<QString>(data.entries), data.kind);
     }
     // The entries' text is shown as it stands: nothing in it can become
     // markup of the page.
@@ -37,6 +37,6 @@ void clsIO::SaveToHTML(const QString& fileName, const IOData& data)
         QStringLiteral(" - Saved from Quillory</TITLE>") + kCrLf + QStringLiteral("</HEAD>") + kCrLf +
         QStringLiteral("<BODY BGCOLOR=\"WHITE\">") + kCrLf + QStringLiteral("<PRE>") + clsIOText::Escaped(body) +
         QStringLiteral("</PRE>") + kCrLf + QStringLiteral("</BODY></HTML>");
-    DoFileSave(fileName, page, false, false);
+    DoFileSave(fileName, IOData{TextKind::Plain, page}, false, false);
     modDeclarations::StepProgress();
 }

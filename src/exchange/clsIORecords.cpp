@@ -12,10 +12,12 @@ namespace clsIORecords {
 
 QString ValueText(const IORows& rows, int field)
 {
+    const TextKind kind = rows.Kind(field);
     // A rich text stored in ASCII is its own code-page bytes: it goes to
     // the reader as stored, without a round trip through a text.
     const QByteArrayView stored = rows.StoredText(field);
-    if (stored.startsWith("{\\rtf") && std::none_of(stored.begin(), stored.end(), [](char c) { return c & 0x80; })) {
+    if (kind == TextKind::Rich && stored.startsWith("{\\rtf") &&
+        std::none_of(stored.begin(), stored.end(), [](char c) { return c & 0x80; })) {
         const QString plain = modDeclarations::StripAnsiRTF(QByteArray::fromRawData(stored.data(), stored.size()));
         return plain.isEmpty() ? QStringLiteral("NULL") : plain;
     }
@@ -23,7 +25,7 @@ QString ValueText(const IORows& rows, int field)
     if (value.isNull()) return QStringLiteral("NULL");
     const QString text = value.asText();
     if (text.isEmpty()) return QStringLiteral("NULL");
-    const QString plain = clsIOText::PlainOf(text);
+    const QString plain = clsIOText::PlainOf(text, kind);
     return plain.isEmpty() ? QStringLiteral("NULL") : plain;
 }
 

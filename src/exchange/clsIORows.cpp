@@ -6,10 +6,12 @@
 
 #include <sqlcipher/sqlite3.h>
 
-IORows::IORows(db::Database& database, const QString& sql, const db::Params& params)
-    : database_(database), sql_(sql), params_(params)
+IORows::IORows(db::Database& database, const QString& sql, std::vector<TextKind> kinds, const db::Params& params)
+    : database_(database), sql_(sql), params_(params), kinds_(std::move(kinds))
 {
     start();
+    if (kinds_.size() != static_cast<size_t>(FieldCount()))
+        throw db::Error(db::ItemNotFound, QStringLiteral("Each exported field must be said to be rich or plain text."));
 }
 
 IORows::~IORows() = default;
@@ -40,6 +42,13 @@ void IORows::MoveNext()
 void IORows::Requery() { start(); }
 
 int IORows::FieldCount() const { return statement_->columnCount(); }
+
+TextKind IORows::Kind(int field) const
+{
+    if (field < 0 || field >= FieldCount())
+        throw db::Error(db::ItemNotFound, QStringLiteral("Item not found in this collection."));
+    return kinds_[static_cast<size_t>(field)];
+}
 
 QString IORows::FieldName(int field) const
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TextKind.h"
 #include "platform/db/Statement.h"
 
 #include <QByteArrayView>
@@ -21,7 +22,9 @@ public:
     // details are opened this way); the field's position counts from 0.
     using Reader = std::function<db::Value(int field, const db::Value& stored)>;
 
-    IORows(db::Database& database, const QString& sql, const db::Params& params = {});
+    // `kinds` says of each selected field, in order, whether it is rich text
+    // (its RTF) or plain; a field it does not name is refused.
+    IORows(db::Database& database, const QString& sql, std::vector<TextKind> kinds, const db::Params& params = {});
     ~IORows();
     IORows(const IORows&) = delete;
     IORows& operator=(const IORows&) = delete;
@@ -36,6 +39,8 @@ public:
     int Runs() const { return runs_; }
 
     int FieldCount() const;
+    // Whether the field holds rich or plain text, as the caller said.
+    TextKind Kind(int field) const;
     // The field's name as the database reports it ("FullName" for a field
     // selected as "Contacts.FullName").
     QString FieldName(int field) const;
@@ -57,6 +62,7 @@ private:
     db::Params params_;
     std::unique_ptr<db::Statement> statement_;
     std::vector<db::ColumnType> types_;
+    std::vector<TextKind> kinds_;
     Reader reader_;
     bool eof_ = true;
     int runs_ = 0;

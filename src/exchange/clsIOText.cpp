@@ -38,10 +38,9 @@ QString Escaped(const QString& text)
     return escaped;
 }
 
-QString PlainOf(const QString& text)
+QString PlainOf(const QString& text, TextKind kind)
 {
-    if (text.startsWith(QLatin1String("{\\rtf"))) return modDeclarations::StripRTF(text);
-    return text;
+    return kind == TextKind::Rich ? modDeclarations::StripRTF(text) : text;
 }
 
 TargetFile::TargetFile(const QString& fileName) : file_(fileName), fileName_(fileName), buffer_(kWriteBuffer)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/TextKind.h"
+
 #include <QByteArray>
 #include <QSaveFile>
 #include <QString>
@@ -21,8 +23,9 @@ QByteArray TextFileBytes(const QString& text);
 
 // "&", "<" and ">" as character references.
 QString Escaped(const QString& text);
-// The plain text of a rich text; a plain text as it stands.
-QString PlainOf(const QString& text);
+// The plain text of a text of the kind given: a rich text's plain text, a
+// plain text as it stands.
+QString PlainOf(const QString& text, TextKind kind);
 
 // A file written beside its target and renamed over it by Commit; until
 // then, and after any failure, the target stays as it was. Writes gather

@@ -69,9 +69,8 @@ QByteArray clsOutlook::FoldedLine(const QString& line)
     return folded;
 }
 
-QString clsOutlook::AddNote(const QString& body, const QString& uid, const QString& stamp)
+QString clsOutlook::AddNote(const QString& text, const QString& uid, const QString& stamp)
 {
-    QString text = clsIOText::PlainOf(body);
     const qsizetype lineEnd = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
     const QString summary = lineEnd < 0 ? text : text.left(lineEnd);
     QString component;

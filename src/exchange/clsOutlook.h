@@ -17,12 +17,12 @@ public:
     clsOutlook(const clsOutlook&) = delete;
     clsOutlook& operator=(const clsOutlook&) = delete;
 
-    // Writes the notes in their order and finishes the file. Returns 0, or
+    // Writes the notes (their plain texts) in their order and finishes the file. Returns 0, or
     // the number of the error that stopped the export (nothing is written
     // then).
     long ExportNotes(const QStringList& items);
 
-    // One note as its calendar component, lines ending with CR LF.
+    // One note (its plain text) as its calendar component, lines ending with CR LF.
     static QString AddNote(const QString& body, const QString& uid, const QString& stamp);
     // A text property's value as the calendar format escapes it.
     static QString EscapedText(const QString& text);

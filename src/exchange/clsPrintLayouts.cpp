@@ -32,15 +32,32 @@ enum FunctionCode : long { kDaily = 1, kSafe = 3, kGoals = 4, kLists = 7, kFreeF
 struct PrintRows {
     QStringList titles;
     std::vector<QStringList> rows;
+    // Under each title: whether its cells hold rich text (their RTF), as the
+    // panel says; never told from a cell's text.
+    std::vector<bool> rich;
 };
+
+std::vector<bool> richOf(const QStringList& titles, const QStringList& richTitles)
+{
+    std::vector<bool> rich;
+    for (const QString& title : titles) rich.push_back(richTitles.contains(title));
+    return rich;
+}
+
+bool isRich(const PrintRows& rows, qsizetype column)
+{
+    return column >= 0 && static_cast<size_t>(column) < rows.rich.size() && rows.rich[static_cast<size_t>(column)];
+}
 
 QString cellText(const QVariant& value) { return value.isNull() || !value.isValid() ? QString() : value.toString(); }
 
 // The diaries number their titles, rows and cells from 1 (entry 0 empty).
-PrintRows fromNumberedLists(const QStringList& titles, const std::optional<QList<QVariantList>>& rows)
+PrintRows fromNumberedLists(const QStringList& titles, const QStringList& richTitles,
+                            const std::optional<QList<QVariantList>>& rows)
 {
     PrintRows result;
     result.titles = titles.mid(1);
+    result.rich = richOf(result.titles, richTitles);
     if (!rows) return result;
     for (qsizetype i = 1; i < rows->size(); ++i) {
         QStringList values;
@@ -55,6 +72,7 @@ PrintRows fromListPanel(ListPanel& panel, bool allItems)
 {
     PrintRows result;
     result.titles = panel.PrintHeadersArray();
+    result.rich = richOf(result.titles, panel.PrintRichHeadersArray());
     const std::optional<ListPanel::PrintRows> rows = panel.PrintOutputArray(allItems);
     if (!rows) return result;
     for (const std::vector<db::Value>& row : *rows) {
@@ -120,11 +138,13 @@ void clsPrint::PrintMemoStyle()
         case kDaily:
             // The selection of a diary is its open entry: none open, nothing prints.
             if (!gEditDiary || (printWhat_ == 0 && !gEditDiary->OpenEntryIs())) return;
-            source = fromNumberedLists(clsEdit::PrintHeadersArray(), gEditDiary->PrintOutputArray(printWhat_));
+            source = fromNumberedLists(clsEdit::PrintHeadersArray(), clsEdit::PrintRichHeadersArray(),
+                                       gEditDiary->PrintOutputArray(printWhat_));
             return;
         case kFreeForm:
             if (!gFreeForm || (printWhat_ == 0 && !gFreeForm->OpenEntryIs())) return;
-            source = fromNumberedLists(clsFreeForm::PrintHeadersArray(), gFreeForm->PrintOutputArray(printWhat_ != 0));
+            source = fromNumberedLists(clsFreeForm::PrintHeadersArray(), clsFreeForm::PrintRichHeadersArray(),
+                                       gFreeForm->PrintOutputArray(printWhat_ != 0));
             return;
         default:
             if (ListPanel* panel = listPanelOf(function)) source = fromListPanel(*panel, printWhat_ != 0);
@@ -138,19 +158,23 @@ void clsPrint::PrintMemoStyle()
         if (row.isEmpty()) continue;
         const qsizetype n = row.size();
         print::PrintEngine::TableRows captions;
-        for (qsizetype j = 0; j + 1 < n; ++j)
+        print::PrintEngine::RichCells richCaptions;
+        for (qsizetype j = 0; j + 1 < n; ++j) {
             captions.push_back({source.titles.value(j) + QLatin1Char(':'), cellValue(row.at(j))});
+            richCaptions.push_back({false, isRich(source, j)});
+        }
         QString format;
         Quietly([&] { format = QStringLiteral("<2000|<-") + QString::number(remainingLess(engine, 2000)); });
         const QString& body = row.at(n - 1);
+        const bool richBody = isRich(source, n - 1);
 
         if (!pagePerEntry_) {
             Quietly([&] { moveDown(engine, 360); });
             Quietly([&] { engine.SetTableBorder(0); });
-            Quietly([&] { engine.AddTable(format, {}, captions); });
+            Quietly([&] { engine.AddTable(format, {}, captions, richCaptions); });
             Quietly([&] { moveDown(engine, 360); });
             Quietly([&] { engine.SetCurrentX(engine.MarginLeft()); });
-            Quietly([&] { engine.AddText(body); });
+            Quietly([&] { richBody ? engine.AddRichText(body) : engine.AddText(body); });
             Quietly([&] { moveDown(engine, 360); });
             Quietly([&] { engine.SetTextAlign(0); });
             Quietly([&] { engine.SetCurrentX(engine.MarginLeft()); });
@@ -158,10 +182,10 @@ void clsPrint::PrintMemoStyle()
             Quietly([&] { moveDown(engine, 360); });
         } else {
             Quietly([&] { engine.SetTableBorder(0); });
-            Quietly([&] { engine.AddTable(format, {}, captions); });
+            Quietly([&] { engine.AddTable(format, {}, captions, richCaptions); });
             Quietly([&] { moveDown(engine, 360); });
             Quietly([&] { engine.SetCurrentX(engine.MarginLeft()); });
-            Quietly([&] { engine.AddText(body); });
+            Quietly([&] { richBody ? engine.AddRichText(body) : engine.AddText(body); });
             if (i + 1 < count) Quietly([&] { engine.NewPage(); });
         }
     }
@@ -202,20 +226,26 @@ void clsPrint::PrintTableStyle()
         const QStringList& row = source.rows[i];
         if (row.isEmpty()) continue;
         QStringList values;
-        for (const QString& value : row) values << cellValue(value);
+        std::vector<bool> rich;
+        for (qsizetype j = 0; j < row.size(); ++j) {
+            values << cellValue(row.at(j));
+            rich.push_back(isRich(source, j));
+        }
         const print::PrintEngine::TableRows table{source.titles, values};
+        // The titles are the table's first body row.
+        const print::PrintEngine::RichCells richCells{{}, rich};
 
         if (!pagePerEntry_) {
             Quietly([&] { engine.SetTextAlign(0); });
             Quietly([&] { moveDown(engine, 360); });
             Quietly([&] { engine.SetTableBorder(7); });
-            Quietly([&] { engine.AddTable(format, {}, table); });
+            Quietly([&] { engine.AddTable(format, {}, table, richCells); });
             Quietly([&] { moveDown(engine, 360); });
             Quietly([&] { ruleAcross(engine); });
         } else {
             Quietly([&] { engine.SetTextAlign(0); });
             Quietly([&] { engine.SetTableBorder(7); });
-            Quietly([&] { engine.AddTable(format, {}, table); });
+            Quietly([&] { engine.AddTable(format, {}, table, richCells); });
             if (i + 1 < count) Quietly([&] { engine.NewPage(); });
         }
     }

@@ -71,8 +71,9 @@ void clsPrint::ApplyPrinterSettings(print::PrintEngine& engine)
     }
 
     Quietly([&] { engine.SetTableSeparators(QStringLiteral("|^")); });
-    // Stored rich text given as text or as a table cell prints formatted.
-    Quietly([&] { engine.SetAutoRTF(true); });
+    // Stored rich text prints formatted: the panels say which of their
+    // texts are rich, and nothing is told from how a text begins.
+    Quietly([&] { engine.SetAutoRTF(false); });
 
     // The set-up's printer, margins and paper.
     Quietly([] { ui::defaultInstance<frmPrintSetup>(); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TextKind.h"
 #include "platform/ui/Form.h"
 
 #include <QString>
@@ -26,6 +27,7 @@ public:
     struct FieldRow {
         QString caption;
         QString field;
+        TextKind kind;  // the column's: rich (its RTF) or plain text
     };
     // Rows 1 to 32 of the field table (row 0 stays empty).
     static std::vector<FieldRow> FieldTable();

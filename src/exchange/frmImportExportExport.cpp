@@ -75,11 +75,13 @@ void frmImportExport::DoExport()
     // The fields in the order of the right list, each by the first row of
     // the table that carries its caption.
     QStringList fields;
+    std::vector<TextKind> kinds;
     for (int i = 0; i < lstFields[1]->count(); ++i) {
         const QString caption = lstFields[1]->item(i)->text();
         for (size_t row = 1; row < mvFieldTable.size(); ++row) {
             if (mvFieldTable[row].caption == caption) {
                 fields << mvFieldTable[row].field;
+                kinds.push_back(mvFieldTable[row].kind);
                 break;
             }
         }
@@ -111,7 +113,7 @@ void frmImportExport::DoExport()
     try {
         db::Database& database = ConnectedDatabase();
         const long count = static_cast<long>(database.scalar(QStringLiteral("SELECT COUNT(*)") + from, params).toLong());
-        IORows rows(database, QStringLiteral("SELECT ") + fields.join(QStringLiteral(", ")) + from, params);
+        IORows rows(database, QStringLiteral("SELECT ") + fields.join(QStringLiteral(", ")) + from, kinds, params);
         if (count > 0 && !rows.IsEOF()) {
             // The safe's details are stored sealed: they go out opened, and
             // those that cannot be opened are left out and counted.

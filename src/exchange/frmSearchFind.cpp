@@ -142,8 +142,8 @@ QString frmSearch::FindPreviewRTf(const db::Value& value) const
         if (!chkPreviewResults->isChecked() || value.isNull()) return;
         const QString stored = value.asText();
         if (stored.isEmpty()) return;
-        // Rich text is read as rich text; plain text is taken as it is.
-        const QString plain = stored.startsWith(QLatin1String("{\\rtf")) ? modDeclarations::StripRTF(stored) : stored;
+        // Every preview comes from a plain text.
+        const QString& plain = stored;
         const QString wanted = txtContaining->text();
         qsizetype start = 0;
         if (!wanted.isEmpty()) {

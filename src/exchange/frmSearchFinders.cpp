@@ -159,8 +159,11 @@ frmSearch::AddRows frmSearch::FindNotes()
         return clsFind().SearchNotes(txtContaining->text(), DateCreateClause(), DateUpdatedClause());
     }, [this](db::Recordset* rows) {
         EachRow(rows, [this](db::Recordset& row) {
-            AddResult(flattened(value(row, "Caption")), QStringLiteral("note"), QStringLiteral("Sticky Note"),
-                      value(row, "NoteEntry"), value(row, "DateCreated"), value(row, "DateUpdated"), field(row, "ID"));
+            // A note is rich text: its preview is its plain text.
+            const db::Value entry = value(row, "NoteEntry");
+            const db::Value plain = entry.isNull() ? entry : db::Value(modDeclarations::StripRTF(entry.asText()));
+            AddResult(flattened(value(row, "Caption")), QStringLiteral("note"), QStringLiteral("Sticky Note"), plain,
+                      value(row, "DateCreated"), value(row, "DateUpdated"), field(row, "ID"));
         });
     });
 }

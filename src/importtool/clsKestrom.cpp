@@ -14,6 +14,7 @@
 #include "platform/db/TextPack.h"
 #include "platform/mdb/JetWriter.h"
 #include "platform/os/Clock.h"
+#include "platform/rtf/Reader.h"
 #include "platform/os/OrderedPipeline.h"
 #include "platform/ui/Twips.h"
 
@@ -246,7 +247,8 @@ void clsKestrom::ListsInsert(const QString& psCaption, const QString& psEntry)
     db::Recordset& rs = AddTo(QStringLiteral("ListsInsert"), QStringLiteral("LISTS"));
     rs.Fields(QStringLiteral("UserID")) = CurrentUserID;
     rs.Fields(QStringLiteral("Caption")) = Cut255(psCaption);
-    rs.Fields(QStringLiteral("Entry")) = psEntry;
+    // A personal list of the old file is plain text; a list is rich text.
+    rs.Fields(QStringLiteral("Entry")) = rtf::richTextOf(psEntry);
     rs.Fields(QStringLiteral("CleanText")) = psEntry;
     rs.Fields(QStringLiteral("BackColor")) = kWindowBackground;
     rs.Fields(QStringLiteral("PendingDelete")) = false;

@@ -5,6 +5,7 @@
 #include "core/clsErrors.h"
 #include "core/modDeclarationsEdit.h"
 #include "core/modDeclarationsForms.h"
+#include "core/modDeclarationsText.h"
 #include "platform/ui/Interaction.h"
 
 #include <QClipboard>
@@ -40,6 +41,8 @@ QString clsClipboard::ItemsText(const ClipboardItems& items)
         for (const QString& item : *list) text += item + kGap;
     } else if (const auto* contacts = std::get_if<std::vector<ContactText>>(&items)) {
         for (const ContactText& contact : *contacts) text += contact.Details + kGap;
+    } else if (const auto* rich = std::get_if<RichTextClip>(&items)) {
+        text = modDeclarations::StripRTF(rich->rtf);
     } else {
         text = std::get<QString>(items);
     }

@@ -20,9 +20,19 @@ struct ContactText {
     bool operator==(const ContactText&) const = default;
 };
 
-// What a copy carries: a text (editors), one text per selected item (safe,
-// goals, sticky notes) or the selected contacts.
-using ClipboardItems = std::variant<QString, QStringList, std::vector<ContactText>>;
+// A rich text a drop or a copy carries (a text panel's selection), as the
+// program holds rich text.
+struct RichTextClip {
+    QString rtf;
+
+    bool operator==(const RichTextClip&) const = default;
+};
+
+// What a copy carries: a plain text (the clipboard's, the user's), a rich
+// text (editors), one plain text per selected item (safe, goals, sticky
+// notes) or the selected contacts. Which kind a text is, is said here by
+// whoever takes it, never told from the text.
+using ClipboardItems = std::variant<QString, RichTextClip, QStringList, std::vector<ContactText>>;
 
 // Copy and Paste between the panels of the main window. A rich text box
 // copies and pastes through the system clipboard itself; a list panel puts

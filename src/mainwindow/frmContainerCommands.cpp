@@ -573,24 +573,24 @@ void frmContainer::DoSaveAs()
         step(source, [&] {
             const long function = gConductor ? gConductor->CurrentFunction() : 0;
             switch (function) {
-            case 0: data = rtfWelcome->TextRTF(); break;
+            case 0: data = RichTextClip{rtfWelcome->TextRTF()}; break;
             case 1:
-                if (gEditDiary) data = gEditDiary->OutputText();
+                if (gEditDiary) data = RichTextClip{gEditDiary->OutputText()};
                 break;
             case 5:
-                if (gEditBio) data = gEditBio->OutputText();
+                if (gEditBio) data = RichTextClip{gEditBio->OutputText()};
                 break;
             case 6:
-                if (gEditScrapbook) data = gEditScrapbook->OutputText();
+                if (gEditScrapbook) data = RichTextClip{gEditScrapbook->OutputText()};
                 break;
             case 2:
-                if (gPublic) data = gPublic->OutputText();
+                if (gPublic) data = RichTextClip{gPublic->OutputText()};
                 break;
             case 7:
-                if (gLists) data = gLists->OutputText();
+                if (gLists) data = RichTextClip{gLists->OutputText()};
                 break;
             case 8:
-                if (gFreeForm) data = gFreeForm->OutputText();
+                if (gFreeForm) data = RichTextClip{gFreeForm->OutputText()};
                 break;
             case 3:
             case 4:
@@ -603,9 +603,9 @@ void frmContainer::DoSaveAs()
         });
         step(source, [&] {
             // Contacts gather nothing: their panel saves empty data.
-            IOData output = QString();
-            if (const auto* text = std::get_if<QString>(&data)) output = *text;
-            if (const auto* items = std::get_if<QStringList>(&data)) output = *items;
+            IOData output{TextKind::Plain, QString()};
+            if (const auto* rich = std::get_if<RichTextClip>(&data)) output = {TextKind::Rich, rich->rtf};
+            if (const auto* items = std::get_if<QStringList>(&data)) output = {TextKind::Plain, *items};
             // A template is named by the bare file name, as the editors name it.
             const long format = dialog.FileType();
             const QString target = format == clsIO::ioTemplate

@@ -53,6 +53,7 @@ struct DropData {
         switch (kind) {
         case Kind::Items: return items;
         case Kind::Contacts: return contacts;
+        case Kind::RichText: return RichTextClip{text};
         default: return text;
         }
     }

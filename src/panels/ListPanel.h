@@ -59,6 +59,9 @@ struct ListPanelDescription {
     // Print titles and the fields printed under them, as stored.
     QStringList printHeadings;
     QStringList printFields;
+    // The print titles whose fields hold rich text (their RTF); the others
+    // are plain text.
+    QStringList printRichHeadings;
     // The columns a paste of copied rows copies (never the key, the bin
     // columns or anything not named here).
     QStringList pasteColumns;
@@ -169,6 +172,7 @@ public:
     // no value when none.
     virtual std::optional<QStringList> GetSelectedItemsArray();
     const QStringList& PrintHeadersArray() const { return desc_.printHeadings; }
+    const QStringList& PrintRichHeadersArray() const { return desc_.printRichHeadings; }
     // One row of stored values (Null kept) per selected item, or every item
     // with `allItems`, whose row is found; no value when none.
     using PrintRows = std::vector<std::vector<db::Value>>;

@@ -254,7 +254,8 @@ void ListPanel::DoSaveAs()
             io.SetOwnerOnly(desc_.privateSaveAs);
             // The write logs its failure without a word: the user must not
             // take the file as saved.
-            if (const long failed = io.SaveFile(dialog.FileType(), path, texts.value_or(QStringList()), true, 0);
+            if (const long failed = io.SaveFile(dialog.FileType(), path,
+                                                IOData{TextKind::Plain, texts.value_or(QStringList())}, true, 0);
                 failed != 0 && gErrors)
                 gErrors->ErrorRaise(NumberedError(failed, QStringLiteral("\"%1\" could not be saved.").arg(path)),
                                     Source("DoSaveAs"), QString(), false);

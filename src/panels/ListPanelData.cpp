@@ -23,8 +23,11 @@ QString ListPanel::DataToText(const ClipboardItems& data)
             text += contact.Details + kGap;
             text += (contact.Description ? modDeclarations::StripRTF(*contact.Description) : QString()) + kGap;
         }
+    } else if (const auto* rich = std::get_if<RichTextClip>(&data)) {
+        text = modDeclarations::StripRTF(rich->rtf);
     } else {
-        text = modDeclarations::StripRTF(std::get<QString>(data));
+        // Plain text (the clipboard's) is the item's text as it is.
+        text = std::get<QString>(data);
     }
     return text;
 }

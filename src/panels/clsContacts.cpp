@@ -109,6 +109,7 @@ ListPanelDescription clsContacts::ListDescription()
                        QStringLiteral("Website"),       QStringLiteral("Email1"),        QStringLiteral("Email2"),
                        QStringLiteral("Email3"),        QStringLiteral("Custom Fields"), QStringLiteral("Date Created"),
                        QStringLiteral("Date Updated"),  QStringLiteral("Description")};
+    d.printRichHeadings = {QStringLiteral("Description")};
     d.printRow = [](const db::Recordset& r) {
         std::vector<db::Value> row{fieldValue(r, "FullName")};
         for (const char* name : {"Address", "PhoneHome", "PhoneBusiness", "PhoneMobile", "Fax", "NickName", "BirthDay"})

@@ -222,6 +222,8 @@ QStringList clsFreeForm::PrintHeadersArray()
             QStringLiteral("Diary"), QStringLiteral("Entry")};
 }
 
+QStringList clsFreeForm::PrintRichHeadersArray() { return {QStringLiteral("Entry")}; }
+
 std::optional<QList<QVariantList>> clsFreeForm::PrintOutputArray(bool allEntries)
 {
     const QString table = QuotedTable();

@@ -72,6 +72,8 @@ public:
     void ReOpenTree();
     // Printing: the column titles in entries 1 … 5 (entry 0 empty).
     static QStringList PrintHeadersArray();
+    // The titles whose cells hold rich text (their RTF): the entry.
+    static QStringList PrintRichHeadersArray();
     // Printing: the rows in entries 1 … n (entry 0 empty), each a list whose
     // cells 1 … 5 (cell 0 empty) hold the values under the titles of the same
     // index. All entries: every row whose item is still in the tree, no value

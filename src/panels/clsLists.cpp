@@ -75,6 +75,7 @@ ListPanelDescription clsLists::ListDescription()
     d.icon = QStringLiteral("doc");
     d.printHeadings = {QStringLiteral("Tallyforge Item"), QStringLiteral("Date Created"),
                        QStringLiteral("Date Updated"), QStringLiteral("Entry")};
+    d.printRichHeadings = {QStringLiteral("Entry")};
     d.showUnknownTool = false;
     d.sharedEditKeys = false;
     d.itemTools = {QStringLiteral("mnuDelete")};
@@ -216,9 +217,6 @@ void clsLists::ShowList(const QString& caption)
     const QString text = entry.isNull() ? QString() : entry.asText();
     if (text.isEmpty() || text == QLatin1String(" "))
         rtfEdit->SetText(caption + QStringLiteral("...\r\n\r\n"));
-    else if (!rtf::isRtf(text.toUtf8()))
-        // A new list's first text, never saved: plain, in any script.
-        rtfEdit->SetText(text);
     else
         rtfEdit->SetTextRTF(text);
     rtfEdit->SetBackColor(back.isNull() ? kNewListColor : static_cast<qint32>(back.toLong()));
@@ -320,11 +318,7 @@ bool clsLists::Save()
         if (outOfBin) StoredRow::TellTakenOutOfBin(what);
         if (saved == SaveConflict::Saved::KeptTheirs) {
             // The editor shows the list the other copy saved, as stored.
-            const QString text = theirs.rtf;
-            if (!rtf::isRtf(text.toUtf8()))
-                rtfEdit->SetText(text);
-            else
-                rtfEdit->SetTextRTF(text);
+            rtfEdit->SetTextRTF(theirs.rtf);
             if (theirs.backColor) rtfEdit->SetBackColor(*theirs.backColor);
             editBot_->DropUndoSnapshot();
             editBot_->IsDirty(false);

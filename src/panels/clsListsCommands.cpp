@@ -11,6 +11,7 @@
 #include "editor/clsEditBot.h"
 #include "platform/db/Recordset.h"
 #include "platform/os/Clock.h"
+#include "platform/rtf/Reader.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/ListItem.h"
 #include "platform/ui/ListItems.h"
@@ -60,7 +61,8 @@ void clsLists::AddList(const QString& caption)
     const QString created = modDeclarations::FormatGeneralDate(db::Value(os::Clock::now()));
     WriteRow(true, [&](db::Recordset& rows) {
         rows.Fields(QStringLiteral("Caption")) = caption;
-        rows.Fields(QStringLiteral("Entry")) = entry;
+        // A list is rich text, from its first text on.
+        rows.Fields(QStringLiteral("Entry")) = rtf::richTextOf(entry);
         rows.Fields(QStringLiteral("BackColor")) = kNewListColor;
         rows.Fields(QStringLiteral("UserID")) = gUserOptions->UserID();
         rows.Fields(QStringLiteral("DateCreated")) = created;

@@ -12,6 +12,7 @@
 #include "panels/frmNotes.h"
 #include "platform/db/Recordset.h"
 #include "platform/os/Clock.h"
+#include "platform/rtf/Reader.h"
 #include "platform/ui/ColumnHeader.h"
 #include "platform/ui/ListItem.h"
 #include "platform/ui/ListView.h"
@@ -190,7 +191,8 @@ bool clsNotes::NewRow(db::Recordset& rows, const QString& text)
 {
     if (!gUserOptions) return false;
     rows.Fields(QStringLiteral("UserID")) = gUserOptions->UserID();
-    rows.Fields(QStringLiteral("NoteEntry")) = text;
+    // A note is rich text: the pasted text becomes its rich text.
+    rows.Fields(QStringLiteral("NoteEntry")) = rtf::richTextOf(text);
     rows.Fields(QStringLiteral("DateCreated")) = now();
     rows.Fields(QStringLiteral("DateUpdated")) = now();
     rows.Fields(QStringLiteral("Caption")) = text.left(kCaptionLength);
@@ -219,6 +221,7 @@ ListPanelDescription clsNotes::ListDescription()
     };
     d.printHeadings = {QStringLiteral("Date Created"), QStringLiteral("Date Updated"), QStringLiteral("Note")};
     d.printFields = {QStringLiteral("DateCreated"), QStringLiteral("DateUpdated"), QStringLiteral("NoteEntry")};
+    d.printRichHeadings = {QStringLiteral("Note")};
     d.pasteColumns = {QStringLiteral("UserID"),    QStringLiteral("NoteEntry"), QStringLiteral("DateCreated"),
                       QStringLiteral("BackColor"), QStringLiteral("Caption"),   QStringLiteral("DateUpdated")};
     d.saveAsType = 6;

@@ -38,13 +38,15 @@ struct EntryText {
 EntryText build(const ClipboardItems& entry, ui::RichTextBox& box)
 {
     EntryText out;
-    if (const auto* text = std::get_if<QString>(&entry)) {
-        box.SetSelRTF(*text);
-        out.rich = *text;
+    if (const auto* rich = std::get_if<RichTextClip>(&entry)) {
+        box.SetSelRTF(rich->rtf);
+        out.rich = rich->rtf;
         out.plain = box.Text();
         return out;
     }
-    if (const auto* items = std::get_if<QStringList>(&entry)) {
+    if (const auto* text = std::get_if<QString>(&entry)) {
+        box.SetSelText(*text);
+    } else if (const auto* items = std::get_if<QStringList>(&entry)) {
         for (const QString& item : *items) {
             box.SetSelProtected(false);
             box.SetSelText(item + kBreaks);

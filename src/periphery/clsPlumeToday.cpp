@@ -14,6 +14,7 @@
 #include "periphery/frmCustomizePlumeToday.h"
 #include "platform/os/Clock.h"
 #include "platform/os/DateText.h"
+#include "platform/rtf/Reader.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/ScreenPointer.h"
 
@@ -54,7 +55,8 @@ void writePage(const QString& rtf)
     if (pageFile().isEmpty() || !QFileInfo::exists(pageFile())) pageFile() = newPageFile();
     QTemporaryFile next(pageFile() + QStringLiteral(".XXXXXX"));
     if (!next.open()) throw NumberedError(75, QStringLiteral("Path/File access error: welcome page"));
-    const QByteArray bytes = rtf.toLatin1();
+    // The rich text as the bytes it is made of, every character kept.
+    const QByteArray bytes = rtf::bytesOf(rtf);
     if (next.write(bytes) != bytes.size() || !next.flush())
         throw NumberedError(75, QStringLiteral("Path/File access error: welcome page"));
     if (std::rename(QFile::encodeName(next.fileName()).constData(), QFile::encodeName(pageFile()).constData()) != 0)

@@ -103,7 +103,9 @@ TEST_F(ExportBytesTest, EveryFormatWritesTheKeptBytes)
     for (const auto& f : formats) {
         const QString name = QString::fromLatin1(f.name);
         const QString file = out + QLatin1Char('/') + name;
-        IORows rows(db(), sql);
+        // DiaryEntry is the rich column: a value there that is no RTF goes
+        // out as the plain text it reads as (lines as CR LF, no controls).
+        IORows rows(db(), sql, {TextKind::Plain, TextKind::Rich, TextKind::Plain, TextKind::Plain});
         ASSERT_EQ(clsIO().SaveFileFromRS(f.code, file, rows, QStringLiteral("Days")), 0) << f.name;
         EXPECT_TRUE(rows.IsEOF()) << f.name;
         // The database's own bytes hold its creation time: its rows are
@@ -137,7 +139,8 @@ TEST_F(ExportBytesTest, AWriteThatFallsShortFailsTheExportAndKeepsTheOldFile)
                 old.write("old");
             }
             IORows rows(db(), QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12) "
-                                             "SELECT Caption, DiaryEntry FROM n, Days ORDER BY i, ID"));
+                                             "SELECT Caption, DiaryEntry FROM n, Days ORDER BY i, ID"),
+                        {TextKind::Plain, TextKind::Rich});
             rlimit saved{};
             ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
             const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);

@@ -43,9 +43,14 @@ protected:
         add(db::Value(), QString(), QDateTime(QDate(2026, 3, 5), QTime(14, 30, 5)), false, db::Value());
         db().execute(QStringLiteral("UPDATE Things SET Info = '{\\rtf1\\ansi }' WHERE ID = 2"));
     }
+    // Info is the one rich-text column.
     std::unique_ptr<IORows> rows(const QString& fields = QStringLiteral("Things.Caption, Info, Due, Done, Amount"))
     {
-        return std::make_unique<IORows>(db(), QStringLiteral("SELECT ") + fields + QStringLiteral(" FROM Things ORDER BY ID"));
+        std::vector<TextKind> kinds;
+        for (const QString& field : fields.split(QLatin1Char(',')))
+            kinds.push_back(field.trimmed() == QLatin1String("Info") ? TextKind::Rich : TextKind::Plain);
+        return std::make_unique<IORows>(db(), QStringLiteral("SELECT ") + fields + QStringLiteral(" FROM Things ORDER BY ID"),
+                                        kinds);
     }
     QString target(const QString& name) const { return out + QLatin1Char('/') + name; }
     static QByteArray bytesOf(const QString& file)

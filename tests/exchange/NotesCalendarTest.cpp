@@ -67,6 +67,8 @@ protected:
 TEST_F(NotesCalendarTest, ChosenNotesBecomeYellowMemosInTheirOrder)
 {
     const QString shopping = QStringLiteral("Shopping; today\r\nmilk, eggs\\bread\nand \u00e9clairs \u20ac");
+    // The notes' plain texts, as the panel gives them: one that begins as
+    // rich text does is still the text it is.
     const QStringList notes{shopping, QStringLiteral("Call Ann"), QStringLiteral("{\\rtf1\\ansi Rich \\b note\\b0}")};
     answerSave(QStringLiteral("memos"));
     clsIO().ExportToOutlookNotes(notes);
@@ -85,7 +87,7 @@ TEST_F(NotesCalendarTest, ChosenNotesBecomeYellowMemosInTheirOrder)
     EXPECT_EQ((*memos)[0].description, QStringLiteral("Shopping; today\nmilk, eggs\\bread\nand \u00e9clairs \u20ac"));
     EXPECT_EQ((*memos)[1].summary, QStringLiteral("Call Ann"));
     EXPECT_EQ((*memos)[1].description, QStringLiteral("Call Ann"));
-    EXPECT_EQ((*memos)[2].description, QStringLiteral("Rich note"));
+    EXPECT_EQ((*memos)[2].description, QStringLiteral("{\\rtf1\\ansi Rich \\b note\\b0}"));
     for (const Memo& memo : *memos) {
         EXPECT_EQ(memo.color, QStringLiteral("yellow"));
         EXPECT_FALSE(memo.categories);

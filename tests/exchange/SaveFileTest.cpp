@@ -18,6 +18,10 @@
 
 namespace {
 
+// The entries as the caller says they are: rich texts (their RTF) or plain.
+IOData rich(std::variant<QString, QStringList> entries) { return {TextKind::Rich, std::move(entries)}; }
+IOData plain(std::variant<QString, QStringList> entries) { return {TextKind::Plain, std::move(entries)}; }
+
 // "Café", bold "mañana" and a second paragraph, as an editor hands its text over.
 const QString kEntry = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Caf\\'e9 "
                                       "\\b ma\\'f1ana\\b0\\par second line}");
@@ -63,12 +67,12 @@ TEST_F(SaveFileTest, PlainTextIsTheEntriesTextInUtf8WithLf)
         IOData data;
         QByteArray expected;
     } cases[] = {
-        {"one rich text", kEntry, "Caf\xC3\xA9 ma\xC3\xB1" "ana\nsecond line\n"},
+        {"one rich text", rich(kEntry), "Caf\xC3\xA9 ma\xC3\xB1" "ana\nsecond line\n"},
         {"a list: each item then a blank line",
-         QStringList{QStringLiteral("{\\rtf1\\ansi one}"), QStringLiteral("two"),
-                     QStringLiteral("{\\rtf1\\ansi three}")},
+         rich(QStringList{QStringLiteral("{\\rtf1\\ansi one}"), QStringLiteral("{\\rtf1\\ansi two}"),
+                     QStringLiteral("{\\rtf1\\ansi three}")}),
          "one\n\ntwo\n\nthree\n\n\n"},
-        {"an empty text", QString(), "\n"},
+        {"an empty text", plain(QString()), "\n"},
     };
     for (const auto& c : cases) {
         const QString file = target(QStringLiteral("plain.txt"));
@@ -89,13 +93,16 @@ TEST_F(SaveFileTest, CommaSeparatedIsOneLineOfTheEntriesPlainTexts)
         IOData data;
         QByteArray expected;
     } cases[] = {
-        {"a list", QStringList{QStringLiteral("{\\rtf1\\ansi one}"), QStringLiteral("two, \"2\""),
-                               QStringLiteral("three\r\nlines")},
+        {"a list", rich(QStringList{QStringLiteral("{\\rtf1\\ansi one}"), QStringLiteral("two, \"2\""),
+                               QStringLiteral("three\r\nlines")}),
          "one,\"two, \"\"2\"\"\",\"three\nlines\"\n"},
-        {"three letters", QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, "a,b,c\n"},
-        {"a quote alone", QStringList{QStringLiteral("say \"hi\""), QStringLiteral("x")}, "\"say \"\"hi\"\"\",x\n"},
-        {"one entry", kEntry, "\"Caf\xC3\xA9 ma\xC3\xB1" "ana\nsecond line\"\n"},
-        {"one empty item", QStringList{QString()}, "\n"},
+        {"three letters", plain(QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}), "a,b,c\n"},
+        {"a quote alone", plain(QStringList{QStringLiteral("say \"hi\""), QStringLiteral("x")}), "\"say \"\"hi\"\"\",x\n"},
+        {"one entry", rich(kEntry), "\"Caf\xC3\xA9 ma\xC3\xB1" "ana\nsecond line\"\n"},
+        {"one empty item", plain(QStringList{QString()}), "\n"},
+        {"plain texts that begin as rich text does",
+         plain(QStringList{QStringLiteral("{\\rtf1 x} <b>y</b>"), QStringLiteral("\u03a9 %s %n")}),
+         "{\\rtf1 x} <b>y</b>,\xCE\xA9 %s %n\n"},
     };
     for (const long code : {3L, 9L}) {
         for (const auto& c : cases) {
@@ -107,7 +114,7 @@ TEST_F(SaveFileTest, CommaSeparatedIsOneLineOfTheEntriesPlainTexts)
     EXPECT_TRUE(hook_.messages.empty());
 
     const QString unwritable = target(QStringLiteral("missing/list.csv"));
-    EXPECT_NE(clsIO().SaveFile(clsIO::ioCommaSeparated, unwritable, QStringList{QStringLiteral("x")}), 0);
+    EXPECT_NE(clsIO().SaveFile(clsIO::ioCommaSeparated, unwritable, plain(QStringList{QStringLiteral("x")})), 0);
     EXPECT_FALSE(QFile::exists(unwritable));
     EXPECT_TRUE(readFile(QStringLiteral("error.log")).contains(QStringLiteral("clsIO.SaveToDelimitted")));
 }
@@ -115,12 +122,12 @@ TEST_F(SaveFileTest, CommaSeparatedIsOneLineOfTheEntriesPlainTexts)
 TEST_F(SaveFileTest, RichTextIsWrittenAsGivenOrNormalisedWhenAsked)
 {
     const QString asGiven = target(QStringLiteral("given.rtf"));
-    EXPECT_EQ(clsIO().SaveFile(clsIO::ioRichText, asGiven, kEntry, false), 0);
+    EXPECT_EQ(clsIO().SaveFile(clsIO::ioRichText, asGiven, rich(kEntry), false), 0);
     EXPECT_EQ(bytesOf(asGiven), kEntry.toLatin1() + "\n");
 
     // Normalised: the box's own RTF document of the same text and formatting.
     const QString normalised = target(QStringLiteral("normalised.rtf"));
-    EXPECT_EQ(clsIO().SaveFile(clsIO::ioRichText, normalised, kEntry, true), 0);
+    EXPECT_EQ(clsIO().SaveFile(clsIO::ioRichText, normalised, rich(kEntry), true), 0);
     const QByteArray written = bytesOf(normalised);
     EXPECT_TRUE(written.startsWith("{\\rtf1")) << written.constData();
     EXPECT_TRUE(written.endsWith("}\n\n")) << written.constData();
@@ -131,8 +138,8 @@ TEST_F(SaveFileTest, RichTextIsWrittenAsGivenOrNormalisedWhenAsked)
 
     // A list as one rich-text document: every item, each followed by a blank line.
     const QString list = target(QStringLiteral("list.rtf"));
-    const QStringList items{QStringLiteral("{\\rtf1\\ansi \\b first\\b0}"), QStringLiteral("second")};
-    EXPECT_EQ(clsIO().SaveFile(clsIO::ioRichText, list, items, true), 0);
+    const QStringList items{QStringLiteral("{\\rtf1\\ansi \\b first\\b0}"), QStringLiteral("{\\rtf1\\ansi second}")};
+    EXPECT_EQ(clsIO().SaveFile(clsIO::ioRichText, list, rich(items), true), 0);
     const QByteArray listed = bytesOf(list);
     ASSERT_TRUE(listed.startsWith("{\\rtf1") && listed.endsWith("\n")) << listed.constData();
     EXPECT_TRUE(listed.contains("\\b first")) << listed.constData();
@@ -140,7 +147,7 @@ TEST_F(SaveFileTest, RichTextIsWrittenAsGivenOrNormalisedWhenAsked)
               QStringLiteral("first\r\n\r\nsecond\r\n\r\n"));
     // Without normalising, a list is its items' texts one per line.
     const QString raw = target(QStringLiteral("raw.rtf"));
-    clsIO().SaveFile(clsIO::ioRichText, raw, QStringList{QStringLiteral("a"), QStringLiteral("b")}, false);
+    clsIO().SaveFile(clsIO::ioRichText, raw, plain(QStringList{QStringLiteral("a"), QStringLiteral("b")}), false);
     EXPECT_EQ(bytesOf(raw), QByteArray("a\nb\n\n"));
 }
 
@@ -148,7 +155,7 @@ TEST_F(SaveFileTest, SavingOverAFileReplacesItAndLeavesNoScratchFile)
 {
     const QString file = target(QStringLiteral("entry.txt"));
     write(file, "old contents\r\n");
-    EXPECT_EQ(clsIO().SaveFile(clsIO::ioPlainText, file, QStringLiteral("new"), true), 0);
+    EXPECT_EQ(clsIO().SaveFile(clsIO::ioPlainText, file, plain(QStringLiteral("new")), true), 0);
     EXPECT_EQ(bytesOf(file), QByteArray("new\n"));
     EXPECT_EQ(filesInOut(), QStringList{QStringLiteral("entry.txt")});
 }
@@ -164,7 +171,7 @@ TEST_F(SaveFileTest, AFailedWriteKeepsTheOldFileAndReturnsTheErrorSilently)
     rlimit small = saved;
     small.rlim_cur = 8192;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const long result = clsIO().SaveFile(clsIO::ioRichText, file, QString(100000, QLatin1Char('x')), false);
+    const long result = clsIO().SaveFile(clsIO::ioRichText, file, rich(QString(100000, QLatin1Char('x'))), false);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
@@ -175,7 +182,7 @@ TEST_F(SaveFileTest, AFailedWriteKeepsTheOldFileAndReturnsTheErrorSilently)
     EXPECT_TRUE(readFile(QStringLiteral("error.log")).contains(QStringLiteral("clsIO.DoFileSave")));
 
     // A folder that does not exist: nothing written, the number returned.
-    EXPECT_NE(clsIO().SaveFile(clsIO::ioPlainText, target(QStringLiteral("missing/entry.txt")), kEntry, true), 0);
+    EXPECT_NE(clsIO().SaveFile(clsIO::ioPlainText, target(QStringLiteral("missing/entry.txt")), rich(kEntry), true), 0);
     EXPECT_FALSE(QFileInfo::exists(target(QStringLiteral("missing"))));
     EXPECT_TRUE(hook_.messages.empty());
 }
@@ -187,7 +194,7 @@ TEST_F(SaveFileTest, TheTemplateTypeAddsATemplateAndWritesNoFile)
     ASSERT_TRUE(QDir::setCurrent(out));
     write(target(QStringLiteral("Weekly")), "keep");
     write(target(QStringLiteral("Weekly.qlt")), "keep");
-    const long result = clsIO().SaveFile(clsIO::ioTemplate, QStringLiteral("Weekly"), kEntry, true, 0x00FFEEDD);
+    const long result = clsIO().SaveFile(clsIO::ioTemplate, QStringLiteral("Weekly"), rich(kEntry), true, 0x00FFEEDD);
     QDir::setCurrent(saved);
 
     EXPECT_EQ(result, 0);
@@ -206,11 +213,11 @@ TEST_F(SaveFileTest, TheTemplateTypeAddsATemplateAndWritesNoFile)
     // A template the database refuses is a failure, not a saved file.
     gDBC->Database()->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON TEMPLATES "
                                              "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    EXPECT_NE(clsIO().SaveFile(clsIO::ioTemplate, QStringLiteral("Daily"), kEntry, true, 0), 0);
+    EXPECT_NE(clsIO().SaveFile(clsIO::ioTemplate, QStringLiteral("Daily"), rich(kEntry), true, 0), 0);
     gDBC->Database()->execute(QStringLiteral("DROP TRIGGER refuse"));
 
     // A list of items is no template: nothing is added.
-    EXPECT_NE(clsIO().SaveFile(clsIO::ioTemplate, QStringLiteral("Items"), QStringList{QStringLiteral("a")}, true), 0);
+    EXPECT_NE(clsIO().SaveFile(clsIO::ioTemplate, QStringLiteral("Items"), rich(QStringList{QStringLiteral("a")}), true), 0);
     EXPECT_EQ(templateRows(), 1);
     EXPECT_TRUE(hook_.messages.empty());
 }
@@ -221,7 +228,7 @@ TEST_F(SaveFileTest, FormatsWithoutAWriterTellTheUserAndTouchNothing)
     write(file, "old");
     for (const long code : {0L, 6L, 7L, 11L, 12L, 13L}) {
         hook_.messages.clear();
-        EXPECT_EQ(clsIO().SaveFile(code, file, kEntry, true), 0) << code;
+        EXPECT_EQ(clsIO().SaveFile(code, file, rich(kEntry), true), 0) << code;
         ASSERT_EQ(hook_.messages.size(), 1u) << code;
         EXPECT_TRUE(hook_.messages[0].prompt.contains(QStringLiteral("cannot be saved"))) << code;
         EXPECT_EQ(hook_.messages[0].title, QStringLiteral("Save As")) << code;
@@ -246,11 +253,11 @@ TEST_F(SaveFileTest, HtmlIsTheFixedPageAroundTheEscapedPlainText)
         IOData data;
         QByteArray body;
     } cases[] = {
-        {"one rich text", kEntry, "Caf\xC3\xA9 ma\xC3\xB1" "ana\nsecond line"},
+        {"one rich text", rich(kEntry), "Caf\xC3\xA9 ma\xC3\xB1" "ana\nsecond line"},
         {"a list: each item then a blank line",
-         QStringList{QStringLiteral("{\\rtf1\\ansi one}"), QStringLiteral("<script>a & b</script>")},
+         rich(QStringList{QStringLiteral("{\\rtf1\\ansi one}"), QStringLiteral("<script>a & b</script>")}),
          "one\n\n&lt;script&gt;a &amp; b&lt;/script&gt;\n\n"},
-        {"an empty text", QString(), ""},
+        {"an empty text", plain(QString()), ""},
     };
     for (const auto& c : cases) {
         const QString file = target(QStringLiteral("page.html"));
@@ -270,19 +277,19 @@ TEST_F(SaveFileTest, WordDocumentIsTheRichTextDocument)
     const QString coloured = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
                                             "\\f0\\fs20 plain \\cf1\\b red bold\\b0\\cf0\\par}");
     for (const bool richText : {true, false}) {
-        EXPECT_EQ(clsIO().SaveFile(clsIO::ioWordDocument, doc, coloured, richText), 0);
-        EXPECT_EQ(clsIO().SaveFile(clsIO::ioRichText, rtf, coloured, richText), 0);
+        EXPECT_EQ(clsIO().SaveFile(clsIO::ioWordDocument, doc, rich(coloured), richText), 0);
+        EXPECT_EQ(clsIO().SaveFile(clsIO::ioRichText, rtf, rich(coloured), richText), 0);
         EXPECT_EQ(bytesOf(doc), bytesOf(rtf)) << richText;
     }
     // A list is one document too.
     const QStringList items{QStringLiteral("{\\rtf1\\ansi \\b first\\b0}"), QStringLiteral("second")};
-    EXPECT_EQ(clsIO().SaveFile(clsIO::ioWordDocument, doc, items, true), 0);
-    EXPECT_EQ(clsIO().SaveFile(clsIO::ioRichText, rtf, items, true), 0);
+    EXPECT_EQ(clsIO().SaveFile(clsIO::ioWordDocument, doc, rich(items), true), 0);
+    EXPECT_EQ(clsIO().SaveFile(clsIO::ioRichText, rtf, rich(items), true), 0);
     EXPECT_EQ(bytesOf(doc), bytesOf(rtf));
     EXPECT_EQ(QByteArray(bytesOf(doc)).count("{\\rtf1"), 1);
 
     // Read back as a Word document: the same rich text, bold and colour kept.
-    EXPECT_EQ(clsIO().SaveFile(clsIO::ioWordDocument, doc, coloured, true), 0);
+    EXPECT_EQ(clsIO().SaveFile(clsIO::ioWordDocument, doc, rich(coloured), true), 0);
     ui::RichTextBox box;
     box.SetTextRTF(clsIO().ReadFile(clsIO::ioWordDocument, doc));
     EXPECT_EQ(box.Text(), QStringLiteral("plain red bold"));
@@ -313,12 +320,12 @@ TEST_F(SaveFileTest, TextFilesAreUtf8WithLfAndNoMark)
     };
     for (const auto& c : cases) {
         const QString file = target(QStringLiteral("text.out"));
-        EXPECT_EQ(clsIO().SaveFile(c.code, file, c.text, false), 0) << c.code;
+        EXPECT_EQ(clsIO().SaveFile(c.code, file, plain(c.text), false), 0) << c.code;
         EXPECT_EQ(bytesOf(file), c.expected) << c.code;
     }
     // A page says it is UTF-8.
     const QString page = target(QStringLiteral("page.htm"));
-    EXPECT_EQ(clsIO().SaveFile(clsIO::ioHtml, page, fits, true), 0);
+    EXPECT_EQ(clsIO().SaveFile(clsIO::ioHtml, page, plain(fits), true), 0);
     const QByteArray bytes = bytesOf(page);
     EXPECT_TRUE(bytes.startsWith("<HTML>\n<HEAD>\n<meta charset=\"utf-8\">\n")) << bytes.constData();
     EXPECT_TRUE(bytes.contains("Caf\xC3\xA9 \xC2\xA7 \xE2\x82\xAC" "5\n")) << bytes.constData();
@@ -334,7 +341,7 @@ TEST_F(SaveFileTest, SavingOverAFileKeepsItsPermissionsAndAFolderIsNotReplaced)
     const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
     ASSERT_TRUE(QFile::setPermissions(file, mode));
     for (const long code : {1L, 2L, 4L, 5L, 9L}) {
-        EXPECT_EQ(clsIO().SaveFile(code, file, QStringLiteral("new"), true), 0) << code;
+        EXPECT_EQ(clsIO().SaveFile(code, file, plain(QStringLiteral("new")), true), 0) << code;
         // Owner, group and others, as the file had them.
         EXPECT_EQ(QFile::permissions(file) & 0x7077, mode & 0x7077) << code;
     }
@@ -343,7 +350,7 @@ TEST_F(SaveFileTest, SavingOverAFileKeepsItsPermissionsAndAFolderIsNotReplaced)
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/inside")));
     for (const long code : {1L, 2L, 3L, 4L, 5L, 8L, 9L}) {
         hook_.messages.clear();
-        EXPECT_NE(clsIO().SaveFile(code, folder, QStringLiteral("new"), true), 0) << code;
+        EXPECT_NE(clsIO().SaveFile(code, folder, plain(QStringLiteral("new")), true), 0) << code;
         EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/inside")).isDir()) << code;
     }
     EXPECT_EQ(filesInOut(), QStringList{QStringLiteral("kept.txt")});
@@ -356,7 +363,7 @@ TEST_F(SaveFileTest, AccessDatabaseHoldsOneRowPerEntry)
     const QString file = target(QStringLiteral("entries.mdb"));
     write(file, "not a database");
     const QStringList items{kEntry, QStringLiteral("two, \"2\""), QString(), QStringLiteral("\u041f\u0440\u0438")};
-    EXPECT_EQ(clsIO().SaveFile(clsIO::ioAccess, file, items, true), 0);
+    EXPECT_EQ(clsIO().SaveFile(clsIO::ioAccess, file, rich(items), true), 0);
     EXPECT_TRUE(hook_.messages.empty());
     EXPECT_EQ(mdbTables(file), QStringLiteral("QuilloryExport"));
     EXPECT_EQ(mdbExport(file, QStringLiteral("QuilloryExport")),
@@ -364,7 +371,7 @@ TEST_F(SaveFileTest, AccessDatabaseHoldsOneRowPerEntry)
     EXPECT_EQ(filesInOut(), QStringList{QStringLiteral("entries.mdb")});
 
     // One entry, one row.
-    EXPECT_EQ(clsIO().SaveFile(clsIO::ioAccess, file, QStringLiteral("only"), true), 0);
+    EXPECT_EQ(clsIO().SaveFile(clsIO::ioAccess, file, plain(QStringLiteral("only")), true), 0);
     EXPECT_EQ(mdbExport(file, QStringLiteral("QuilloryExport")), QStringLiteral("Field1\n\"only\"\n"));
 }
 

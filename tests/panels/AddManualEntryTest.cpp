@@ -44,7 +44,7 @@ TEST_F(AddManualEntryTest, TheEntryIsAddedForTheAccountWithItsPlainTextAndDate)
     };
     for (const auto& c : cases) {
         gDBC->Database()->execute(QStringLiteral("DELETE FROM PUBLIC_DIARY"));
-        clsPublic().AddManualEntry(kEntry, c.date);
+        clsPublic().AddManualEntry(RichTextClip{kEntry}, c.date);
         auto row = gDBC->Database()->openRecordset(
             QStringLiteral("SELECT UserID, DiaryEntry, CleanText, CAST(DateCreated AS TEXT) AS Created, DateUpdated "
                            "FROM PUBLIC_DIARY"),
@@ -69,6 +69,9 @@ TEST_F(AddManualEntryTest, ItemsAndContactsBecomeOneEntryOfTheirTexts)
         bool boldInside;
     } cases[] = {
         {"a plain text dropped", QStringLiteral("Just words"), QStringLiteral("Just words"), false},
+        {"a plain text that begins as rich text does", QStringLiteral("{\\rtf1 x} <b>y</b> \u03a9 %s"),
+         QStringLiteral("{\\rtf1 x} <b>y</b> \u03a9 %s"), false},
+        {"a rich text dropped", RichTextClip{tea}, QStringLiteral("Likes green tea"), true},
         {"three item texts",
          QStringList{QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")},
          QStringLiteral("One\r\n\r\n\r\n\r\nTwo\r\n\r\n\r\n\r\nThree\r\n\r\n\r\n\r\n"), false},
@@ -125,7 +128,7 @@ TEST_F(AddManualEntryTest, AnEmptyTextMakesAnEntryToo)
 TEST_F(AddManualEntryTest, AFailureIsShownToTheUser)
 {
     gDBC->Database()->execute(QStringLiteral("DROP TABLE PUBLIC_DIARY"));
-    clsPublic().AddManualEntry(kEntry, QDate(2026, 1, 5));
+    clsPublic().AddManualEntry(RichTextClip{kEntry}, QDate(2026, 1, 5));
     ASSERT_EQ(hook_.messages.size(), 1u);
     EXPECT_TRUE(hook_.messages[0].prompt.contains(
         QStringLiteral("There was an error copying the selection to the Public Journal: ")))
@@ -142,7 +145,7 @@ TEST_F(AddManualEntryTest, ThePanelsAddCommandWritesThroughThePublicDiary)
     modDeclarations::ResetPanelCommands();
     const auto& add = modDeclarations::PanelCommandsOf(2).AddManualEntry;
     ASSERT_TRUE(add);
-    add(kEntry, QDateTime(QDate(2026, 2, 1), QTime(0, 0)));
+    add(RichTextClip{kEntry}, QDateTime(QDate(2026, 2, 1), QTime(0, 0)));
     gPublic.reset();
     modDeclarations::ResetPanelCommands();
     EXPECT_EQ(valueOf(QStringLiteral("SELECT DateCreated FROM PUBLIC_DIARY WHERE UserID = ?"), ann),

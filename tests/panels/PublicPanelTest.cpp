@@ -364,7 +364,8 @@ TEST_F(PublicPanelTest, AnAddedEntryIsListedUnderItsAuthorChosenAndShown)
     addEntry(other, QStringLiteral("Bob's day"));
     open();
     // Listed after ann's first entry, so not the item a plain reload chooses.
-    gPublic->AddManualEntry(rtfOf(QStringLiteral("Ann's second")), QDateTime(QDate(2026, 3, 1), QTime(10, 0)));
+    gPublic->AddManualEntry(RichTextClip{rtfOf(QStringLiteral("Ann's second"))},
+                            QDateTime(QDate(2026, 3, 1), QTime(10, 0)));
     const qint64 added =
         gDBC->Database()->scalar(QStringLiteral("SELECT MAX(EntryID) FROM PUBLIC_DIARY WHERE UserID = ?"), {user})
             .toLong();

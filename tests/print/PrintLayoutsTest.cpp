@@ -167,6 +167,28 @@ TEST_F(PrintLayoutsTest, TheTableLayoutKeepsEachValueInItsCell)
     EXPECT_TRUE(milkLine.endsWith(QLatin1String("milk | eggs ^ bread"))) << milkLine.toStdString();
 }
 
+// A goal's name and description are plain text: one that begins as rich
+// text does prints as the text it is, in the memo and the table layout.
+TEST_F(PrintLayoutsTest, APlainTextThatBeginsAsRichTextPrintsAsItIs)
+{
+    addGoal(QStringLiteral("{\\rtf1 Run}"), QStringLiteral("{\\rtf1 x} <b>y</b> %s"));
+    showFunction(4);
+    for (const int style : {0, 1}) {
+        SCOPED_TRACE(style);
+        onSetup([&](frmPrintSetup& d) {
+            click(d.optOutput[1]);
+            click(d.optStyle[style]);
+            ok(d);
+        });
+        const QString file = printed(QStringLiteral("goal%1.pdf").arg(style), [] { gPrint->PrintOutput(false, true); });
+        const QString all = pdfPages(file).join(QLatin1Char('\n'));
+        // A narrow cell wraps the words.
+        for (const QString& words : {QStringLiteral("{\\rtf1 x}"), QStringLiteral("<b>y</b>"), QStringLiteral("%s")})
+            EXPECT_TRUE(all.contains(words)) << words.toStdString() << " in " << all.toStdString();
+        EXPECT_TRUE(all.contains(QStringLiteral("{\\rtf1 Run}"))) << all.toStdString();
+    }
+}
+
 // The goals' table: fixed columns around the name's share of the width
 // left on the line, so the last columns sit at fixed distances from the
 // right margin whatever the paper.

@@ -108,7 +108,7 @@ TEST_F(PrintSettingsTest, SettingsReachTheEngine)
     job.Orientation(1);
     job.Borders(4);
     job.BorderStyle(2);
-    engine.SetAutoRTF(false);
+    engine.SetAutoRTF(true);
     job.ApplyPrinterSettings(engine);
     EXPECT_EQ(engine.Copies(), 1);
     EXPECT_NE(engine.Collate(), 0);
@@ -117,7 +117,7 @@ TEST_F(PrintSettingsTest, SettingsReachTheEngine)
     EXPECT_EQ(engine.PageBorder(), 4);
     EXPECT_EQ(engine.PenStyle(), 2);
     EXPECT_EQ(engine.TableSeparators(), "|^");
-    EXPECT_TRUE(engine.AutoRTF());
+    EXPECT_FALSE(engine.AutoRTF()) << "no text is taken for rich text by how it begins";
     EXPECT_EQ(engine.HdrFontName(), "Liberation Sans");
     EXPECT_EQ(engine.HdrFontSize(), 15);
     EXPECT_TRUE(engine.HdrFontItalic());

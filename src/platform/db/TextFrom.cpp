@@ -15,10 +15,6 @@ void textFrom(sqlite3_context* context, int, sqlite3_value** argv)
     }
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     const int size = sqlite3_value_bytes(argv[0]);
-    if (QByteArrayView(bytes, size).startsWith("{\\rtf")) {
-        sqlite3_result_text(context, bytes, size, SQLITE_TRANSIENT);
-        return;
-    }
     const QString text = QString::fromUtf8(bytes, size);
     const auto* wantedBytes = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
     const QString wanted = wantedBytes ? QString::fromUtf8(wantedBytes, sqlite3_value_bytes(argv[1])) : QString();

@@ -10,9 +10,9 @@ namespace db {
 // is the `count` characters of `text` from the first place `wanted` is
 // found in it, letters compared without regard to case as QString's
 // case-insensitive search does, or its first `count` characters when
-// `wanted` is nowhere in it or empty; Null for a Null text. Rich text
-// (beginning "{\rtf") is given whole: its plain text, where the preview
-// comes from, is not the text as it is stored. A query that
+// `wanted` is nowhere in it or empty; Null for a Null text. The text is a
+// plain text (a rich text's preview comes from its plain text, stored
+// beside it), whatever its first characters. A query that
 // shows many long texts as a few words each reads them whole only on the
 // engine's side.
 inline constexpr const char* kTextFromFunction = "TEXT_FROM";

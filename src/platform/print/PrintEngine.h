@@ -49,6 +49,9 @@ public:
     // Cells and rows of a table given as values: a separator character in
     // a value stays in the value.
     using TableRows = std::vector<QStringList>;
+    // Which cells of a table's body rows hold rich text (RTF), row by row,
+    // cell by cell; a cell not marked holds plain text.
+    using RichCells = std::vector<std::vector<bool>>;
 
     explicit PrintEngine(QObject* parent = nullptr);
     ~PrintEngine() override;
@@ -113,8 +116,11 @@ public:
     // A row that does not fit below the position moves to the next page.
     // Afterwards CurrentX is the left margin and CurrentY below the table.
     void AddTable(const QString& format, const QString& header, const QString& body);
-    // The same with the cells given as values.
-    void AddTable(const QString& format, const TableRows& header, const TableRows& body);
+    // The same with the cells given as values; `richBody` marks the body's
+    // cells that hold rich text (with AutoRTF on, a cell that starts with
+    // "{\rtf" is rich too).
+    void AddTable(const QString& format, const TableRows& header, const TableRows& body,
+                  const RichCells& richBody = {});
     // Two characters: the cell separator, then the row separator ("|^").
     QString TableSeparators() const;
     void SetTableSeparators(const QString& separators);

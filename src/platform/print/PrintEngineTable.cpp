@@ -90,7 +90,8 @@ void PrintEngine::AddTable(const QString& format, const QString& header, const Q
     AddTable(format, splitRows(header, separators[0], separators[1]), splitRows(body, separators[0], separators[1]));
 }
 
-void PrintEngine::AddTable(const QString& format, const TableRows& header, const TableRows& body)
+void PrintEngine::AddTable(const QString& format, const TableRows& header, const TableRows& body,
+                           const RichCells& richBody)
 {
     EnsureDoc();
     if (header.empty() && body.empty()) return;
@@ -108,7 +109,7 @@ void PrintEngine::AddTable(const QString& format, const TableRows& header, const
 
     const FontSettings savedFont = settings_->bodyFont;
     int rowNumber = 0;
-    auto build = [&](const QStringList& values) {
+    auto build = [&](const QStringList& values, const std::vector<bool>& rich) {
         ++rowNumber;
         BuiltRow row;
         for (int c = 0; c < values.size(); ++c) {
@@ -119,7 +120,8 @@ void PrintEngine::AddTable(const QString& format, const TableRows& header, const
             BuiltCell cell;
             cell.x = edges[static_cast<size_t>(c)];
             cell.width = column.width;
-            if (settings_->autoRtf && text.startsWith(QLatin1String("{\\rtf"))) {
+            const bool richCell = static_cast<size_t>(c) < rich.size() && rich[static_cast<size_t>(c)];
+            if (richCell || (settings_->autoRtf && text.startsWith(QLatin1String("{\\rtf")))) {
                 cell.document = RichDocument(text, width);
                 row.height = std::max(row.height, cell.document->size().height() + 2 * kPadY);
             } else {
@@ -146,9 +148,10 @@ void PrintEngine::AddTable(const QString& format, const TableRows& header, const
         return row;
     };
     std::vector<BuiltRow> headerRows;
-    for (const QStringList& values : header) headerRows.push_back(build(values));
+    for (const QStringList& values : header) headerRows.push_back(build(values, {}));
     std::vector<BuiltRow> bodyRows;
-    for (const QStringList& values : body) bodyRows.push_back(build(values));
+    for (size_t i = 0; i < body.size(); ++i)
+        bodyRows.push_back(build(body[i], i < richBody.size() ? richBody[i] : std::vector<bool>()));
     settings_->bodyFont = savedFont;
 
     // The part of the table on the page being built.

@@ -4,6 +4,7 @@
 #include "platform/rtf/DocumentBuilder.h"
 #include "platform/rtf/Parser.h"
 #include "platform/rtf/PlainTextBuilder.h"
+#include "platform/rtf/Writer.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -14,13 +15,23 @@ namespace {
 
 // Plain text with its lines joined by LF and without control characters
 // other than tabs, as the RTF reader would give it.
-QString plainInput(const QByteArray& input)
+QString plainLines(QString text)
 {
-    QString text = os::fromAnsi(input);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     text.removeIf([](QChar c) { return c.unicode() < 0x20 && c != QLatin1Char('\n') && c != QLatin1Char('\t'); });
     return text;
+}
+
+QString plainInput(const QByteArray& input) { return plainLines(os::fromAnsi(input)); }
+
+// The RTF the writer makes of a plain text, each line a paragraph.
+QByteArray writePlain(const QString& text)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText(plainLines(text));
+    return Writer(document).write();
 }
 
 void insertPlain(const QByteArray& input, QTextCursor& cursor)
@@ -39,19 +50,19 @@ bool isRtf(const QByteArray& input)
 
 QByteArray bytesOf(const QString& text)
 {
-    QByteArray out;
-    out.reserve(text.size());
     // As isRtf tells it of the bytes: the characters it looks at are ASCII.
     qsizetype start = 0;
     while (start < text.size() && QStringLiteral(" \r\n\t").contains(text.at(start))) ++start;
-    const bool rtf = QStringView(text).mid(start, 5) == QLatin1String("{\\rtf");
+    if (QStringView(text).mid(start, 5) != QLatin1String("{\\rtf")) return writePlain(text);
+    QByteArray out;
+    out.reserve(text.size());
     // Characters without a byte, one group for a run of them: the group
     // keeps the number of fallback bytes they are written with to itself.
     bool escaping = false;
     for (const QChar c : text) {
         QByteArray byte;
         if (c.unicode() <= 0xFF) byte = QByteArray(1, static_cast<char>(c.unicode()));
-        else if (const QByteArray ansi = os::toAnsi(QString(c)); ansi != "?" || !rtf) byte = ansi;
+        else if (const QByteArray ansi = os::toAnsi(QString(c)); ansi != "?") byte = ansi;
         if (!byte.isEmpty()) {
             if (escaping) out.append('}');
             escaping = false;
@@ -65,6 +76,8 @@ QByteArray bytesOf(const QString& text)
     if (escaping) out.append('}');
     return out;
 }
+
+QString richTextOf(const QString& plain) { return os::fromAnsi(writePlain(plain)); }
 
 void read(const QByteArray& input, QTextDocument& document)
 {

@@ -155,7 +155,8 @@ TEST(RtfReader, RichTextInAStringReadsBackAsItsBytes)
         {"CJK and an emoji", QStringLiteral("{\\rtf1\\ansi 日本語😀\\par}"), QStringLiteral("日本語😀")},
         {"after a skip of two", QStringLiteral("{\\rtf1\\ansi\\uc2 Жук\\u1046 ab\\par}"), QStringLiteral("ЖукЖ")},
         {"a font's name", QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Шрифт;}}\\f0 x\\par}"), QStringLiteral("x")},
-        {"not RTF", QStringLiteral("Ольга"), QStringLiteral("?????")},
+        // A value held as rich text that is no RTF reads as the text it is.
+        {"not RTF", QStringLiteral("Ольга 日本 👩‍💻"), QStringLiteral("Ольга 日本 👩‍💻")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(rtf::plainText(rtf::bytesOf(c.text)).trimmed(), c.plain) << c.name;
@@ -164,4 +165,28 @@ TEST(RtfReader, RichTextInAStringReadsBackAsItsBytes)
     rtf::read(rtf::bytesOf(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Шрифт;}}\\f0 x\\par}")), document);
     EXPECT_EQ(QTextCursor(document.firstBlock()).charFormat().font().family(),
               QStringLiteral("Шрифт"));
+}
+
+// Plain text becomes rich text through the writer: the rich text is RTF,
+// and reads back as every character of the plain text, whatever its script
+// and whatever it looks like; no letter becomes "?".
+TEST(RtfReader, PlainTextBecomesRichTextKeepingEveryCharacter)
+{
+    const QString texts[] = {
+        QStringLiteral("Привет мир"),     QStringLiteral("Ωμέγα"),          QStringLiteral("日本語"),
+        QStringLiteral("مرحبا بالعالم"), QStringLiteral("coder 👩‍💻"),       QStringLiteral("Cafe\u0301"),
+        QStringLiteral("{\\rtf1 x} <b>y</b>"), QStringLiteral("%s %n \\par }{"), QStringLiteral("two\r\nlines\ttab"),
+    };
+    for (const QString& text : texts) {
+        const QString rich = rtf::richTextOf(text);
+        const QByteArray bytes = rtf::bytesOf(rich);
+        EXPECT_TRUE(rtf::isRtf(bytes)) << text.toStdString();
+        QString plain = rtf::plainText(bytes);
+        while (plain.endsWith(QLatin1Char('\n')) || plain.endsWith(QLatin1Char('\r'))) plain.chop(1);
+        EXPECT_EQ(plain, text) << text.toStdString();
+        QTextDocument document;
+        rtf::read(bytes, document);
+        EXPECT_EQ(document.toPlainText(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")))
+            << text.toStdString();
+    }
 }
