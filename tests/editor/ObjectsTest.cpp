@@ -189,7 +189,8 @@ TEST_F(ObjectsTest, ADoubleClickedFileOpensAsAPrivateCopyOnYes)
 }
 
 // An embedded internet shortcut opens its address as a link would, without
-// a question: web and mail addresses only, never a file.
+// a question: web and mail addresses only, never a file. The address is read
+// as UTF-8 when it is that, else in the Windows code page.
 TEST_F(ObjectsTest, AnEmbeddedShortcutOpensItsAddressUnderTheLinkRule)
 {
     const struct {
@@ -198,6 +199,9 @@ TEST_F(ObjectsTest, AnEmbeddedShortcutOpensItsAddressUnderTheLinkRule)
     } cases[] = {{"http://example.org/page", "http://example.org/page"},
                  {"https://example.org", "https://example.org"},
                  {"www.example.org", "http://www.example.org"},
+                 {"http://ru.wikipedia.org/wiki/%D0%9C%D0%B8%D1%80", "http://ru.wikipedia.org/wiki/%D0%9C%D0%B8%D1%80"},
+                 {"http://ru.wikipedia.org/wiki/\xd0\x9c\xd0\xb8\xd1\x80", "http://ru.wikipedia.org/wiki/%D0%9C%D0%B8%D1%80"},
+                 {"http://example.org/caf\xe9/\x80", "http://example.org/caf%C3%A9/%E2%82%AC"},
                  {"file:///etc/passwd", nullptr},
                  {"ftp://example.org/x", nullptr},
                  {"", nullptr}};
