@@ -263,13 +263,12 @@ QString readUtf16(const QByteArray& b, qsizetype& at, bool& ok)
     return s;
 }
 
-// What the native data of an embedded file holds. The ANSI fields come
-// first; packagers that know Unicode add the temporary path, the name and
-// the original path as UTF-16 after the contents, and those are the true
-// ones. Older data ends with the contents.
+// The name and contents in the native data of an embedded file. The ANSI
+// fields come first; packagers that know Unicode add the temporary path, the
+// name and the original path in UTF-16 after the contents, and that name is
+// the true one. Older data ends with the contents.
 struct NativeParts {
     QString label;
-    QString sourcePath;
     std::optional<QByteArray> contents;
 };
 
@@ -278,9 +277,10 @@ NativeParts readNative(const QByteArray& native)
     NativeParts parts;
     bool ok = native.size() >= 2;
     qsizetype at = 2;                           // signature
-    parts.label = os::fromAnsi(readZString(native, at, ok));
-    parts.sourcePath = os::fromAnsi(readZString(native, at, ok));
+    const QByteArray label = readZString(native, at, ok);
     if (!ok) return {};
+    parts.label = os::fromAnsi(label);
+    readZString(native, at, ok);                // original path
     at += 4;                                    // two fields we do not use
     const quint32 tempLength = readU32(native, at, ok);
     if (!ok || tempLength > static_cast<quint32>(native.size() - at)) return parts;
@@ -290,10 +290,9 @@ NativeParts readNative(const QByteArray& native)
     parts.contents = native.mid(at, size);
     at += size;
     readUtf16(native, at, ok);                  // temporary path
-    const QString label = readUtf16(native, at, ok);
-    const QString sourcePath = readUtf16(native, at, ok);
-    if (ok && !label.isEmpty()) parts.label = label;
-    if (ok && !sourcePath.isEmpty()) parts.sourcePath = sourcePath;
+    const QString unicodeLabel = readUtf16(native, at, ok);
+    readUtf16(native, at, ok);                  // original path
+    if (ok && !unicodeLabel.isEmpty()) parts.label = unicodeLabel;
     return parts;
 }
 
