@@ -4,7 +4,6 @@
 #include "core/ErrorInfo.h"
 #include "core/clsErrors.h"
 #include "core/clsProgramInfo.h"
-#include "platform/os/AnsiText.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/ScreenPointer.h"
 
@@ -51,6 +50,39 @@ QString missingSiblingText(const QString& program)
 {
     return QStringLiteral("The program \"%1\" could not be started: it is not in the program folder %2.")
         .arg(bareName(program), clsProgramInfo().Path());
+}
+
+// The domain of each address of a mail link in its ASCII (IDNA) form.
+QString mailDomainsInAscii(const QString& addresses)
+{
+    QStringList each = addresses.split(QLatin1Char(','));
+    for (QString& address : each) {
+        const qsizetype at = address.lastIndexOf(QLatin1Char('@'));
+        if (at < 0) continue;
+        const QByteArray ascii = QUrl::toAce(address.mid(at + 1));
+        if (!ascii.isEmpty()) address = address.left(at + 1) + QString::fromLatin1(ascii);
+    }
+    return each.join(QLatin1Char(','));
+}
+
+// The location as a shortcut file holds it: plain ASCII in any code page,
+// and the same page when opened. The host goes in its ASCII (IDNA) form and
+// the rest percent-encoded as UTF-8; what is percent-encoded already stays
+// as it is. A location that is no valid address is kept as typed, with only
+// its spaces, control and non-ASCII characters percent-encoded.
+QByteArray shortcutLocation(const QString& location)
+{
+    QUrl url(location.trimmed(), QUrl::TolerantMode);
+    if (url.isValid() && url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0)
+        url.setPath(mailDomainsInAscii(url.path(QUrl::FullyDecoded)), QUrl::DecodedMode);
+    if (url.isValid()) return url.toEncoded();
+    QByteArray ascii;
+    for (const char byte : location.trimmed().toUtf8()) {
+        const auto b = static_cast<unsigned char>(byte);
+        if (b > 0x20 && b < 0x7F) ascii.append(byte);
+        else ascii.append('%').append(QByteArray::number(b, 16).rightJustified(2, '0').toUpper());
+    }
+    return ascii;
 }
 
 bool launch(const QString& target, const QString& parameters)
@@ -156,7 +188,7 @@ QString clsInternet::MakeInternetShortcut(const QString& location, const QString
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         throw NumberedError(75, QStringLiteral("Path/File access error: %1 (%2)").arg(file, out.errorString()));
-    out.write(os::toAnsi(QStringLiteral("[InternetShortcut]\r\nURL=") + location + QStringLiteral("\r\n")));
+    out.write("[InternetShortcut]\r\nURL=" + shortcutLocation(location) + "\r\n");
     if (!out.commit())
         throw NumberedError(75, QStringLiteral("Path/File access error: %1 (%2)").arg(file, out.errorString()));
     return file;

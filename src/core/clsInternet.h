@@ -36,7 +36,9 @@ public:
     static bool IsSiblingName(const QString& name);
 
     // Writes <program folder>/Web/<title>.URL for the location, the title
-    // reduced to one safe file name; returns its path. A title that leaves
+    // reduced to one safe file name; returns its path. The file holds the
+    // location in plain ASCII that opens the same page: the host in its
+    // IDNA form, the rest percent-encoded. A title that leaves
     // no file name, or a file that cannot be written, throws a
     // NumberedError that says why, for the caller to tell the user.
     QString MakeInternetShortcut(const QString& location, const QString& title);

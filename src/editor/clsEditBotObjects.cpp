@@ -9,6 +9,7 @@
 #include "core/clsProgramInfo.h"
 #include "editor/frmOE.h"
 #include "editor/modRTFHyperLinks.h"
+#include "platform/os/UserText.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/RichTextBox.h"
@@ -49,10 +50,11 @@ QString writePrivateCopy(const QString& fileName, const QByteArray& data)
     return copy.fileName();
 }
 
-// The address of an internet shortcut file ("URL=…" in its text).
+// The address of an internet shortcut file ("URL=…" in its text), read as
+// UTF-8 when it is that and else in the Windows code page.
 QString shortcutAddress(const QByteArray& data)
 {
-    const QStringList lines = QString::fromLatin1(data).split(QRegularExpression(QStringLiteral("[\r\n]+")));
+    const QStringList lines = os::userTextOf(data).split(QRegularExpression(QStringLiteral("[\r\n]+")));
     for (const QString& line : lines) {
         const QString trimmed = line.trimmed();
         if (trimmed.startsWith(QLatin1String("URL="), Qt::CaseInsensitive)) return trimmed.mid(4).trimmed();

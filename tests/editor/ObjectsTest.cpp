@@ -4,6 +4,7 @@
 #include "editor/frmOE.h"
 #include "editor/frmOEFileList.h"
 #include "platform/rtf/Properties.h"
+#include "support/EmbeddedObjects.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,16 +48,7 @@ protected:
         return where;
     }
 
-    QStringList objects() const
-    {
-        QStringList names;
-        for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next())
-            for (auto it = b.begin(); !it.atEnd(); ++it)
-                if (it.fragment().charFormat().hasProperty(rtf::kObjectClass))
-                    for (int i = 0; i < it.fragment().length(); ++i)
-                        names << it.fragment().charFormat().stringProperty(rtf::kObjectLabel);
-        return names;
-    }
+    QStringList objects() const { return embeddedObjects::labels(*box); }
 
     int pictures() const
     {
@@ -70,25 +62,7 @@ protected:
     }
 
     // Double-clicks the first embedded object of the entry with the mouse.
-    void doubleClickObject()
-    {
-        int position = -1;
-        for (QTextBlock b = box->document()->begin(); b.isValid() && position < 0; b = b.next())
-            for (auto it = b.begin(); !it.atEnd(); ++it)
-                if (it.fragment().charFormat().hasProperty(rtf::kObjectClass)) {
-                    position = it.fragment().position();
-                    break;
-                }
-        ASSERT_GE(position, 0);
-        QTextCursor c(box->document());
-        c.setPosition(position);
-        const QRect left = box->cursorRect(c);
-        c.setPosition(position + 1);
-        const QRect right = box->cursorRect(c);
-        const QPoint at((left.left() + right.left()) / 2, left.bottom() - 4);
-        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, at);
-    }
+    void doubleClickObject() { embeddedObjects::doubleClick(*box); }
 
     // Puts a file into the entry as the Insert Object dialog does.
     void embed(const QString& name, const QByteArray& bytes)
@@ -215,7 +189,8 @@ TEST_F(ObjectsTest, ADoubleClickedFileOpensAsAPrivateCopyOnYes)
 }
 
 // An embedded internet shortcut opens its address as a link would, without
-// a question: web and mail addresses only, never a file.
+// a question: web and mail addresses only, never a file. The address is read
+// as UTF-8 when it is that, else in the Windows code page.
 TEST_F(ObjectsTest, AnEmbeddedShortcutOpensItsAddressUnderTheLinkRule)
 {
     const struct {
@@ -224,6 +199,9 @@ TEST_F(ObjectsTest, AnEmbeddedShortcutOpensItsAddressUnderTheLinkRule)
     } cases[] = {{"http://example.org/page", "http://example.org/page"},
                  {"https://example.org", "https://example.org"},
                  {"www.example.org", "http://www.example.org"},
+                 {"http://ru.wikipedia.org/wiki/%D0%9C%D0%B8%D1%80", "http://ru.wikipedia.org/wiki/%D0%9C%D0%B8%D1%80"},
+                 {"http://ru.wikipedia.org/wiki/\xd0\x9c\xd0\xb8\xd1\x80", "http://ru.wikipedia.org/wiki/%D0%9C%D0%B8%D1%80"},
+                 {"http://example.org/caf\xe9/\x80", "http://example.org/caf%C3%A9/%E2%82%AC"},
                  {"file:///etc/passwd", nullptr},
                  {"ftp://example.org/x", nullptr},
                  {"", nullptr}};

@@ -227,13 +227,85 @@ Embedded readObject(const QByteArray& group)
     return e;
 }
 
+namespace {
+
+// A name or path in the code page of the ANSI fields: what the code page
+// lacks becomes '_', which, unlike '?', any file system takes in a name.
+QByteArray ansiFallback(const QString& text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ++i;
+        const bool fits = !c.isSurrogate() && os::fromAnsi(os::toAnsi(QString(c))) == QString(c);
+        kept.append(fits ? c : QLatin1Char('_'));
+    }
+    return os::toAnsi(kept);
+}
+
+void appendUtf16(QByteArray& b, const QString& text)
+{
+    appendU32(b, static_cast<quint32>(text.size()));
+    for (const QChar c : text) appendU16(b, c.unicode());
+}
+
+QString readUtf16(const QByteArray& b, qsizetype& at, bool& ok)
+{
+    const quint32 length = readU32(b, at, ok);
+    if (!ok || length > static_cast<quint32>((b.size() - at) / 2)) {
+        ok = false;
+        return {};
+    }
+    QString s(static_cast<qsizetype>(length), Qt::Uninitialized);
+    for (qsizetype i = 0; i < s.size(); ++i) s[i] = QChar(qFromLittleEndian<quint16>(b.constData() + at + 2 * i));
+    at += 2 * static_cast<qsizetype>(length);
+    return s;
+}
+
+// The name and contents in the native data of an embedded file. The ANSI
+// fields come first; packagers that know Unicode add the temporary path, the
+// name and the original path in UTF-16 after the contents, and that name is
+// the true one. Older data ends with the contents.
+struct NativeParts {
+    QString label;
+    std::optional<QByteArray> contents;
+};
+
+NativeParts readNative(const QByteArray& native)
+{
+    NativeParts parts;
+    bool ok = native.size() >= 2;
+    qsizetype at = 2;                           // signature
+    const QByteArray label = readZString(native, at, ok);
+    if (!ok) return {};
+    parts.label = os::fromAnsi(label);
+    readZString(native, at, ok);                // original path
+    at += 4;                                    // two fields we do not use
+    const quint32 tempLength = readU32(native, at, ok);
+    if (!ok || tempLength > static_cast<quint32>(native.size() - at)) return parts;
+    at += tempLength;
+    const quint32 size = readU32(native, at, ok);
+    if (!ok || size > static_cast<quint32>(native.size() - at)) return parts;
+    parts.contents = native.mid(at, size);
+    at += size;
+    readUtf16(native, at, ok);                  // temporary path
+    const QString unicodeLabel = readUtf16(native, at, ok);
+    readUtf16(native, at, ok);                  // original path
+    if (ok && !unicodeLabel.isEmpty()) parts.label = unicodeLabel;
+    return parts;
+}
+
+} // namespace
+
 // The native data of an embedded file, in the layout object packagers use:
 // an object header naming the class "Package", then the name shown, the
-// original path, the temporary path and the file's contents.
+// original path, the temporary path and the file's contents, each name in
+// the code page as well as it goes and then all three whole in UTF-16.
 QByteArray packageData(const QString& label, const QString& sourcePath, const QByteArray& contents)
 {
-    const QByteArray name = os::toAnsi(label);
-    const QByteArray path = os::toAnsi(sourcePath);
+    const QByteArray name = ansiFallback(label);
+    const QByteArray path = ansiFallback(sourcePath);
     QByteArray native;
     appendU16(native, 2);
     native.append(name).append('\0');
@@ -244,6 +316,9 @@ QByteArray packageData(const QString& label, const QString& sourcePath, const QB
     native.append(path).append('\0');
     appendU32(native, static_cast<quint32>(contents.size()));
     native.append(contents);
+    appendUtf16(native, sourcePath);            // temporary path
+    appendUtf16(native, label);
+    appendUtf16(native, sourcePath);
 
     QByteArray out;
     appendU32(out, 0x00000501);   // object format version
@@ -284,20 +359,7 @@ std::optional<qsizetype> packageNativeSize(const QByteArray& data, qsizetype& at
     return nativeSize;
 }
 
-} // namespace
-
-QString packageLabel(const QByteArray& data)
-{
-    bool ok = true;
-    qsizetype at = 0;
-    if (!packageNativeSize(data, at)) return {};
-    if (!ok || at + 2 > data.size()) return {};
-    at += 2;                                    // signature
-    const QByteArray label = readZString(data, at, ok);
-    return ok ? os::fromAnsi(label) : QString();
-}
-
-std::optional<Package> readPackage(const QByteArray& group)
+QByteArray objectDataOf(const QByteArray& group)
 {
     QByteArray data;
     walk(
@@ -306,23 +368,27 @@ std::optional<Package> readPackage(const QByteArray& group)
             if (depth == 2 && dest == "objdata") data.append(b, len);
         },
         [](int, const QByteArray&, QChar) {});
+    return data;
+}
+
+} // namespace
+
+QString packageLabel(const QByteArray& data)
+{
+    qsizetype at = 0;
+    const std::optional<qsizetype> nativeSize = packageNativeSize(data, at);
+    return nativeSize ? readNative(data.mid(at, *nativeSize)).label : QString();
+}
+
+std::optional<Package> readPackage(const QByteArray& group)
+{
+    const QByteArray data = objectDataOf(group);
     qsizetype at = 0;
     const std::optional<qsizetype> nativeSize = packageNativeSize(data, at);
     if (!nativeSize) return {};
-    bool ok = true;
-    const QByteArray native = data.mid(at, *nativeSize);
-    at = 2;                                     // signature
-    Package package;
-    package.label = os::fromAnsi(readZString(native, at, ok));
-    readZString(native, at, ok);                // original path
-    at += 4;                                    // two fields we do not use
-    const quint32 tempLength = readU32(native, at, ok);
-    if (!ok || tempLength > static_cast<quint32>(native.size() - at)) return {};
-    at += tempLength;
-    const quint32 size = readU32(native, at, ok);
-    if (!ok || size > static_cast<quint32>(native.size() - at)) return {};
-    package.contents = native.mid(at, size);
-    return package;
+    NativeParts parts = readNative(data.mid(at, *nativeSize));
+    if (!parts.contents) return {};
+    return Package{parts.label, *parts.contents};
 }
 
 QByteArray packageGroup(const QString& label, const QString& sourcePath, const QByteArray& contents,

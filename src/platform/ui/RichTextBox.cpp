@@ -545,7 +545,7 @@ void RichTextBox::focusInEvent(QFocusEvent* event)
 QVariant RichTextBox::loadResource(int type, const QUrl& name)
 {
     if (type == QTextDocument::ImageResource && name.scheme() == QLatin1String(rtf::kObjectScheme)) {
-        const QString label = QUrl::fromPercentEncoding(name.path().toLatin1());
+        const QString label = QUrl::fromPercentEncoding(name.path(QUrl::FullyEncoded).toLatin1());
         QImage image(96, 72, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
