@@ -6,6 +6,7 @@
 #include "support/OwnDisplay.h"
 #include "support/ProgramEndFixture.h"
 #include "support/RecoveryFiles.h"
+#include "support/Unchangeable.h"
 #include "support/WriteLockHeld.h"
 
 #include <QMessageBox>
@@ -73,6 +74,47 @@ TEST_F(ProgramEndCopy, ExitsAndWaitsAtTheFailedSavesBox)
         if (asked || !boxTitled(kFailedSaveTitle)) return;
         asked = true;
         std::cout << kAtFailedSave << std::endl;
+    });
+    watch.start(10);
+    QTimer::singleShot(0, main, [this] {
+        const commandRoutes::Command exit{main->abMainCoolbar, QStringLiteral("POPUPFILE"), QStringLiteral("mnuExit"),
+                                          QStringLiteral("File > Exit")};
+        commandRoutes::run(*main, exit);
+    });
+    QApplication::exec();
+    EXPECT_TRUE(asked) << "the exit finished without its box";
+    EXPECT_EQ(ui::loadedInstance<frmContainer>(), nullptr) << "the main window is gone";
+    EXPECT_FALSE(gDBC) << "the globals were released";
+}
+
+const char* const kAtNothingKept = "[ the box that nothing was kept waits ]";
+const char* const kFolderUnmarked = "[ the folder could not be marked unchangeable ]";
+
+// The child: as above, and the program folder cannot be written either
+// (marked unchangeable): the failed save's box is answered Cancel as the
+// user would (close anyway), and the recovery file cannot be written. It
+// says when the box that tells so shows; the desktop is to end the program
+// while it waits.
+TEST_F(ProgramEndCopy, ExitsAndWaitsAtTheBoxThatNothingWasKept)
+{
+    ui::setHook(nullptr);
+    const WriteLockHeld held;
+    const Unchangeable folder(folder_);
+    if (!folder.marked()) {
+        std::cout << kFolderUnmarked << std::endl;
+        return;
+    }
+    bool asked = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QMessageBox* box = boxTitled(kFailedSaveTitle);
+        if (asked || !box) return;
+        if (box->text().contains(QLatin1String("Choose Retry"))) {
+            box->button(QMessageBox::Cancel)->click();
+            return;
+        }
+        asked = true;
+        std::cout << kAtNothingKept << std::endl;
     });
     watch.start(10);
     QTimer::singleShot(0, main, [this] {
@@ -157,6 +199,7 @@ struct EndAtTheFailedSavesBox {
 const EndAtTheFailedSavesBox kEndsAtTheFailedSavesBox[] = {
     {"SIGTERM", SIGTERM, 0},
     {"SIGHUP", SIGHUP, 0},
+    {"SIGINT", SIGINT, 0},
     {"TheDisplayGoingAway", 0, 1},
 };
 
@@ -207,6 +250,62 @@ TEST_P(EndAtTheExitsFailedSave, KeepsTheDayAsideAndTheNextLogInNamesItOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, EndAtTheExitsFailedSave, testing::ValuesIn(kEndsAtTheFailedSavesBox),
+                         [](const testing::TestParamInfo<EndAtTheFailedSavesBox>& info) {
+                             return std::string(info.param.name);
+                         });
+
+class EndAtTheBoxThatNothingWasKept : public EndDuringExit,
+                                      public testing::WithParamInterface<EndAtTheFailedSavesBox> {};
+
+// The desktop ends the program while the exit's last box says that the day
+// could be kept nowhere: the program ends with the end's status all the
+// same. The day is in no file; the error log and standard error say so, and
+// so does the next log-in, without saying it is still on the screen.
+TEST_P(EndAtTheBoxThatNothingWasKept, EndsAndSaysTheDayWasLost)
+{
+    const EndAtTheFailedSavesBox& end = GetParam();
+    std::optional<OwnDisplay> display;
+    std::map<QString, QString> values;
+    if (end.signal == 0) {
+        display.emplace();
+        if (display->Name().isEmpty()) GTEST_SKIP() << "no Xvfb to give the running copy a display of its own";
+        values = {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}, {QStringLiteral("DISPLAY"), display->Name()}};
+    }
+    // The log is there to be written to; the folder is not.
+    QFile log(path(QStringLiteral("error.log")));
+    ASSERT_TRUE(log.open(QIODevice::Append));
+    log.close();
+    QProcess child;
+    start(child, QStringLiteral("ProgramEndCopy.ExitsAndWaitsAtTheBoxThatNothingWasKept"), values);
+    QString output;
+    const bool waits = waitForOutput(child, output, kAtNothingKept);
+    if (output.contains(QLatin1String(kFolderUnmarked))) GTEST_SKIP() << "the folder cannot be marked unchangeable here";
+    ASSERT_TRUE(waits) << output.toStdString();
+    if (end.signal == 0)
+        display->End();
+    else
+        send(child, {{end.signal, 0}});
+    const ChildCopy::Run ended = waitForEnd(child, output);
+    // The process may have ended before it took its mark off.
+    { const Unchangeable unmark(folder_); }
+    ChildCopy::ExpectEndedWith(ended, end.status);
+    EXPECT_EQ(storedToday(), kSaved);
+    EXPECT_TRUE(recoveryFiles::in(folder_).isEmpty());
+    const QString lost = QStringLiteral("could not be written to a recovery file either");
+    EXPECT_TRUE(ended.output.contains(lost)) << "nothing on standard error: " << ended.output.toStdString();
+    EXPECT_TRUE(readFile(QStringLiteral("error.log")).contains(lost)) << readFile(QStringLiteral("error.log")).toStdString();
+    hook.messages.clear();
+    logIn();
+    if (HasFatalFailure()) return;
+    QString notice;
+    for (const auto& message : hook.messages)
+        if (message.prompt.contains(lost)) notice = message.prompt;
+    EXPECT_FALSE(notice.isEmpty()) << "the next log-in did not say the day was lost: " << lastMessages().toStdString();
+    EXPECT_FALSE(notice.contains(QLatin1String("still in the editor"))) << notice.toStdString();
+    EXPECT_FALSE(notice.contains(QLatin1String("still on the screen"))) << notice.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, EndAtTheBoxThatNothingWasKept, testing::ValuesIn(kEndsAtTheFailedSavesBox),
                          [](const testing::TestParamInfo<EndAtTheFailedSavesBox>& info) {
                              return std::string(info.param.name);
                          });
