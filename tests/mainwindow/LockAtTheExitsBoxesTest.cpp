@@ -140,10 +140,15 @@ TEST_P(LockAtTheExitsBox, LeavesItsQuestionForTheUnlockAndKeepsTheDayInOneFile)
         folderMark_.reset();
         if (clsLatchkeep::IsLocked()) {
             EXPECT_FALSE(window->isVisible()) << "the diary stayed on the screen";
+            // The exit goes on after the unlock and asks again: the user
+            // closes anyway.
             unlock();
             if (HasFatalFailure()) return;
+            EXPECT_FALSE(window) << "the exit did not go on after the unlock: " << lastMessages().toStdString();
+        } else {
+            // The user was told that nothing was kept, and tries again.
+            exit();
         }
-        if (window) exit();
     }
     EXPECT_FALSE(window) << "the program did not end: " << lastMessages().toStdString();
     main = nullptr;
