@@ -35,15 +35,13 @@ QMessageBox* failedSavesBox()
 // closes anyway at the exit's box asked again.
 TEST_F(ProgramEndCopy, MinimizesAtTheExitsBoxAndClosesAnywayAfterTheUnlock)
 {
-    ui::setHook(nullptr);
     gSecurityOptions->LatchOnMinimize(true);
     gSecurityOptions->LatchPassbackRequired(false);
     const WriteLockHeld held;
     int exitsBoxes = 0;
     bool minimized = false;
     bool unlocked = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
+    EXPECT_EQ(exitWithTheDesktopsBoxes([&] {
         if (clsLatchkeep::IsLocked()) {
             if (unlocked) return;
             unlocked = true;
@@ -73,14 +71,8 @@ TEST_F(ProgramEndCopy, MinimizesAtTheExitsBoxAndClosesAnywayAfterTheUnlock)
             ++exitsBoxes;
             box->button(QMessageBox::Cancel)->click();
         }
-    });
-    watch.start(10);
-    QTimer::singleShot(0, main, [this] {
-        const commandRoutes::Command exit{main->abMainCoolbar, QStringLiteral("POPUPFILE"), QStringLiteral("mnuExit"),
-                                          QStringLiteral("File > Exit")};
-        commandRoutes::run(*main, exit);
-    });
-    EXPECT_EQ(QApplication::exec(), 0);
+    }),
+              0);
     EXPECT_TRUE(minimized) << "the exit's box never showed";
     EXPECT_TRUE(unlocked) << "the minimize did not lock";
     EXPECT_EQ(exitsBoxes, 2) << "the exit's box was not asked again after the unlock";
@@ -102,13 +94,7 @@ TEST_F(ProgramEnd, AMinimizeAtTheExitsBoxLeavesItForAfterTheUnlockAndTheDayInOne
     EXPECT_TRUE(recoveryFiles::textIn(folder_).contains(kSaved + kTyped)) << recoveryFiles::textIn(folder_).toStdString();
     // The user was told the file at the boxes: the next log-in has nothing
     // untrue to add.
-    hook.messages.clear();
-    logIn();
-    if (HasFatalFailure()) return;
-    for (const auto& message : hook.messages) {
-        EXPECT_FALSE(message.prompt.contains(QLatin1String("still in the editor"))) << message.prompt.toStdString();
-        EXPECT_LE(message.prompt.count(QDir::toNativeSeparators(files.front())), 1) << message.prompt.toStdString();
-    }
+    EXPECT_LE(toldAtTheNextLogIn(QDir::toNativeSeparators(files.front())), 1) << lastMessages().toStdString();
 }
 
 } // namespace
