@@ -279,6 +279,10 @@ void frmHidden::Restore()
     });
     // Where the lock put what was typed in the windows it closed.
     logged(source, [] { NoticeForNextLogin::ShowForLoggedInAccount(); });
+    // An exit the lock held up goes on.
+    logged(source, [&] {
+        if (main) main->AfterUnlock();
+    });
 }
 
 void frmHidden::SecurityBreached()

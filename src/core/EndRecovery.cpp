@@ -68,6 +68,17 @@ bool KeepAside(const QString& what, std::vector<UnsavedText> texts, QString* tol
     return written;
 }
 
+void KeepWhatWasNotTold(const RecoveryFile& recovery, const QStringList& told)
+{
+    QStringList untold;
+    for (const QString& file : recovery.Holding())
+        if (!told.contains(file)) untold << file;
+    if (untold.isEmpty()) return;
+    NoticeForNextLogin::KeepForLoggedInAccount(
+        QStringLiteral("Something you typed could not be saved. It was written to:\n") +
+        untold.join(QLatin1Char('\n')));
+}
+
 std::vector<Field> Changed(const std::vector<Field>& opened, const std::vector<Field>& now)
 {
     std::vector<Field> changed;

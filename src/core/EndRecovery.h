@@ -48,6 +48,13 @@ public:
 // they could not be kept), for a box shown now.
 bool KeepAside(const QString& what, std::vector<UnsavedText> texts, QString* told = nullptr);
 
+// After a write of `recovery` whose files the user was told before it was
+// written (`told`, the names it would choose then): the next log-in names
+// every file that holds one of its texts and that was not among them (a
+// name another write took meanwhile, a file that a lock wrote the text to
+// while the box waited).
+void KeepWhatWasNotTold(const RecoveryFile& recovery, const QStringList& told);
+
 // A field of a window: how a recovery file names it, and its text.
 struct Field {
     QString label;

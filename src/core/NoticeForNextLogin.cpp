@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,6 +23,15 @@ const QString kFileName = QStringLiteral("notice-for-next-login.txt");
 const QString kTitle = QStringLiteral("While you were away");
 // Between two notices kept before one log-in.
 const QByteArray kBetween = "\n\n";
+
+// Notices kept by this process, each with the words it is told in while
+// the process runs; gone with the process, as those words are.
+std::vector<std::pair<QString, QString>>& sessionWords()
+{
+    // Never destroyed: an end may keep a notice while statics go.
+    static auto* words = new std::vector<std::pair<QString, QString>>;
+    return *words;
+}
 
 void logFailure(long code, const QString& what)
 {
@@ -82,7 +93,7 @@ void NoticeForNextLogin::TakeAndShow() const
     }
     const QByteArray shown = file.readAll();
     file.close();
-    const QString text = QString::fromUtf8(shown).trimmed();
+    const QString text = InThisSession(QString::fromUtf8(shown)).trimmed();
     if (!text.isEmpty()) {
         ui::MsgBox(text, ui::vbExclamation | ui::vbOKOnly, kTitle);
         // Ended while the box was up (the desktop ended the program, or its
@@ -111,7 +122,15 @@ void NoticeForNextLogin::Forget(const QByteArray& shown) const
     if (!writeNotice(path_, rest, &failure)) logFailure(75, failure);
 }
 
-bool NoticeForNextLogin::KeepForLoggedInAccount(const QString& text)
+QString NoticeForNextLogin::InThisSession(const QString& kept)
+{
+    QString text = kept;
+    for (const auto& [forNextLogIn, inThisSession] : sessionWords())
+        if (const qsizetype at = text.indexOf(forNextLogIn); at >= 0) text.replace(at, forNextLogIn.size(), inThisSession);
+    return text;
+}
+
+bool NoticeForNextLogin::KeepForLoggedInAccount(const QString& text, const QString& inThisSession)
 {
     if (text.isEmpty()) return true;
     if (!gUserOptions) {
@@ -119,7 +138,10 @@ bool NoticeForNextLogin::KeepForLoggedInAccount(const QString& text)
         return false;
     }
     QString failure;
-    if (NoticeForNextLogin(gUserOptions->UserID(), programFolder()).Keep(text, &failure)) return true;
+    if (NoticeForNextLogin(gUserOptions->UserID(), programFolder()).Keep(text, &failure)) {
+        if (!inThisSession.isEmpty() && inThisSession != text) sessionWords().emplace_back(text, inThisSession);
+        return true;
+    }
     logFailure(75, QStringLiteral("The notice for the next log-in could not be kept (") + failure +
                        QStringLiteral("): ") + text);
     return false;

@@ -27,15 +27,20 @@ public:
     QString Path() const { return path_; }
 
     // The logged-in account's notice, in the program folder: `text` is kept
-    // for its next log-in. A notice that could not be kept is logged (with
-    // its text), and false returned; nothing is kept without an account.
-    static bool KeepForLoggedInAccount(const QString& text);
+    // for its next log-in. Shown while this process runs (at the unlock), it
+    // reads `inThisSession` instead where that is given: the words that hold
+    // while the program runs on ("it is still in the editor"). A notice that
+    // could not be kept is logged (with its text), and false returned;
+    // nothing is kept without an account.
+    static bool KeepForLoggedInAccount(const QString& text, const QString& inThisSession = {});
     // Whether the logged-in account has a kept notice.
     static bool PendingForLoggedInAccount();
     // Shows the logged-in account's kept notice, if any, and forgets it.
     static void ShowForLoggedInAccount();
 
 private:
+    // `kept`, as this session tells it.
+    static QString InThisSession(const QString& kept);
     // Forgets `shown`, the start of the file, keeping what came after it.
     void Forget(const QByteArray& shown) const;
 

@@ -31,11 +31,17 @@ QString slug(const QString& panel)
     return out.isEmpty() ? QStringLiteral("text") : out;
 }
 
-QString freeName(const QString& folder, const QString& stem, const QStringList& taken)
+// The `n`th name of a file whose name starts with `stem` (a path in its
+// folder): "stem.rtf", then "stem-2.rtf", "stem-3.rtf" …
+QString nameOf(const QString& stem, int n)
 {
-    QString path = folder + QLatin1Char('/') + stem + QStringLiteral(".rtf");
-    for (int n = 2; QFileInfo::exists(path) || taken.contains(path); ++n)
-        path = folder + QLatin1Char('/') + stem + QLatin1Char('-') + QString::number(n) + QStringLiteral(".rtf");
+    return n == 0 ? stem + QStringLiteral(".rtf") : stem + QLatin1Char('-') + QString::number(n + 1) + QStringLiteral(".rtf");
+}
+
+QString freeName(const QString& stem, const QStringList& taken)
+{
+    QString path = nameOf(stem, 0);
+    for (int n = 1; QFileInfo::exists(path) || taken.contains(path); ++n) path = nameOf(stem, n);
     return path;
 }
 
@@ -126,10 +132,11 @@ RecoveryFile::RecoveryFile(std::vector<UnsavedText> texts, const QDateTime& when
         auto it = std::find_if(panels_.begin(), panels_.end(),
                                [&](const Panel& p) { return p.texts.front().panel == text.panel; });
         if (it == panels_.end()) {
-            const QString path =
-                freeName(folder, QStringLiteral("recovered-") + stamp + QLatin1Char('-') + slug(text.panel), taken);
+            const QString stem =
+                folder + QStringLiteral("/recovered-") + stamp + QLatin1Char('-') + slug(text.panel);
+            const QString path = freeName(stem, taken);
             taken << path;
-            panels_.push_back({path, {}});
+            panels_.push_back({stem, path, {}});
             it = std::prev(panels_.end());
         }
         it->texts.push_back(std::move(text));
@@ -166,20 +173,47 @@ QByteArray RecoveryFile::Content(const Panel& panel)
     return rtf::Writer(document).write();
 }
 
+void RecoveryFile::LeaveOutKept(Panel& panel)
+{
+    std::erase_if(panel.texts, [this](const UnsavedText& text) {
+        const QString holding = QDir::toNativeSeparators(fileHolding(text, folder_));
+        if (holding.isEmpty()) return false;
+        if (!keptBefore_.contains(holding)) keptBefore_ << holding;
+        if (!foundAtWrite_.contains(holding)) foundAtWrite_ << holding;
+        return true;
+    });
+}
+
+QStringList RecoveryFile::Holding() const
+{
+    QStringList files = foundAtWrite_;
+    for (const QString& file : written_)
+        if (!files.contains(file)) files << file;
+    return files;
+}
+
 bool RecoveryFile::Write(QString* failure)
 {
     written_.clear();
+    foundAtWrite_.clear();
     notWritten_.clear();
     // What a write that was ended left under its temporary name.
     if (!panels_.empty()) os::clearUnfinishedWrites(folder_, recoveryNames());
-    for (const Panel& panel : panels_) {
+    for (Panel& panel : panels_) {
+        // Since the names were told a lock or an end may have kept a text
+        // aside already.
+        LeaveOutKept(panel);
+        if (panel.texts.empty()) continue;
         QString why;
-        if (!os::writeWholeFile(panel.path, Content(panel), os::Existing::Kept, &why)) {
+        const QString stem = panel.stem;
+        const QString path =
+            os::writeWholeFileUnderFreeName([&stem](int n) { return nameOf(stem, n); }, Content(panel), &why);
+        if (path.isEmpty()) {
             notWritten_ << namesOf(panel.texts) + QStringLiteral(": ") + why;
             continue;
         }
-        written_ << QDir::toNativeSeparators(panel.path);
-        for (const UnsavedText& text : panel.texts) writtenTexts().push_back({text, panel.path});
+        written_ << QDir::toNativeSeparators(path);
+        for (const UnsavedText& text : panel.texts) writtenTexts().push_back({text, path});
     }
     if (failure) *failure = notWritten_.join(QLatin1Char('\n'));
     return notWritten_.isEmpty();
@@ -187,10 +221,10 @@ bool RecoveryFile::Write(QString* failure)
 
 QString RecoveryFile::Told(const QString& subject, const QString& lost) const
 {
-    const QString files = written_.join(QLatin1Char('\n'));
+    const QString files = Holding().join(QLatin1Char('\n'));
     const QString texts = notWritten_.join(QLatin1Char('\n'));
     if (notWritten_.isEmpty()) return subject + QStringLiteral(" was written to:\n") + files;
-    if (written_.isEmpty())
+    if (Holding().isEmpty())
         return subject + QStringLiteral(" could not be written to a recovery file") + lost + QStringLiteral(":\n") +
                texts;
     return subject + QStringLiteral(" was written in part to:\n") + files +

@@ -29,27 +29,36 @@ struct UnsavedText {
 
 // The last place of texts that could not be saved: rich-text files in the
 // program folder that only the user may read, one per panel, named with the
-// date and the panel. The names are settled when the object is made, so that
-// the user can be told them before anything is written; an existing file is
-// never written over. Each file appears under its name only when whole. A
-// text is written once: one that this program has written already, exactly
-// as it is now, to a file that is still there is not written again (an end
-// that saves twice, first for the desktop and then as the exit does, keeps
+// date and the panel. A file's name is chosen as it is written: the first
+// free one, and the next when another write (of this program or of another
+// copy) takes that name first; an existing file is never written over.
+// The names a write would choose can be told before it (Paths), and the
+// ones it chose after it (Written). Each file appears under its name only
+// when whole. A text is written once: one that this program has written
+// already, exactly as it is now, to a file that is still there is not
+// written again, up to the moment of the write (an end that saves twice,
+// or a lock that keeps a text aside while a question about it waits, keeps
 // each text in one file).
 class RecoveryFile {
 public:
     RecoveryFile(std::vector<UnsavedText> texts, const QDateTime& when, const QString& folder);
 
-    // The files that Write creates, one per panel, in the order met.
+    // The files that Write would create, one per panel, in the order met,
+    // as the names were free when the object was made.
     QStringList Paths() const;
-    // The files written earlier that hold the texts not written again.
+    // The files written earlier that hold the texts not written again
+    // (after Write: those it found too).
     QStringList KeptBefore() const { return keptBefore_; }
     // Writes every file (0600), each whole under its name or not there at
     // all. False when one could not be written (a full disk), with the
     // reasons in `failure`: the others are written all the same.
     bool Write(QString* failure);
-    // After Write: the files it wrote.
+    // After Write: the files it wrote, under the names it chose.
     QStringList Written() const { return written_; }
+    // After Write: the files that hold the texts it was to write, in words
+    // for the user: the ones it wrote, and the ones written since the names
+    // were chosen that it found holding a text.
+    QStringList Holding() const;
     // After Write: the texts it could not write, a line for each file, with
     // why ("Daily Diary (Monday, 1 June 2026): <file>: No space left on device").
     QStringList NotWritten() const { return notWritten_; }
@@ -60,13 +69,17 @@ public:
 
 private:
     struct Panel {
-        QString path;
+        QString stem; // the name's start in the folder ("recovered-…-daily-diary")
+        QString path; // the name it would be written under
         std::vector<UnsavedText> texts;
     };
+    // Leaves out of `panel` the texts that a file holds by now.
+    void LeaveOutKept(Panel& panel);
     static QByteArray Content(const Panel& panel);
     QString folder_;
     std::vector<Panel> panels_;
     QStringList keptBefore_;
+    QStringList foundAtWrite_;
     QStringList written_;
     QStringList notWritten_;
 };

@@ -1,5 +1,6 @@
 #include "core/SaveConflict.h"
 
+#include "core/EndRecovery.h"
 #include "core/ErrorInfo.h"
 #include "core/ProgramFolder.h"
 #include "platform/db/Database.h"
@@ -91,7 +92,10 @@ Kept Resolve(const QString& what, std::vector<UnsavedText> mine, std::vector<Uns
 
     RecoveryFile& notKept = keepMine ? theirsFile : mineFile;
     QString failure;
-    if (notKept.Write(&failure)) return keepMine ? Kept::Mine : Kept::Theirs;
+    if (notKept.Write(&failure)) {
+        EndRecovery::KeepWhatWasNotTold(notKept, paths);
+        return keepMine ? Kept::Mine : Kept::Theirs;
+    }
     ui::MsgBox((keepMine ? QStringLiteral("The other copy's text could not be written to a recovery file: ")
                          : QStringLiteral("Your text could not be written to a recovery file: ")) +
                    failure +

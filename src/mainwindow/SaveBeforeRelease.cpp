@@ -1,11 +1,14 @@
 #include "mainwindow/SaveBeforeRelease.h"
 
+#include "accounts/clsLatchkeep.h"
+#include "core/EndRecovery.h"
 #include "core/ErrorInfo.h"
 #include "core/ErrorMessagesHeld.h"
 #include "core/Globals.h"
 #include "core/NoticeForNextLogin.h"
 #include "core/ProgramFolder.h"
 #include "core/SaveConflict.h"
+#include "core/clsErrors.h"
 #include "diary/clsDays.h"
 #include "diary/clsEdit.h"
 #include "mainwindow/clsConductor.h"
@@ -17,6 +20,7 @@
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/UnansweredHook.h"
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 
@@ -80,7 +84,8 @@ QString whereInTheProgram(const std::vector<UnsavedText>& texts)
            QStringLiteral(" (choose its panel to see it).");
 }
 
-QString promptOf(SaveBeforeRelease::Sequence sequence, const SaveBeforeRelease::Pass& pass, const QStringList& files)
+QString promptOf(SaveBeforeRelease::Sequence sequence, const SaveBeforeRelease::Pass& pass, const QStringList& files,
+                 const QStringList& keptBefore)
 {
     const bool closing = sequence == SaveBeforeRelease::Sequence::Close;
     QString text = QStringLiteral("Your text could not be saved: ") + sentenceOf(pass.reasons);
@@ -90,14 +95,19 @@ QString promptOf(SaveBeforeRelease::Sequence sequence, const SaveBeforeRelease::
     if (!files.isEmpty())
         text += (closing ? QStringLiteral(" Closing anyway") : QStringLiteral(" Locking anyway")) +
                 QStringLiteral(" first writes your unsaved text to:\n") + files.join(QLatin1Char('\n'));
+    if (!keptBefore.isEmpty())
+        text += QStringLiteral("\n\nA copy of your unsaved text was written before to:\n") +
+                keptBefore.join(QLatin1Char('\n'));
     return text;
 }
 
 // What the next log-in (or the unlock) tells of a pass that failed with
-// nobody there to choose, once its texts were written aside. Nothing when
-// every text was in a recovery file already: that file has been told of.
+// nobody there to choose, once its texts were written aside: in the words
+// of `sequence` (the lock's, while the user was away), and saying that the
+// texts are still in their editors when they are. Nothing when every text
+// was in a recovery file already: that file has been told of.
 QString noticeOf(SaveBeforeRelease::Sequence sequence, const SaveBeforeRelease::Pass& pass,
-                 const RecoveryFile& recovery)
+                 const RecoveryFile& recovery, bool stillInTheEditors)
 {
     using Sequence = SaveBeforeRelease::Sequence;
     if (recovery.Paths().isEmpty() && !recovery.KeptBefore().isEmpty()) return {};
@@ -105,8 +115,6 @@ QString noticeOf(SaveBeforeRelease::Sequence sequence, const SaveBeforeRelease::
                                                                   "your text could not be saved first: ")
                                                  : QStringLiteral("Your text could not be saved: ")) +
                      sentenceOf(pass.reasons);
-    // Once the program ends, nothing is left in its editors.
-    const bool stillInTheEditors = sequence == Sequence::Lock || sequence == Sequence::Session;
     if (!pass.unsaved.empty())
         notice += QStringLiteral("\n\nNot saved: ") + panelsOf(pass.unsaved).join(QStringLiteral(", ")) +
                   (stillInTheEditors ? QStringLiteral(". It is still in the editor: save it again.")
@@ -115,6 +123,37 @@ QString noticeOf(SaveBeforeRelease::Sequence sequence, const SaveBeforeRelease::
         notice += QStringLiteral("\n\n") + recovery.Told(QStringLiteral("A copy of your unsaved text"),
                                                         QStringLiteral(" either"));
     return notice;
+}
+
+// A text that the program's end could keep nowhere: said where it can be
+// read after the end, in the error log and on standard error (the log is
+// in the folder that could not be written, too).
+void tellLost(const QString& notice)
+{
+    if (gErrors)
+        gErrors->ErrorRaise(75, QStringLiteral("SaveBeforeRelease"), notice, true, {75, notice});
+    const QByteArray line = (QStringLiteral("Quillory: ") + notice + QLatin1Char('\n')).toLocal8Bit();
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    std::fflush(stderr);
+}
+
+// Writes the texts of a failed pass to recovery files with nobody there to
+// choose. Whatever comes after, the next log-in names the files (or says
+// why there are none) in words that hold once the program has ended; this
+// session tells them (the unlock) as `sequence` has it, into `notice`.
+// The program's end (`ending`) says what could be kept nowhere. False when
+// the notice could not be kept for the next log-in.
+bool keepAside(SaveBeforeRelease::Sequence sequence, const SaveBeforeRelease::Pass& pass, bool ending,
+               QString& notice)
+{
+    using Sequence = SaveBeforeRelease::Sequence;
+    RecoveryFile recovery(pass.unsaved, os::Clock::now(), programFolder());
+    recovery.Write(nullptr);
+    const bool runsOn = !ending && (sequence == Sequence::Lock || sequence == Sequence::Session);
+    notice = noticeOf(sequence, pass, recovery, runsOn);
+    const bool kept = NoticeForNextLogin::KeepForLoggedInAccount(noticeOf(sequence, pass, recovery, false), notice);
+    if (ending && !recovery.NotWritten().isEmpty()) tellLost(notice);
+    return kept;
 }
 
 } // namespace
@@ -168,19 +207,30 @@ SaveBeforeRelease::Pass SaveBeforeRelease::SaveOnce(Sequence sequence, bool user
     return pass;
 }
 
-SaveBeforeRelease::Outcome SaveBeforeRelease::RunUnattended(Sequence sequence, QString& notice)
+SaveBeforeRelease::Outcome SaveBeforeRelease::RunUnattended(Sequence sequence, QString& notice, bool* noticeKept)
 {
     notice.clear();
+    if (noticeKept) *noticeKept = true;
     const Pass pass = SaveOnce(sequence);
     if (!pass.failed) return Outcome::Saved;
-    RecoveryFile recovery(pass.unsaved, os::Clock::now(), programFolder());
-    recovery.Write(nullptr);
-    notice = noticeOf(sequence, pass, recovery);
+    const bool kept = keepAside(sequence, pass, sequence == Sequence::Close || sequence == Sequence::End, notice);
+    if (noticeKept) *noticeKept = kept;
     return Outcome::Recovered;
 }
 
 SaveBeforeRelease::Outcome SaveBeforeRelease::Run(Sequence sequence)
 {
+    // The desktop ended the program while a box waited: whoever comes back
+    // reads where the text went at the next log-in. The end may have kept
+    // some of it aside already.
+    const auto keptForTheEnd = [](const Pass& pass) {
+        QString notice;
+        keepAside(Sequence::End, pass, true, notice);
+        return Outcome::Recovered;
+    };
+    // The lock closed the exit's box: the exit is asked again once the
+    // lock is lifted (the lock itself saved or kept the texts first).
+    const auto lockedMeanwhile = [sequence] { return sequence == Sequence::Close && clsLatchkeep::IsLocked(); };
     // Whoever answers Retry is there to choose between this copy's text and
     // one another copy saved.
     bool retried = false;
@@ -188,24 +238,25 @@ SaveBeforeRelease::Outcome SaveBeforeRelease::Run(Sequence sequence)
         const Pass pass = SaveOnce(sequence, retried);
         if (!pass.failed) return Outcome::Saved;
         RecoveryFile recovery(pass.unsaved, os::Clock::now(), programFolder());
-        const QString prompt = promptOf(sequence, pass, recovery.Paths());
-        if (ui::MsgBox(prompt, ui::vbRetryCancel | ui::vbCritical | ui::vbDefaultButton2, kTitle) == ui::vbRetry) {
+        const QStringList told = recovery.Paths();
+        const int answer =
+            ui::MsgBox(promptOf(sequence, pass, told, recovery.KeptBefore()),
+                       ui::vbRetryCancel | ui::vbCritical | ui::vbDefaultButton2, kTitle);
+        if (ui::NobodyAnswering()) return keptForTheEnd(pass);
+        if (lockedMeanwhile()) return Outcome::Deferred;
+        if (answer == ui::vbRetry) {
             retried = true;
             continue;
         }
-        if (ui::NobodyAnswering()) {
-            // The desktop ended the program while the box waited: whoever
-            // comes back reads where the text went at the next log-in. The
-            // end may have kept some of it aside already.
-            RecoveryFile late(pass.unsaved, os::Clock::now(), programFolder());
-            late.Write(nullptr);
-            NoticeForNextLogin::KeepForLoggedInAccount(noticeOf(Sequence::End, pass, late));
+        if (recovery.Write(nullptr)) {
+            EndRecovery::KeepWhatWasNotTold(recovery, told);
             return Outcome::Recovered;
         }
-        if (recovery.Write(nullptr)) return Outcome::Recovered;
         ui::MsgBox(recovery.Told(QStringLiteral("Your unsaved text"), QStringLiteral(" either")) +
                        QStringLiteral("\n\nNothing was closed: your text is still on the screen."),
                    ui::vbCritical | ui::vbOKOnly, kTitle);
+        if (ui::NobodyAnswering()) return keptForTheEnd(pass);
+        if (lockedMeanwhile()) return Outcome::Deferred;
         return Outcome::Stopped;
     }
 }

@@ -10,8 +10,9 @@
 // and the text on it stay, and the user is told once, in words and with the
 // failure's own message, and chooses to try again or to go on anyway. Going
 // on first writes every unsaved text to recovery files in the program folder
-// (named in the message); when even that fails the user is told and the
-// sequence stops.
+// (named in the message; the next log-in names any other file that took
+// them); when even that fails the user is told and the sequence stops. A
+// lock that closes the exit's box leaves its question for after the unlock.
 class SaveBeforeRelease {
 public:
     enum class Sequence {
@@ -23,19 +24,24 @@ public:
     enum class Outcome {
         Saved,      // nothing is left unsaved
         Recovered,  // the user went on; the recovery files hold the texts
-        Stopped     // nothing could keep the texts: the sequence must stop
+        Stopped,    // nothing could keep the texts: the sequence must stop
+        Deferred    // the lock closed the exit's box: the exit waits for the unlock
     };
 
-    // When the box is answered by nobody (the desktop ends the program while
+    // When a box is answered by nobody (the desktop ends the program while
     // it waits), the texts go to recovery files as Cancel would have it, and
-    // the next log-in is told where.
+    // the next log-in is told where; a text that can be kept nowhere is
+    // told in the error log and on standard error. The sequence goes on
+    // then: the program ends.
     static Outcome Run(Sequence sequence);
     // As Run, for a sequence that starts while the user is away (the idle
-    // lock): nobody is there to choose, so nothing waits. A failed save
-    // writes the unsaved texts to recovery files at once and goes on; the
-    // texts also stay in their editors. `notice` then holds what to tell the
-    // user once they are back. Never Stopped.
-    static Outcome RunUnattended(Sequence sequence, QString& notice);
+    // lock, the desktop's end): nobody is there to choose, so nothing
+    // waits. A failed save writes the unsaved texts to recovery files at
+    // once and goes on; the texts also stay in their editors. Where they
+    // went is kept for the next log-in at once, whatever comes after;
+    // `notice` holds it as this session tells it (the unlock shows it so);
+    // `noticeKept` is false when it could not be kept. Never Stopped.
+    static Outcome RunUnattended(Sequence sequence, QString& notice, bool* noticeKept = nullptr);
 
     // What one pass of saves leaves: the texts not written and the reasons.
     struct Pass {

@@ -72,6 +72,9 @@ public:
     // comes to the front, or the lock's way back (its unlock prompt) is
     // offered as when the user restores the program from its tray icon.
     void ComeToFront();
+    // The lock has been lifted: an exit that the lock held up goes on, and
+    // asks again what the lock left unanswered.
+    void AfterUnlock();
 
     bool DragOkIs() const { return dragOk_; }
     void SetDragOkIs(bool value);
@@ -293,4 +296,7 @@ private:
     // The exit saves the editors' texts and may wait at its box: nothing of
     // them is stored or kept aside yet.
     bool exitSaving_ = false;
+    // The lock closed the exit's box before it was answered: the exit asks
+    // again once the lock is lifted.
+    bool exitAfterUnlock_ = false;
 };

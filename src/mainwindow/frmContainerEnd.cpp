@@ -6,7 +6,6 @@
 #include "accounts/clsLogout.h"
 #include "core/DesktopEnd.h"
 #include "core/ErrorSteps.h"
-#include "core/NoticeForNextLogin.h"
 #include "core/Globals.h"
 #include "core/ProgramFlags.h"
 #include "core/SaveConflict.h"
@@ -42,24 +41,15 @@ void logNotice(const QString& notice)
     gErrors->ErrorRaise(999, QStringLiteral("frmContainer.EndForDesktop"), notice, true, {999, notice});
 }
 
-// Nobody may be at the screen: where the texts went is told at the next
-// log-in (and logged).
-void keepNotice(const QString& notice)
-{
-    if (notice.isEmpty()) return;
-    logNotice(notice);
-    NoticeForNextLogin::KeepForLoggedInAccount(notice);
-}
-
 // The editors' texts saved asking nothing (a text another copy changed goes
-// to a recovery file); what failed is told at the next log-in.
+// to a recovery file); what failed is told at the next log-in (and logged).
 void saveEditorsUnattended(SaveBeforeRelease::Sequence sequence)
 {
     ErrorSteps::Quietly([sequence] {
         SaveConflict::Unattended away;
         QString notice;
         SaveBeforeRelease::RunUnattended(sequence, notice);
-        keepNotice(notice);
+        logNotice(notice);
     });
 }
 

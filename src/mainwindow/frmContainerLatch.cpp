@@ -6,6 +6,7 @@
 #include "core/EndRecovery.h"
 #include "core/ErrorMessagesHeld.h"
 #include "core/Globals.h"
+#include "core/ProgramFlags.h"
 #include "core/SaveConflict.h"
 #include "core/clsSecurityOptions.h"
 #include "mainwindow/SaveBeforeRelease.h"
@@ -13,6 +14,8 @@
 #include "mainwindow/clsConductor.h"
 #include "mainwindow/frmContainer.h"
 #include "platform/ui/Interaction.h"
+
+#include <QTimer>
 
 void frmContainer::LatchFreshenIfLoaded()
 {
@@ -49,9 +52,12 @@ bool frmContainer::SaveForLock(std::optional<ErrorMessagesHeld>& told, bool unat
 {
     SaveBeforeRelease::Outcome outcome = SaveBeforeRelease::Outcome::Saved;
     if (unattended) {
+        // Where the text went is kept for the next log-in at once, so that
+        // an end while locked still tells it; the unlock shows it too.
         QString notice;
-        outcome = SaveBeforeRelease::RunUnattended(SaveBeforeRelease::Sequence::Lock, notice);
-        if (!notice.isEmpty()) Latchkeep().TellAfterUnlock(notice);
+        bool kept = true;
+        outcome = SaveBeforeRelease::RunUnattended(SaveBeforeRelease::Sequence::Lock, notice, &kept);
+        if (!kept && !notice.isEmpty()) Latchkeep().TellAfterUnlock(notice);
     } else {
         outcome = SaveBeforeRelease::Run(SaveBeforeRelease::Sequence::Lock);
     }
@@ -127,6 +133,18 @@ void frmContainer::HandOverToTray(int restoredState)
     // Nobody may be there to answer a question.
     SaveConflict::Unattended away;
     if (gConductor) gConductor->SaveForced();
+}
+
+void frmContainer::AfterUnlock()
+{
+    if (!exitAfterUnlock_) return;
+    exitAfterUnlock_ = false;
+    // Once the unlock is done with: what it shows comes first.
+    QTimer::singleShot(0, this, [this] {
+        if (!IsLoaded() || gFlags.Closing || clsLatchkeep::IsLocked()) return;
+        gFlags.Closing = true;
+        Unload(ui::UnloadMode::Code);
+    });
 }
 
 void frmContainer::ComeToFront()

@@ -281,18 +281,20 @@ void frmContainer::Form_QueryUnload(bool& cancel, ui::UnloadMode)
     SaveBeforeRelease::Outcome outcome = SaveBeforeRelease::Outcome::Saved;
     if (desktopEnding_) {
         SaveConflict::Unattended away;
+        // Nobody is at the screen: the next log-in tells where the text went.
         QString notice;
         outcome = SaveBeforeRelease::RunUnattended(SaveBeforeRelease::Sequence::Close, notice);
-        // Nobody is at the screen: the next log-in tells where the text went.
-        if (!notice.isEmpty()) quietly([&] { NoticeForNextLogin::KeepForLoggedInAccount(notice); });
     } else {
         exitSaving_ = true;
         outcome = SaveBeforeRelease::Run(SaveBeforeRelease::Sequence::Close);
         exitSaving_ = false;
     }
-    if (outcome == SaveBeforeRelease::Outcome::Stopped) {
+    if (outcome == SaveBeforeRelease::Outcome::Stopped || outcome == SaveBeforeRelease::Outcome::Deferred) {
         cancel = true;
         gFlags.Closing = false;
+        // The lock closed the box that asked: it asks again once the lock
+        // is lifted.
+        exitAfterUnlock_ = outcome == SaveBeforeRelease::Outcome::Deferred;
         return;
     }
     // The steps below save again, each on its own: what they meet is told

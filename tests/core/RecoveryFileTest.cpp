@@ -231,11 +231,13 @@ TEST_F(RecoveryFileTest, TheEndsNoticeNamesTheFilesWrittenAndTheTextsLost)
 TEST_F(RecoveryFileTest, AFailedWriteLeavesAnEarlierFileAlone)
 {
     RecoveryFile recovery({{QStringLiteral("Lists"), QString(), rtfOf("Eggs"), kRich}}, kWhen, folder_);
-    // Another copy of the program takes the name after it was settled.
+    // Another copy of the program takes the name after it was told: the
+    // write moves on to the next name.
     writeFile(QStringLiteral("recovered-2026-12-13-080509-lists.rtf"), "theirs");
     QString failure;
-    EXPECT_FALSE(recovery.Write(&failure));
+    EXPECT_TRUE(recovery.Write(&failure)) << failure.toStdString();
     EXPECT_EQ(readFile(QStringLiteral("recovered-2026-12-13-080509-lists.rtf")), "theirs");
+    EXPECT_EQ(recovery.Written(), QStringList{path(QStringLiteral("recovered-2026-12-13-080509-lists-2.rtf"))});
 }
 
 // A text is written once: the same text again names the file that holds
@@ -261,6 +263,41 @@ TEST_F(RecoveryFileTest, ATextAlreadyKeptIsNotWrittenAgain)
     RecoveryFile removed({eggs}, kWhen, folder_);
     EXPECT_TRUE(removed.KeptBefore().isEmpty()) << "the file that held it is gone";
     EXPECT_EQ(removed.Paths().size(), 1);
+}
+
+// A name is chosen as the file is written. One that was free when the
+// names were told and is taken by the write (another copy's file, in the
+// same second) moves on to the next free one, and the write names the file
+// it wrote. A text that a write in between kept (a lock while the exit's
+// box waits) is not written again: the file that holds it is named instead.
+TEST_F(RecoveryFileTest, ANameTakenBeforeTheWriteMovesOnAndATextKeptMeanwhileIsNotWrittenAgain)
+{
+    const UnsavedText day{QStringLiteral("Daily Diary"), QStringLiteral("Journal: Monday"), QStringLiteral("Дождь"),
+                          kPlain};
+    const UnsavedText list{QStringLiteral("Lists"), QString(), rtfOf("Eggs"), kRich};
+    RecoveryFile exit({day, list}, kWhen, folder_);
+    const QString dayName = path(QStringLiteral("recovered-2026-12-13-080509-daily-diary.rtf"));
+    const QString listName = path(QStringLiteral("recovered-2026-12-13-080509-lists.rtf"));
+    ASSERT_EQ(exit.Paths(), (QStringList{dayName, listName}));
+
+    // While the box that told those names waits: another copy takes the
+    // list's name, and the lock keeps the day aside under the day's.
+    writeFile(QFileInfo(listName).fileName(), "the other copy's");
+    RecoveryFile lock({day}, kWhen, folder_);
+    ASSERT_TRUE(lock.Write(nullptr));
+    ASSERT_EQ(lock.Written(), QStringList{dayName});
+
+    QString failure;
+    ASSERT_TRUE(exit.Write(&failure)) << failure.toStdString();
+    const QString movedOn = path(QStringLiteral("recovered-2026-12-13-080509-lists-2.rtf"));
+    EXPECT_EQ(exit.Written(), QStringList{movedOn});
+    EXPECT_EQ(exit.Holding(), (QStringList{dayName, movedOn}));
+    EXPECT_EQ(contentOf(listName), QByteArray("the other copy's"));
+    EXPECT_TRUE(rtf::plainText(contentOf(movedOn)).contains(QStringLiteral("Eggs")));
+    EXPECT_EQ(readBack(dayName), day.heading + QLatin1Char('\n') + day.text);
+    EXPECT_EQ(QDir(folder_).entryList({QStringLiteral("recovered-*")}, QDir::Files).size(), 3);
+    const QString told = exit.Told(QStringLiteral("What you had typed"), QString());
+    EXPECT_EQ(told, QStringLiteral("What you had typed was written to:\n") + dayName + QLatin1Char('\n') + movedOn);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "support/OwnDisplay.h"
 #include "support/ProgramEndFixture.h"
 #include "support/RecoveryFiles.h"
+#include "support/Unchangeable.h"
 #include "support/WriteLockHeld.h"
 
 #include <QMessageBox>
@@ -36,22 +37,16 @@ QMessageBox* backupQuestion() { return boxTitled(kQuestionTitle); }
 // desktop's end must answer it.
 TEST_F(ProgramEndCopy, ExitsAndWaitsAtTheBackupQuestion)
 {
-    ui::setHook(nullptr);
     bool asked = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (asked || !backupQuestion()) return;
-        asked = true;
-        std::cout << kAsked << std::endl;
-    });
-    watch.start(10);
     commandRoutes::Outcome exited;
-    QTimer::singleShot(0, main, [this, &exited] {
-        const commandRoutes::Command exit{main->abMainCoolbar, QStringLiteral("POPUPFILE"), QStringLiteral("mnuExit"),
-                                          QStringLiteral("File > Exit")};
-        exited = commandRoutes::run(*main, exit);
-    });
-    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(exitWithTheDesktopsBoxes(
+                  [&] {
+                      if (asked || !backupQuestion()) return;
+                      asked = true;
+                      std::cout << kAsked << std::endl;
+                  },
+                  &exited),
+              0);
     EXPECT_TRUE(asked) << "the backup question was never shown";
     EXPECT_FALSE(exited.modalLoopLeftOpen) << "the question waited until the test closed it";
     EXPECT_EQ(ui::loadedInstance<frmContainer>(), nullptr) << "the main window is gone";
@@ -65,22 +60,45 @@ TEST_F(ProgramEndCopy, ExitsAndWaitsAtTheBackupQuestion)
 // the exit finishes, or the display going away, which ends the process).
 TEST_F(ProgramEndCopy, ExitsAndWaitsAtTheFailedSavesBox)
 {
-    ui::setHook(nullptr);
     const WriteLockHeld held;
     bool asked = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
+    exitWithTheDesktopsBoxes([&] {
         if (asked || !boxTitled(kFailedSaveTitle)) return;
         asked = true;
         std::cout << kAtFailedSave << std::endl;
     });
-    watch.start(10);
-    QTimer::singleShot(0, main, [this] {
-        const commandRoutes::Command exit{main->abMainCoolbar, QStringLiteral("POPUPFILE"), QStringLiteral("mnuExit"),
-                                          QStringLiteral("File > Exit")};
-        commandRoutes::run(*main, exit);
+    EXPECT_TRUE(asked) << "the exit finished without its box";
+    EXPECT_EQ(ui::loadedInstance<frmContainer>(), nullptr) << "the main window is gone";
+    EXPECT_FALSE(gDBC) << "the globals were released";
+}
+
+const char* const kAtNothingKept = "[ the box that nothing was kept waits ]";
+const char* const kFolderUnmarked = "[ the folder could not be marked unchangeable ]";
+
+// The child: as above, and the program folder cannot be written either
+// (marked unchangeable): the failed save's box is answered Cancel as the
+// user would (close anyway), and the recovery file cannot be written. It
+// says when the box that tells so shows; the desktop is to end the program
+// while it waits.
+TEST_F(ProgramEndCopy, ExitsAndWaitsAtTheBoxThatNothingWasKept)
+{
+    const WriteLockHeld held;
+    const Unchangeable folder(folder_);
+    if (!folder.marked()) {
+        std::cout << kFolderUnmarked << std::endl;
+        return;
+    }
+    bool asked = false;
+    exitWithTheDesktopsBoxes([&] {
+        QMessageBox* box = boxTitled(kFailedSaveTitle);
+        if (asked || !box) return;
+        if (box->text().contains(QLatin1String("Choose Retry"))) {
+            box->button(QMessageBox::Cancel)->click();
+            return;
+        }
+        asked = true;
+        std::cout << kAtNothingKept << std::endl;
     });
-    QApplication::exec();
     EXPECT_TRUE(asked) << "the exit finished without its box";
     EXPECT_EQ(ui::loadedInstance<frmContainer>(), nullptr) << "the main window is gone";
     EXPECT_FALSE(gDBC) << "the globals were released";
@@ -148,21 +166,7 @@ TEST_F(EndDuringExit, TheDisplayGoingAwayAtTheBackupQuestionEndsWithoutACrash)
     EXPECT_EQ(autoBackup(), 1);
 }
 
-struct EndAtTheFailedSavesBox {
-    const char* name;
-    int signal;  // 0: the display goes away
-    int status;
-};
-
-const EndAtTheFailedSavesBox kEndsAtTheFailedSavesBox[] = {
-    {"SIGTERM", SIGTERM, 0},
-    {"SIGHUP", SIGHUP, 0},
-    {"TheDisplayGoingAway", 0, 1},
-};
-
-void PrintTo(const EndAtTheFailedSavesBox& end, std::ostream* out) { *out << end.name; }
-
-class EndAtTheExitsFailedSave : public EndDuringExit, public testing::WithParamInterface<EndAtTheFailedSavesBox> {};
+class EndAtTheExitsFailedSave : public EndDuringExit, public testing::WithParamInterface<DesktopEndCase> {};
 
 // The desktop ends the program while the exit's failed save waits for an
 // answer: the end's status, and the day typed, which nothing stored, is in
@@ -170,45 +174,61 @@ class EndAtTheExitsFailedSave : public EndDuringExit, public testing::WithParamI
 // it is still in an editor.
 TEST_P(EndAtTheExitsFailedSave, KeepsTheDayAsideAndTheNextLogInNamesItOnce)
 {
-    const EndAtTheFailedSavesBox& end = GetParam();
+    const DesktopEndCase& end = GetParam();
     std::optional<OwnDisplay> display;
     std::map<QString, QString> values;
-    if (end.signal == 0) {
-        display.emplace();
-        if (display->Name().isEmpty()) GTEST_SKIP() << "no Xvfb to give the running copy a display of its own";
-        values = {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}, {QStringLiteral("DISPLAY"), display->Name()}};
-    }
+    if (!prepareFor(end, display, values)) GTEST_SKIP() << "no Xvfb to give the running copy a display of its own";
     QProcess child;
     start(child, QStringLiteral("ProgramEndCopy.ExitsAndWaitsAtTheFailedSavesBox"), values);
     QString output;
     ASSERT_TRUE(waitForOutput(child, output, kAtFailedSave)) << output.toStdString();
-    if (end.signal == 0)
-        display->End();
-    else
-        send(child, {{end.signal, 0}});
+    endBy(end, child, display);
     ChildCopy::ExpectEndedWith(waitForEnd(child, output), end.status);
     EXPECT_EQ(storedToday(), kSaved);
     const QStringList files = recoveryFiles::in(folder_);
     ASSERT_EQ(files.size(), 1) << files.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(recoveryFiles::textIn(folder_).contains(kSaved + kTyped)) << recoveryFiles::textIn(folder_).toStdString();
-    hook.messages.clear();
-    logIn();
-    if (HasFatalFailure()) return;
-    int named = 0;
-    QString notice;
-    for (const auto& message : hook.messages) {
-        named += static_cast<int>(message.prompt.count(QDir::toNativeSeparators(files.front())));
-        if (message.prompt.contains(QDir::toNativeSeparators(files.front()))) notice = message.prompt;
-    }
-    EXPECT_EQ(named, 1) << "the next log-in did not name the recovery file once: " << lastMessages().toStdString();
-    // The program ended: no editor holds the text any more.
-    EXPECT_FALSE(notice.contains(QLatin1String("still in the editor"))) << notice.toStdString();
-    EXPECT_FALSE(notice.contains(QLatin1String("still on the screen"))) << notice.toStdString();
+    EXPECT_EQ(toldAtTheNextLogIn(QDir::toNativeSeparators(files.front())), 1)
+        << "the next log-in did not name the recovery file once: " << lastMessages().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, EndAtTheExitsFailedSave, testing::ValuesIn(kEndsAtTheFailedSavesBox),
-                         [](const testing::TestParamInfo<EndAtTheFailedSavesBox>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Ends, EndAtTheExitsFailedSave, testing::ValuesIn(kDesktopEnds), desktopEndName);
+
+class EndAtTheBoxThatNothingWasKept : public EndDuringExit, public testing::WithParamInterface<DesktopEndCase> {};
+
+// The desktop ends the program while the exit's last box says that the day
+// could be kept nowhere: the program ends with the end's status all the
+// same. The day is in no file; the error log and standard error say so, and
+// so does the next log-in, without saying it is still on the screen.
+TEST_P(EndAtTheBoxThatNothingWasKept, EndsAndSaysTheDayWasLost)
+{
+    const DesktopEndCase& end = GetParam();
+    std::optional<OwnDisplay> display;
+    std::map<QString, QString> values;
+    if (!prepareFor(end, display, values)) GTEST_SKIP() << "no Xvfb to give the running copy a display of its own";
+    // The log is there to be written to; the folder is not.
+    QFile log(path(QStringLiteral("error.log")));
+    ASSERT_TRUE(log.open(QIODevice::Append));
+    log.close();
+    QProcess child;
+    start(child, QStringLiteral("ProgramEndCopy.ExitsAndWaitsAtTheBoxThatNothingWasKept"), values);
+    QString output;
+    const bool waits = waitForOutput(child, output, kAtNothingKept);
+    if (output.contains(QLatin1String(kFolderUnmarked))) GTEST_SKIP() << "the folder cannot be marked unchangeable here";
+    ASSERT_TRUE(waits) << output.toStdString();
+    endBy(end, child, display);
+    const ChildCopy::Run ended = waitForEnd(child, output);
+    // The process may have ended before it took its mark off.
+    { const Unchangeable unmark(folder_); }
+    ChildCopy::ExpectEndedWith(ended, end.status);
+    EXPECT_EQ(storedToday(), kSaved);
+    EXPECT_TRUE(recoveryFiles::in(folder_).isEmpty());
+    const QString lost = QStringLiteral("could not be written to a recovery file either");
+    EXPECT_TRUE(ended.output.contains(lost)) << "nothing on standard error: " << ended.output.toStdString();
+    EXPECT_TRUE(readFile(QStringLiteral("error.log")).contains(lost)) << readFile(QStringLiteral("error.log")).toStdString();
+    EXPECT_EQ(toldAtTheNextLogIn(lost), 1) << "the next log-in did not say the day was lost: " << lastMessages().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, EndAtTheBoxThatNothingWasKept, testing::ValuesIn(kDesktopEnds), desktopEndName);
 
 } // namespace

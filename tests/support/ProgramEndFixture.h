@@ -7,6 +7,7 @@
 #include "support/ChildCopy.h"
 #include "support/ChildRun.h"
 #include "support/FreshAccountFixture.h"
+#include "support/OwnDisplay.h"
 
 #include "platform/ui/UnansweredHook.h"
 
@@ -19,6 +20,9 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
+#include <ostream>
+#include <string>
 
 // What the child is to do, in its environment.
 inline const char* const kBySession = "QUILLORY_END_BY_SESSION";  // the session manager ends it
@@ -36,8 +40,62 @@ struct Sent {
     int pauseMs;
 };
 
+// A way the desktop ends a running copy, and the status it ends with.
+struct DesktopEndCase {
+    const char* name;
+    int signal; // 0: the display goes away
+    int status;
+};
+
+inline const DesktopEndCase kDesktopEnds[] = {
+    {"SIGTERM", SIGTERM, 0},
+    {"SIGHUP", SIGHUP, 0},
+    {"SIGINT", SIGINT, 0},
+    {"TheDisplayGoingAway", 0, 1},
+};
+
+inline void PrintTo(const DesktopEndCase& end, std::ostream* out) { *out << end.name; }
+inline std::string desktopEndName(const testing::TestParamInfo<DesktopEndCase>& info) { return info.param.name; }
+
 class ProgramEnd : public FreshAccount {
 protected:
+    // The child's environment for `end`: a display of its own when the end
+    // is that display going away. False when there is no Xvfb to give it.
+    static bool prepareFor(const DesktopEndCase& end, std::optional<OwnDisplay>& display,
+                           std::map<QString, QString>& values)
+    {
+        if (end.signal != 0) return true;
+        display.emplace();
+        if (display->Name().isEmpty()) return false;
+        values = {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}, {QStringLiteral("DISPLAY"), display->Name()}};
+        return true;
+    }
+    // Ends the child as `end` does.
+    static void endBy(const DesktopEndCase& end, const QProcess& child, std::optional<OwnDisplay>& display)
+    {
+        if (end.signal == 0)
+            display->End();
+        else
+            send(child, {{end.signal, 0}});
+    }
+
+    // Logs in again, as the user comes back: how many times the boxes it
+    // shows say `words` (a recovery file's name). None of them says that a
+    // text is still in an editor or on the screen: the program had ended.
+    int toldAtTheNextLogIn(const QString& words)
+    {
+        hook.messages.clear();
+        logIn();
+        if (HasFatalFailure()) return -1;
+        int told = 0;
+        for (const auto& message : hook.messages) {
+            told += static_cast<int>(message.prompt.count(words));
+            EXPECT_FALSE(message.prompt.contains(QLatin1String("still in the editor"))) << message.prompt.toStdString();
+            EXPECT_FALSE(message.prompt.contains(QLatin1String("still on the screen"))) << message.prompt.toStdString();
+        }
+        return told;
+    }
+
     // Sends the signals one after another.
     static void send(const QProcess& child, const std::vector<Sent>& sent)
     {
@@ -131,6 +189,25 @@ protected:
         QTest::keyClick(main->txtDiary, Qt::Key_S, Qt::ControlModifier);
         ASSERT_EQ(storedToday(), kSaved);
         QTest::keyClicks(main->txtDiary, kTyped);
+    }
+
+    // File > Exit from the menu once the program's own loop runs, with the
+    // desktop's own boxes, and `tick` run every few moments while the loop
+    // lasts (to see a box and to answer it). The loop's status; `exited`
+    // gets what the menu's run met.
+    int exitWithTheDesktopsBoxes(const std::function<void()>& tick, commandRoutes::Outcome* exited = nullptr)
+    {
+        ui::setHook(nullptr);
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, tick);
+        watch.start(10);
+        QTimer::singleShot(0, main, [this, exited] {
+            const commandRoutes::Command exit{main->abMainCoolbar, QStringLiteral("POPUPFILE"),
+                                              QStringLiteral("mnuExit"), QStringLiteral("File > Exit")};
+            const commandRoutes::Outcome outcome = commandRoutes::run(*main, exit);
+            if (exited) *exited = outcome;
+        });
+        return QApplication::exec();
     }
 
     // Whether the end itself had nothing to ask (code that runs under it may

@@ -173,6 +173,29 @@ bool UnfinishedFile::finish(const QString& name)
     return finished_;
 }
 
+QString UnfinishedFile::finishUnderFreeName(const std::function<QString(int)>& nameOf)
+{
+    if (!made() || finished_) return {};
+    // Enough for every file one second can name; a folder where each of
+    // them is taken is not one to go on looking in.
+    constexpr int kNames = 1000;
+    for (int n = 0; n < kNames; ++n) {
+        const QString name = nameOf(n);
+        if (moveWithoutReplacing(path_, name)) {
+            finished_ = true;
+            (void)syncFolder(QFileInfo(name).absolutePath());
+            return name;
+        }
+        const int error = errno;
+        if (error != EEXIST) {
+            failure_ = failureText(name, error);
+            return {};
+        }
+    }
+    failure_ = failureText(nameOf(0), EEXIST);
+    return {};
+}
+
 bool UnfinishedFile::finishReplacing(const QString& name)
 {
     if (!made() || finished_) return finished_;
@@ -268,6 +291,19 @@ bool writeWholeFile(const QString& name, const QByteArray& bytes, Existing exist
         *failure =
             QString(file.failure()).replace(QDir::toNativeSeparators(unfinished), QDir::toNativeSeparators(name));
     return whole;
+}
+
+QString writeWholeFileUnderFreeName(const std::function<QString(int)>& nameOf, const QByteArray& bytes,
+                                    QString* failure)
+{
+    const QString first = nameOf(0);
+    const QString unfinished = unfinishedNameOf(first);
+    UnfinishedFile file(unfinished);
+    const QString name = file.made() && file.write(bytes) ? file.finishUnderFreeName(nameOf) : QString();
+    if (name.isEmpty() && failure)
+        *failure =
+            QString(file.failure()).replace(QDir::toNativeSeparators(unfinished), QDir::toNativeSeparators(first));
+    return name;
 }
 
 void clearUnfinishedWrites(const QString& folder, const QRegularExpression& names)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class QRegularExpression;
 
 // Files and folders that appear under their names only when whole. Each is
@@ -43,6 +45,11 @@ public:
     // name: the name holds the old file or this one, never neither nor a
     // part. The folder's entry is put on the disk too.
     bool finishReplacing(const QString& name);
+    // Gives it the first of the names `nameOf(0)`, `nameOf(1)` … in the
+    // same folder that no entry has at the moment it is given: a name
+    // another process takes meanwhile moves it on to the next. The name
+    // given; empty when none was (not a name that is taken).
+    QString finishUnderFreeName(const std::function<QString(int)>& nameOf);
     // Why the last step failed: the path and the system's reason.
     const QString& failure() const { return failure_; }
 
@@ -102,6 +109,14 @@ enum class Existing { Kept, Replaced };
 // was not written: nothing under `name` was made or changed then, and no
 // temporary file is left.
 bool writeWholeFile(const QString& name, const QByteArray& bytes, Existing existing, QString* failure);
+
+// As writeWholeFile with Existing::Kept, under the first of the names
+// `nameOf(0)`, `nameOf(1)` … (all in one folder) that no entry has when the
+// file is given its name: a name taken, by this process or another, moves
+// the file on to the next. The name written; empty, with the reason, when
+// nothing was written.
+QString writeWholeFileUnderFreeName(const std::function<QString(int)>& nameOf, const QByteArray& bytes,
+                                    QString* failure);
 
 // Removes from `folder` the temporary files of writeWholeFile that a write
 // ended before it finished left behind, for the names `names` matches
