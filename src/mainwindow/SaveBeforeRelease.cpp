@@ -228,9 +228,14 @@ SaveBeforeRelease::Outcome SaveBeforeRelease::Run(Sequence sequence)
         keepAside(Sequence::End, pass, true, notice);
         return Outcome::Recovered;
     };
-    // The lock closed the exit's box: the exit is asked again once the
-    // lock is lifted (the lock itself saved or kept the texts first).
-    const auto lockedMeanwhile = [sequence] { return sequence == Sequence::Close && clsLatchkeep::IsLocked(); };
+    // The lock engaged while the exit's box waited, and closed it: the exit
+    // is asked again once the lock is lifted (the lock itself saved or kept
+    // the texts first). An exit from the locked program (the tray's) is no
+    // such exit.
+    const bool lockedBefore = clsLatchkeep::IsLocked();
+    const auto lockedMeanwhile = [sequence, lockedBefore] {
+        return sequence == Sequence::Close && !lockedBefore && clsLatchkeep::IsLocked();
+    };
     // Whoever answers Retry is there to choose between this copy's text and
     // one another copy saved.
     bool retried = false;
