@@ -10,12 +10,10 @@
 #include "core/clsSecurityOptions.h"
 #include "mainwindow/clsClipboard.h"
 #include "platform/os/Clock.h"
-#include "platform/ui/TrayIcon.h"
 #include "support/EndWindowsFixture.h"
 #include "support/LockWays.h"
 
 #include <QClipboard>
-#include <QSystemTrayIcon>
 
 namespace {
 
@@ -57,19 +55,16 @@ protected:
 
     static frmHidden* tray() { return ui::loadedInstance<frmHidden>(); }
 
-    void unlock()
-    {
-        ASSERT_TRUE(tray()) << "not locked";
-        emit tray()->Tray->SystemIcon()->activated(QSystemTrayIcon::DoubleClick);
-        QCoreApplication::processEvents();
-        ASSERT_FALSE(tray()) << "still locked";
-    }
+    void unlock() { lockways::unlockAndLetTheWindowSystemAnswer(*main); }
 };
 
 TEST_P(LockWithAWindowOpen, KeepsWhatWasTypedAndTheUnlockTellsWhere)
 {
     const Way way = std::get<0>(GetParam()).way;
     const WindowCase& c = std::get<1>(GetParam());
+    os::Clock::set(kStart);
+    lockways::beforeTheLock(way, *main);
+    if (HasFatalFailure()) return;
     // A copy of the safe's entries is on the clipboard.
     gClipboard->CopyToClipboard(ClipboardItems{kSecretCopy}, 3);
     ASSERT_EQ(QGuiApplication::clipboard()->text(), kSecretCopy);
@@ -106,6 +101,10 @@ TEST_P(LockWithAWindowOpen, KeepsWhatWasTypedAndTheUnlockTellsWhere)
     EXPECT_EQ(told.contains(QStringLiteral("locked itself while you were away")), lockways::userAway(way))
         << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("closed the window you were typing in"))) << told.toStdString();
+    // Details kept sealed are not said to be found in the file as typed.
+    EXPECT_EQ(told.contains(QStringLiteral("only sealed")) && told.contains(QStringLiteral("type them again")),
+              c.window == endwindows::Window::SafeEntry)
+        << told.toStdString();
     EXPECT_EQ(hook.messages.front().title, QStringLiteral("While you were away"));
     EXPECT_FALSE(QFileInfo::exists(noticeFile(user_)));
     hook.messages.clear();
