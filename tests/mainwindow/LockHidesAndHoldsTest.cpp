@@ -27,28 +27,20 @@ using namespace endwindows;
 using lockways::Way;
 using lockways::WayCase;
 
-class LockHidesAndHolds : public EndWindows {
+class LockHidesAndHolds : public EndWindowsAtALock {
 protected:
-    void SetUp() override
-    {
-        EndWindows::SetUp();
-        if (HasFatalFailure()) return;
-        user_ = account();
-        seedRows(user_, true);
-        gSecurityOptions->LatchEnabled(true);
-        gSecurityOptions->LatchTimeout(10);
-        // The unlock asks no password: the lock's own prompt is not what is
-        // tried here.
-        gSecurityOptions->LatchPassbackRequired(false);
-    }
-
-    void TearDown() override
-    {
-        os::Clock::reset();
-        EndWindows::TearDown();
-    }
-
     static bool locked() { return ui::loadedInstance<frmHidden>() != nullptr; }
+
+    // In the entry's window: its details selected from the keyboard, and
+    // copied with Ctrl+C when `copied`.
+    static void selectTheDetails(ui::Form& form, bool copied)
+    {
+        auto& entry = static_cast<frmNewSafe&>(form);
+        activateDialog(form);
+        entry.txtData->setFocus();
+        QTest::keyClick(entry.txtData, Qt::Key_A, Qt::ControlModifier);
+        if (copied) QTest::keyClick(entry.txtData, Qt::Key_C, Qt::ControlModifier);
+    }
 
     int shown(const QString& form) const
     {
@@ -150,11 +142,7 @@ protected:
         // then copied with Ctrl+C, or left selected.
         QString copied;
         hook.modalScripts[QStringLiteral("frmNewSafe")] = [&](ui::Form& form) {
-            auto& entry = static_cast<frmNewSafe&>(form);
-            activateDialog(form);
-            entry.txtData->setFocus();
-            QTest::keyClick(entry.txtData, Qt::Key_A, Qt::ControlModifier);
-            if (means == Means::CtrlCInTheEntry) QTest::keyClick(entry.txtData, Qt::Key_C, Qt::ControlModifier);
+            selectTheDetails(form, means == Means::CtrlCInTheEntry);
             copied = held(mode);
             lockways::lockBy(way, *main);
         };
@@ -215,13 +203,9 @@ TEST_F(LockHidesAndHolds, ACopyMadeSinceIsLeftAndTheNextSecretGoesAtTheNextLock)
 {
     QString copied;
     hook.modalScripts[QStringLiteral("frmNewSafe")] = [&](ui::Form& form) {
-        auto& entry = static_cast<frmNewSafe&>(form);
-        activateDialog(form);
-        entry.txtData->setFocus();
-        QTest::keyClick(entry.txtData, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(entry.txtData, Qt::Key_C, Qt::ControlModifier);
+        selectTheDetails(form, true);
         copied = QGuiApplication::clipboard()->text();
-        QTest::mouseClick(entry.cmdCancel, Qt::LeftButton);
+        QTest::mouseClick(static_cast<frmNewSafe&>(form).cmdCancel, Qt::LeftButton);
     };
     openFirstItem(kSafePanel, main->lvwSafe);
     ASSERT_EQ(copied, kSafeDetails);

@@ -26,27 +26,9 @@ using lockways::WayCase;
 
 const QString kSecretCopy = QStringLiteral("Bank 4711");
 
-class LockWithAWindowOpen : public EndWindows, public testing::WithParamInterface<std::tuple<WayCase, WindowCase>> {
+class LockWithAWindowOpen : public EndWindowsAtALock,
+                            public testing::WithParamInterface<std::tuple<WayCase, WindowCase>> {
 protected:
-    void SetUp() override
-    {
-        EndWindows::SetUp();
-        if (HasFatalFailure()) return;
-        user_ = account();
-        seedRows(user_, true);
-        gSecurityOptions->LatchEnabled(true);
-        gSecurityOptions->LatchTimeout(10);
-        // The unlock asks no password: the lock's own prompt is not what is
-        // tried here.
-        gSecurityOptions->LatchPassbackRequired(false);
-    }
-
-    void TearDown() override
-    {
-        os::Clock::reset();
-        EndWindows::TearDown();
-    }
-
     void lock(Way way, const QDateTime& at = kStart)
     {
         os::Clock::set(at);
