@@ -18,7 +18,7 @@ public:
     void Reset()
     {
         deadline_ = QDateTime();
-        liftedAt_ = QDateTime();
+        lateReportsDue_ = false;
         notices_.clear();
     }
 
@@ -32,21 +32,52 @@ public:
         return notices;
     }
 
-    // Notes that the lock has just been lifted. For a few seconds after,
-    // the window system may still report the minimized state the main
-    // window had while locked (X11 does, without a window manager): such a
-    // report is no new minimize.
-    void Lifted();
-    bool JustLifted() const;
+    // Notes that the lock has just been lifted and the main window is shown
+    // again. Until the window system has reported the window as shown, not
+    // minimized, what it reports may be the minimized state the window had
+    // while locked, reported late: X11 reports it when it maps the window
+    // before the window manager has taken it back, and without a window
+    // manager at all. Such a report is no new minimize.
+    void Lifted() { lateReportsDue_ = true; }
+    // The window system changed the main window's state (`minimized` or
+    // not): true when this is such a late report, a minimized one before
+    // the first that is not. That one ends the wait, so that every minimize
+    // after it is the user's.
+    bool IsLateReport(bool minimized)
+    {
+        if (!minimized) lateReportsDue_ = false;
+        return lateReportsDue_;
+    }
 
     // True while the program hides behind the tray window.
     static bool IsLocked();
 
+    // Called by the lock as it engages, before it closes the windows over
+    // the main window.
+    void Engaged() { ++engagements_; }
+    // How many times the lock has engaged since the program started.
+    quint64 Engagements() const { return engagements_; }
+
 private:
+    quint64 engagements_ = 0;
     QDateTime deadline_;
-    QDateTime liftedAt_;
+    bool lateReportsDue_ = false;
     QStringList notices_;
 };
 
 // The program's one idle lock.
 clsLatchkeep& Latchkeep();
+
+// Held by code that shows one window after another (each misspelled word,
+// each time a dialog is shown again): the lock closes the window shown
+// and hides the program, and such code stops there, as if the user had
+// cancelled, showing nothing more, changing nothing more.
+class LockWatch {
+public:
+    LockWatch() : since_(Latchkeep().Engagements()) {}
+    // True once the lock has engaged since this watch began.
+    bool Came() const { return Latchkeep().Engagements() != since_ || clsLatchkeep::IsLocked(); }
+
+private:
+    quint64 since_;
+};

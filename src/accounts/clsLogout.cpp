@@ -66,7 +66,7 @@ void clsLogout::DoLogout()
     // The safe closes: its key is wiped and a copy of its entries leaves the
     // clipboard.
     try {
-        if (gClipboard) gClipboard->ClearSecretCopy();
+        if (gClipboard) gClipboard->ClearSecrets();
     } catch (...) {
     }
     SafeKey::Wipe();

@@ -1,5 +1,6 @@
 #include "editor/clsEditBot.h"
 
+#include "accounts/clsLatchkeep.h"
 #include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
 #include "core/SaveOutcome.h"
@@ -18,7 +19,8 @@ void clsEditBot::DoNetShortcut()
     const char* source = "clsEditBot.DoNetShortcut";
     // A shortcut that cannot be made is told, and the dialog, hidden with
     // its fields after OK, is shown again with what was typed: until one is
-    // made or the user gives up.
+    // made or the user gives up, or the lock closes it.
+    const LockWatch lock;
     for (;;) {
         QPointer<frmAddNet> dialog;
         ErrorSteps::Logged(source, [&] {
@@ -49,7 +51,7 @@ void clsEditBot::DoNetShortcut()
                                                       "shown again, to be changed or cancelled.")
                                      : QStringLiteral("Nothing was inserted.")},
                               failure);
-            if (again && SaveOutcome::MayShowAgain()) continue;
+            if (again && SaveOutcome::MayShowAgain() && !lock.Came()) continue;
             return;
         }
         ErrorSteps::Logged(source, [&] { Box().InsertFileObject(shortcut); });

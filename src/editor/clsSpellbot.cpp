@@ -1,5 +1,6 @@
 #include "editor/clsSpellbot.h"
 
+#include "accounts/clsLatchkeep.h"
 #include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
@@ -125,7 +126,10 @@ void clsSpellbot::DoSpellCheck()
         status = report.status;
     });
 
-    while (status <= spell::StatusFinished) {
+    // The lock closes the dialog and hides the text: the check ends there,
+    // as cancelled, with nothing more shown or changed.
+    const LockWatch lock;
+    while (status <= spell::StatusFinished && !lock.Came()) {
         if (status == spell::StatusFinished) {
             logged(source, [this] { ShowClosingMessage(); });
             logged(source, [&] {
@@ -145,6 +149,7 @@ void clsSpellbot::DoSpellCheck()
             if (showPopup_) Popup(report);
             const ReportAnswer answer = answer_;
             answer_ = ReportAnswer{};
+            if (lock.Came()) break;
             if (answer.status > spell::StatusFinished) break;
             if (answer.status == spell::StatusCancelled) {
                 logged(source, [] {

@@ -1,6 +1,7 @@
 // The style editor's New and Delete commands.
 #include "editor/frmEditStyles.h"
 
+#include "accounts/clsLatchkeep.h"
 #include "core/ErrorSteps.h"
 #include "core/ErrorInfo.h"
 #include "core/SaveOutcome.h"
@@ -79,10 +80,17 @@ void frmEditStyles::NewStyle()
     if (styleChangedIs_ && !currentStyleName_.isEmpty()) logged(source, [this] { UpdateStyles(); });
 
     QString name;
+    const LockWatch lock;
     for (;;) {
         QString answer = ui::InputBox(
             QStringLiteral("Please type a name for this new text style (max. 255 characters):"),
             QStringLiteral("New Text Style"), QString());
+        // The lock closed the prompt and this window: no new style, and
+        // nothing more is shown.
+        if (lock.Came()) {
+            addingStyleIs_ = false;
+            return;
+        }
         answer = answer.left(kMaxNameLength);
         if (!answer.isEmpty()) name = modDeclarations::CleanUnwantedChars(answer);
         if (answer.isEmpty() || name.isEmpty()) {

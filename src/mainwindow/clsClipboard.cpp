@@ -6,6 +6,7 @@
 #include "core/modDeclarationsEdit.h"
 #include "core/modDeclarationsForms.h"
 #include "core/modDeclarationsText.h"
+#include "platform/os/Clipboard.h"
 #include "platform/ui/Interaction.h"
 
 #include <QClipboard>
@@ -70,7 +71,8 @@ void clsClipboard::CopyToClipboard(const ClipboardItems& items, long sourceFunct
             }
             auto* data = new QMimeData;
             data->setText(clipboardText_);
-            data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+            os::markSecret(data);
+            secretCopy_ = data;
             clipboard->setMimeData(data);
             if (!secretTimer_) {
                 secretTimer_ = std::make_unique<QTimer>();
@@ -90,13 +92,18 @@ void clsClipboard::ClearSecretCopy()
     step("clsClipboard.ClearSecretCopy", [&] {
         QClipboard* clipboard = systemClipboard();
         if (!clipboard) return;
-        const QMimeData* held = clipboard->mimeData();
         // Only the safe's own copy goes: what the user copied since stays.
-        if (held && held->hasFormat(QStringLiteral("x-kde-passwordManagerHint")) && held->text() == clipboardText_)
-            clipboard->clear();
+        if (secretCopy_ && clipboard->mimeData() == secretCopy_) clipboard->clear();
+        secretCopy_ = nullptr;
         clipboardText_.clear();
         sourceSelection_.reset();
     });
+}
+
+void clsClipboard::ClearSecrets()
+{
+    ClearSecretCopy();
+    step("clsClipboard.ClearSecrets", [] { os::clearSecrets(); });
 }
 
 void clsClipboard::PasteFromClipboard(long targetFunction, QWidget* box)

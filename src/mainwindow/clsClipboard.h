@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -8,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+class QMimeData;
 class QWidget;
 
 // One selected contact as the contacts panel gives it for copying and
@@ -69,10 +71,17 @@ public:
     // Clears the system clipboard while it still holds the last copy of the
     // safe's entries; anything copied since is left alone.
     void ClearSecretCopy();
+    // At the lock and the log-out: no secret of the safe stays readable on
+    // the clipboard or in the primary selection, however it was copied (the
+    // list's Copy, or a copy or selection of an entry's details). Anything
+    // else copied since is left alone.
+    void ClearSecrets();
 
 private:
     std::unique_ptr<QTimer> secretTimer_;
     bool secretOnClipboard_ = false;
+    // The data the last copy of the safe's entries put on the clipboard.
+    QPointer<const QMimeData> secretCopy_;
     QString clipboardText_;
     long sourceFunction_ = 0;
     std::optional<QStringList> sourceSelection_;

@@ -83,6 +83,8 @@ bool frmContainer::Lock(LockWay way)
     // The text on the screen is saved, or kept, before the lock hides it.
     std::optional<ErrorMessagesHeld> told;
     if (!SaveForLock(told, unattended)) return false;
+    // What shows one window after another stops at the windows closed next.
+    Latchkeep().Engaged();
     // A window over this one (a sticky note, the templates, a contact, the
     // Add prompt) keeps what was typed in it, as at the desktop's end,
     // before the lock closes it; the unlock tells where what was not stored
@@ -104,11 +106,11 @@ bool frmContainer::Lock(LockWay way)
         ui::hook().cancelDialogs();
     } catch (...) {
     }
-    // The safe closes behind the lock: a copy of its entries leaves the
-    // clipboard, and its key is wiped when the unlock will ask the password
+    // The safe closes behind the lock: what was copied of it leaves the
+    // clipboard and the primary selection, and its key is wiped when the unlock will ask the password
     // (which opens it again).
     try {
-        if (gClipboard) gClipboard->ClearSecretCopy();
+        if (gClipboard) gClipboard->ClearSecrets();
         if (gSecurityOptions && gSecurityOptions->LatchPassbackRequired() && gSecurityOptions->PasswordsRequired())
             SafeKey::Wipe();
     } catch (...) {

@@ -1,5 +1,6 @@
 #include "panels/clsNotes.h"
 
+#include "accounts/clsLatchkeep.h"
 #include "core/ErrorInfo.h"
 #include "core/Globals.h"
 #include "core/SaveOutcome.h"
@@ -54,6 +55,7 @@ bool clsNotes::OwnTool(const QString& key)
 void clsNotes::EditInWindow(const char* procedure,
                             const std::function<StoredRow::Saved(const std::array<QString, 2>&)>& store)
 {
+    const LockWatch lock;
     for (;;) {
         Logged(procedure, [&] {
             frmNotes& note = ui::defaultInstance<frmNotes>();
@@ -96,6 +98,9 @@ void clsNotes::EditInWindow(const char* procedure,
             });
             break;
         }
+        // The lock kept the note as it keeps every window it closes: it is
+        // not shown again over the lock.
+        if (lock.Came()) break;
         // The failed note is shown again as it was; closing it empty gives it up.
         ui::setScreenPointer(ui::Pointer::Default);
     }

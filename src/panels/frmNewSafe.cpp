@@ -87,6 +87,8 @@ frmNewSafe::frmNewSafe() : PanelDialog(QStringLiteral("frmNewSafe"))
     // The details are plain text: no formatting, and no word is ever
     // replaced behind the user's back.
     txtData->setAcceptRichText(false);
+    // What is copied of them is a secret, and leaves the clipboard at the lock.
+    txtData->SetSecret(true);
     lblDetails = new QLabel(QStringLiteral("Details:"), this);
     lblDetails->setBuddy(txtData);
     lblSplit = new QFrame(this);
@@ -188,6 +190,13 @@ QByteArray digest(const QString& details)
     return QCryptographicHash::hash(details.toUtf8(), QCryptographicHash::Sha256);
 }
 
+// What the user reads of details kept sealed: where they are, they cannot
+// be read, and nothing in the program opens them from there.
+const QString kSealedDetailsTold =
+    QStringLiteral(" The details you typed are in the file below only sealed, as the Hoardbox stores them, so that "
+                   "nobody can read them there; Quillory cannot open them from the file either. To keep them, type "
+                   "them again in the entry.");
+
 } // namespace
 
 void frmNewSafe::MarkFilled()
@@ -205,6 +214,7 @@ void frmNewSafe::Form_KeepTypedTextForEnd()
     const QString panel = QStringLiteral("Hoardbox");
     if (what != filledWhat_) texts.push_back({panel, QStringLiteral("Entry"), what, UnsavedText::Kind::Plain});
     QString lost;
+    bool sealed = false;
     if (digest(details) != filledDetails_) {
         // Never in the clear: sealed under the account's key, as the entry
         // would have been stored.
@@ -213,6 +223,7 @@ void frmNewSafe::Form_KeepTypedTextForEnd()
             texts.push_back({panel, QStringLiteral("Details (sealed as stored)"),
                              SafeKey::Seal(static_cast<qint32>(gUserOptions->UserID()), details).asText(),
                              UnsavedText::Kind::Plain});
+            sealed = true;
         } catch (const std::exception& e) {
             if (gErrors) gErrors->ErrorRaise(e, QStringLiteral("frmNewSafe.Form_KeepTypedTextForEnd"), QString(), true);
             lost = QStringLiteral(" The details could not be sealed, so they were not kept.");
@@ -222,7 +233,10 @@ void frmNewSafe::Form_KeepTypedTextForEnd()
     if (texts.empty() && lost.isEmpty()) return;
     const QString name = mode_ == ModeEdit ? QStringLiteral("Your changes to the Hoardbox entry \"%1\"").arg(What)
                                            : QStringLiteral("The new Hoardbox entry you were typing");
-    const QString why = confirmation_.WhyNotSaved(name, mode_ == ModeEdit) + lost;
+    // Sealed, the details are kept but cannot be read back: the user is
+    // told so, and what to do, rather than that they are to be found there.
+    const QString why = confirmation_.WhyNotSaved(name, mode_ == ModeEdit) + lost +
+                        (sealed ? kSealedDetailsTold : QString());
     if (texts.empty()) {
         NoticeForNextLogin::KeepForLoggedInAccount(why);
     } else {

@@ -28,7 +28,6 @@
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTest>
-#include <QWindow>
 #include <deque>
 
 namespace {
@@ -107,6 +106,9 @@ protected:
 
     void doubleClickTrayIcon()
     {
+        // The program waits while locked: what the window system had to say
+        // of the lock has been heard by the time the user comes back.
+        QCoreApplication::processEvents();
         ASSERT_TRUE(tray());
         emit tray()->Tray->SystemIcon()->activated(QSystemTrayIcon::DoubleClick);
     }
@@ -543,6 +545,10 @@ TEST_F(IdleLockTest, EveryWayInCancelsTheDialogsAndClosesTheSafe)
             ASSERT_TRUE(SafeKey::Open(*gDBC->Database(), static_cast<qint32>(id_), SafeKey::Secret::Password,
                                       QStringLiteral("open sesame")))
                 << row;
+            if (passwordAsked && way.way == lockways::Way::MinimizeAfterUnlock)
+                willType({{QStringLiteral("open sesame"), {}}});
+            lockways::beforeTheLock(way.way, *main_);
+            ASSERT_FALSE(HasFatalFailure()) << row;
             gClipboard->CopyToClipboard(ClipboardItems{secretCopy}, 3);
             ASSERT_EQ(QGuiApplication::clipboard()->text(), secretCopy) << row;
 
@@ -559,6 +565,8 @@ TEST_F(IdleLockTest, EveryWayInCancelsTheDialogsAndClosesTheSafe)
             if (passwordAsked) willType({{QStringLiteral("open sesame"), {}}});
             doubleClickTrayIcon();
             ASSERT_FALSE(locked()) << row;
+            lockways::windowSystemAnswersTheUnlock(*main_);
+            ASSERT_FALSE(locked()) << row;
             EXPECT_TRUE(SafeKey::IsOpen(static_cast<qint32>(id_))) << row;
         }
     }
@@ -570,37 +578,30 @@ TEST_F(IdleLockTest, ALateMinimizedReportAfterTheUnlockDoesNotLockAgain)
     gSecurityOptions->LatchOnMinimize(true);
     main_->SetWindowState(ui::vbMaximized);
     QCoreApplication::processEvents();
-    // The user minimizes: the lock engages.
+    // The user minimizes: the lock engages, and waits.
     main_->SetWindowState(ui::vbMinimized);
     ASSERT_TRUE(locked());
+    QCoreApplication::processEvents();
     willType({{QStringLiteral("open sesame"), {}}});
     doubleClickTrayIcon();
     expectRestored(ui::vbMaximized);
 
-    // The window system then reports the states it was given, the minimized
-    // one late; and once more, as X11 without a window manager does when a
-    // property of a window that was once minimized changes.
-    QCoreApplication::processEvents();
+    // The window system's first word on the window shown again is the
+    // minimized state it had while locked, reported late (X11 does so when
+    // it maps the window before the window manager has taken it back, or
+    // has none); then the state it is shown in.
     EXPECT_FALSE(locked());
-    QWindow* window = main_->windowHandle();
-    ASSERT_TRUE(window);
-    const auto windowSystemReports = [window](Qt::WindowStates states) {
-        // The platform window answers with the report that reaches the
-        // main window through the window system's events.
-        window->setWindowStates(states);
-        QCoreApplication::processEvents();
-    };
-    at(1);
-    windowSystemReports(Qt::WindowMinimized | Qt::WindowMaximized);
+    lockways::windowSystemReports(*main_, Qt::WindowMinimized | Qt::WindowMaximized);
     EXPECT_EQ(main_->WindowState(), ui::vbMinimized);  // the report did arrive
     EXPECT_FALSE(locked());
     EXPECT_TRUE(main_->isVisible());
     EXPECT_EQ(ui::loadedInstance<frmPassword>(), nullptr);
+    lockways::windowSystemReports(*main_, Qt::WindowMaximized);
+    EXPECT_FALSE(locked());
 
-    // A real minimize later still locks, whoever makes it.
-    windowSystemReports(Qt::WindowMaximized);
-    at(10);
-    windowSystemReports(Qt::WindowMinimized);
+    // A minimize after that locks, however soon it comes.
+    at(1);
+    lockways::windowSystemReports(*main_, Qt::WindowMinimized | Qt::WindowMaximized);
     EXPECT_TRUE(locked());
     EXPECT_FALSE(main_->isVisible());
     willType({{QStringLiteral("open sesame"), {}}});

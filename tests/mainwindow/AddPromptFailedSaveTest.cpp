@@ -456,6 +456,8 @@ TEST_P(AddPromptAtALock, WhatWasTypedIsKeptAsideAndTheUnlockNamesIt)
     const Row& row = std::get<1>(GetParam());
     const bool editing = row.caller == Caller::StringEdit;
     gSecurityOptions->LatchPassbackRequired(false);
+    lockways::beforeTheLock(way, *main);
+    if (HasFatalFailure()) return;
     hook.messages.clear();
     QString original;
     QString edited;

@@ -21,16 +21,8 @@ namespace {
 
 using namespace endwindows;
 
-class EndWithAWindowOpen : public EndWindows {
+class EndWithAWindowOpen : public EndWindowsSeeded {
 protected:
-    void SetUp() override
-    {
-        EndWindows::SetUp();
-        if (HasFatalFailure()) return;
-        user_ = account();
-        seedRows(user_, true);
-    }
-
     // Opens the window as the user does, types `typed` in it, and the
     // desktop ends the program while it is shown. `beforeTheEnd` and
     // `afterTheKeep` run in the window's script around the end's part that

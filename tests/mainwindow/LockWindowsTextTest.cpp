@@ -10,12 +10,10 @@
 #include "core/clsSecurityOptions.h"
 #include "mainwindow/clsClipboard.h"
 #include "platform/os/Clock.h"
-#include "platform/ui/TrayIcon.h"
 #include "support/EndWindowsFixture.h"
 #include "support/LockWays.h"
 
 #include <QClipboard>
-#include <QSystemTrayIcon>
 
 namespace {
 
@@ -28,27 +26,9 @@ using lockways::WayCase;
 
 const QString kSecretCopy = QStringLiteral("Bank 4711");
 
-class LockWithAWindowOpen : public EndWindows, public testing::WithParamInterface<std::tuple<WayCase, WindowCase>> {
+class LockWithAWindowOpen : public EndWindowsAtALock,
+                            public testing::WithParamInterface<std::tuple<WayCase, WindowCase>> {
 protected:
-    void SetUp() override
-    {
-        EndWindows::SetUp();
-        if (HasFatalFailure()) return;
-        user_ = account();
-        seedRows(user_, true);
-        gSecurityOptions->LatchEnabled(true);
-        gSecurityOptions->LatchTimeout(10);
-        // The unlock asks no password: the lock's own prompt is not what is
-        // tried here.
-        gSecurityOptions->LatchPassbackRequired(false);
-    }
-
-    void TearDown() override
-    {
-        os::Clock::reset();
-        EndWindows::TearDown();
-    }
-
     void lock(Way way, const QDateTime& at = kStart)
     {
         os::Clock::set(at);
@@ -57,19 +37,16 @@ protected:
 
     static frmHidden* tray() { return ui::loadedInstance<frmHidden>(); }
 
-    void unlock()
-    {
-        ASSERT_TRUE(tray()) << "not locked";
-        emit tray()->Tray->SystemIcon()->activated(QSystemTrayIcon::DoubleClick);
-        QCoreApplication::processEvents();
-        ASSERT_FALSE(tray()) << "still locked";
-    }
+    void unlock() { lockways::unlockAndLetTheWindowSystemAnswer(*main); }
 };
 
 TEST_P(LockWithAWindowOpen, KeepsWhatWasTypedAndTheUnlockTellsWhere)
 {
     const Way way = std::get<0>(GetParam()).way;
     const WindowCase& c = std::get<1>(GetParam());
+    os::Clock::set(kStart);
+    lockways::beforeTheLock(way, *main);
+    if (HasFatalFailure()) return;
     // A copy of the safe's entries is on the clipboard.
     gClipboard->CopyToClipboard(ClipboardItems{kSecretCopy}, 3);
     ASSERT_EQ(QGuiApplication::clipboard()->text(), kSecretCopy);
@@ -106,6 +83,10 @@ TEST_P(LockWithAWindowOpen, KeepsWhatWasTypedAndTheUnlockTellsWhere)
     EXPECT_EQ(told.contains(QStringLiteral("locked itself while you were away")), lockways::userAway(way))
         << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("closed the window you were typing in"))) << told.toStdString();
+    // Details kept sealed are not said to be found in the file as typed.
+    EXPECT_EQ(told.contains(QStringLiteral("only sealed")) && told.contains(QStringLiteral("type them again")),
+              c.window == endwindows::Window::SafeEntry)
+        << told.toStdString();
     EXPECT_EQ(hook.messages.front().title, QStringLiteral("While you were away"));
     EXPECT_FALSE(QFileInfo::exists(noticeFile(user_)));
     hook.messages.clear();

@@ -6,6 +6,7 @@
 // windows. The desktop's end is met while such a window is open.
 #include "accounts/SafeKey.h"
 #include "core/NoticeForNextLogin.h"
+#include "core/clsSecurityOptions.h"
 #include "core/ProgramFolder.h"
 #include "exchange/frmTemplates.h"
 #include "panels/frmContact.h"
@@ -349,4 +350,36 @@ protected:
 
     // The account whose rows were seeded.
     long user_ = 0;
+};
+
+// The same, with the account's rows seeded.
+class EndWindowsSeeded : public EndWindows {
+protected:
+    void SetUp() override
+    {
+        EndWindows::SetUp();
+        if (HasFatalFailure()) return;
+        user_ = account();
+        seedRows(user_, true);
+    }
+};
+
+// The same, with the idle lock on (ten minutes) and an unlock that asks no
+// password: the lock's own prompt is not what is tried there.
+class EndWindowsAtALock : public EndWindowsSeeded {
+protected:
+    void SetUp() override
+    {
+        EndWindowsSeeded::SetUp();
+        if (HasFatalFailure()) return;
+        gSecurityOptions->LatchEnabled(true);
+        gSecurityOptions->LatchTimeout(10);
+        gSecurityOptions->LatchPassbackRequired(false);
+    }
+
+    void TearDown() override
+    {
+        os::Clock::reset();
+        EndWindows::TearDown();
+    }
 };

@@ -15,4 +15,15 @@ const QMimeData* clipboardContents(QClipboard::Mode mode = QClipboard::Clipboard
 // Whether `data` offers anything at all.
 bool holdsData(const QMimeData* data);
 
+// Marks `data`, about to go on the clipboard or the primary selection, as a
+// secret (a password, an account number): clipboard managers keep no
+// history of it, and clearSecrets takes it away again.
+void markSecret(QMimeData* data);
+// Whether the clipboard (or the primary selection) holds now a secret this
+// program marked and put there itself.
+bool holdsSecret(QClipboard::Mode mode);
+// Empties the clipboard and the primary selection where they hold such a
+// secret; what anything else put there since stays.
+void clearSecrets();
+
 } // namespace os

@@ -578,6 +578,7 @@ QMimeData* RichTextBox::createMimeDataFromSelection() const
     data->setData(kRtfMime, rtf::Writer(*document(), logicalDpiY()).write(c.selectionStart(), c.selectionEnd()));
     // Programs that take no rich text still get the picture.
     if (const QImage picture = pictureOfSelection(); !picture.isNull()) data->setImageData(picture);
+    if (secret_) os::markSecret(data);
     return data;
 }
 

@@ -120,6 +120,12 @@ public:
     void SetMousePointer(int pointer);
     void SetMouseIcon(const QCursor& icon);
 
+    // A box that holds a secret: what is copied, cut or dragged out of it,
+    // and its selection as the primary selection, is marked as a secret
+    // (os::markSecret).
+    void SetSecret(bool secret) { secret_ = secret; }
+    bool IsSecret() const { return secret_; }
+
     void Cut();
     void Copy();
     void Paste();
@@ -245,6 +251,7 @@ private:
     void typeKey(QKeyEvent* event);
 
     qint32 backColor_;
+    bool secret_ = false;
     int rightMargin_ = 0;
     int mousePointer_ = rtfDefault;
     std::optional<QCursor> mouseIcon_;
