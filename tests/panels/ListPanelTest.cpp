@@ -405,7 +405,9 @@ TEST_F(ListPanelTest, NewItemFromCopiedOrDroppedData)
         ClipboardItems data;
         QString text;
     } cases[] = {
-        {"rich text", QStringLiteral("{\\rtf1\\ansi plain \\b words\\b0}"), QStringLiteral("plain words")},
+        {"rich text", RichTextClip{QStringLiteral("{\\rtf1\\ansi plain \\b words\\b0}")}, QStringLiteral("plain words")},
+        {"plain text that begins as rich text does", QStringLiteral("{\\rtf1 x} <b>y</b> \u03a9 %s"),
+         QStringLiteral("{\\rtf1 x} <b>y</b> \u03a9 %s")},
         {"three items", QStringList{"one", "two", "three"}, QStringLiteral("one\r\n\r\ntwo\r\n\r\nthree\r\n\r\n")},
         {"no items", QStringList{}, QString()},
         {"contacts",

@@ -390,7 +390,10 @@ TEST_F(ListsPanelTest, NewListsComeFromTheAddDialog)
                                    {before});
     for (const QString& caption : {QStringLiteral("Milk"), QStringLiteral("Bread")}) {
         SCOPED_TRACE(caption.toStdString());
-        EXPECT_EQ(rows->Fields(QStringLiteral("Entry")).asText(), caption + kGap);
+        // A list is rich text from its first text on.
+        const QString entry = rows->Fields(QStringLiteral("Entry")).asText();
+        EXPECT_TRUE(entry.startsWith(QStringLiteral("{\\rtf"))) << entry.toStdString();
+        EXPECT_EQ(modDeclarations::StripRTF(entry), caption + kGap);
         EXPECT_EQ(rows->Fields(QStringLiteral("BackColor")).toLong(), clsLists::kNewListColor);
         EXPECT_EQ(rows->Fields(QStringLiteral("UserID")).toLong(), user);
         const qint64 key = rows->Fields(QStringLiteral("EntryID")).toLong();

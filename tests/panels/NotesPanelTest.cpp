@@ -171,7 +171,9 @@ TEST_F(NotesPanelTest, PropertiesShowTheNoteAndStoreTheChange)
         QString item;
         QString title;
     };
-    for (const Case& c : {Case{QStringLiteral("Call the plumber now"), QStringLiteral("Call the plumber now")},
+    // The title ends in "..." when the stored note is longer than its
+    // caption, as stored: a rich text, a pasted note's too.
+    for (const Case& c : {Case{QStringLiteral("Call the plumber now"), QStringLiteral("Call the plumber now...")},
                           Case{QStringLiteral("Water the plants"), QStringLiteral("Water the plants...")}}) {
         QString title;
         whenNoteShown({[&](frmNotes& note) { title = note.Caption(); }});
@@ -234,7 +236,10 @@ TEST_F(NotesPanelTest, PastedOrDroppedDataMakesOnePlainYellowNote)
     };
     for (const Case& c : cases) {
         PanelCommandsOf(10).DoNewFromCopyDrop(c.data);
-        EXPECT_EQ(field(QStringLiteral("NoteEntry")).asText(), c.entry);
+        // A note is rich text, a pasted one too.
+        const QString entry = field(QStringLiteral("NoteEntry")).asText();
+        EXPECT_TRUE(entry.startsWith(QStringLiteral("{\\rtf"))) << entry.toStdString();
+        EXPECT_EQ(modDeclarations::StripRTF(entry), c.entry);
         EXPECT_EQ(field(QStringLiteral("Caption")).asText(), c.caption);
         EXPECT_EQ(field(QStringLiteral("BackColor")).toLong(), clsNotes::kPastedNoteColor);
     }

@@ -227,7 +227,8 @@ TEST_F(DayTextSearchTest, AHundredYearsOfDaysAreFoundAlikeInEveryScope)
 TEST_F(DayTextSearchTest, APreviewOfALongDayStartsWhereTheTextIsFoundAsBefore)
 {
     // A long day with the word far in, in another case and after a line
-    // break; a day kept as rich text; a day found by its keywords only.
+    // break; a day whose plain text begins as rich text does (it is the
+    // text it is); a day found by its keywords only.
     const QString filler = QStringLiteral("We walked along the quiet morning. ").repeated(60);
     const struct {
         QString text;
@@ -237,7 +238,7 @@ TEST_F(DayTextSearchTest, APreviewOfALongDayStartsWhereTheTextIsFoundAsBefore)
         {filler + QStringLiteral("Then the\r\nOBSERVATORY came in sight, white on the hill."), QString(),
          QStringLiteral("OBSERVATORY came in sight")},
         {QStringLiteral("{\\rtf1\\ansi Before the observatory\\par}"), QString(),
-         QStringLiteral("observatory")},
+         QStringLiteral("observatory\\par}")},
         {filler, QStringLiteral("observatory visit"), QStringLiteral("We walked along the quiet")},
     };
     for (int i = 0; i < 3; ++i)

@@ -105,8 +105,8 @@ TEST_F(TextFunctionsTest, TextFromGivesThePartAPreviewShows)
          db::Value(QStringLiteral("quiet"))},
         {"characters beyond the basic plane", db::Value(QStringLiteral("a \U0001F600 smile")), QStringLiteral("\U0001F600"),
          4, db::Value(QStringLiteral("\U0001F600 s"))},
-        {"rich text whole", db::Value(QStringLiteral("{\\rtf1 river bank}")), QStringLiteral("bank"), 4,
-         db::Value(QStringLiteral("{\\rtf1 river bank}"))},
+        {"a plain text that begins as rich text does", db::Value(QStringLiteral("{\\rtf1 river bank}")),
+         QStringLiteral("bank"), 4, db::Value(QStringLiteral("bank"))},
         {"no text", db::Value(), QStringLiteral("x"), 4, db::Value()},
     };
     for (const auto& c : cases) {

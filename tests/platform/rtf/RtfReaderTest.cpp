@@ -140,7 +140,7 @@ TEST(RtfReader, FontTableWithoutInnerGroups)
 // whatever the number of fallback bytes around it.
 TEST(RtfReader, RichTextInAStringReadsBackAsItsBytes)
 {
-    QByteArray every;
+    QByteArray every = "{\\rtf1 ";
     for (int b = 1; b < 256; ++b) every.append(static_cast<char>(b));
     const QString held = os::fromAnsi(every);
     EXPECT_EQ(rtf::bytesOf(held), every);
