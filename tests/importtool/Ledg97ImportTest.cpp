@@ -94,12 +94,13 @@ TEST_F(Ledg97Import, EveryMemberWritesItsFieldsAndCuts)
     EXPECT_EQ(value(QStringLiteral("SELECT DateCreated FROM GOAL_MANAGER WHERE UserID = ? AND Status = 3"), who).toDateTime().date(),
               QDate(2020, 1, 3));
 
-    // Lists: "n/a", empty and blank give none; capitals and padded text are items.
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LISTS WHERE UserID = ? AND Entry IN ('n/a', '', '   ', "
+    // Lists: "n/a", empty and blank give none; capitals and padded text are
+    // items (stored as rich text, with their plain text beside it).
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LISTS WHERE UserID = ? AND CleanText IN ('n/a', '', '   ', "
                                    "'N/A', ' kind ')"),
                     who),
               2);
-    EXPECT_EQ(value(QStringLiteral("SELECT Entry FROM LISTS WHERE UserID = ? AND Caption = "
+    EXPECT_EQ(value(QStringLiteral("SELECT CleanText FROM LISTS WHERE UserID = ? AND Caption = "
                                    "'List some negative things about yourself'"),
                     who)
                   .asText(),

@@ -59,7 +59,7 @@ TEST_F(UserTableImport, Edition20NamesSlotsAndWindow)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM HBox WHERE UserID = ?"), who), 1);
     EXPECT_EQ(value(QStringLiteral("SELECT Caption FROM HBox WHERE UserID = ?"), who).asText(), QStringLiteral("Bank"));
     // "Paris" and a stored 1 are list items; "n/a", Null and empty are not.
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LISTS WHERE UserID = ? AND Entry IN ('Paris', '1', 'n/a', '')"),
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LISTS WHERE UserID = ? AND CleanText IN ('Paris', '1', 'n/a', '')"),
                     who),
               2);
     // time_out -5: the lock off with 0.
