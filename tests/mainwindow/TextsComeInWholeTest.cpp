@@ -1,8 +1,8 @@
 // Every way a text comes in keeps every letter, whatever the text: typed,
 // pasted, dropped, given to the Add prompt, opened from a template or
 // inserted from a file, into plain and rich fields alike; and it is read back
-// whole from the database, the screen, search, the exports and a recovery
-// file. A plain text that begins as RTF, or looks like HTML or a format
+// whole from the database, the screen, search, the exports, every file
+// type of Save As and a recovery file. A plain text that begins as RTF, or looks like HTML or a format
 // string, stays the text it is.
 #include "support/FreshAccountFixture.h"
 
@@ -79,31 +79,34 @@ struct Row {
     int exportField;
     // The search that must find the text (none: the field is not searched).
     std::function<clsFind::Result(const QString&)> search;
+    // File › Save As of the panel in front writes the field (its selected
+    // items, or the entry shown).
+    bool savedAs;
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
 const Row kRows[] = {
     {Way::PasteIntoNotes, "PasteIntoStickyNotes", {"NOTES", "ID", "NoteEntry", true, 0}, "Sticky Notes", 0,
-     [](const QString& t) { return clsFind().SearchNotes(t); }},
+     [](const QString& t) { return clsFind().SearchNotes(t); }, true},
     {Way::PasteIntoGoals, "PasteIntoGoals", {"GOAL_MANAGER", "EntryID", "GoalName", false, 25}, "Goals", 0,
-     [](const QString& t) { return clsFind().SearchGoals(t); }},
+     [](const QString& t) { return clsFind().SearchGoals(t); }, true},
     {Way::PasteIntoSafe, "PasteIntoHoardbox", {"HBox", "EntryID", "Caption", false, 25}, "Hoardbox", 0,
-     [](const QString& t) { return clsFind().SearchHoardbox(t); }},
+     [](const QString& t) { return clsFind().SearchHoardbox(t); }, true},
     {Way::DropOnNotes, "DropOnStickyNotes", {"NOTES", "ID", "NoteEntry", true, 0}, "Sticky Notes", 0,
-     [](const QString& t) { return clsFind().SearchNotes(t); }},
+     [](const QString& t) { return clsFind().SearchNotes(t); }, true},
     {Way::DropOnGoals, "DropOnGoals", {"GOAL_MANAGER", "EntryID", "Description", false, 0}, "Goals", 1,
-     [](const QString& t) { return clsFind().SearchGoals(t); }},
+     [](const QString& t) { return clsFind().SearchGoals(t); }, true},
     {Way::DropOnPublicDiary, "DropOnPublicDiary", {"PUBLIC_DIARY", "EntryID", "DiaryEntry", true, 0}, "Public Diary", 0,
-     [](const QString& t) { return clsFind().SearchPublic(t); }},
+     [](const QString& t) { return clsFind().SearchPublic(t); }, true},
     {Way::AddPromptPublicDiary, "AddPromptPublicDiary", {"PUBLIC_DIARY", "EntryID", "DiaryEntry", true, 0},
-     "Public Diary", 0, [](const QString& t) { return clsFind().SearchPublic(t); }},
-    {Way::AddPromptNewList, "AddPromptNewListName", {"LISTS", "EntryID", "Caption", false, 0}, "Tallyforge", 0, {}},
+     "Public Diary", 0, [](const QString& t) { return clsFind().SearchPublic(t); }, true},
+    {Way::AddPromptNewList, "AddPromptNewListName", {"LISTS", "EntryID", "Caption", false, 0}, "Tallyforge", 0, {}, false},
     {Way::AddPromptUserString, "AddPromptUserDefinedString",
-     {"USER_DEFINED_STRINGS", "rowid", "UserString", false, 0}, "User Defined Strings", 0, {}},
-    {Way::TypedInAList, "TypedInAListKeptAsideAtAConflict", {"LISTS", "EntryID", "Entry", true, 0}, nullptr, 0, {}},
-    {Way::InsertedFile, "InsertedPlainRtfFileIntoTheDay", {nullptr, nullptr, nullptr, true, 0}, nullptr, 0, {}},
-    {Way::Template, "TemplateOpenedIntoTheDay", {nullptr, nullptr, nullptr, true, 0}, nullptr, 0, {}},
+     {"USER_DEFINED_STRINGS", "rowid", "UserString", false, 0}, "User Defined Strings", 0, {}, false},
+    {Way::TypedInAList, "TypedInAListKeptAsideAtAConflict", {"LISTS", "EntryID", "Entry", true, 0}, nullptr, 0, {}, false},
+    {Way::InsertedFile, "InsertedPlainRtfFileIntoTheDay", {nullptr, nullptr, nullptr, true, 0}, nullptr, 0, {}, true},
+    {Way::Template, "TemplateOpenedIntoTheDay", {nullptr, nullptr, nullptr, true, 0}, nullptr, 0, {}, true},
 };
 
 // A text as it is read back: line ends at its end are not part of it.
@@ -319,6 +322,71 @@ protected:
         return texts;
     }
 
+    // File › Save As of the panel in front, once per file type; each file
+    // read back as a user's program reads it (rich text through its reader,
+    // the database by mdb-export).
+    struct SavedFile {
+        const char* name;
+        QString text;
+    };
+    std::vector<SavedFile> savedAs(const Row& row)
+    {
+        // A list panel saves its selected items: all of them.
+        ui::ListView* list = nullptr;
+        switch (row.way) {
+        case Way::PasteIntoNotes:
+        case Way::DropOnNotes: list = main->lvwNotes; break;
+        case Way::PasteIntoGoals:
+        case Way::DropOnGoals: list = main->lvUse; break;
+        case Way::PasteIntoSafe: list = main->lvwSafe; break;
+        default: break;
+        }
+        if (list) {
+            backToTheMainWindow();
+            list->setFocus();
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus || !(focus == list || list->isAncestorOf(focus))) return {{"the list", QStringLiteral("<no focus>")}};
+            QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        }
+        const char* names[] = {"saved.txt", "saved.rtf", "saved.htm", "saved.csv", "saved.doc", "saved.mdb"};
+        std::vector<SavedFile> files;
+        for (const char* name : names) {
+            const QString path = out_ + QLatin1Char('/') + QLatin1String(name);
+            QFile::remove(path);
+            hook.fileAnswers.push_back(ui::FileDialogAnswer{path, 1});
+            if (!clickBarTool(main->abMainCoolbar, QStringLiteral("mnuSaveAs"))) {
+                files.push_back({name, QStringLiteral("<no Save As>")});
+                continue;
+            }
+            QFile f(path);
+            const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+            const QLatin1String type(name + 6);
+            QString text;
+            if (type == QLatin1String("rtf") || type == QLatin1String("doc")) {
+                text = rtf::plainText(bytes);
+            } else if (type == QLatin1String("mdb")) {
+                text = mdbExport(path, QStringLiteral("QuilloryExport"));
+            } else {
+                text = QString::fromUtf8(bytes);
+            }
+            files.push_back({name, text});
+        }
+        return files;
+    }
+
+    // Every file Save As wrote holds the text: a page escaped, the database
+    // as the mdb tools read it.
+    void expectSavedAsHolds(const Row& row, const QString& kept)
+    {
+        for (const SavedFile& file : savedAs(row)) {
+            const QString type = QLatin1String(file.name).mid(6);
+            const QString wanted = type == QLatin1String("htm")   ? escaped(kept)
+                                   : type == QLatin1String("mdb") ? asMdbToolsReadIt(kept)
+                                                                  : kept;
+            EXPECT_TRUE(file.text.contains(wanted)) << "Save As " << file.name << ": " << file.text.toStdString();
+        }
+    }
+
     // The mdb tools read a memo as UCS-2: a character outside the basic
     // plane (its two UTF-16 halves) shows as two "?".
     static QString asMdbToolsReadIt(QString text)
@@ -414,6 +482,7 @@ TEST_P(TextsComeInWhole, EveryLetterIsKeptAndReadBackFromEveryPlace)
                 insertFile(text, name);
                 EXPECT_EQ(withoutBreaksAround(storedToday()), text);
                 EXPECT_EQ(withoutBreaksAround(shown(row)), text);
+                expectSavedAsHolds(row, text);
                 // The next text goes into an emptied day.
                 main->txtDiary->SetText(QString());
                 QTest::keyClick(main->txtDiary, Qt::Key_S, Qt::ControlModifier);
@@ -423,6 +492,7 @@ TEST_P(TextsComeInWhole, EveryLetterIsKeptAndReadBackFromEveryPlace)
             throughATemplate(text, ++day);
             EXPECT_EQ(withoutTrailingBreaks(storedToday()), text);
             EXPECT_EQ(withoutTrailingBreaks(shown(row)), text);
+            expectSavedAsHolds(row, text);
             continue;
         }
         // What a field keeps of a text: all of it, or its first characters.
@@ -436,6 +506,7 @@ TEST_P(TextsComeInWhole, EveryLetterIsKeptAndReadBackFromEveryPlace)
         if (!screen.isNull()) {
             EXPECT_TRUE(screen.contains(kept.left(25))) << "on the screen: " << screen.toStdString();
         }
+        if (row.savedAs) expectSavedAsHolds(row, kept);
         if (row.search) {
             const clsFind::Result found = row.search(kept);
             EXPECT_TRUE(found && !found->IsEOF()) << "found by search";
