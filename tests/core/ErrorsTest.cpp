@@ -233,3 +233,15 @@ TEST_F(ErrorsTest, AnOlderLogInTheCodePageReadsWholeBesideTheNewRecords)
                   QStringList());
     }
 }
+
+// A rewrite of the log that an end cut short leaves only its temporary
+// file, which the next start clears; the log itself is as it was before.
+TEST_F(ErrorsTest, WhatACutRewriteLeftIsClearedAtTheNextStart)
+{
+    writeFile(QStringLiteral("error.log"), kCodePageRecord);
+    const QString left = QStringLiteral(".error.log-1a2b3c4d.unfinished");
+    writeFile(left, os::fromAnsi(kCodePageRecord).left(20).toUtf8());
+    clsErrors errors;
+    EXPECT_FALSE(QFileInfo::exists(path(left)));
+    EXPECT_EQ(os::userTextOf(bytesOf(QStringLiteral("error.log"))), os::fromAnsi(kCodePageRecord));
+}
