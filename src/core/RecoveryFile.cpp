@@ -73,21 +73,18 @@ QString fileHolding(const UnsavedText& text, const QString& folder)
     return {};
 }
 
-// The RTF of a rich text; empty for a plain text, and for a rich-text box
-// that held no RTF (which holds plain text then).
-QByteArray rtfOf(const UnsavedText& text)
-{
-    if (text.kind != UnsavedText::Kind::Rich) return {};
-    QByteArray bytes = rtf::bytesOf(text.text);
-    return rtf::isRtf(bytes) ? bytes : QByteArray();
-}
+// Whether the text is kept as rich text: its kind alone says so, never how
+// it begins. The RTF of a rich text is rtf::bytesOf its value: a rich
+// field's value that holds no RTF (a row stored before the editor first
+// wrote it) is the plain text it reads as, written as RTF with every letter.
+bool isRich(const UnsavedText& text) { return text.kind == UnsavedText::Kind::Rich; }
 
 // Inserts the text at the cursor: rich text as its RTF reads, a plain text
 // character for character, each line a paragraph.
 void insertText(const UnsavedText& text, QTextCursor& cursor)
 {
-    if (const QByteArray rich = rtfOf(text); !rich.isEmpty()) {
-        rtf::insert(rich, cursor);
+    if (isRich(text)) {
+        rtf::insert(rtf::bytesOf(text.text), cursor);
         return;
     }
     QString plain = text.text;
@@ -153,8 +150,8 @@ QStringList RecoveryFile::Paths() const
 QByteArray RecoveryFile::Content(const Panel& panel)
 {
     // One rich text is kept exactly as its editor held it.
-    if (panel.texts.size() == 1 && panel.texts.front().heading.isEmpty())
-        if (const QByteArray rich = rtfOf(panel.texts.front()); !rich.isEmpty()) return rich;
+    if (panel.texts.size() == 1 && panel.texts.front().heading.isEmpty() && isRich(panel.texts.front()))
+        return rtf::bytesOf(panel.texts.front().text);
     QTextDocument document;
     QTextCursor cursor(&document);
     bool first = true;

@@ -7,10 +7,13 @@
 #include "platform/os/AnsiText.h"
 #include "platform/os/Clock.h"
 #include "platform/os/DateText.h"
+#include "platform/os/UserText.h"
+#include "platform/os/WholeFiles.h"
 #include "platform/ui/Interaction.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -30,7 +33,11 @@ QString supportSentence()
 bool ImportMode::on = false;
 QString ImportMode::currentFunction;
 
-clsErrors::clsErrors() : folder_(programFolder()) { RotateLog(); }
+clsErrors::clsErrors() : folder_(programFolder())
+{
+    RotateLog();
+    BringLogToUtf8();
+}
 
 QString clsErrors::GetErrorDescription(long code)
 {
@@ -110,7 +117,7 @@ void clsErrors::ErrorRaise(long plErrorNumber, const QString& psSource, const QS
     // nothing written into it: the record goes to standard error.
     if (isInstallation(folder_)) {
         QFile log(folder_ + QStringLiteral("/error.log"));
-        if (log.open(QIODevice::WriteOnly | QIODevice::Append)) log.write(os::toAnsi(entry));
+        if (log.open(QIODevice::WriteOnly | QIODevice::Append)) log.write(entry.toUtf8());
     } else {
         const QByteArray text = QString(entry).replace(kCrLf, QStringLiteral("\n")).toLocal8Bit();
         std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
@@ -141,4 +148,20 @@ void clsErrors::RotateLog()
     QFile::remove(backup);
     QFile::copy(log, backup);
     QFile::remove(log);
+}
+
+void clsErrors::BringLogToUtf8()
+{
+    if (!isInstallation(folder_)) return;
+    const QString log = folder_ + QStringLiteral("/error.log");
+    // What a rewrite that was ended left under its temporary name.
+    os::clearUnfinishedWrites(folder_, QRegularExpression(QStringLiteral("error\\.log")));
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly)) return;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    if (os::isUtf8Text(bytes)) return;
+    // Best effort, as every write of the log: a log that cannot be
+    // rewritten stays as it was, and new records follow it.
+    os::writeWholeFile(log, os::fromAnsi(bytes).toUtf8(), os::Existing::Replaced, nullptr);
 }

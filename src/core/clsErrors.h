@@ -7,10 +7,16 @@
 // The program's one error reporter: a record in error.log and, unless the
 // caller asks for silence, a message for the user. Outside an installation
 // (no quilry.dat in the program folder) the record goes to standard error
-// and the log is neither written nor rotated.
+// and the log is neither written nor rotated. The log is UTF-8, so that a
+// record keeps every letter of the names and texts it holds. Older editions
+// wrote it in the Windows code page: such a log is brought to UTF-8 when the
+// reporter starts, and an error.bak may still be one. A reader takes a file
+// as UTF-8 when its bytes are valid UTF-8, else in the code page
+// (os::userTextOf).
 class clsErrors {
 public:
-    // Rotates an oversized log (see RotateLog).
+    // Rotates an oversized log (see RotateLog) and brings an older one to
+    // UTF-8.
     clsErrors();
 
     // Reports `current`, the error being handled, under the code
@@ -37,6 +43,10 @@ public:
 
 private:
     void RotateLog();
+    // Rewrites a log in the Windows code page (one that is not valid UTF-8)
+    // whole in UTF-8, each letter as the code page reads it, so that the
+    // records appended after it share its encoding.
+    void BringLogToUtf8();
     QString folder_;
 };
 

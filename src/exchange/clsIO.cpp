@@ -6,7 +6,6 @@
 #include "core/clsErrors.h"
 #include "core/modDeclarationsAccounts.h"
 #include "core/modDeclarationsTemplates.h"
-#include "platform/os/AnsiText.h"
 #include "platform/os/UserText.h"
 #include "platform/rtf/Reader.h"
 #include "platform/ui/Interaction.h"
@@ -71,14 +70,18 @@ QByteArray readTextBytes(const QString& fileName)
     return bytes;
 }
 
+// Whether linesOf keeps the lines that begin with "//".
+enum class CommentLines { Kept, LeftOut };
+
 // The lines of a text, each followed by CR LF.
-QString linesOf(const QString& text)
+QString linesOf(const QString& text, CommentLines comments = CommentLines::Kept)
 {
     QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     QString kept;
     for (QString& line : lines) {
         while (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        if (comments == CommentLines::LeftOut && line.startsWith(QLatin1String("//"))) continue;
         kept += line + kCrLf;
     }
     return kept;
@@ -186,17 +189,7 @@ QString fileText(const IOData& data, bool asRichText, bool asPlainText)
 QString clsIO::ReadTextFile(const QString& fileName)
 {
     if (fileName.isEmpty()) return QString();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw NumberedError(53, QStringLiteral("File not found: %1").arg(fileName));
-    QString text;
-    while (!file.atEnd()) {
-        QByteArray line = file.readLine();
-        while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
-        if (line.startsWith("//")) continue;
-        text += os::fromAnsi(line) + QStringLiteral("\r\n");
-    }
-    return text;
+    return linesOf(os::userTextOf(readWholeFile(fileName)), CommentLines::LeftOut);
 }
 
 int clsIO::ConverterTimeLimit() { return gConverterTimeLimit; }

@@ -55,9 +55,10 @@ public:
     // text.
     QString ReadRichTextFile(const QString& fileName);
 
-    // An ANSI text file of the program's own (contact.dat, chgtb.dat): its
-    // lines, each with CR LF, leaving out those that begin with "//" (the
-    // files' comments); failures reach the caller.
+    // A text file of the program's own (contact.dat, chgtb.dat): its lines,
+    // each with CR LF, leaving out those that begin with "//" (the files'
+    // comments), read as UTF-8 when the file is valid UTF-8, else in the
+    // Windows code page (as older files are); failures reach the caller.
     QString ReadTextFile(const QString& fileName);
 
     // How long the Word document converter may run, in milliseconds.

@@ -1,5 +1,8 @@
 #include "core/clsErrors.h"
+#include "platform/os/AnsiText.h"
 #include "platform/os/Clock.h"
+#include "platform/os/UserText.h"
+#include "support/EveryScriptTexts.h"
 #include "support/TestProgramFolder.h"
 
 #include <QDir>
@@ -20,7 +23,18 @@ protected:
         writeFile(QStringLiteral("quilry.dat"), "");
         os::Clock::set(QDateTime(QDate(2026, 12, 12), QTime(13, 29, 39)));
     }
+
+    QByteArray bytesOf(const QString& name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 };
+
+// A record as an older edition wrote it: in the Windows code page.
+const QByteArray kCodePageRecord = "\"App.Version: 1.0.0 User Message: Caf\xe9 \x80 na\xefve\r\n"
+                                   "Err.number: 53 Err.description: File not found: r\xe9sum\xe9.rtf Source: a.b\r\n"
+                                   "Date/Time: 12/11/2026 9:00:00 AM\r\n~~~~\"\r\n";
 
 } // namespace
 
@@ -152,4 +166,82 @@ TEST_F(ErrorsTest, OutsideAnInstallationTheRecordGoesToStandardError)
               QStringList{QStringLiteral("error.log")});
     EXPECT_EQ(readFile(QStringLiteral("error.log")).toLatin1(), users);
     EXPECT_EQ(hook_.messages.size(), 1u) << "the user is told as ever";
+}
+
+// A record keeps every letter of what it names (a file name, a title, a
+// typed text): the log is UTF-8, whatever the script.
+TEST_F(ErrorsTest, ARecordKeepsEveryLetterOfWhatItNames)
+{
+    clsErrors errors;
+    for (const QString& text : everyScriptTexts())
+        errors.ErrorRaise(53, QStringLiteral("frmDiary.Open ") + text, QStringLiteral("/home/") + text + QStringLiteral(".rtf"),
+                          true, {53, QStringLiteral("File not found: ") + text});
+    const QByteArray bytes = bytesOf(QStringLiteral("error.log"));
+    ASSERT_TRUE(os::isUtf8Text(bytes));
+    const QString log = os::userTextOf(bytes);
+    for (const QString& text : everyScriptTexts()) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(log.contains(QStringLiteral("Err.description: File not found: ") + text +
+                                 QStringLiteral(" Source: frmDiary.Open ") + text + QStringLiteral("\r\n")));
+        EXPECT_TRUE(log.contains(QStringLiteral("\"Other Information: /home/") + text + QStringLiteral(".rtf\"\r\n")));
+    }
+}
+
+// A log an older edition wrote in the code page reads whole beside the new
+// records: one below the rotation limit is brought to UTF-8 when the
+// reporter starts (its letters as the code page reads them), so that the
+// file is in one encoding; a larger one goes to error.bak as it was, where
+// a reader takes it in the code page.
+TEST_F(ErrorsTest, AnOlderLogInTheCodePageReadsWholeBesideTheNewRecords)
+{
+    const QByteArray oversized =
+        kCodePageRecord.repeated(int(clsErrors::kRotateAboveBytes / kCodePageRecord.size()) + 1);
+    ASSERT_GT(oversized.size(), clsErrors::kRotateAboveBytes);
+    const struct {
+        const char* what;
+        QByteArray old;
+        bool rotated;
+    } cases[] = {
+        {"small", kCodePageRecord + kCodePageRecord, false},
+        {"over the limit", oversized, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path(QStringLiteral("error.log")));
+        QFile::remove(path(QStringLiteral("error.bak")));
+        writeFile(QStringLiteral("error.log"), c.old);
+        {
+            clsErrors errors;
+            errors.ErrorRaise(53, QStringLiteral("x.y"), QStringLiteral("Привет мир.rtf"), true,
+                              {53, QStringLiteral("File not found")});
+        }
+        const QByteArray log = bytesOf(QStringLiteral("error.log"));
+        ASSERT_TRUE(os::isUtf8Text(log));
+        const QString text = os::userTextOf(log);
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\"Other Information: Привет мир.rtf\"\r\n")));
+        EXPECT_EQ(text.count(QStringLiteral("App.Version")), c.rotated ? 1 : 3);
+        if (c.rotated) {
+            EXPECT_EQ(bytesOf(QStringLiteral("error.bak")), c.old);
+            EXPECT_EQ(os::userTextOf(bytesOf(QStringLiteral("error.bak"))), os::fromAnsi(c.old));
+        } else {
+            EXPECT_TRUE(text.startsWith(os::fromAnsi(c.old))) << text.left(200).toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("Caf\u00e9 \u20ac na\u00efve")));
+            EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("error.bak"))));
+        }
+        // Nothing is left beside the log by bringing it over.
+        EXPECT_EQ(QDir(folder_).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("unfinished")),
+                  QStringList());
+    }
+}
+
+// A rewrite of the log that an end cut short leaves only its temporary
+// file, which the next start clears; the log itself is as it was before.
+TEST_F(ErrorsTest, WhatACutRewriteLeftIsClearedAtTheNextStart)
+{
+    writeFile(QStringLiteral("error.log"), kCodePageRecord);
+    const QString left = QStringLiteral(".error.log-1a2b3c4d.unfinished");
+    writeFile(left, os::fromAnsi(kCodePageRecord).left(20).toUtf8());
+    clsErrors errors;
+    EXPECT_FALSE(QFileInfo::exists(path(left)));
+    EXPECT_EQ(os::userTextOf(bytesOf(QStringLiteral("error.log"))), os::fromAnsi(kCodePageRecord));
 }

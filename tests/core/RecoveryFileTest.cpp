@@ -6,6 +6,7 @@
 #include "platform/rtf/Reader.h"
 #include "platform/rtf/Writer.h"
 #include "support/ChildRun.h"
+#include "support/EveryScriptTexts.h"
 #include "support/FileSizeLimit.h"
 #include "support/KillAtFileSize.h"
 #include "support/TestProgramFolder.h"
@@ -305,14 +306,14 @@ namespace {
 // The texts of one panel, and the panel's file as the program's own RTF
 // reader reads it back.
 struct RoundTrip {
-    const char* panel;
+    QString panel;
     std::vector<UnsavedText> texts; // their panel is set from `panel`
     QString readBack;
 };
 
 const QString kEditorText = QStringLiteral("Привет, мир — 日本語 😀");
 
-const RoundTrip kRoundTrips[] = {
+const std::vector<RoundTrip> kFixedRoundTrips = {
     {"Cyrillic field", {{{}, QStringLiteral("Full Name"), QStringLiteral("zqlk Ольга termmark"), kPlain}},
      QStringLiteral("Full Name\nzqlk Ольга termmark")},
     {"Cyrillic alone", {{{}, {}, QStringLiteral("Привет"), kPlain}}, QStringLiteral("Привет")},
@@ -341,6 +342,28 @@ const RoundTrip kRoundTrips[] = {
      QStringLiteral("Дневник: понедельник\nДождь\n\nДневник: понедельник (notes)\n雨\n\nKeywords\nключ, 鍵\n{\\rtf1 x}")},
 };
 
+// The rows above, and each text of every script as a plain field's text
+// and as a rich field's value that is no RTF (a row stored before the
+// editor first wrote it): the kind alone says how it is kept, and each
+// reads back with every letter.
+std::vector<RoundTrip> roundTrips()
+{
+    std::vector<RoundTrip> all = kFixedRoundTrips;
+    int n = 0;
+    for (const QString& text : everyScriptTexts()) {
+        ++n;
+        all.push_back({QStringLiteral("Plain %1").arg(n), {{{}, {}, text, kPlain}}, text});
+        // A rich value that begins as RTF is RTF: the rows above read those.
+        if (text.startsWith(QLatin1String("{\\rtf"))) continue;
+        all.push_back({QStringLiteral("Rich without RTF %1").arg(n), {{{}, {}, text, kRich}}, text});
+        all.push_back({QStringLiteral("Headed %1").arg(n),
+                       {{{}, text, text, kRich}, {{}, QStringLiteral("Plain"), text, kPlain}},
+                       // The rich text's last paragraph mark ends its paragraph.
+                       text + QLatin1Char('\n') + text + QStringLiteral("\n\nPlain\n") + text});
+    }
+    return all;
+}
+
 } // namespace
 
 // Every text reads back exactly from its file, whatever its script and
@@ -348,26 +371,28 @@ const RoundTrip kRoundTrips[] = {
 // its RTF reads. The panels go to their files in one write.
 TEST_F(RecoveryFileTest, EveryTextReadsBackAsTyped)
 {
+    const std::vector<RoundTrip> cases = roundTrips();
     std::vector<UnsavedText> texts;
-    for (const RoundTrip& c : kRoundTrips)
+    for (const RoundTrip& c : cases)
         for (UnsavedText text : c.texts) {
-            text.panel = QString::fromUtf8(c.panel);
+            text.panel = c.panel;
             texts.push_back(text);
         }
     RecoveryFile recovery(texts, kWhen, folder_);
     const QStringList paths = recovery.Paths();
-    ASSERT_EQ(paths.size(), std::size(kRoundTrips));
+    ASSERT_EQ(paths.size(), qsizetype(cases.size()));
     QString failure;
     ASSERT_TRUE(recovery.Write(&failure)) << failure.toStdString();
     EXPECT_EQ(recovery.Written(), paths);
-    for (size_t n = 0; n < std::size(kRoundTrips); ++n) {
-        const RoundTrip& c = kRoundTrips[n];
-        EXPECT_EQ(readBack(paths[qsizetype(n)]), c.readBack) << c.panel;
+    for (size_t n = 0; n < cases.size(); ++n) {
+        const RoundTrip& c = cases[n];
+        EXPECT_EQ(readBack(paths[qsizetype(n)]), c.readBack) << c.panel.toStdString();
     }
     // An editor's lone text is kept byte for byte as the editor wrote it.
-    const auto editor = std::find_if(std::begin(kRoundTrips), std::end(kRoundTrips),
-                                     [](const RoundTrip& c) { return QLatin1String(c.panel) == "Editor text"; });
-    EXPECT_EQ(contentOf(paths[editor - std::begin(kRoundTrips)]), os::toAnsi(editor->texts.front().text));
+    const auto editor =
+        std::find_if(cases.begin(), cases.end(), [](const RoundTrip& c) { return c.panel == "Editor text"; });
+    ASSERT_NE(editor, cases.end());
+    EXPECT_EQ(contentOf(paths[editor - cases.begin()]), os::toAnsi(editor->texts.front().text));
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include "exchange/clsIO.h"
 #include "platform/ui/RichTextBox.h"
 #include "support/ServicesFixture.h"
+#include "support/EveryScriptTexts.h"
 #include "support/FakeWordConverter.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 
 #include <csignal>
+#include <vector>
 
 namespace {
 
@@ -62,6 +64,9 @@ TEST_F(OpenFileTest, TextFilesAreReadLineByLineInTheirEncoding)
         {"windows-1252", "na\xefve \x80\x85\n", QStringLiteral("na\u00efve \u20ac\u2026\r\n")},
         // One stray byte makes the whole file Windows-1252.
         {"mixed", "\xc3\xa9 \xe9\n", QStringLiteral("\u00c3\u00a9 \u00e9\r\n")},
+        // A last letter whose byte begins a UTF-8 sequence is no cut-off
+        // UTF-8: the file is Windows-1252, and the letter is kept.
+        {"windows-1252 ending in a letter", "Caf\xe9", QStringLiteral("Caf\u00e9\r\n")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -73,20 +78,29 @@ TEST_F(OpenFileTest, TextFilesAreReadLineByLineInTheirEncoding)
 }
 
 // The program's own files (contact.dat, chgtb.dat) leave out their "//"
-// comment lines; a line with blanks before its "//" is kept. Read in the
-// Windows code page.
-TEST_F(OpenFileTest, OwnFilesLeaveOutTheirCommentLines)
+// comment lines; a line with blanks before its "//" is kept. Read as UTF-8
+// when the file is valid UTF-8 (a byte-order mark is no part of the first
+// line), else in the Windows code page, as older files are.
+TEST_F(OpenFileTest, OwnFilesLeaveOutTheirCommentLinesAndKeepEveryLetter)
 {
-    const struct {
-        const char* what;
+    struct Case {
+        QString what;
         QByteArray bytes;
         QString expected;
-    } cases[] = {
-        {"every line a comment", "//one\r\n//two\r\n", QString()},
-        {"comments among lines", "//note\r\nmail: a@b\r\n  //kept\r\nCaf\xe9\n", QStringLiteral("mail: a@b\r\n  //kept\r\nCaf\u00e9\r\n")},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    std::vector<Case> cases = {
+        {QStringLiteral("every line a comment"), "//one\r\n//two\r\n", QString()},
+        {QStringLiteral("comments among lines"), "//note\r\nmail: a@b\r\n  //kept\r\nCaf\xe9\n",
+         QStringLiteral("mail: a@b\r\n  //kept\r\nCaf\u00e9\r\n")},
+        {QStringLiteral("code page"), "//x\r\nna\xefve \x80\x85", QStringLiteral("na\u00efve \u20ac\u2026\r\n")},
+    };
+    for (const QString& text : everyScriptTexts()) {
+        const QByteArray lines = "//note " + text.toUtf8() + "\r\n" + text.toUtf8() + "\r\n//" + text.toUtf8() + "\n";
+        cases.push_back({text, lines, text + QStringLiteral("\r\n")});
+        cases.push_back({text + QStringLiteral(" after a mark"), "\xef\xbb\xbf" + lines, text + QStringLiteral("\r\n")});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what.toStdString());
         writeFile(QStringLiteral("contact.dat"), c.bytes);
         EXPECT_EQ(clsIO().ReadTextFile(path(QStringLiteral("contact.dat"))), c.expected);
     }

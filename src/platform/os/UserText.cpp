@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 #include <cstring>
+#include <optional>
 
 namespace os {
 
@@ -34,12 +35,27 @@ QByteArray userTextBytes(const QString& text)
     return bytes;
 }
 
+namespace {
+
+// The bytes as UTF-8, when they are valid UTF-8.
+std::optional<QString> utf8TextOf(const QByteArray& bytes)
+{
+    // Stateless: a sequence cut off at the end is an error too, not the
+    // start of more bytes to come (a code-page file ending in "é").
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) return std::nullopt;
+    return text;
+}
+
+} // namespace
+
 QString userTextOf(const QByteArray& bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (!utf8.hasError()) return text;
+    if (std::optional<QString> text = utf8TextOf(bytes)) return *std::move(text);
     return fromAnsi(bytes);
 }
+
+bool isUtf8Text(const QByteArray& bytes) { return utf8TextOf(bytes).has_value(); }
 
 } // namespace os

@@ -13,5 +13,7 @@ QByteArray userTextBytes(const QString& text);
 // byte-order mark is dropped), else the Windows code page, as files written
 // by older programs are.
 QString userTextOf(const QByteArray& bytes);
+// Whether userTextOf takes `bytes` as UTF-8: they are valid UTF-8.
+bool isUtf8Text(const QByteArray& bytes);
 
 } // namespace os
