@@ -111,7 +111,11 @@ const StoredRow::Table& clsHoardbox::StoredEntry()
                                        QStringLiteral("EntryID"),
                                        QStringLiteral("UserID"),
                                        {{QStringLiteral("Caption"), QStringLiteral("Entry"), {}},
-                                        {QStringLiteral("Info"), QStringLiteral("Details (sealed as stored)"), {}}},
+                                        {QStringLiteral("Info"), QStringLiteral("Details (sealed as stored)"), {},
+                                         false,
+                                         QStringLiteral("The details are in the file only sealed, as the Hoardbox "
+                                                        "stores them, so that nobody can read them there; Quillory "
+                                                        "cannot open them from the file either.")}},
                                        QStringLiteral("Hoardbox")};
     return table;
 }
