@@ -62,15 +62,62 @@ void clsHoardbox::DoNew()
         return;
     }
     try {
-        frmNewSafe& dialog = ui::defaultInstance<frmNewSafe>();
-        dialog.SafePanel = this;
-        dialog.SetMode(frmNewSafe::ModeAdd);
-        dialog.Show(ui::vbModal);
+        ShowEntryDialog(frmNewSafe::ModeAdd);
         modGen::ResetBarHooks();
     } catch (...) {
     }
     GetData();
     ui::setScreenPointer(ui::Pointer::Default);
+}
+
+void clsHoardbox::ShowEntryDialog(int mode, const std::optional<std::pair<QString, QString>>& typed)
+{
+    frmNewSafe& dialog = ui::defaultInstance<frmNewSafe>();
+    if (mode == frmNewSafe::ModeEdit) {
+        dialog.What = editing_->Stored(QStringLiteral("Caption")).asText();
+        dialog.Data = editingDetails_;
+    }
+    dialog.SafePanel = this;
+    dialog.SetMode(mode);
+    if (typed) dialog.TypedBack(typed->first, typed->second);
+    dialog.Show(ui::vbModal);
+}
+
+bool clsHoardbox::KeepForTheUnlock(int mode, const QString& caption, const db::Value& sealedDetails)
+{
+    if (mode == frmNewSafe::ModeEdit && !editing_) return false;
+    draft_ = SealedDraft{mode, caption, sealedDetails, mode == frmNewSafe::ModeEdit ? editing_ : std::nullopt};
+    return true;
+}
+
+void clsHoardbox::GiveBackAfterUnlock()
+{
+    // Opened only with the key the unlock opened again; until then the
+    // draft stays as it is.
+    if (!draft_ || !gUserOptions || !SafeKey::IsOpen(account())) return;
+    SealedDraft draft = std::move(*draft_);
+    draft_.reset();
+    SafeKey::Opened typed = SafeKey::Read(account(), draft.details);
+    if (typed.state != SafeKey::Reading::Clear) {
+        SafeKey::WipeText(typed.text);
+        return;
+    }
+    ui::setScreenPointer(ui::Pointer::Default);
+    if (draft.mode == frmNewSafe::ModeEdit) {
+        // The entry as the dialog first opened it: the save compares with
+        // that, as every edit does, whatever another copy did meanwhile.
+        const SafeKey::Opened read = SafeKey::Read(account(), draft.entry->Stored(QStringLiteral("Info")));
+        editing_ = std::move(draft.entry);
+        editingDetails_ = read.text;
+        Logged("DoEdit", [&] { ShowEntryDialog(frmNewSafe::ModeEdit, std::pair{draft.caption, typed.text}); });
+        editing_.reset();
+        SafeKey::WipeText(editingDetails_);
+    } else {
+        Logged("DoNew", [&] { ShowEntryDialog(frmNewSafe::ModeAdd, std::pair{draft.caption, typed.text}); });
+        GetData();
+    }
+    Logged("DoEdit", [] { modGen::ResetBarHooks(); });
+    SafeKey::WipeText(typed.text);
 }
 
 void clsHoardbox::DoProps()
@@ -91,14 +138,7 @@ void clsHoardbox::DoProps()
     }
     editing_ = std::move(entry);
     editingDetails_ = details.text;
-    Logged("DoEdit", [&] {
-        frmNewSafe& dialog = ui::defaultInstance<frmNewSafe>();
-        dialog.What = editing_->Stored(QStringLiteral("Caption")).asText();
-        dialog.Data = details.text;
-        dialog.SafePanel = this;
-        dialog.SetMode(frmNewSafe::ModeEdit);
-        dialog.Show(ui::vbModal);
-    });
+    Logged("DoEdit", [&] { ShowEntryDialog(frmNewSafe::ModeEdit); });
     Logged("DoEdit", [] { modGen::ResetBarHooks(); });
     editing_.reset();
     SafeKey::WipeText(editingDetails_);
