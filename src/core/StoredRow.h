@@ -42,7 +42,7 @@ public:
         // What the user must know of the field as a recovery file holds it
         // when it does not hold it as the editor shows it (sealed details),
         // said where the question names the file; empty for none.
-        QString asideNote;
+        QString asideNote = {};
     };
     // What sets one table's editor apart from another's. The names are
     // plain identifiers of the program's own.
