@@ -5,6 +5,7 @@
 #include "accounts/frmHidden.h"
 #include "core/EndRecovery.h"
 #include "core/ErrorMessagesHeld.h"
+#include "core/ErrorSteps.h"
 #include "core/Globals.h"
 #include "core/ProgramFlags.h"
 #include "core/SaveConflict.h"
@@ -147,7 +148,8 @@ void frmContainer::AfterUnlock()
         const auto unlocked = [this] { return IsLoaded() && !gFlags.Closing && !clsLatchkeep::IsLocked(); };
         // The safe's entry the lock closed opens again with what was typed
         // in it, for the user to confirm or cancel; an exit waits for it.
-        if (unlocked() && gHoardbox) gHoardbox->GiveBackAfterUnlock();
+        if (unlocked() && gHoardbox)
+            ErrorSteps::Logged(QStringLiteral("frmContainer.AfterUnlock"), [] { gHoardbox->GiveBackAfterUnlock(); }, 999);
         if (!exitGoesOn || !unlocked()) return;
         gFlags.Closing = true;
         Unload(ui::UnloadMode::Code);

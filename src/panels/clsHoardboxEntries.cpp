@@ -106,17 +106,18 @@ void clsHoardbox::GiveBackAfterUnlock()
     if (draft.mode == frmNewSafe::ModeEdit) {
         // The entry as the dialog first opened it: the save compares with
         // that, as every edit does, whatever another copy did meanwhile.
-        const SafeKey::Opened read = SafeKey::Read(account(), draft.entry->Stored(QStringLiteral("Info")));
+        editingDetails_ = SafeKey::Read(account(), draft.entry->Stored(QStringLiteral("Info"))).text;
         editing_ = std::move(draft.entry);
-        editingDetails_ = read.text;
-        Logged("DoEdit", [&] { ShowEntryDialog(frmNewSafe::ModeEdit, std::pair{draft.caption, typed.text}); });
+        Logged("GiveBackAfterUnlock",
+               [&] { ShowEntryDialog(frmNewSafe::ModeEdit, std::pair{draft.caption, typed.text}); });
         editing_.reset();
         SafeKey::WipeText(editingDetails_);
     } else {
-        Logged("DoNew", [&] { ShowEntryDialog(frmNewSafe::ModeAdd, std::pair{draft.caption, typed.text}); });
+        Logged("GiveBackAfterUnlock",
+               [&] { ShowEntryDialog(frmNewSafe::ModeAdd, std::pair{draft.caption, typed.text}); });
         GetData();
     }
-    Logged("DoEdit", [] { modGen::ResetBarHooks(); });
+    Logged("GiveBackAfterUnlock", [] { modGen::ResetBarHooks(); });
     SafeKey::WipeText(typed.text);
 }
 

@@ -200,8 +200,8 @@ const QString kSealedDetailsTold =
 // left their seal, and are in the entry again.
 const QString kSealedDetailsGivenBack =
     QStringLiteral(" The details you typed were kept only sealed, as the Hoardbox stores them, so that nobody could "
-                   "read them while Quillory was locked; the file below holds them sealed too. The entry is open "
-                   "again with what you typed in it, not yet saved: choose OK to keep it, or Cancel.");
+                   "read them while Quillory was locked. The entry is open again with what you typed in it, not yet "
+                   "saved: choose OK to keep it, or Cancel.");
 
 // Whether the lock is closing the windows now (rather than the program's end).
 bool lockUnderWay()

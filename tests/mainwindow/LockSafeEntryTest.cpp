@@ -232,6 +232,104 @@ TEST_P(LockSafeEntry, GivesTheTypedEntryBackAtTheUnlock)
 
 INSTANTIATE_TEST_SUITE_P(EachWay, LockSafeEntry, testing::ValuesIn(everyCase()), caseName);
 
+// What another copy of the program does to the entry while this one is
+// locked with the entry's window closed.
+enum class Meanwhile { Removed, DetailsChanged };
+const char* const kMeanwhile = "QUILLORY_SAFE_ENTRY_MEANWHILE";
+const QString kTheirDetails = QStringLiteral("5678");
+
+// The other copy, on the parent's folder with a connection of its own.
+class SafeEntryOtherCopy : public FreshAccount {
+protected:
+    void SetUp() override
+    {
+        if (!ChildCopy::IsChild()) GTEST_SKIP() << "runs only as the other copy of a test";
+        makeAccount();
+        if (HasFatalFailure()) return;
+        ChildCopy::WorkOnParentsFolder(folder_);
+    }
+};
+
+TEST_F(SafeEntryOtherCopy, MeetsTheEntry)
+{
+    const auto user = static_cast<qint32>(
+        database().scalar(QStringLiteral("SELECT UserID FROM USERS WHERE UserName = 'newcomer'")).toLong());
+    ASSERT_TRUE(SafeKey::Open(database(), user, SafeKey::Secret::Password, QString()));
+    if (qEnvironmentVariableIntValue(kMeanwhile) == static_cast<int>(Meanwhile::Removed)) {
+        database().execute(QStringLiteral("DELETE FROM HBox WHERE Caption = 'Bank'"));
+    } else {
+        database().execute(QStringLiteral("UPDATE HBox SET Info = ? WHERE Caption = 'Bank'"),
+                           {SafeKey::Seal(user, kTheirDetails)});
+    }
+}
+
+class LockSafeEntryMeanwhile : public EndWindowsAtALock, public testing::WithParamInterface<Meanwhile> {};
+
+// The entry given back is saved as any edit of it: a removed entry is added
+// again with what was typed; details changed in both copies are asked
+// about (this hook keeps the other copy's), and the ones not kept go to a
+// recovery file only sealed, which the question says.
+TEST_P(LockSafeEntryMeanwhile, SavesTheEntryGivenBackAsAnyEditOfIt)
+{
+    const bool removed = GetParam() == Meanwhile::Removed;
+    int shows = 0;
+    hook.modalScripts[QStringLiteral("frmNewSafe")] = [&](ui::Form& form) {
+        auto& dialog = static_cast<frmNewSafe&>(form);
+        if (++shows == 1) {
+            typeTheEntry(dialog);
+            lockways::lockBy(Way::Menu, *main);
+            return;
+        }
+        activateDialog(dialog);
+        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+    };
+    openFirstItem(endwindows::kSafePanel, main->lvwSafe);
+    ASSERT_TRUE(clsLatchkeep::IsLocked());
+    const ChildCopy::Run other =
+        ChildCopy::Start(QStringLiteral("SafeEntryOtherCopy.MeetsTheEntry"), folder_,
+                         {{QString::fromLatin1(kMeanwhile), QString::number(static_cast<int>(GetParam()))}});
+    ASSERT_TRUE(other.Passed()) << other.output.toStdString();
+    const QStringList atTheLock = recoveryFiles();
+    hook.messages.clear();
+
+    lockways::unlockAndLetTheWindowSystemAnswer(*main);
+    ASSERT_EQ(shows, 2) << "the entry was not given back";
+    const auto caption = [&](const QString& name) {
+        return database().scalar(QStringLiteral("SELECT COUNT(*) FROM HBox WHERE Caption = ?"), {name}).toLong();
+    };
+    const QString details = SafeKey::Read(
+        static_cast<qint32>(user_),
+        database().scalar(QStringLiteral("SELECT Info FROM HBox WHERE Caption = ?"), {kCaption})).text;
+    EXPECT_EQ(caption(kCaption), 1);
+    EXPECT_EQ(caption(QStringLiteral("Bank")), 0);
+    if (removed) {
+        EXPECT_EQ(details, kDetails);
+        ASSERT_EQ(hook.messages.size(), 1u) << "only the unlock's notice: " << lastMessages().toStdString();
+        EXPECT_EQ(recoveryFiles(), atTheLock);
+        return;
+    }
+    // The unlock's notice, then the question.
+    ASSERT_EQ(hook.messages.size(), 2u) << lastMessages().toStdString();
+    const QString question = hook.messages.back().prompt;
+    EXPECT_TRUE(question.contains(QStringLiteral("changed by another copy"))) << question.toStdString();
+    EXPECT_TRUE(question.contains(kOnlySealed)) << question.toStdString();
+    EXPECT_EQ(details, kTheirDetails);
+    QStringList written = recoveryFiles();
+    for (const QString& file : atTheLock) written.removeAll(file);
+    ASSERT_EQ(written.size(), 1) << recoveryFiles().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(question.contains(QDir::toNativeSeparators(written.front()))) << question.toStdString();
+    QFile file(written.front());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString aside = rtf::plainText(file.readAll());
+    expectNoDetailsInTheClear(aside);
+    EXPECT_EQ(sealedIn(aside, user_), kDetails);
+}
+
+INSTANTIATE_TEST_SUITE_P(AnotherCopy, LockSafeEntryMeanwhile, testing::Values(Meanwhile::Removed, Meanwhile::DetailsChanged),
+                         [](const testing::TestParamInfo<Meanwhile>& info) {
+                             return info.param == Meanwhile::Removed ? "RemovedTheEntry" : "ChangedItsDetails";
+                         });
+
 const char* const kLockedWithTheEntry = "[ locked with a new entry of the safe typed ]";
 
 // The running copy: a new entry of the safe typed, then the lock from the
