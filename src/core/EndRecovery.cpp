@@ -44,7 +44,7 @@ ForAFailedSave::ForAFailedSave() { ++failedSaveDepth; }
 
 ForAFailedSave::~ForAFailedSave() { --failedSaveDepth; }
 
-bool KeepAside(const QString& what, std::vector<UnsavedText> texts, QString* told)
+bool KeepAside(const QString& what, std::vector<UnsavedText> texts, QString* told, const QString& whatInThisSession)
 {
     if (texts.empty()) return true;
     RecoveryFile recovery(std::move(texts), os::Clock::now(), programFolder());
@@ -61,10 +61,13 @@ bool KeepAside(const QString& what, std::vector<UnsavedText> texts, QString* tol
     // that hold the others.
     const QString where = recovery.Told(QStringLiteral("What you had typed"), QStringLiteral(", and is lost"));
     if (told) *told = where;
-    const QString notice = occasion() + QStringLiteral("\n\n") + what + QStringLiteral("\n\n") + where;
+    const auto notice = [&](const QString& whatItIs) {
+        return occasion() + QStringLiteral("\n\n") + whatItIs + QStringLiteral("\n\n") + where;
+    };
     if (!written && gErrors)
         gErrors->ErrorRaise(75, QStringLiteral("EndRecovery.KeepAside"), failure, true, {75, failure});
-    NoticeForNextLogin::KeepForLoggedInAccount(notice);
+    NoticeForNextLogin::KeepForLoggedInAccount(notice(what),
+                                               whatInThisSession.isEmpty() ? QString() : notice(whatInThisSession));
     return written;
 }
 

@@ -45,8 +45,11 @@ public:
 // text is in a file. Nothing to write is nothing to tell, and so are
 // texts that are all in a recovery file written before (see RecoveryFile). `told`, when
 // given, gets what the notice says of the file (where the texts are, or why
-// they could not be kept), for a box shown now.
-bool KeepAside(const QString& what, std::vector<UnsavedText> texts, QString* told = nullptr);
+// they could not be kept), for a box shown now. `whatInThisSession`, when
+// given, is said in place of `what` where the notice is shown while this
+// process runs (at the unlock): the words that hold only while it runs on.
+bool KeepAside(const QString& what, std::vector<UnsavedText> texts, QString* told = nullptr,
+               const QString& whatInThisSession = {});
 
 // After a write of `recovery` whose files the user was told before it was
 // written (`told`, the names it would choose then): the next log-in names

@@ -71,7 +71,8 @@ Saved SaveOneRow(db::Database& database, StoredVersion& held, bool changedHere, 
     }
 }
 
-Kept Resolve(const QString& what, std::vector<UnsavedText> mine, std::vector<UnsavedText> theirs)
+Kept Resolve(const QString& what, std::vector<UnsavedText> mine, std::vector<UnsavedText> theirs,
+             const QString& aboutTheFile)
 {
     if (Unattended::Active()) return Kept::Unanswered;
     const QDateTime now = os::Clock::now();
@@ -87,7 +88,7 @@ Kept Resolve(const QString& what, std::vector<UnsavedText> mine, std::vector<Uns
         what + QStringLiteral(" was changed by another copy of Quillory after you opened it here.\n\n"
                               "Choose Yes to keep your text, or No to keep the text the other copy saved. "
                               "The text you do not keep is written to:\n") +
-        paths.join(QLatin1Char('\n'));
+        paths.join(QLatin1Char('\n')) + (aboutTheFile.isEmpty() ? QString() : QStringLiteral("\n\n") + aboutTheFile);
     const bool keepMine = ui::MsgBox(prompt, ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton1, kTitle) != ui::vbNo;
 
     RecoveryFile& notKept = keepMine ? theirsFile : mineFile;

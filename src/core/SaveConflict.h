@@ -45,8 +45,10 @@ public:
 };
 
 // Asks which to keep. `what` names the text for the user ("This list", "The
-// entry of Thursday, 10 December 2026").
-Kept Resolve(const QString& what, std::vector<UnsavedText> mine, std::vector<UnsavedText> theirs);
+// entry of Thursday, 10 December 2026"); `aboutTheFile`, when given, is what
+// the question adds of how the file holds the text (only sealed).
+Kept Resolve(const QString& what, std::vector<UnsavedText> mine, std::vector<UnsavedText> theirs,
+             const QString& aboutTheFile = {});
 
 // An editor's one row as stored: its rich text, its background and its version.
 struct StoredText {

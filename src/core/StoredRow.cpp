@@ -218,14 +218,16 @@ StoredRow::Saved StoredRow::Save(db::Database& database, const Values& given, co
             // the user chooses.
         }
         std::vector<UnsavedText> mineTexts, theirsTexts;
+        QStringList notes;
         for (size_t g : conflicts)
             for (size_t i : groups[g]) {
                 if (fields[i].label.isEmpty()) continue;
                 const UnsavedText::Kind kind = fields[i].rich ? UnsavedText::Kind::Rich : UnsavedText::Kind::Plain;
                 mineTexts.push_back({table_.panel, fields[i].label, mine[i].asText(), kind});
                 theirsTexts.push_back({table_.panel, fields[i].label, theirs[i].asText(), kind});
+                if (!fields[i].asideNote.isEmpty()) notes << fields[i].asideNote;
             }
-        switch (SaveConflict::Resolve(what, std::move(mineTexts), std::move(theirsTexts))) {
+        switch (SaveConflict::Resolve(what, std::move(mineTexts), std::move(theirsTexts), notes.join(QLatin1Char(' ')))) {
         case SaveConflict::Kept::Neither: return Saved::NotSaved;
         case SaveConflict::Kept::Unanswered:
             throw NumberedError(SaveConflict::kChangedElsewhere, SaveConflict::ChangedReason());

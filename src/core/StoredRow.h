@@ -39,6 +39,10 @@ public:
         // Rich text: two values that read as the same document are the
         // same, however their rich text is written.
         bool rich = false;
+        // What the user must know of the field as a recovery file holds it
+        // when it does not hold it as the editor shows it (sealed details),
+        // said where the question names the file; empty for none.
+        QString asideNote = {};
     };
     // What sets one table's editor apart from another's. The names are
     // plain identifiers of the program's own.

@@ -72,8 +72,9 @@ public:
     // comes to the front, or the lock's way back (its unlock prompt) is
     // offered as when the user restores the program from its tray icon.
     void ComeToFront();
-    // The lock has been lifted: an exit that the lock held up goes on, and
-    // asks again what the lock left unanswered.
+    // The lock has been lifted: the safe's entry the lock closed opens again
+    // with what was typed in it, and an exit that the lock held up goes on,
+    // and asks again what the lock left unanswered.
     void AfterUnlock();
 
     bool DragOkIs() const { return dragOk_; }

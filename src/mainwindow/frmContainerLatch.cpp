@@ -5,6 +5,7 @@
 #include "accounts/frmHidden.h"
 #include "core/EndRecovery.h"
 #include "core/ErrorMessagesHeld.h"
+#include "core/ErrorSteps.h"
 #include "core/Globals.h"
 #include "core/ProgramFlags.h"
 #include "core/SaveConflict.h"
@@ -13,9 +14,11 @@
 #include "mainwindow/clsClipboard.h"
 #include "mainwindow/clsConductor.h"
 #include "mainwindow/frmContainer.h"
+#include "panels/clsHoardbox.h"
 #include "platform/ui/Interaction.h"
 
 #include <QTimer>
+#include <utility>
 
 void frmContainer::LatchFreshenIfLoaded()
 {
@@ -139,11 +142,15 @@ void frmContainer::HandOverToTray(int restoredState)
 
 void frmContainer::AfterUnlock()
 {
-    if (!exitAfterUnlock_) return;
-    exitAfterUnlock_ = false;
+    const bool exitGoesOn = std::exchange(exitAfterUnlock_, false);
     // Once the unlock is done with: what it shows comes first.
-    QTimer::singleShot(0, this, [this] {
-        if (!IsLoaded() || gFlags.Closing || clsLatchkeep::IsLocked()) return;
+    QTimer::singleShot(0, this, [this, exitGoesOn] {
+        const auto unlocked = [this] { return IsLoaded() && !gFlags.Closing && !clsLatchkeep::IsLocked(); };
+        // The safe's entry the lock closed opens again with what was typed
+        // in it, for the user to confirm or cancel; an exit waits for it.
+        if (unlocked() && gHoardbox)
+            ErrorSteps::Logged(QStringLiteral("frmContainer.AfterUnlock"), [] { gHoardbox->GiveBackAfterUnlock(); }, 999);
+        if (!exitGoesOn || !unlocked()) return;
         gFlags.Closing = true;
         Unload(ui::UnloadMode::Code);
     });

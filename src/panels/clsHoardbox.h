@@ -4,6 +4,8 @@
 #include "panels/ListPanel.h"
 
 #include <QString>
+#include <optional>
+#include <utility>
 
 namespace ui {
 class CommandBar;
@@ -43,6 +45,19 @@ public:
     bool AddSafe(const QString& psLabel, const QString& psData);
     bool EditSafe(const QString& psLabel, const QString& psData);
 
+    // The lock closes the entry dialog (in `mode`, as frmNewSafe sets it)
+    // with details typed in it: the panel keeps the caption and the details,
+    // sealed as stored (`sealedDetails`), and for an edit the entry as the
+    // dialog opened it. False when there is nothing to give back (an edit
+    // without its entry). Kept until the unlock gives them back or the
+    // session ends.
+    bool KeepForTheUnlock(int mode, const QString& caption, const db::Value& sealedDetails);
+    // Once the lock has been lifted and the safe's key is open again: the
+    // entry dialog opens in the mode it was closed in, holding what was
+    // typed in it, not yet saved (an edit saves as any edit of the entry
+    // does). Nothing when the lock kept nothing.
+    void GiveBackAfterUnlock();
+
     // Copy and Save As texts and print rows leave out the details that
     // cannot be read, and say so.
     std::optional<QStringList> GetSelectedItemsArray() override;
@@ -64,6 +79,19 @@ private:
 
     // A stored entry as the entry dialog edits it.
     static const StoredRow::Table& StoredEntry();
+    // Shows the entry dialog in `mode` (an edit is of editing_, whose
+    // details read editingDetails_), holding `typed` (caption, details)
+    // when given.
+    void ShowEntryDialog(int mode, const std::optional<std::pair<QString, QString>>& typed = std::nullopt);
+
+    // What the lock closed the entry dialog on, the details sealed.
+    struct SealedDraft {
+        int mode = 0;
+        QString caption;
+        db::Value details;
+        std::optional<StoredRow> entry;
+    };
+    std::optional<SealedDraft> draft_;
 
     // The entry the edit dialog was opened on, and its details as read.
     std::optional<StoredRow> editing_;

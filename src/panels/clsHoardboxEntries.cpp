@@ -62,15 +62,63 @@ void clsHoardbox::DoNew()
         return;
     }
     try {
-        frmNewSafe& dialog = ui::defaultInstance<frmNewSafe>();
-        dialog.SafePanel = this;
-        dialog.SetMode(frmNewSafe::ModeAdd);
-        dialog.Show(ui::vbModal);
+        ShowEntryDialog(frmNewSafe::ModeAdd);
         modGen::ResetBarHooks();
     } catch (...) {
     }
     GetData();
     ui::setScreenPointer(ui::Pointer::Default);
+}
+
+void clsHoardbox::ShowEntryDialog(int mode, const std::optional<std::pair<QString, QString>>& typed)
+{
+    frmNewSafe& dialog = ui::defaultInstance<frmNewSafe>();
+    if (mode == frmNewSafe::ModeEdit) {
+        dialog.What = editing_->Stored(QStringLiteral("Caption")).asText();
+        dialog.Data = editingDetails_;
+    }
+    dialog.SafePanel = this;
+    dialog.SetMode(mode);
+    if (typed) dialog.TypedBack(typed->first, typed->second);
+    dialog.Show(ui::vbModal);
+}
+
+bool clsHoardbox::KeepForTheUnlock(int mode, const QString& caption, const db::Value& sealedDetails)
+{
+    if (mode == frmNewSafe::ModeEdit && !editing_) return false;
+    draft_ = SealedDraft{mode, caption, sealedDetails, mode == frmNewSafe::ModeEdit ? editing_ : std::nullopt};
+    return true;
+}
+
+void clsHoardbox::GiveBackAfterUnlock()
+{
+    // Opened only with the key the unlock opened again; until then the
+    // draft stays as it is.
+    if (!draft_ || !gUserOptions || !SafeKey::IsOpen(account())) return;
+    SealedDraft draft = std::move(*draft_);
+    draft_.reset();
+    SafeKey::Opened typed = SafeKey::Read(account(), draft.details);
+    if (typed.state != SafeKey::Reading::Clear) {
+        SafeKey::WipeText(typed.text);
+        return;
+    }
+    ui::setScreenPointer(ui::Pointer::Default);
+    if (draft.mode == frmNewSafe::ModeEdit) {
+        // The entry as the dialog first opened it: the save compares with
+        // that, as every edit does, whatever another copy did meanwhile.
+        editingDetails_ = SafeKey::Read(account(), draft.entry->Stored(QStringLiteral("Info"))).text;
+        editing_ = std::move(draft.entry);
+        Logged("GiveBackAfterUnlock",
+               [&] { ShowEntryDialog(frmNewSafe::ModeEdit, std::pair{draft.caption, typed.text}); });
+        editing_.reset();
+        SafeKey::WipeText(editingDetails_);
+    } else {
+        Logged("GiveBackAfterUnlock",
+               [&] { ShowEntryDialog(frmNewSafe::ModeAdd, std::pair{draft.caption, typed.text}); });
+        GetData();
+    }
+    Logged("GiveBackAfterUnlock", [] { modGen::ResetBarHooks(); });
+    SafeKey::WipeText(typed.text);
 }
 
 void clsHoardbox::DoProps()
@@ -91,14 +139,7 @@ void clsHoardbox::DoProps()
     }
     editing_ = std::move(entry);
     editingDetails_ = details.text;
-    Logged("DoEdit", [&] {
-        frmNewSafe& dialog = ui::defaultInstance<frmNewSafe>();
-        dialog.What = editing_->Stored(QStringLiteral("Caption")).asText();
-        dialog.Data = details.text;
-        dialog.SafePanel = this;
-        dialog.SetMode(frmNewSafe::ModeEdit);
-        dialog.Show(ui::vbModal);
-    });
+    Logged("DoEdit", [&] { ShowEntryDialog(frmNewSafe::ModeEdit); });
     Logged("DoEdit", [] { modGen::ResetBarHooks(); });
     editing_.reset();
     SafeKey::WipeText(editingDetails_);
@@ -111,7 +152,11 @@ const StoredRow::Table& clsHoardbox::StoredEntry()
                                        QStringLiteral("EntryID"),
                                        QStringLiteral("UserID"),
                                        {{QStringLiteral("Caption"), QStringLiteral("Entry"), {}},
-                                        {QStringLiteral("Info"), QStringLiteral("Details (sealed as stored)"), {}}},
+                                        {QStringLiteral("Info"), QStringLiteral("Details (sealed as stored)"), {},
+                                         false,
+                                         QStringLiteral("The details are in the file only sealed, as the Hoardbox "
+                                                        "stores them, so that nobody can read them there; Quillory "
+                                                        "cannot open them from the file either.")}},
                                        QStringLiteral("Hoardbox")};
     return table;
 }

@@ -196,6 +196,19 @@ const QString kSealedDetailsTold =
     QStringLiteral(" The details you typed are in the file below only sealed, as the Hoardbox stores them, so that "
                    "nobody can read them there; Quillory cannot open them from the file either. To keep them, type "
                    "them again in the entry.");
+// The same, told at the unlock that gives the entry back: the details never
+// left their seal, and are in the entry again.
+const QString kSealedDetailsGivenBack =
+    QStringLiteral(" The details you typed were kept only sealed, as the Hoardbox stores them, so that nobody could "
+                   "read them while Quillory was locked. The entry is open again with what you typed in it, not yet "
+                   "saved: choose OK to keep it, or Cancel.");
+
+// Whether the lock is closing the windows now (rather than the program's end).
+bool lockUnderWay()
+{
+    const frmContainer* main = ui::loadedInstance<frmContainer>();
+    return main && main->Locking;
+}
 
 } // namespace
 
@@ -214,16 +227,15 @@ void frmNewSafe::Form_KeepTypedTextForEnd()
     const QString panel = QStringLiteral("Hoardbox");
     if (what != filledWhat_) texts.push_back({panel, QStringLiteral("Entry"), what, UnsavedText::Kind::Plain});
     QString lost;
-    bool sealed = false;
+    std::optional<db::Value> sealed;
     if (digest(details) != filledDetails_) {
         // Never in the clear: sealed under the account's key, as the entry
         // would have been stored.
         try {
             if (!gUserOptions) throw NumberedError(91, QStringLiteral("No account is logged in."));
-            texts.push_back({panel, QStringLiteral("Details (sealed as stored)"),
-                             SafeKey::Seal(static_cast<qint32>(gUserOptions->UserID()), details).asText(),
+            sealed = SafeKey::Seal(static_cast<qint32>(gUserOptions->UserID()), details);
+            texts.push_back({panel, QStringLiteral("Details (sealed as stored)"), sealed->asText(),
                              UnsavedText::Kind::Plain});
-            sealed = true;
         } catch (const std::exception& e) {
             if (gErrors) gErrors->ErrorRaise(e, QStringLiteral("frmNewSafe.Form_KeepTypedTextForEnd"), QString(), true);
             lost = QStringLiteral(" The details could not be sealed, so they were not kept.");
@@ -231,19 +243,36 @@ void frmNewSafe::Form_KeepTypedTextForEnd()
     }
     SafeKey::WipeText(details);
     if (texts.empty() && lost.isEmpty()) return;
+    // At the lock the panel keeps the entry, the details still sealed, for
+    // the unlock to give back; an end of the program leaves them only in
+    // the file.
+    const bool givenBack = sealed && lockUnderWay() && SafePanel &&
+                           SafePanel->KeepForTheUnlock(mode_, what, *sealed);
     const QString name = mode_ == ModeEdit ? QStringLiteral("Your changes to the Hoardbox entry \"%1\"").arg(What)
                                            : QStringLiteral("The new Hoardbox entry you were typing");
-    // Sealed, the details are kept but cannot be read back: the user is
-    // told so, and what to do, rather than that they are to be found there.
-    const QString why = confirmation_.WhyNotSaved(name, mode_ == ModeEdit) + lost +
-                        (sealed ? kSealedDetailsTold : QString());
+    // Sealed, the details are kept but cannot be read back from the file:
+    // the user is told so, and what to do, rather than that they are to be
+    // found there. The unlock that gives the entry back says so instead; a
+    // program ended while locked never gives it back.
+    const QString why = confirmation_.WhyNotSaved(name, mode_ == ModeEdit) + lost;
     if (texts.empty()) {
         NoticeForNextLogin::KeepForLoggedInAccount(why);
     } else {
-        EndRecovery::KeepAside(why, std::move(texts));
+        EndRecovery::KeepAside(why + (sealed ? kSealedDetailsTold : QString()), std::move(texts), nullptr,
+                               givenBack ? why + kSealedDetailsGivenBack : QString());
     }
     // Kept once.
     MarkFilled();
+}
+
+void frmNewSafe::TypedBack(const QString& what, const QString& details)
+{
+    filling_ = true;
+    ErrorSteps::Quietly([&] { cboWhat->setEditText(what); });
+    ErrorSteps::Quietly([&] { txtData->SetText(details); });
+    filling_ = false;
+    // Measured from the mode's boxes: still the user's change, not saved.
+    changed_ = true;
 }
 
 void frmNewSafe::Form_Load()

@@ -41,6 +41,9 @@ public:
     // Sets the dialog up for adding (1) or for editing What and Data (2).
     void SetMode(int mode);
     int Mode() const { return mode_; }
+    // After SetMode: the boxes hold what the user had typed in them when the
+    // lock closed the dialog, as the user's change, not yet saved.
+    void TypedBack(const QString& what, const QString& details);
     // The user changed the kind or the details since the mode was set.
     bool Changed() const { return changed_; }
 
@@ -59,10 +62,11 @@ protected:
     void Form_Activate() override;
     void CloseBoxClicked() override;
     void Form_Unload(bool& cancel) override;
-    // The program ends while the dialog is open: what the user changed in
-    // it is not stored (it was not confirmed with OK, or OK could not store
-    // it); it goes to a recovery file, the details sealed as the safe
-    // stores them.
+    // The program ends, or the lock closes the dialog: what the user changed
+    // in it is not stored (it was not confirmed with OK, or OK could not
+    // store it); it goes to a recovery file, the details sealed as the safe
+    // stores them. At the lock the safe panel also keeps the changed
+    // details, sealed, and gives the entry back at the unlock.
     void Form_KeepTypedTextForEnd() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -4,7 +4,7 @@
 // and the templates save as their close would, asking nothing; a dialog
 // confirmed with OK (a contact, an entry of the safe, a goal) stores nothing
 // unconfirmed and writes what was changed in it to a recovery file, and the
-// unlock says where. A copy of the safe's entries leaves the clipboard.
+// unlock says where (and opens the safe's entry again with what was typed). A copy of the safe's entries leaves the clipboard.
 #include "accounts/frmHidden.h"
 #include "core/Globals.h"
 #include "core/clsSecurityOptions.h"
@@ -74,19 +74,30 @@ TEST_P(LockWithAWindowOpen, KeepsWhatWasTypedAndTheUnlockTellsWhere)
     expectOnlyTheChangeAside(c, files);
     if (HasFatalFailure()) return;
 
+    // The safe's entry is given back at the unlock; here it is cancelled.
+    const bool safeEntry = c.window == endwindows::Window::SafeEntry;
+    int givenBack = 0;
+    if (safeEntry)
+        hook.modalScripts[QStringLiteral("frmNewSafe")] = [&](ui::Form& form) {
+            ++givenBack;
+            QTest::mouseClick(static_cast<frmNewSafe&>(form).cmdCancel, Qt::LeftButton);
+        };
+
     // The unlock says where, once, and why the window closed: the program
     // locked itself only when the user was away.
     unlock();
+    EXPECT_EQ(givenBack, safeEntry ? 1 : 0);
     ASSERT_EQ(hook.messages.size(), 1u) << lastMessages().toStdString();
     const QString told = hook.messages.front().prompt;
     EXPECT_TRUE(told.contains(QDir::toNativeSeparators(files.front()))) << told.toStdString();
     EXPECT_EQ(told.contains(QStringLiteral("locked itself while you were away")), lockways::userAway(way))
         << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("closed the window you were typing in"))) << told.toStdString();
-    // Details kept sealed are not said to be found in the file as typed.
-    EXPECT_EQ(told.contains(QStringLiteral("only sealed")) && told.contains(QStringLiteral("type them again")),
-              c.window == endwindows::Window::SafeEntry)
+    // Details kept sealed are not said to be found in the file as typed, nor
+    // to be typed again: the entry is open again with them.
+    EXPECT_EQ(told.contains(QStringLiteral("only sealed")) && told.contains(QStringLiteral("open again")), safeEntry)
         << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("type them again"))) << told.toStdString();
     EXPECT_EQ(hook.messages.front().title, QStringLiteral("While you were away"));
     EXPECT_FALSE(QFileInfo::exists(noticeFile(user_)));
     hook.messages.clear();

@@ -541,7 +541,12 @@ TEST_P(SecondCopyRowsTest, KeepsTheOtherCopysChangeAndAsksOnlyWhereBothChangedOn
         EXPECT_FALSE(recovered.contains(QStringLiteral("one"))) << recovered.toStdString();
         EXPECT_TRUE(recovered.contains(QStringLiteral("sealed"))) << recovered.toStdString();
         EXPECT_TRUE(recovered.contains(QStringLiteral("v1:"))) << recovered.toStdString();
+        // The question says so, and that the file cannot give them back.
+        EXPECT_TRUE(question.contains(QStringLiteral("only sealed")) &&
+                    question.contains(QStringLiteral("cannot open them from the file")))
+            << question.toStdString();
     } else {
+        EXPECT_FALSE(question.contains(QStringLiteral("sealed"))) << question.toStdString();
         EXPECT_TRUE(recovered.contains(aside)) << recovered.toStdString();
         EXPECT_FALSE(recovered.contains(kept)) << recovered.toStdString();
     }
