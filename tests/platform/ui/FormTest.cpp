@@ -220,7 +220,10 @@ TEST_F(FormTest, HiddenWindowRenewedComesBackInTheStateGivenAndNoOther)
         EXPECT_NE(form.winId(), old);
         EXPECT_EQ(form.WindowState(), c.state);
         for (const Qt::WindowStates reported : reports.states) EXPECT_EQ(reported, form.windowState());
-        if (c.state == ui::vbNormal) EXPECT_EQ(form.size(), size);
+        if (c.state == ui::vbNormal) {
+            EXPECT_EQ(form.width(), size.width());
+            EXPECT_EQ(form.height(), size.height());
+        }
         form.Unload();
         flushDeletes();
     }
