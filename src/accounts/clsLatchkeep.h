@@ -13,12 +13,10 @@ public:
     void Freshen(long minutes);
     // True when armed and the deadline has come.
     bool IsDue() const;
-    // Forgets the deadline, the last unlock and what was to be told (a new
-    // session).
+    // Forgets the deadline and what was to be told (a new session).
     void Reset()
     {
         deadline_ = QDateTime();
-        lateReportsDue_ = false;
         notices_.clear();
     }
 
@@ -30,23 +28,6 @@ public:
         const QStringList notices = notices_;
         notices_.clear();
         return notices;
-    }
-
-    // Notes that the lock has just been lifted and the main window is shown
-    // again. Until the window system has reported the window as shown, not
-    // minimized, what it reports may be the minimized state the window had
-    // while locked, reported late: X11 reports it when it maps the window
-    // before the window manager has taken it back, and without a window
-    // manager at all. Such a report is no new minimize.
-    void Lifted() { lateReportsDue_ = true; }
-    // The window system changed the main window's state (`minimized` or
-    // not): true when this is such a late report, a minimized one before
-    // the first that is not. That one ends the wait, so that every minimize
-    // after it is the user's.
-    bool IsLateReport(bool minimized)
-    {
-        if (!minimized) lateReportsDue_ = false;
-        return lateReportsDue_;
     }
 
     // True while the program hides behind the tray window.
@@ -61,7 +42,6 @@ public:
 private:
     quint64 engagements_ = 0;
     QDateTime deadline_;
-    bool lateReportsDue_ = false;
     QStringList notices_;
 };
 

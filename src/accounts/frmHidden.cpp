@@ -250,14 +250,15 @@ void frmHidden::Restore()
 {
     const char* source = "frmHidden.RestoreApp";
     frmContainer* main = ui::loadedInstance<frmContainer>();
-    // The minimized state reported late for the locked window must not
-    // lock it again.
-    logged(source, [] { Latchkeep().Lifted(); });
-    // The window was hidden while minimized. It gets its state back while
-    // still hidden, so that it is shown in that state: shown first, it
-    // would be mapped as an icon, and the window manager keeps it one.
+    // The window was hidden while minimized. It comes back as a new window
+    // of the window system, in the state it had before the lock: of the old
+    // one, the window system may report the minimized state late and then
+    // miss the user's next minimize, which must lock the program again. It
+    // gets its state while still hidden, so that it is shown in that state:
+    // shown first, it would be mapped as an icon, and the window manager
+    // keeps it one.
     logged(source, [&] {
-        if (main) main->SetWindowState(ParentLastWindowState);
+        if (main) main->RenewHiddenWindow(ParentLastWindowState);
     });
     logged(source, [&] {
         if (main) main->show();

@@ -273,9 +273,6 @@ private:
     std::vector<PanelArea> areas_;
     bool dragOk_ = false;
     int lastRestoredState_ = 0;
-    // The window's minimized state is the window system's late report of
-    // the locked window, after an unlock (clsLatchkeep::IsLateReport).
-    bool lateMinimizedReport_ = false;
     // From the start of a close that goes on to its end: the messages of its
     // steps, told once; none when the user was told of a failure already.
     std::unique_ptr<ErrorMessagesHeld> closingMessages_;

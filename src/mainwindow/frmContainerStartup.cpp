@@ -257,9 +257,6 @@ void frmContainer::Form_Resize()
         // The lock minimized the window itself, and hands over to the tray.
         if (Locking) return;
         if (!gSecurityOptions || !gSecurityOptions->LatchOnMinimize()) return;
-        // Right after an unlock this may be the window system's late report
-        // of the locked window's state, not the user minimizing.
-        if (lateMinimizedReport_) return;
         // The user minimized: the lock runs as from the menu, and a text
         // the user chose not to leave brings the window back.
         if (!Lock(LockWay::Minimized)) SetWindowState(lastRestoredState_);
@@ -270,10 +267,6 @@ void frmContainer::changeEvent(QEvent* event)
 {
     ui::Form::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange || !IsLoaded()) return;
-    // Only the window system's own reports can be late ones; the program's
-    // changes of the state, and a minimize it makes, never are.
-    lateMinimizedReport_ =
-        event->spontaneous() && Latchkeep().IsLateReport(WindowState() == ui::vbMinimized);
     Form_Resize();
 }
 

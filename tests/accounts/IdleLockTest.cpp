@@ -573,7 +573,11 @@ TEST_F(IdleLockTest, EveryWayInCancelsTheDialogsAndClosesTheSafe)
     gClipboard = std::move(before);
 }
 
-TEST_F(IdleLockTest, ALateMinimizedReportAfterTheUnlockDoesNotLockAgain)
+// The unlock brings the main window back as a new window of the window
+// system, which reports it only in the state it is shown in: nothing the
+// window system says of it locks again, and the user's next minimize locks,
+// however soon it comes.
+TEST_F(IdleLockTest, TheUnlockedWindowIsNewAndItsNextMinimizeLocks)
 {
     gSecurityOptions->LatchOnMinimize(true);
     main_->SetWindowState(ui::vbMaximized);
@@ -582,22 +586,17 @@ TEST_F(IdleLockTest, ALateMinimizedReportAfterTheUnlockDoesNotLockAgain)
     main_->SetWindowState(ui::vbMinimized);
     ASSERT_TRUE(locked());
     QCoreApplication::processEvents();
+    const WId lockedWindow = main_->winId();
     willType({{QStringLiteral("open sesame"), {}}});
     doubleClickTrayIcon();
     expectRestored(ui::vbMaximized);
+    EXPECT_NE(main_->winId(), lockedWindow);
 
-    // The window system's first word on the window shown again is the
-    // minimized state it had while locked, reported late (X11 does so when
-    // it maps the window before the window manager has taken it back, or
-    // has none); then the state it is shown in.
-    EXPECT_FALSE(locked());
-    lockways::windowSystemReports(*main_, Qt::WindowMinimized | Qt::WindowMaximized);
-    EXPECT_EQ(main_->WindowState(), ui::vbMinimized);  // the report did arrive
-    EXPECT_FALSE(locked());
-    EXPECT_TRUE(main_->isVisible());
+    // What the window system has to say of the window shown again.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    expectRestored(ui::vbMaximized);
     EXPECT_EQ(ui::loadedInstance<frmPassword>(), nullptr);
-    lockways::windowSystemReports(*main_, Qt::WindowMaximized);
-    EXPECT_FALSE(locked());
 
     // A minimize after that locks, however soon it comes.
     at(1);

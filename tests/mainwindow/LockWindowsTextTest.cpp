@@ -101,8 +101,7 @@ TEST_P(LockWithAWindowOpen, KeepsWhatWasTypedAndTheUnlockTellsWhere)
     EXPECT_EQ(hook.messages.front().title, QStringLiteral("While you were away"));
     EXPECT_FALSE(QFileInfo::exists(noticeFile(user_)));
     hook.messages.clear();
-    // Long after the unlock: a minimize then is the user's, not the window
-    // system's late report of the unlock.
+    // Long after the unlock.
     lock(way, kStart.addSecs(3600));
     unlock();
     EXPECT_TRUE(hook.messages.empty()) << "told again: " << lastMessages().toStdString();

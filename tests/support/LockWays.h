@@ -4,7 +4,7 @@
 // minutes and the timer's tick, minimizing the main window with the lock on
 // minimize, and minimizing it again right after an unlock (the window
 // manager's minimize, as the window system reports it, after the window
-// system's own late report of the locked window).
+// system's own report of the window shown again).
 #include "accounts/frmHidden.h"
 #include "core/Globals.h"
 #include "core/clsSecurityOptions.h"
@@ -60,14 +60,13 @@ inline void windowSystemReports(frmContainer& main, Qt::WindowStates states)
     QCoreApplication::processEvents();
 }
 
-// The window system's answer to the unlock's showing the main window again,
-// as X11 gives it: first, late, the minimized state the window had while
-// locked, then the state it is shown in.
+// The window system's answer to the unlock's showing the main window again:
+// the window comes back as a new one, which the window system knows only in
+// the state it is shown in, and reports in that state.
 inline void windowSystemAnswersTheUnlock(frmContainer& main)
 {
-    const Qt::WindowStates shown = main.windowState() & ~Qt::WindowMinimized;
-    windowSystemReports(main, shown | Qt::WindowMinimized);
-    windowSystemReports(main, shown);
+    QCoreApplication::processEvents();
+    windowSystemReports(main, main.windowState() & ~Qt::WindowMinimized);
 }
 
 // Unlocks with a double-click on the tray icon; the fixture answers the

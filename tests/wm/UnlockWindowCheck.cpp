@@ -17,8 +17,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cstring>
 #include <deque>
 #include <functional>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -32,6 +34,41 @@ QString netWmState(WId window)
                 {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_WM_STATE")});
     xprop.waitForFinished(5000);
     return QString::fromLatin1(xprop.readAllStandardOutput()).trimmed();
+}
+
+// What the window manager says of a window's ICCCM state: its WM_STATE.
+QString wmState(WId window)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("WM_STATE")});
+    xprop.waitForFinished(5000);
+    return QString::fromLatin1(xprop.readAllStandardOutput()).trimmed();
+}
+
+// Asks the window manager to minimize a window, as its own button does:
+// the ICCCM WM_CHANGE_STATE message with IconicState, sent to the root.
+void minimizeThroughWindowManager(WId window)
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(connection), 0);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const char name[] = "WM_CHANGE_STATE";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+    ASSERT_NE(atom, nullptr);
+    xcb_client_message_event_t message;
+    std::memset(&message, 0, sizeof message);
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window);
+    message.type = atom->atom;
+    message.data.data32[0] = 3; // IconicState
+    free(atom);
+    xcb_send_event(connection, 0, screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+    xcb_disconnect(connection);
 }
 
 // Waits (processing events) until `done` holds or the time is up.
@@ -182,6 +219,60 @@ TEST_F(UnlockWindowCheck, TheWindowComesBackInTheStateItHadBeforeTheLock)
         EXPECT_EQ(main->WindowState(), c.state);
         EXPECT_FALSE(state.contains(QLatin1String("_NET_WM_STATE_HIDDEN"))) << state.toStdString();
         EXPECT_EQ(maximizedThere(), c.state == ui::vbMaximized) << state.toStdString();
+    }
+}
+
+// After an unlock, the user's next minimize through the window manager
+// locks the program again, in either state the window came back in.
+TEST_F(UnlockWindowCheck, AMinimizeAfterAnUnlockLocksAgain)
+{
+    gSecurityOptions->PasswordsRequired(false);
+    gSecurityOptions->LatchOnMinimize(true);
+    for (const int state : {ui::vbMaximized, ui::vbNormal}) {
+        SCOPED_TRACE(state == ui::vbMaximized ? "maximized" : "normal");
+        const auto shownThere = [&] {
+            const QString there = netWmState(main->winId());
+            return wmState(main->winId()).contains(QLatin1String("Normal")) &&
+                   !there.contains(QLatin1String("_NET_WM_STATE_HIDDEN")) &&
+                   there.contains(QLatin1String("MAXIMIZED_VERT")) == (state == ui::vbMaximized);
+        };
+        main->show();
+        main->SetWindowState(state);
+        ASSERT_TRUE(waitFor(shownThere));
+        QTest::qWait(300);
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        QTest::keyClick(main, Qt::Key_L, Qt::ControlModifier);
+        ASSERT_TRUE(waitFor([] { return ui::loadedInstance<frmHidden>() != nullptr; }, 10000)) << "not locked";
+
+        // Twice: the unlock after Ctrl+L, then after the minimize. The user
+        // takes a moment to reach Restore; the window manager shows the
+        // window again and reports on it; then the user minimizes it.
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "after Ctrl+L" : "after a minimize");
+            QTest::qWait(1500);
+            clickRestore();
+            ASSERT_TRUE(waitFor([] { return !ui::loadedInstance<frmHidden>(); }));
+            ASSERT_TRUE(waitFor(shownThere)) << netWmState(main->winId()).toStdString();
+            QTest::qWait(1500);
+            ASSERT_TRUE(main->isVisible());
+            ASSERT_EQ(main->WindowState(), state);
+            // The window manager at times lets a request pass; it is made
+            // again until the window manager has taken the window from the
+            // screen (minimized it, or seen the lock hide it).
+            const WId window = main->winId();
+            ASSERT_TRUE(waitFor([&] {
+                if (!wmState(window).contains(QLatin1String("Normal"))) return true;
+                minimizeThroughWindowManager(window);
+                return false;
+            }, 10000));
+            ASSERT_TRUE(waitFor([] { return ui::loadedInstance<frmHidden>() != nullptr; }, 10000))
+                << "the minimize did not lock; the window manager says " << netWmState(main->winId()).toStdString();
+        }
+        QTest::qWait(1500);
+        clickRestore();
+        ASSERT_TRUE(waitFor([] { return !ui::loadedInstance<frmHidden>(); }));
+        ASSERT_TRUE(waitFor(shownThere));
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QPointer>
 #include <QShowEvent>
+#include <QWindow>
 #include <algorithm>
 
 namespace ui {
@@ -276,12 +277,35 @@ int Form::WindowState() const
     return vbNormal;
 }
 
-void Form::SetWindowState(int state)
+namespace {
+
+Qt::WindowStates withState(Qt::WindowStates states, int state)
 {
-    Qt::WindowStates states = windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    states &= ~(Qt::WindowMinimized | Qt::WindowMaximized);
     if (state == vbMinimized) states |= Qt::WindowMinimized;
     if (state == vbMaximized) states |= Qt::WindowMaximized;
-    setWindowState(states);
+    return states;
+}
+
+} // namespace
+
+void Form::SetWindowState(int state) { setWindowState(withState(windowState(), state)); }
+
+void Form::RenewHiddenWindow(int state)
+{
+    QWindow* native = windowHandle();
+    if (native && !isVisible()) {
+        native->destroy();
+        // The new native window is made in the state its window is in, not
+        // the old one's: one made minimized is mapped at once, as an icon.
+        native->setWindowStates(withState(native->windowStates(), state));
+        // A window whose size was never set is sized anew to its contents
+        // when it gets a state while hidden; shown at a size its native
+        // window does not have, it would lose its maximized state to the
+        // change of size.
+        if (!testAttribute(Qt::WA_Resized)) resize(size());
+    }
+    SetWindowState(state);
 }
 
 } // namespace ui

@@ -63,6 +63,12 @@ public:
 
     int WindowState() const;
     void SetWindowState(int state);
+    // Sets the window's state; a hidden window first gets a new window of
+    // the window system, at its size, to be shown next in `state`. Of the
+    // old one the window system may still report what it was (minimized,
+    // say) and then miss what it becomes; the new one is known only in the
+    // state given.
+    void RenewHiddenWindow(int state);
 
     // With key preview on, Form_KeyDown sees the keys of every control of
     // the window first; setting the key code to 0 swallows the key.

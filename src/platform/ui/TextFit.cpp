@@ -372,6 +372,9 @@ QMargins frameMargins(const QWidget* window)
 
 void keepOnScreen(QWidget* window)
 {
+    // The window manager places a maximized or full-screen window; a move
+    // would end that state.
+    if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
     const QRect area = screenArea(window);
     if (area.isEmpty()) return;
     const QRect outer = window->geometry().marginsAdded(frameMargins(window));

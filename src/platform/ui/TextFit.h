@@ -51,7 +51,8 @@ QRect screenArea(const QWidget* window);
 // Widens a window to `width`, or to the screen's width when that is less,
 // and moves it back onto the screen where it passes an edge.
 void widenWindow(QWidget* window, int width);
-// Moves a window that passes an edge of its screen back onto it.
+// Moves a window that passes an edge of its screen back onto it; one that
+// is maximized or full screen stays where the window manager puts it.
 void keepOnScreen(QWidget* window);
 
 // The width, in pixels, at which the item views under `panel` show their

@@ -167,6 +167,68 @@ TEST_F(FormTest, GeometryIsInTwips)
     EXPECT_EQ(form.WindowState(), ui::vbNormal);
 }
 
+// The window system's own reports of a window's state.
+class StateReports : public QObject {
+public:
+    explicit StateReports(QWidget& window) : window_(window) { window.installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &window_ && event->type() == QEvent::WindowStateChange && event->spontaneous())
+            states.push_back(window_.windowState());
+        return false;
+    }
+    std::vector<Qt::WindowStates> states;
+
+private:
+    QWidget& window_;
+};
+
+// A window hidden while minimized comes back as a new window of the window
+// system, shown in the state it is given, at the size it had: the window
+// system reports no minimized state of it, nor any but the one given.
+TEST_F(FormTest, HiddenWindowRenewedComesBackInTheStateGivenAndNoOther)
+{
+    const struct {
+        const char* name;
+        int state;
+        bool sizedByProgram;
+    } cases[] = {
+        {"maximized", ui::vbMaximized, true},
+        {"normal", ui::vbNormal, true},
+        {"normal, never sized by the program", ui::vbNormal, false},
+        {"maximized, never sized by the program", ui::vbMaximized, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NoteForm& form = ui::defaultInstance<NoteForm>();
+        if (c.sizedByProgram) form.Move(1500, 750, 6000, 3000);
+        form.Show();
+        form.SetWindowState(c.state);
+        QCoreApplication::processEvents();
+        const QSize size = form.size();
+        form.SetWindowState(ui::vbMinimized);
+        QCoreApplication::processEvents();
+        form.Hide();
+        QCoreApplication::processEvents();
+        const WId old = form.winId();
+
+        StateReports reports(form);
+        form.RenewHiddenWindow(c.state);
+        form.show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_NE(form.winId(), old);
+        EXPECT_EQ(form.WindowState(), c.state);
+        for (const Qt::WindowStates reported : reports.states) EXPECT_EQ(reported, form.windowState());
+        if (c.state == ui::vbNormal) {
+            EXPECT_EQ(form.width(), size.width());
+            EXPECT_EQ(form.height(), size.height());
+        }
+        form.Unload();
+        flushDeletes();
+    }
+}
+
 TEST_F(FormTest, KeyPreviewSeesKeysOfItsControlsFirst)
 {
     NoteForm& form = ui::defaultInstance<NoteForm>();

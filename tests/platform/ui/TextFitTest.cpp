@@ -96,6 +96,26 @@ TEST_F(TextFitTest, GrownWindowStaysOnTheScreen)
     }
 }
 
+// A window shown maximized, or full screen, is the window manager's to
+// place: where the place it had passes an edge of the screen, it is not
+// moved back onto it, for the move would end the state it is shown in. (A
+// real display reports the maximized place only after the window is shown.)
+TEST_F(TextFitTest, MaximizedOrFullScreenWindowIsLeftToTheWindowManager)
+{
+    ASSERT_LE(screen().width(), 800);
+    for (const Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowFullScreen}) {
+        SCOPED_TRACE(state == Qt::WindowMaximized ? "maximized" : "full screen");
+        ui::Form& window = form(QRect(500, 200, 600, 400));
+        window.setWindowState(state);
+        const QPoint place = window.pos();
+        ASSERT_FALSE(screen().contains(window.geometry()));
+        ui::keepOnScreen(&window);
+        EXPECT_TRUE(window.windowState() & state) << window.windowState();
+        EXPECT_EQ(window.pos(), place);
+        window.Unload();
+    }
+}
+
 // A label whose text reaches into the box beside it moves the box, and the
 // rest of its row, to the right; the row keeps its widths and order.
 TEST_F(TextFitTest, LabelMakesWayForTheControlsBesideIt)
