@@ -27,6 +27,24 @@ int compareFolded(void*, int leftSize, const void* left, int rightSize, const vo
     return a.compare(b);
 }
 
+// The first `bytes` bytes of the connection's main file, read through the
+// connection's own descriptor of it: a descriptor of the file opened and
+// closed beside the engine's would drop every lock this process holds on the
+// file, and another process could then take itself for the file's last user
+// and remove the log this one still writes. Fewer bytes when the file is
+// shorter.
+QByteArray mainFileStart(sqlite3* handle, int bytes)
+{
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        return {};
+    QByteArray start(bytes, '\0');
+    // A short read fills the rest with zeros and says so.
+    if (file->pMethods->xRead(file, start.data(), bytes, 0) != SQLITE_OK) return {};
+    return start;
+}
+
 // A stored CREATE INDEX statement up to its column list.
 const QRegularExpression& indexHead()
 {
@@ -133,7 +151,7 @@ void Database::open(const QString& path, const QString& password, OpenMode mode)
     try {
         if (!password.isEmpty()) {
             const QByteArray typed = password.toUtf8();
-            rawKey = DerivedKeys::rawKeyFor(path, typed);
+            rawKey = DerivedKeys::rawKeyFor(mainFileStart(handle_, DerivedKeys::kSaltBytes), typed);
             const QByteArray& key = rawKey.isEmpty() ? typed : rawKey;
             if (sqlite3_key(handle_, key.constData(), static_cast<int>(key.size())) != SQLITE_OK)
                 throw Error(NotADatabase, QStringLiteral("The database key could not be set."));
@@ -146,8 +164,9 @@ void Database::open(const QString& path, const QString& password, OpenMode mode)
             // A key derived here that does not open the file: the engine
             // derives it from the password itself, now and from now on.
             if (rawKey.isEmpty() || (e.engineCode() & 0xff) != SQLITE_NOTADB) throw;
+            const QByteArray fileStart = mainFileStart(handle_, DerivedKeys::kSaltBytes);
             close();
-            DerivedKeys::refuse(path, password.toUtf8());
+            DerivedKeys::refuse(fileStart, password.toUtf8());
             open(path, password, mode);
             return;
         }

@@ -1,6 +1,5 @@
 #include "platform/db/DerivedKeys.h"
 
-#include <QFile>
 #include <QHash>
 #include <memory>
 #include <mutex>
@@ -13,7 +12,6 @@ namespace {
 
 // The engine's defaults for a file's key: PBKDF2-HMAC-SHA1 over the file's
 // first 16 bytes (its salt), 64,000 rounds, a 256-bit key.
-constexpr int kSaltBytes = 16;
 constexpr int kRounds = 64000;
 constexpr int kKeyBytes = 32;
 
@@ -36,14 +34,11 @@ Store& store()
     return *keys;
 }
 
-QByteArray saltOf(const QString& path)
+QByteArray saltOf(const QByteArray& fileStart)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray salt = file.read(kSaltBytes);
     // A plain (unencrypted) file starts with its format's name, not a salt.
-    if (salt.size() != kSaltBytes || salt.startsWith("SQLite format 3")) return {};
-    return salt;
+    if (fileStart.size() != kSaltBytes || fileStart.startsWith("SQLite format 3")) return {};
+    return fileStart;
 }
 
 QByteArray entryName(const QByteArray& salt, const QByteArray& password)
@@ -64,10 +59,10 @@ bool isRawForm(const QByteArray& password)
 
 } // namespace
 
-QByteArray rawKeyFor(const QString& path, const QByteArray& password)
+QByteArray rawKeyFor(const QByteArray& fileStart, const QByteArray& password)
 {
     if (password.isEmpty() || isRawForm(password)) return {};
-    const QByteArray salt = saltOf(path);
+    const QByteArray salt = saltOf(fileStart);
     if (salt.isEmpty()) return {};
     const QByteArray name = entryName(salt, password);
     if (name.isEmpty()) return {};
@@ -94,9 +89,9 @@ QByteArray rawKeyFor(const QString& path, const QByteArray& password)
     return kept->rawForm;
 }
 
-void refuse(const QString& path, const QByteArray& password)
+void refuse(const QByteArray& fileStart, const QByteArray& password)
 {
-    const QByteArray salt = saltOf(path);
+    const QByteArray salt = saltOf(fileStart);
     if (salt.isEmpty()) return;
     const QByteArray name = entryName(salt, password);
     if (name.isEmpty()) return;

@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlcipher/sqlite3.h>
@@ -27,6 +28,15 @@ bool engineOpens(const QString& path, const QByteArray& key, const char* setting
     return read;
 }
 
+// The bytes of `path`'s start a key is derived from (none for a file not
+// there).
+QByteArray startOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.read(db::DerivedKeys::kSaltBytes);
+}
+
 // A keyed file made by the engine alone, with `setting` before its first write.
 QString engineFile(const QTemporaryDir& temp, const char* name, const QByteArray& key, const char* setting)
 {
@@ -45,25 +55,26 @@ TEST(DerivedKeysTest, TheKeyDerivedIsTheOneTheEngineDerivesAndOpensTheFile)
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("keyed.dat"));
     // A new file has no salt yet: the engine derives its key.
-    EXPECT_TRUE(db::DerivedKeys::rawKeyFor(path, kKey.toUtf8()).isEmpty());
+    EXPECT_TRUE(db::DerivedKeys::rawKeyFor(startOf(path), kKey.toUtf8()).isEmpty());
     {
         db::Database database;
         database.open(path, kKey, db::Database::OpenMode::CreateIfMissing);
         database.execute(QStringLiteral("CREATE TABLE T (x)"));
     }
-    const QByteArray raw = db::DerivedKeys::rawKeyFor(path, kKey.toUtf8());
+    const QByteArray start = startOf(path);
+    const QByteArray raw = db::DerivedKeys::rawKeyFor(start, kKey.toUtf8());
     ASSERT_EQ(raw.size(), 67);
     EXPECT_TRUE(raw.startsWith("x'") && raw.endsWith('\''));
     EXPECT_TRUE(engineOpens(path, raw)) << "the engine opens the file with the raw key";
     EXPECT_TRUE(engineOpens(path, kKey.toUtf8()));
-    EXPECT_FALSE(engineOpens(path, db::DerivedKeys::rawKeyFor(path, QByteArray("other"))));
+    EXPECT_FALSE(engineOpens(path, db::DerivedKeys::rawKeyFor(start, QByteArray("other"))));
     // Every later connection opens with it and reads and writes.
     db::Database later;
     later.open(path, kKey);
     later.execute(QStringLiteral("INSERT INTO T VALUES (1)"));
     EXPECT_EQ(later.scalar(QStringLiteral("SELECT count(*) FROM T")).toLong(), 1);
     // A password that is a raw key already is the engine's to read.
-    EXPECT_TRUE(db::DerivedKeys::rawKeyFor(path, raw).isEmpty());
+    EXPECT_TRUE(db::DerivedKeys::rawKeyFor(start, raw).isEmpty());
     db::Database byRawKey;
     byRawKey.open(path, QString::fromLatin1(raw));
     EXPECT_EQ(byRawKey.scalar(QStringLiteral("SELECT count(*) FROM T")).toLong(), 1);
@@ -105,7 +116,7 @@ TEST(DerivedKeysTest, AFileKeyedOtherwiseOpensWithThePasswordAndAWrongOneStillFa
             }
             EXPECT_EQ(database.scalar(QStringLiteral("SELECT x FROM T")).toLong(), 7);
         }
-        EXPECT_TRUE(db::DerivedKeys::rawKeyFor(path, kKey.toUtf8()).isEmpty()) << "the derived key is not offered again";
+        EXPECT_TRUE(db::DerivedKeys::rawKeyFor(startOf(path), kKey.toUtf8()).isEmpty()) << "the derived key is not offered again";
     }
 
     const QString normal = engineFile(temp, "normal.dat", kKey.toUtf8(), nullptr);
