@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -77,6 +78,24 @@ inline bool typeNameAndEnter(QDialog& dialog, const QString& name)
     QTest::keyClicks(box, name);
     QTest::keyClick(box, Qt::Key_Return);
     return true;
+}
+
+// Waits until the dialog's list has told the type of `files` files of
+// `folder`, as the user sees them listed (a generous time-out: the list is
+// filled from another thread); false when it did not.
+inline bool waitUntilListed(QDialog& dialog, const QString& folder, int files)
+{
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!model) return false;
+    for (int round = 0; round < 6000; ++round) {
+        const QModelIndex parent = model->index(folder);
+        int typed = 0;
+        for (int row = 0; row < model->rowCount(parent); ++row)
+            if (!model->index(row, 2, parent).data().toString().isEmpty()) ++typed;
+        if (typed >= files) return true;
+        QTest::qWait(10);
+    }
+    return false;
 }
 
 } // namespace FileDialogKeys

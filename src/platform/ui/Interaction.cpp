@@ -2,6 +2,7 @@
 
 #include "platform/os/Sound.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/NamedFileIcons.h"
 #include "platform/ui/OleColor.h"
 #include "platform/ui/TextFit.h"
 #include "platform/ui/UnansweredHook.h"
@@ -68,16 +69,30 @@ QMessageBox::Icon iconOf(int style)
     }
 }
 
+// The icons of every file dialog's list. It outlives the dialogs: their
+// lists are filled on a thread of their own, which may still be at work as
+// a dialog goes.
+NamedFileIcons& fileDialogIcons()
+{
+    static auto* icons = new NamedFileIcons;
+    return *icons;
+}
+
 // The open and save dialog. A save dialog completes the name typed as its
 // request asks and then asks itself, through the hook, whether an existing
 // file of that name is to be replaced: the name it asks about is the name
-// it answers. The desktop's own dialog would ask about the name as typed,
-// so a save dialog is always this one.
+// it answers. The desktop's own dialog would ask about the name as typed.
+// Neither kind is the desktop's own: that one tells each file's type by
+// reading it in this process, which drops the locks the process holds on
+// the files it reads (the database's, when it lists the program folder);
+// this one tells them by their names.
 class FileDialog : public QFileDialog {
 public:
     FileDialog(QWidget* parent, const FileDialogRequest& request, const QString& folder, const QStringList& filters)
         : QFileDialog(parent, request.title, folder), request_(request), filters_(filters)
     {
+        setOption(QFileDialog::DontUseNativeDialog);
+        setIconProvider(&fileDialogIcons());
         if (!filters.isEmpty()) {
             setOption(QFileDialog::HideNameFilterDetails);
             setNameFilters(filters);
@@ -86,7 +101,6 @@ public:
         }
         if (!request.fileName.isEmpty()) selectFile(request.fileName);
         if (request.kind == FileDialogRequest::Kind::Save) {
-            setOption(QFileDialog::DontUseNativeDialog);
             setOption(QFileDialog::DontConfirmOverwrite);
             setAcceptMode(QFileDialog::AcceptSave);
             setFileMode(QFileDialog::AnyFile);
