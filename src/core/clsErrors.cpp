@@ -4,9 +4,9 @@
 #include "core/ProgramFolder.h"
 #include "core/clsProgramInfo.h"
 #include "platform/db/Error.h"
-#include "platform/os/AnsiText.h"
 #include "platform/os/Clock.h"
 #include "platform/os/DateText.h"
+#include "platform/os/FileHold.h"
 #include "platform/os/UserText.h"
 #include "platform/os/WholeFiles.h"
 #include "platform/ui/Interaction.h"
@@ -35,9 +35,18 @@ QString ImportMode::currentFunction;
 
 clsErrors::clsErrors() : folder_(programFolder())
 {
-    RotateLog();
-    BringLogToUtf8();
+    if (!isInstallation(folder_)) return;
+    // What a rewrite that was ended left under its temporary name.
+    os::clearUnfinishedWrites(folder_, QRegularExpression(QStringLiteral("error\\.log")));
+    if (!QFileInfo::exists(LogPath())) return;
+    // Another copy of the program may be appending to the log: the log is
+    // held while it is moved or rewritten, as every record is appended.
+    os::FileHold hold(LogPath());
+    hold.waitUntilHeld();
+    if (!RotateLog()) BringLogToUtf8();
 }
+
+QString clsErrors::LogPath() const { return folder_ + QStringLiteral("/error.log"); }
 
 QString clsErrors::GetErrorDescription(long code)
 {
@@ -116,7 +125,11 @@ void clsErrors::ErrorRaise(long plErrorNumber, const QString& psSource, const QS
     // record, never the message. A folder that is not an installation gets
     // nothing written into it: the record goes to standard error.
     if (isInstallation(folder_)) {
-        QFile log(folder_ + QStringLiteral("/error.log"));
+        // Never into a log that the start of another copy is replacing: the
+        // record would go with the file replaced.
+        os::FileHold hold(LogPath());
+        hold.waitUntilHeld();
+        QFile log(LogPath());
         if (log.open(QIODevice::WriteOnly | QIODevice::Append)) log.write(entry.toUtf8());
     } else {
         const QByteArray text = QString(entry).replace(kCrLf, QStringLiteral("\n")).toLocal8Bit();
@@ -139,29 +152,28 @@ void clsErrors::ErrorRaise(long plErrorNumber, const QString& psSource, const QS
     }
 }
 
-void clsErrors::RotateLog()
+bool clsErrors::RotateLog()
 {
-    if (!isInstallation(folder_)) return;
-    const QString log = folder_ + QStringLiteral("/error.log");
+    const QString log = LogPath();
     const QString backup = folder_ + QStringLiteral("/error.bak");
-    if (QFileInfo(log).size() <= kRotateAboveBytes) return;
+    if (QFileInfo(log).size() <= kRotateAboveBytes) return false;
     QFile::remove(backup);
     QFile::copy(log, backup);
     QFile::remove(log);
+    return true;
 }
 
 void clsErrors::BringLogToUtf8()
 {
-    if (!isInstallation(folder_)) return;
-    const QString log = folder_ + QStringLiteral("/error.log");
-    // What a rewrite that was ended left under its temporary name.
-    os::clearUnfinishedWrites(folder_, QRegularExpression(QStringLiteral("error\\.log")));
+    const QString log = LogPath();
     QFile file(log);
     if (!file.open(QIODevice::ReadOnly)) return;
     const QByteArray bytes = file.readAll();
     file.close();
     if (os::isUtf8Text(bytes)) return;
-    // Best effort, as every write of the log: a log that cannot be
-    // rewritten stays as it was, and new records follow it.
-    os::writeWholeFile(log, os::fromAnsi(bytes).toUtf8(), os::Existing::Replaced, nullptr);
+    // Only the bytes that are no UTF-8 are read in the code page: a record
+    // cut short, or one an older edition wrote, leaves every other letter of
+    // the log as it was. Best effort, as every write of the log: a log that
+    // cannot be rewritten stays as it was, and new records follow it.
+    os::writeWholeFile(log, os::utf8TextInPlaces(bytes).toUtf8(), os::Existing::Replaced, nullptr);
 }

@@ -9,14 +9,19 @@
 // (no quilry.dat in the program folder) the record goes to standard error
 // and the log is neither written nor rotated. The log is UTF-8, so that a
 // record keeps every letter of the names and texts it holds. Older editions
-// wrote it in the Windows code page: such a log is brought to UTF-8 when the
-// reporter starts, and an error.bak may still be one. A reader takes a file
-// as UTF-8 when its bytes are valid UTF-8, else in the code page
+// wrote it in the Windows code page, and a record may be cut short: the bytes
+// of such a log that are no UTF-8 are brought to UTF-8 when the reporter
+// starts, and an error.bak may still hold some. A reader takes a file as
+// UTF-8 when its bytes are valid UTF-8, else in the code page
 // (os::userTextOf).
+//
+// Several copies of the program may write one log: each record is appended
+// under a hold on the log (os::FileHold), and the start moves or rewrites the
+// log only under that hold, so that no record appended meanwhile is lost.
 class clsErrors {
 public:
-    // Rotates an oversized log (see RotateLog) and brings an older one to
-    // UTF-8.
+    // Rotates an oversized log (see RotateLog), else brings the bytes of one
+    // that are no UTF-8 to UTF-8.
     clsErrors();
 
     // Reports `current`, the error being handled, under the code
@@ -42,10 +47,13 @@ public:
     static constexpr qint64 kRotateAboveBytes = 32000;
 
 private:
-    void RotateLog();
-    // Rewrites a log in the Windows code page (one that is not valid UTF-8)
-    // whole in UTF-8, each letter as the code page reads it, so that the
-    // records appended after it share its encoding.
+    QString LogPath() const;
+    // Both with the log held. Moves an oversized log to error.bak; whether
+    // it did.
+    bool RotateLog();
+    // Rewrites a log that is not valid UTF-8 whole in UTF-8: its UTF-8 as it
+    // is, each other byte as the code page reads it, so that the records
+    // appended after it share its encoding.
     void BringLogToUtf8();
     QString folder_;
 };

@@ -74,6 +74,17 @@ void CloseProgress()
     progress.KillForm();
 }
 
+ProgressShown::ProgressShown(const QString& message, qint32 steps) { ShowProgress(message, steps); }
+
+ProgressShown::~ProgressShown()
+{
+    try {
+        CloseProgress();
+    } catch (...) {
+        // A window that would not close is no failure of the job it showed.
+    }
+}
+
 int ConfirmDelete(const std::optional<QString>& prompt)
 {
     if (gUserOptions && !gUserOptions->ConfirmDeletes()) return ui::vbYes;

@@ -20,6 +20,16 @@ void StepProgress();
 // Fills the progress window and closes it at once.
 void CloseProgress();
 
+// The progress window of one job, prepared as ShowProgress prepares it and
+// closed (as CloseProgress closes it) when this goes, however the job ends.
+class ProgressShown {
+public:
+    ProgressShown(const QString& message, qint32 steps);
+    ~ProgressShown();
+    ProgressShown(const ProgressShown&) = delete;
+    ProgressShown& operator=(const ProgressShown&) = delete;
+};
+
 // Asks before a delete: 6 (Yes) or 7 (No); 6 without asking when the
 // account does not want deletes confirmed.
 int ConfirmDelete(const std::optional<QString>& prompt = std::nullopt);

@@ -8,6 +8,7 @@
 #include "core/clsDateOptions.h"
 #include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
+#include "core/modDeclarationsAccounts.h"
 #include "diary/frmCalendar.h"
 #include "editor/clsEditBot.h"
 #include "platform/db/Database.h"
@@ -216,6 +217,9 @@ bool clsEdit::SaveData(bool allDays, bool closeDays)
 bool clsEdit::SaveEveryOpenDay()
 {
     if (mode_ != DailyDiary || !days_ || days_->Count() == 0) return true;
+    // The save steps the progress window one day at a time.
+    const modDeclarations::ProgressShown progress(QStringLiteral("Saving Data..."),
+                                                  static_cast<qint32>(days_->Count()));
     if (shownDate_.isValid() && OpenEntryIs()) SaveToDayObject(shownDate_);
     days_->SaveEveryDiaryAndRemove();
     return days_->Count() == 0;

@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
 namespace {
 
@@ -464,9 +465,10 @@ bool clsEdit::SaveOpenEntries(bool allDays, bool closeDays, bool keepInStore, st
     const QDate shown = shownDate_;
     long failure = 0;
     bool told = false;
+    std::optional<modDeclarations::ProgressShown> progress;
     try {
         if (!allDays) {
-            modDeclarations::ShowProgress(QStringLiteral("Saving Data..."), 3);
+            progress.emplace(QStringLiteral("Saving Data..."), 3);
             modDeclarations::StepProgress();
             SaveToDayObject(shown);
             const clsDays::DayPtr day = DayOfDate(shown, diary);
@@ -483,7 +485,7 @@ bool clsEdit::SaveOpenEntries(bool allDays, bool closeDays, bool keepInStore, st
                 }
             }
         } else {
-            modDeclarations::ShowProgress(QStringLiteral("Saving Data..."), static_cast<qint32>(days_->Count() + 1));
+            progress.emplace(QStringLiteral("Saving Data..."), static_cast<qint32>(days_->Count() + 1));
             SaveToDayObject(shown);
             if (closeDays) {
                 failure = keepInStore ? days_->SaveAllDays(diary) : days_->SaveAllDaysAndRemove(diary);
@@ -522,7 +524,7 @@ bool clsEdit::SaveOpenEntries(bool allDays, bool closeDays, bool keepInStore, st
         if (gErrors) gErrors->ErrorRaise(kUpdateFailed, QStringLiteral("Save Open Entries"), QString(), false, error);
         told = true;
     }
-    ErrorSteps::Quietly([] { modDeclarations::CloseProgress(); });
+    progress.reset();
     ShowReplacedDay();
     if (failure == 0) return true;
     // The saves that keep their days log what failed; the user learns that

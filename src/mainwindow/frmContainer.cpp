@@ -113,6 +113,8 @@ void frmContainer::BuildControls()
 
     pnlCaption = new QWidget(this);
     lblTitle = new QLabel(pnlCaption);
+    // The title names the user's diary as written.
+    lblTitle->setTextFormat(Qt::PlainText);
     QFont titleFont = lblTitle->font();
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);

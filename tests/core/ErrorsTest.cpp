@@ -2,12 +2,18 @@
 #include "platform/os/AnsiText.h"
 #include "platform/os/Clock.h"
 #include "platform/os/UserText.h"
+#include "support/ChildCopy.h"
+#include "support/ChildRun.h"
 #include "support/EveryScriptTexts.h"
 #include "support/TestProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
+#include <iostream>
+#include <set>
 
 namespace {
 
@@ -244,4 +250,133 @@ TEST_F(ErrorsTest, WhatACutRewriteLeftIsClearedAtTheNextStart)
     clsErrors errors;
     EXPECT_FALSE(QFileInfo::exists(path(left)));
     EXPECT_EQ(os::userTextOf(bytesOf(QStringLiteral("error.log"))), os::fromAnsi(kCodePageRecord));
+}
+
+namespace {
+
+// A record as the program writes it, naming `text`.
+QString recordOf(const QString& text)
+{
+    return QStringLiteral("\"App.Version: 1.0.0 User Message: Файл не найден\r\n"
+                          "Err.number: 53 Err.description: File not found: ") +
+           text + QStringLiteral(" Source: frmDiary.Open\r\nDate/Time: 12/11/2026 9:00:00 AM\r\n") + kTildes +
+           QStringLiteral("\"\r\n");
+}
+
+} // namespace
+
+// A log of UTF-8 records, one of them cut short inside a letter (the copy
+// that wrote it was killed) and one written in the code page by an older
+// edition: only the bytes that are no UTF-8 are read in the code page. Every
+// other letter reads as it was written.
+TEST_F(ErrorsTest, OnlyTheBytesThatAreNoUtf8AreReadInTheCodePage)
+{
+    const QString before = recordOf(QStringLiteral("Привет мир.rtf"));
+    // "Обрыв" without the second byte of its last letter.
+    const QByteArray cut = QStringLiteral("\"App.Version: 1.0.0 User Message: Обрыв").toUtf8().chopped(1);
+    const QString after = recordOf(QStringLiteral("Дневник 日記 😀.rtf"));
+    writeFile(QStringLiteral("error.log"), before.toUtf8() + cut + kCodePageRecord + after.toUtf8());
+    ASSERT_FALSE(os::isUtf8Text(bytesOf(QStringLiteral("error.log"))));
+
+    clsErrors errors;
+    const QByteArray log = bytesOf(QStringLiteral("error.log"));
+    ASSERT_TRUE(os::isUtf8Text(log));
+    EXPECT_EQ(QString::fromUtf8(log), before + QStringLiteral("\"App.Version: 1.0.0 User Message: Обры\u00D0") +
+                                          os::fromAnsi(kCodePageRecord) + after);
+    EXPECT_TRUE(QString::fromUtf8(log).contains(QStringLiteral("Caf\u00e9 \u20ac na\u00efve")));
+}
+
+namespace {
+
+// The folder whose log the child below appends to, and the files that tell
+// it to begin and to stop.
+const char* const kAppendTo = "QUILLORY_APPEND_TO_ERROR_LOG";
+const QString kBegin = QStringLiteral("begin-appending");
+const QString kStop = QStringLiteral("stop-appending");
+const char* const kAppenderReady = "[ the other copy waits to append ]";
+const char* const kAppendedLead = "[ appended ";
+// Few enough records that the log stays below the rotation limit: the start
+// rewrites it rather than move it aside.
+constexpr int kMostRecords = 100;
+
+QString appendedText(int n) { return QStringLiteral("Запись %1 другой копии").arg(n); }
+
+} // namespace
+
+// Runs only as the child of the test below: another copy of the program
+// that appends records to the log, one after another, until it is told to
+// stop.
+TEST(ErrorLogOtherCopy, AppendsRecordsUntilTold)
+{
+    const QString folder = qEnvironmentVariable(kAppendTo);
+    if (folder.isEmpty()) GTEST_SKIP() << "runs only as the child of a test";
+    qputenv("QUILLORY_HOME", folder.toUtf8());
+    ui::RecordingHook hook;
+    ui::setHook(&hook);
+    clsErrors errors;
+    std::cout << kAppenderReady << std::endl;
+    const QString begin = folder + QLatin1Char('/') + kBegin;
+    const QString stop = folder + QLatin1Char('/') + kStop;
+    while (!QFileInfo::exists(begin)) QThread::yieldCurrentThread();
+    int appended = 0;
+    while (appended < kMostRecords && !QFileInfo::exists(stop)) {
+        ++appended;
+        errors.ErrorRaise(53, QStringLiteral("x.y"), appendedText(appended), true, {53, QStringLiteral("d")});
+        // Spread over a while, so that the other start comes among them.
+        QThread::usleep(100);
+    }
+    std::cout << kAppendedLead << appended << " ]" << std::endl;
+    ui::setHook(nullptr);
+}
+
+// Another copy of the program appends records while this one starts and
+// rewrites the log: every record it appended is in the log once, whether it
+// came before, during or after the rewrite, and the log is UTF-8.
+TEST_F(ErrorsTest, ARecordAnotherCopyAppendsWhileTheLogIsRewrittenIsKept)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kAppendTo), folder_);
+    startThisTestProgram(child, QStringLiteral("ErrorLogOtherCopy.AppendsRecordsUntilTold"), environment);
+    QString output;
+    ASSERT_TRUE(waitForOutput(child, output, kAppenderReady)) << output.toStdString();
+
+    // A log that the start rewrites: a record in the code page among UTF-8 ones.
+    const QString first = recordOf(QStringLiteral("Привет мир.rtf"));
+    const QByteArray old = first.toUtf8() + kCodePageRecord;
+    writeFile(QStringLiteral("error.log"), old);
+    writeFile(kBegin, "");
+    const auto logGrowsBeyond = [&](qint64 size) {
+        // Only a guard against a hang: the other copy appends long before.
+        for (int i = 0; i < 1200000 && child.state() == QProcess::Running; ++i) {
+            if (QFileInfo(path(QStringLiteral("error.log"))).size() > size) return true;
+            QThread::usleep(100);
+        }
+        return false;
+    };
+    // The start comes once the other copy appends.
+    ASSERT_TRUE(logGrowsBeyond(old.size()));
+    {
+        clsErrors errors;
+    }
+    writeFile(kStop, "");
+    const ChildCopy::Run ended = ChildCopy::WaitForEnd(child, output);
+    ASSERT_TRUE(ended.Passed()) << ended.output.toStdString();
+    const QRegularExpressionMatch count =
+        QRegularExpression(QStringLiteral("\\[ appended (\\d+) \\]")).match(ended.output);
+    ASSERT_TRUE(count.hasMatch()) << ended.output.toStdString();
+    const int appended = count.captured(1).toInt();
+    ASSERT_GT(appended, 0);
+
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("error.bak")))) << "the log was moved aside, not rewritten";
+    const QByteArray bytes = bytesOf(QStringLiteral("error.log"));
+    ASSERT_TRUE(os::isUtf8Text(bytes));
+    const QString log = QString::fromUtf8(bytes);
+    EXPECT_TRUE(log.startsWith(first + os::fromAnsi(kCodePageRecord))) << log.left(400).toStdString();
+    std::multiset<int> found;
+    const QRegularExpression record(QStringLiteral("\"Other Information: Запись (\\d+) другой копии\"\r\n"));
+    for (auto it = record.globalMatch(log); it.hasNext();) found.insert(it.next().captured(1).toInt());
+    std::multiset<int> expected;
+    for (int n = 1; n <= appended; ++n) expected.insert(n);
+    EXPECT_EQ(found, expected) << "of " << appended << " records the log holds " << found.size();
 }

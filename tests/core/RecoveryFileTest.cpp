@@ -9,7 +9,9 @@
 #include "support/EveryScriptTexts.h"
 #include "support/FileSizeLimit.h"
 #include "support/KillAtFileSize.h"
+#include "support/SmallDisk.h"
 #include "support/TestProgramFolder.h"
+#include "support/Unchangeable.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +20,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -227,18 +230,87 @@ TEST_F(RecoveryFileTest, TheEndsNoticeNamesTheFilesWrittenAndTheTextsLost)
     EXPECT_TRUE(QDir(folder_).entryList({QStringLiteral("*daily-diary*")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
-// A file that is there already is never removed, even when its name
-// could not be taken.
+// A write that fails (a full disk, a folder that cannot be written, a file
+// larger than the system lets it be) leaves every file that was there before
+// as it was: another copy's file under the name the write was told, and a
+// recovery file an earlier write of this copy made. Nothing of its own is
+// left, whole, in part or under a temporary name.
 TEST_F(RecoveryFileTest, AFailedWriteLeavesAnEarlierFileAlone)
 {
-    RecoveryFile recovery({{QStringLiteral("Lists"), QString(), rtfOf("Eggs"), kRich}}, kWhen, folder_);
-    // Another copy of the program takes the name after it was told: the
-    // write moves on to the next name.
-    writeFile(QStringLiteral("recovered-2026-12-13-080509-lists.rtf"), "theirs");
-    QString failure;
-    EXPECT_TRUE(recovery.Write(&failure)) << failure.toStdString();
-    EXPECT_EQ(readFile(QStringLiteral("recovered-2026-12-13-080509-lists.rtf")), "theirs");
-    EXPECT_EQ(recovery.Written(), QStringList{path(QStringLiteral("recovered-2026-12-13-080509-lists-2.rtf"))});
+    enum class Fault { FileTooLarge, FolderUnchangeable, DiskFull };
+    const struct {
+        const char* what;
+        Fault fault;
+    } cases[] = {
+        {"a file larger than allowed", Fault::FileTooLarge},
+        {"a folder that cannot be changed", Fault::FolderUnchangeable},
+        {"a full disk", Fault::DiskFull},
+    };
+    const QString theirs = QStringLiteral("recovered-2026-12-13-080509-lists.rtf");
+    QStringList notRun;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = path(QString::fromLatin1(c.what).replace(QLatin1Char(' '), QLatin1Char('-')));
+        std::optional<SmallDisk> disk;
+        if (c.fault == Fault::DiskFull) {
+            disk.emplace(folder, 256 * 1024);
+            if (!disk->mounted()) {
+                notRun << QString::fromLatin1(c.what);
+                continue;
+            }
+        }
+        QDir().mkpath(folder);
+        const auto in = [&folder](const QString& name) { return folder + QLatin1Char('/') + name; };
+
+        RecoveryFile earlier({{QStringLiteral("Biography"), QString(), rtfOf("Born"), kRich}}, kWhen, folder);
+        ASSERT_TRUE(earlier.Write(nullptr));
+        ASSERT_EQ(earlier.Written().size(), 1);
+        const QByteArray earlierContent = contentOf(earlier.Written().first());
+        RecoveryFile recovery({{QStringLiteral("Lists"), QString(), rtfOf("Eggs"), kRich}}, kWhen, folder);
+        ASSERT_EQ(recovery.Paths(), QStringList{in(theirs)});
+        // Another copy of the program takes the name after it was told.
+        {
+            QFile file(in(theirs));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("theirs");
+        }
+        const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+
+        QString failure;
+        bool written = true;
+        {
+            std::optional<FileSizeLimit> limit;
+            std::optional<Unchangeable> mark;
+            if (c.fault == Fault::FileTooLarge) limit.emplace(0);
+            if (c.fault == Fault::FolderUnchangeable) {
+                mark.emplace(folder);
+                if (!mark->marked()) {
+                    notRun << QString::fromLatin1(c.what);
+                    continue;
+                }
+            }
+            if (c.fault == Fault::DiskFull) {
+                // Whatever room is left is taken.
+                QFile filler(in(QStringLiteral("filler")));
+                ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+                const QByteArray block(4096, 'f');
+                while (filler.write(block) == block.size() && filler.flush()) {
+                }
+            }
+            written = recovery.Write(&failure);
+        }
+
+        EXPECT_FALSE(written) << "the write did not fail";
+        EXPECT_TRUE(recovery.Written().isEmpty());
+        EXPECT_TRUE(failure.contains(QStringLiteral("recovered-2026-12-13-080509-lists"))) << failure.toStdString();
+        EXPECT_EQ(contentOf(in(theirs)), QByteArray("theirs"));
+        EXPECT_EQ(contentOf(earlier.Written().first()), earlierContent);
+        QStringList after = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        after.removeAll(QStringLiteral("filler"));
+        EXPECT_EQ(after, before) << after.join(QLatin1Char(' ')).toStdString();
+    }
+    // Marking a folder and mounting a disk need root's rights.
+    if (!notRun.isEmpty()) GTEST_SKIP() << "not tried here: " << notRun.join(QStringLiteral(", ")).toStdString();
 }
 
 // A text is written once: the same text again names the file that holds

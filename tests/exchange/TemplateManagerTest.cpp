@@ -16,18 +16,22 @@
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/Twips.h"
 #include "support/AccountFixture.h"
+#include "support/FileDialogKeys.h"
+#include "support/RealMessageBoxHook.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -472,6 +476,51 @@ TEST_F(TemplateManagerTest, DeleteAsksThenRemovesTheRowOutright)
         }
         EXPECT_EQ(textOf(bobs), QStringLiteral("bob's"));
     }
+}
+
+// A box that names a template shows the name as written: a name that looks
+// like markup is no markup. The real box of the program is asked, as the
+// user deletes another template while this one has changes.
+TEST_F(TemplateManagerTest, ABoxShowsTheTemplatesNameAsWritten)
+{
+    const QString name = QStringLiteral("<b>y</b> Шаблон &amp; <i>x</i>");
+    const qint32 a = addRow(ann, name, QStringLiteral("alpha"));
+    addRow(ann, QStringLiteral("B"), QStringLiteral("beta"));
+    gUserOptions->ConfirmDeletes(false);
+    RealMessageBoxHook boxes;
+    ui::setHook(&boxes);
+    std::optional<Qt::TextFormat> format;
+    QString shown;
+    boxes.modalScripts[QStringLiteral("frmTemplates")] = [&](ui::Form& form) {
+        auto& m = static_cast<frmTemplates&>(form);
+        m.show();
+        QApplication::processEvents();
+        doubleClick(m, name);
+        typeText(m, QStringLiteral(" typed"));
+        click(m, QStringLiteral("B"));
+        FileDialogKeys::whenDialogOpens([&](QDialog& dialog) {
+            auto* box = qobject_cast<QMessageBox*>(&dialog);
+            ASSERT_NE(box, nullptr);
+            const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            format = label->textFormat();
+            shown = label->text();
+            QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+        });
+        press(m, 1);
+        closeBox(m);
+    };
+    ui::defaultInstance<frmTemplates>().Show(ui::vbModal);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ui::setHook(&hook_);
+
+    ASSERT_EQ(boxes.messages.size(), 1u);
+    EXPECT_EQ(boxes.messages[0].prompt, saveQuestion(name));
+    EXPECT_EQ(format, std::optional<Qt::TextFormat>(Qt::PlainText));
+    EXPECT_EQ(shown, saveQuestion(name));
+    // The box was answered No: the template keeps its stored text, and B is gone.
+    EXPECT_EQ(textOf(a), QStringLiteral("alpha"));
+    EXPECT_EQ(captionsOf(ann), QStringList{name});
 }
 
 TEST_F(TemplateManagerTest, DeletingTheLastTemplateEmptiesTheCaptionList)

@@ -130,6 +130,18 @@ TEST_F(PanelsTest, EachPanelSetsCaptionsToolsFunctionEditToolsAndCells)
     EXPECT_TRUE(hook_.messages.empty());
 }
 
+// The title names a diary as written: a name that looks like markup is none.
+TEST_F(PanelsTest, TheTitleShowsTheDiarysNameAsWritten)
+{
+    const QString name = QStringLiteral("<b>y</b> Дневник &amp; <i>x</i>");
+    gDBC->Database()->execute(QStringLiteral("UPDATE DIARY_MANAGER SET DiaryName = ? WHERE DiaryID = ?"),
+                              {name, static_cast<qint64>(freeForm)});
+    gDiaryMgr = std::make_unique<clsDiaryMgr>();
+    change(8, freeForm);
+    EXPECT_EQ(main->lblTitle->textFormat(), Qt::PlainText);
+    EXPECT_EQ(main->lblTitle->text(), name);
+}
+
 TEST_F(PanelsTest, TheSamePanelAgainRunsEverythingButTheLayout)
 {
     change(1);

@@ -58,4 +58,60 @@ QString userTextOf(const QByteArray& bytes)
 
 bool isUtf8Text(const QByteArray& bytes) { return utf8TextOf(bytes).has_value(); }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence that starts `bytes` (`left`
+// of them), or 0 when none does: no overlong form, no surrogate, nothing
+// above U+10FFFF, no sequence cut short.
+qsizetype sequenceAt(const unsigned char* bytes, qsizetype left)
+{
+    const unsigned char lead = bytes[0];
+    if (lead < 0x80) return 1;
+    qsizetype length = 0;
+    // The second byte's range; the others are 0x80–0xBF.
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (left < length || bytes[1] < low || bytes[1] > high) return 0;
+    for (qsizetype i = 2; i < length; ++i)
+        if (bytes[i] < 0x80 || bytes[i] > 0xBF) return 0;
+    return length;
+}
+
+} // namespace
+
+QString utf8TextInPlaces(const QByteArray& bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype size = bytes.size();
+    qsizetype runStart = 0;
+    qsizetype at = 0;
+    while (at < size) {
+        const qsizetype length = sequenceAt(data + at, size - at);
+        if (length > 0) {
+            at += length;
+            continue;
+        }
+        text += QString::fromUtf8(bytes.constData() + runStart, at - runStart);
+        text += fromAnsi(bytes.mid(at, 1));
+        runStart = ++at;
+    }
+    text += QString::fromUtf8(bytes.constData() + runStart, size - runStart);
+    return text;
+}
+
 } // namespace os

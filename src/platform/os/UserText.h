@@ -15,5 +15,9 @@ QByteArray userTextBytes(const QString& text);
 QString userTextOf(const QByteArray& bytes);
 // Whether userTextOf takes `bytes` as UTF-8: they are valid UTF-8.
 bool isUtf8Text(const QByteArray& bytes);
+// The text of bytes that are UTF-8 in places: each valid UTF-8 sequence as
+// UTF-8, each byte that is none (a stray or cut one, a letter of the code
+// page) as the Windows code page reads it.
+QString utf8TextInPlaces(const QByteArray& bytes);
 
 } // namespace os

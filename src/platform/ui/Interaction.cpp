@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QRegularExpression>
 #include <QInputDialog>
+#include <QLabel>
 #include <QPointer>
 #include <cstdio>
 #include <cstdlib>
@@ -197,6 +198,9 @@ void DesktopHook::cancelDialogs()
 QMessageBox* newMessageBox(const QString& prompt, int style, const QString& title, QWidget* parent)
 {
     auto* box = new QMessageBox(iconOf(style), title, prompt, QMessageBox::NoButton, parent);
+    // A prompt is shown as written: the names and texts in it are the
+    // user's, and one that looks like markup is no markup.
+    box->setTextFormat(Qt::PlainText);
     const std::vector<int> buttons = buttonsOf(style);
     for (int b : buttons) box->addButton(standardButton(b));
     box->setDefaultButton(standardButton(defaultAnswer(style)));
@@ -246,6 +250,8 @@ std::optional<QString> DesktopHook::inputBox(const QString& prompt, const QStrin
     dialog->setInputMode(QInputDialog::TextInput);
     dialog->setTextEchoMode(QLineEdit::Normal);
     dialog->setTextValue(defaultText);
+    // The prompt is shown as written, as a message box's is.
+    for (QLabel* label : dialog->findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
     const std::optional<int> result = exec(dialog);
     std::optional<QString> answer;
     if (result == QDialog::Accepted && dialog) answer = dialog->textValue();

@@ -20,6 +20,8 @@ StatusBar::StatusBar(QWidget* parent) : QWidget(parent)
 int StatusBar::AddPanel(const QString& text, double widthTwips)
 {
     auto* label = new QLabel(text, this);
+    // A panel's text is shown as written (it may name the user's things).
+    label->setTextFormat(Qt::PlainText);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setMouseTracking(true);
     label->installEventFilter(this);

@@ -49,4 +49,31 @@ TEST(UserTextTest, TextIsUtf8WhenValidElseTheCodePage)
     }
 }
 
+// Bytes that are UTF-8 in places: every well-formed sequence as UTF-8, every
+// other byte alone in the Windows code page, and nothing dropped.
+TEST(UserTextTest, TextInPlacesTakesEachByteThatIsNoUtf8InTheCodePage)
+{
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"empty", QByteArray(), QString()},
+        {"all UTF-8", "\xD0\x9F\xD1\x80\xD0\xB8 \xE6\x97\xA5 \xF0\x9F\x98\x80", QStringLiteral("При 日 😀")},
+        {"all code page", "Caf\xE9 \x80 na\xEFve", QStringLiteral("Caf\u00E9 \u20AC na\u00EFve")},
+        {"a letter cut before the next record", "\xD0\x9F\xD0\"\xD0\x9F", QStringLiteral("П\u00D0\"П")},
+        {"a letter cut at the end", "\xD0\x9F\xF0\x9F\x98", QStringLiteral("П\u00F0\u0178\u02DC")},
+        {"a code page letter between UTF-8 ones", "\xD0\x9F\xE9\xD0\x9F", QStringLiteral("П\u00E9П")},
+        {"a code page pair that is UTF-8", "\xC3\xA9", QStringLiteral("\u00E9")},
+        {"an overlong form", "\xC0\xAF\xE0\x80\xAF", QStringLiteral("\u00C0\u00AF\u00E0\u20AC\u00AF")},
+        {"a surrogate", "\xED\xA0\x80", QStringLiteral("\u00ED\u00A0\u20AC")},
+        {"above the last letter", "\xF4\x90\x80\x80", QStringLiteral("\u00F4\u0090\u20AC\u20AC")},
+        {"a lone continuation byte", "a\x9F" "b", QStringLiteral("a\u0178b")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(os::utf8TextInPlaces(c.bytes), c.text);
+    }
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -202,6 +203,29 @@ TEST_F(DesktopDialogs, CancellingClosesNestedDialogsAndAnAnsweredDialogStillAnsw
     // Later dialogs are not touched by an earlier cancel.
     whenDialogOpens([](QDialog&) {});
     EXPECT_EQ(desktop.msgBox(QStringLiteral("Go on?"), ui::vbYesNo, QString()), ui::vbYes);
+}
+
+// A message box's and an input box's prompt are shown as written: the names
+// and texts in them are the user's, and one that looks like markup is none.
+TEST_F(DesktopDialogs, APromptIsShownAsWritten)
+{
+    const QString prompt = QStringLiteral("Delete the <b>y</b> Шаблон &amp; <a href=\"x\">x</a> template?");
+    const std::function<void()> asks[] = {
+        [&] { desktop.msgBox(prompt, ui::vbYesNo, QStringLiteral("Delete")); },
+        [&] { desktop.inputBox(prompt, QStringLiteral("Rename"), QString()); },
+    };
+    for (const auto& ask : asks) {
+        QStringList labels;
+        whenDialogOpens([&](QDialog& dialog) {
+            for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+                if (label->text().isEmpty()) continue;
+                labels << label->text();
+                EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+            }
+        });
+        ask();
+        EXPECT_TRUE(labels.contains(prompt)) << labels.join(QLatin1Char('|')).toStdString();
+    }
 }
 
 TEST_F(DesktopDialogs, ADialogWhoseWindowGoesAwayUnderItAnswersCancel)

@@ -76,6 +76,20 @@ TEST(StatusBar, PanelsTextsAndClickablePanel)
     EXPECT_EQ(clicks.at(0).at(0).toInt(), 2);
 }
 
+// A panel shows its text as written: a diary's or a search's name that looks
+// like markup is none.
+TEST(StatusBar, APanelShowsItsTextAsWritten)
+{
+    ui::StatusBar bar;
+    bar.AddPanel(QStringLiteral("<b>Ready</b>"));
+    const QString name = QStringLiteral("Searching <i>y</i> Дневник &amp;");
+    bar.SetPanelText(1, name);
+    const auto* panel = bar.findChild<QLabel*>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->textFormat(), Qt::PlainText);
+    EXPECT_EQ(panel->text(), name);
+}
+
 TEST(ImageCombo, ItemsWithIconsAndSelection)
 {
     ui::ImageList icons;
