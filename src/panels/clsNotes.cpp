@@ -35,6 +35,17 @@ QString shownCaption(const QString& caption)
     return modDeclarations::LineBreaksToBlanks(os::cutToLength(caption, kCaptionLength));
 }
 
+// Whether a note's text goes on past its caption as shown (the caption is
+// its start, cut to length): line breaks count as blanks, and blanks at
+// either end do not count.
+bool goesOnPast(const QString& caption, const QString& plainText)
+{
+    const auto oneLine = [](const QString& text) {
+        return modDeclarations::TrimBlanks(modDeclarations::LineBreaksToBlanks(text));
+    };
+    return oneLine(plainText).size() > oneLine(caption).size();
+}
+
 } // namespace
 
 clsNotes::clsNotes() : ListPanel(ListDescription()) {}
@@ -173,7 +184,7 @@ void clsNotes::DoProps()
             const QString entry = note->Stored(QStringLiteral("NoteEntry")).asText();
             window.rtfNotes->SetTextRTF(entry);
             title = shownCaption(note->Stored(QStringLiteral("Caption")).asText());
-            if (entry.size() > kCaptionLength) title += QStringLiteral("...");
+            if (goesOnPast(title, window.rtfNotes->Text())) title += QStringLiteral("...");
             window.SetCaption(title);
         });
         bool saved = false;
