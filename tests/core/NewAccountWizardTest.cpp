@@ -104,6 +104,14 @@ protected:
         for (int i = 0; i < 4; ++i) w.cmdAction[1]->click();
     }
 
+    // Text copied elsewhere, a click into the box, Ctrl+V.
+    static void paste(QLineEdit* box, const QString& text)
+    {
+        QApplication::clipboard()->setText(text);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    }
+
     // Shows the wizard modally; `script` runs while it is shown.
     void runWizard(const std::function<void(frmNewAccount&)>& script)
     {
@@ -410,11 +418,6 @@ TEST_F(NewAccountWizardTest, FinishCreatesTheAccountAndEndsTheModalShow)
 TEST_F(NewAccountWizardTest, APastedLineBreakIsNoPartOfThePasswordOrTheAnswer)
 {
     runWizard([&](frmNewAccount& w) {
-        const auto paste = [](QLineEdit* box, const QString& text) {
-            QApplication::clipboard()->setText(text);
-            QTest::mouseClick(box, Qt::LeftButton);
-            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-        };
         QTest::mouseClick(w.cmdAction[1], Qt::LeftButton);
         QTest::mouseClick(w.txtUserName, Qt::LeftButton);
         QTest::keyClicks(w.txtUserName, QStringLiteral("Hale"));
@@ -465,11 +468,6 @@ TEST_F(NewAccountWizardTest, TextsPastedPastTheLengthKeepWholeLetters)
         const QString answer = across(QStringLiteral("Oslo"));
         hook_.messages.clear();
         runWizard([&](frmNewAccount& w) {
-            const auto paste = [](QLineEdit* box, const QString& text) {
-                QApplication::clipboard()->setText(text);
-                QTest::mouseClick(box, Qt::LeftButton);
-                QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-            };
             QTest::mouseClick(w.cmdAction[1], Qt::LeftButton);
             paste(w.txtUserName, name);
             QTest::mouseClick(w.cmdAction[1], Qt::LeftButton);

@@ -18,6 +18,36 @@ struct Paste {
     int cursorAfter;
 };
 
+// Ctrl+V into `box` holding the case's text, the cursor where it says: the
+// box holds what the case says after it.
+void expectPaste(QLineEdit& box, const Paste& c)
+{
+    box.show();
+    box.setFocus();
+    box.setText(c.before);
+    box.setCursorPosition(c.cursor);
+    QApplication::clipboard()->setText(c.pasted);
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box.text(), c.after);
+    EXPECT_EQ(box.cursorPosition(), c.cursorAfter);
+}
+
+// Text dragged from elsewhere and dropped in the middle of the box.
+void drop(QLineEdit& box, const QString& text)
+{
+    box.resize(200, 30);
+    box.show();
+    QMimeData data;
+    data.setText(text);
+    const QPoint at = box.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&box, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&box, &move);
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&box, &dropped);
+}
+
 } // namespace
 
 // Ctrl+V into a masked one-line box with text on the clipboard: what is
@@ -41,14 +71,7 @@ TEST(OneLineBox, APasteIsTakenUpToItsFirstLineBreak)
         QLineEdit box;
         box.setEchoMode(QLineEdit::Password);
         ui::keepToOneLine(&box);
-        box.show();
-        box.setFocus();
-        box.setText(c.before);
-        box.setCursorPosition(c.cursor);
-        QApplication::clipboard()->setText(c.pasted);
-        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(box.text(), c.after);
-        EXPECT_EQ(box.cursorPosition(), c.cursorAfter);
+        expectPaste(box, c);
         // Typing goes on where the paste ended.
         QTest::keyClicks(&box, QStringLiteral("!"));
         EXPECT_EQ(box.text(), QString(c.after).insert(c.cursorAfter, QLatin1Char('!')));
@@ -63,17 +86,7 @@ TEST(OneLineBox, DroppedOrSetTextKeepsToOneLine)
     box.setText(QStringLiteral("one\ntwo"));
     EXPECT_EQ(box.text(), QStringLiteral("one"));
 
-    box.resize(200, 30);
-    box.show();
-    QMimeData data;
-    data.setText(QStringLiteral("dropped\nline"));
-    const QPoint at = box.rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&box, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&box, &move);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&box, &drop);
+    drop(box, QStringLiteral("dropped\nline"));
     EXPECT_FALSE(box.text().contains(QLatin1Char('\n')));
     EXPECT_TRUE(box.text().contains(QStringLiteral("dropped"))) << box.text().toStdString();
     EXPECT_FALSE(box.text().contains(QStringLiteral("line"))) << box.text().toStdString();
@@ -98,14 +111,7 @@ TEST(OneLineBox, TextPastTheLengthIsCutBetweenLetters)
         QLineEdit box;
         ui::keepToLength(&box, 5);
         ui::keepToOneLine(&box);
-        box.show();
-        box.setFocus();
-        box.setText(c.before);
-        box.setCursorPosition(c.cursor);
-        QApplication::clipboard()->setText(c.pasted);
-        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(box.text(), c.after);
-        EXPECT_EQ(box.cursorPosition(), c.cursorAfter);
+        expectPaste(box, c);
     }
 }
 
@@ -128,15 +134,6 @@ TEST(OneLineBox, TypedSetOrDroppedTextKeepsToTheLengthAndOneLine)
     EXPECT_EQ(box.text(), QStringLiteral("abcde"));
 
     box.clear();
-    box.resize(200, 30);
-    QMimeData data;
-    data.setText(QStringLiteral("xy\U0001F600\U0001F600"));
-    const QPoint at = box.rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&box, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&box, &move);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&box, &drop);
+    drop(box, QStringLiteral("xy\U0001F600\U0001F600"));
     EXPECT_EQ(box.text(), QStringLiteral("xy\U0001F600"));
 }
