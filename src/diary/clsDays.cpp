@@ -154,8 +154,8 @@ clsDay::Read clsDays::ReadOf(const db::Recordset& row)
 
 StoredVersion clsDays::FieldsVersion(const clsDay& day)
 {
-    return StoredVersion::Of({day.DiaryEntry(), os::cutToLength(day.Keywords(), kMaxKeywords), day.Notes(), day.RatingID(),
-                              day.BackColor()});
+    return StoredVersion::Of({day.DiaryEntry(), os::cutToLength(day.Keywords(), kMaxKeywords), day.Notes(),
+                              day.RatingID(), day.BackColor()});
 }
 
 bool clsDays::ChangedHere(const clsDay& day)

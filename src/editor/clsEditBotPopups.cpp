@@ -109,8 +109,9 @@ void clsEditBot::FillRunTimePopup(ui::CommandBarBand& band, const QString& upper
                     band.AddTool(kFirstStringID + index, QStringLiteral("mnuUDS") + QString::number(index));
                 // A separator after the customise item and after every third string.
                 tool->SetBeginGroup(index % 3 == 0);
-                tool->SetCaption(text.size() <= kLongestCaption ? text
-                                                                 : os::cutToLength(text, kLongestCaption) + QStringLiteral("..."));
+                tool->SetCaption(text.size() <= kLongestCaption
+                                     ? text
+                                     : os::cutToLength(text, kLongestCaption) + QStringLiteral("..."));
                 tool->SetTagText(text);
             });
         }
