@@ -15,6 +15,7 @@
 #include "diary/DiaryTableName.h"
 #include "platform/os/AnsiText.h"
 #include "platform/os/Clock.h"
+#include "platform/os/TextCut.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,7 @@ QString FirstTreeData() { return QStringLiteral(",Free-Form Diary|R1\r\nR1,New F
 
 QString TemplateCaption(const QString& plainText)
 {
-    const QString caption = modDeclarations::LineBreaksToBlanks(plainText.left(16));
+    const QString caption = modDeclarations::LineBreaksToBlanks(os::cutToLength(plainText, 16));
     qsizetype first = 0;
     qsizetype last = caption.size();
     while (first < last && caption.at(first) == QLatin1Char(' ')) ++first;

@@ -59,7 +59,7 @@ QLineEdit* textBox(QWidget* parent, const QString& name, double left, double top
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
-    box->setMaxLength(maxLength);
+    ui::keepToLength(box, maxLength);
     place(box, left, top, 4680, 315);
     return box;
 }

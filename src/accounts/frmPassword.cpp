@@ -89,7 +89,7 @@ frmPassword::frmPassword() : ui::Form(QStringLiteral("frmPassword"))
 
     for (QLineEdit* box : {txtPassword[0], txtPassword[1], txtConfirm}) {
         box->setEchoMode(QLineEdit::Password);
-        box->setMaxLength(kMaxLength);
+        ui::keepToLength(box, kMaxLength);
         // A pasted line break would become part of the secret, which no one could type.
         ui::keepToOneLine(box);
     }

@@ -15,6 +15,7 @@
 #include "platform/db/Identifier.h"
 #include "platform/db/Recordset.h"
 #include "platform/os/DateText.h"
+#include "platform/os/TextCut.h"
 #include "platform/rtf/Reader.h"
 
 #include <QDateTime>
@@ -43,14 +44,6 @@ db::Value storedDate(const QVariant& value)
     if (value.metaType() == QMetaType::fromType<QDate>()) return os::isoText(value.toDate());
     if (const auto parsed = os::parseDateText(value.toString())) return os::isoText(*parsed);
     throw NumberedError(13, QStringLiteral("Type mismatch"));
-}
-
-// At most the column's length, never splitting a character in two.
-QString clipped(const QString& text, int length)
-{
-    if (text.size() <= length) return text;
-    if (text.at(length - 1).isHighSurrogate()) --length;
-    return text.left(length);
 }
 
 bool holdsNothing(const QString& richText) { return rtf::plainText(rtf::bytesOf(richText)).isEmpty(); }
@@ -161,8 +154,8 @@ clsDay::Read clsDays::ReadOf(const db::Recordset& row)
 
 StoredVersion clsDays::FieldsVersion(const clsDay& day)
 {
-    return StoredVersion::Of({day.DiaryEntry(), clipped(day.Keywords(), kMaxKeywords), day.Notes(), day.RatingID(),
-                              day.BackColor()});
+    return StoredVersion::Of({day.DiaryEntry(), os::cutToLength(day.Keywords(), kMaxKeywords), day.Notes(),
+                              day.RatingID(), day.BackColor()});
 }
 
 bool clsDays::ChangedHere(const clsDay& day)
@@ -281,7 +274,7 @@ clsDays::Step clsDays::WriteDay(const clsDay& day, const Plan& plan, bool empty,
             return done;
         }
 
-        const QString keywords = clipped(day.Keywords(), kMaxKeywords);
+        const QString keywords = os::cutToLength(day.Keywords(), kMaxKeywords);
         QStringList columns{QStringLiteral("Caption"), QStringLiteral("RatingID")};
         db::Params values{keywords, day.RatingID()};
         // A text not changed here is left as stored: only what was changed
@@ -376,7 +369,7 @@ bool clsDays::TakeChangedThere(clsDay& day, const StoredDay& stored)
     if (!read) return true;
     bool met = false;
     bool taken = false;
-    const QString keywords = clipped(day.Keywords(), kMaxKeywords);
+    const QString keywords = os::cutToLength(day.Keywords(), kMaxKeywords);
     if (stored.keywords != read->keywords) {
         if (keywords == read->keywords) {
             day.Keywords(stored.keywords);

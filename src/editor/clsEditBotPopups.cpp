@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "platform/os/Clock.h"
 #include "platform/os/DateText.h"
+#include "platform/os/TextCut.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/CommandBarBand.h"
 #include "platform/ui/CommandBarTool.h"
@@ -108,8 +109,9 @@ void clsEditBot::FillRunTimePopup(ui::CommandBarBand& band, const QString& upper
                     band.AddTool(kFirstStringID + index, QStringLiteral("mnuUDS") + QString::number(index));
                 // A separator after the customise item and after every third string.
                 tool->SetBeginGroup(index % 3 == 0);
-                tool->SetCaption(text.size() <= kLongestCaption ? text
-                                                                 : text.left(kLongestCaption) + QStringLiteral("..."));
+                tool->SetCaption(text.size() <= kLongestCaption
+                                     ? text
+                                     : os::cutToLength(text, kLongestCaption) + QStringLiteral("..."));
                 tool->SetTagText(text);
             });
         }

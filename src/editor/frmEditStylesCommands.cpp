@@ -16,6 +16,7 @@
 #include "panels/clsRecycleBin.h"
 #include "platform/db/Database.h"
 #include "platform/os/Clock.h"
+#include "platform/os/TextCut.h"
 #include "platform/ui/Interaction.h"
 
 #include <QListWidget>
@@ -91,7 +92,7 @@ void frmEditStyles::NewStyle()
             addingStyleIs_ = false;
             return;
         }
-        answer = answer.left(kMaxNameLength);
+        answer = os::cutToLength(answer, kMaxNameLength);
         if (!answer.isEmpty()) name = modDeclarations::CleanUnwantedChars(answer);
         if (answer.isEmpty() || name.isEmpty()) {
             ui::Beep();

@@ -10,6 +10,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/os/DateText.h"
 #include "platform/os/FreeMemory.h"
+#include "platform/os/TextCut.h"
 #include "platform/ui/BusyAnimation.h"
 #include "platform/ui/ListItem.h"
 #include "platform/ui/ListView.h"
@@ -151,7 +152,7 @@ QString frmSearch::FindPreviewRTf(const db::Value& value) const
             if (at >= 0) start = at;
         }
         preview = modDeclarations::LineBreaksToBlanks(
-            modDeclarations::TrimBlanks(plain.mid(start, kPreviewLength)));
+            modDeclarations::TrimBlanks(os::cutToLength(QStringView(plain).sliced(start), kPreviewLength)));
     });
     return preview;
 }

@@ -16,6 +16,7 @@
 #include "platform/os/Clock.h"
 #include "platform/rtf/Reader.h"
 #include "platform/os/OrderedPipeline.h"
+#include "platform/os/TextCut.h"
 #include "platform/ui/Twips.h"
 
 #include <QDateTime>
@@ -33,7 +34,7 @@ using NewAccountDefaults::kWindowBackground;
 
 namespace ImportValues {
 
-QString Cut255(const QString& text) { return text.size() > 255 ? text.left(255) : text; }
+QString Cut255(const QString& text) { return os::cutToLength(text, 255); }
 
 bool IsNull(const QVariant& value) { return !value.isValid() || value.isNull(); }
 

@@ -66,7 +66,7 @@ private:
 // numbered error (13, type mismatch; 94, invalid use of Null; 6, overflow)
 // when the value does not convert.
 namespace ImportValues {
-// The first 255 characters.
+// At most 255 UTF-16 units of the text, ending between two letters.
 QString Cut255(const QString& text);
 bool IsNull(const QVariant& value);
 QString Text(const QVariant& value);

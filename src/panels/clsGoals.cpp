@@ -9,6 +9,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/os/Clock.h"
 #include "platform/os/DateText.h"
+#include "platform/os/TextCut.h"
 #include "platform/ui/ColumnHeader.h"
 #include "platform/ui/CommandBar.h"
 #include "platform/ui/CommandBarTool.h"
@@ -206,8 +207,8 @@ bool clsGoals::NewRow(db::Recordset& rows, const QString& text)
     rows.Fields(QStringLiteral("UserID")) = gUserOptions->UserID();
     rows.Fields(QStringLiteral("DateCreated")) = now();
     rows.Fields(QStringLiteral("DateUpdated")) = now();
-    rows.Fields(QStringLiteral("GoalName")) = text.left(kNameLength);
-    rows.Fields(QStringLiteral("Description")) = text.left(kDescriptionLength);
+    rows.Fields(QStringLiteral("GoalName")) = os::cutToLength(text, kNameLength);
+    rows.Fields(QStringLiteral("Description")) = os::cutToLength(text, kDescriptionLength);
     rows.Fields(QStringLiteral("DateDue")) = now();
     rows.Fields(QStringLiteral("Status")) = 1;
     return true;

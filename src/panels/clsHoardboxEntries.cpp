@@ -14,6 +14,7 @@
 #include "panels/frmNewSafe.h"
 #include "platform/db/Recordset.h"
 #include "platform/os/Clock.h"
+#include "platform/os/TextCut.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/ListItem.h"
 #include "platform/ui/ScreenPointer.h"
@@ -204,8 +205,8 @@ bool clsHoardbox::NewRow(db::Recordset& rows, const QString& text)
 {
     if (!gUserOptions || !SafeOpenForNew()) return false;
     rows.Fields(QStringLiteral("UserID")) = static_cast<qint64>(account());
-    rows.Fields(QStringLiteral("Caption")) = text.left(kPastedCaptionLength);
-    rows.Fields(QStringLiteral("Info")) = SafeKey::Seal(account(), text.left(kPastedInfoLength));
+    rows.Fields(QStringLiteral("Caption")) = os::cutToLength(text, kPastedCaptionLength);
+    rows.Fields(QStringLiteral("Info")) = SafeKey::Seal(account(), os::cutToLength(text, kPastedInfoLength));
     rows.Fields(QStringLiteral("DateCreated")) = today();
     rows.Fields(QStringLiteral("DateUpdated")) = today();
     return true;

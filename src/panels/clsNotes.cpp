@@ -13,6 +13,7 @@
 #include "panels/frmNotes.h"
 #include "platform/db/Recordset.h"
 #include "platform/os/Clock.h"
+#include "platform/os/TextCut.h"
 #include "platform/rtf/Reader.h"
 #include "platform/ui/ColumnHeader.h"
 #include "platform/ui/ListItem.h"
@@ -26,6 +27,24 @@ constexpr int kCaptionLength = 25;
 constexpr long kAddFailed = 4;
 
 QString now() { return modDeclarations::FormatGeneralDate(db::Value(os::Clock::now())); }
+
+// A note's caption as a list or a title shows it: its first characters, on
+// one line.
+QString shownCaption(const QString& caption)
+{
+    return modDeclarations::LineBreaksToBlanks(os::cutToLength(caption, kCaptionLength));
+}
+
+// Whether a note's text goes on past its caption as shown (the caption is
+// its start, cut to length): line breaks count as blanks, and blanks at
+// either end do not count.
+bool goesOnPast(const QString& caption, const QString& plainText)
+{
+    const auto oneLine = [](const QString& text) {
+        return modDeclarations::TrimBlanks(modDeclarations::LineBreaksToBlanks(text));
+    };
+    return oneLine(plainText).size() > oneLine(caption).size();
+}
 
 } // namespace
 
@@ -164,9 +183,8 @@ void clsNotes::DoProps()
             window.SetMode(2);
             const QString entry = note->Stored(QStringLiteral("NoteEntry")).asText();
             window.rtfNotes->SetTextRTF(entry);
-            title = modDeclarations::LineBreaksToBlanks(
-                note->Stored(QStringLiteral("Caption")).asText().left(kCaptionLength));
-            if (entry.size() > kCaptionLength) title += QStringLiteral("...");
+            title = shownCaption(note->Stored(QStringLiteral("Caption")).asText());
+            if (goesOnPast(title, window.rtfNotes->Text())) title += QStringLiteral("...");
             window.SetCaption(title);
         });
         bool saved = false;
@@ -200,7 +218,7 @@ bool clsNotes::NewRow(db::Recordset& rows, const QString& text)
     rows.Fields(QStringLiteral("NoteEntry")) = rtf::richTextOf(text);
     rows.Fields(QStringLiteral("DateCreated")) = now();
     rows.Fields(QStringLiteral("DateUpdated")) = now();
-    rows.Fields(QStringLiteral("Caption")) = text.left(kCaptionLength);
+    rows.Fields(QStringLiteral("Caption")) = os::cutToLength(text, kCaptionLength);
     rows.Fields(QStringLiteral("BackColor")) = kPastedNoteColor;
     return true;
 }
@@ -211,10 +229,7 @@ ListPanelDescription clsNotes::ListDescription()
                                                QStringLiteral("abNotes"), 10, QStringLiteral("notes.tb"));
     d.columns = {
         {QStringLiteral("Note Text"), 0.63, ui::lvwColumnLeft,
-         [](const db::Recordset& r) {
-             return modDeclarations::LineBreaksToBlanks(
-                 r.Fields(QStringLiteral("Caption")).asText().left(kCaptionLength));
-         }},
+         [](const db::Recordset& r) { return shownCaption(r.Fields(QStringLiteral("Caption")).asText()); }},
         {QStringLiteral("Date Created"), 0.14, ui::lvwColumnRight,
          [](const db::Recordset& r) { return ListPanel::ShortDateCell(r, QStringLiteral("DateCreated")); }},
         {QStringLiteral("Date Updated"), 0.14, ui::lvwColumnRight,

@@ -10,6 +10,7 @@
 #include "editor/clsAutoCorrect.h"
 #include "editor/modRTFHyperLinks.h"
 #include "mainwindow/frmContainer.h"
+#include "platform/os/TextCut.h"
 #include "platform/ui/OleColor.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/ScreenPointer.h"
@@ -64,7 +65,7 @@ std::array<QString, 2> frmNotes::Results()
             const QString plain = rtfNotes->Text();
             if (plain.isEmpty()) return;
             results[0] = rtfNotes->TextRTF();
-            results[1] = plain.left(kCaptionLength);
+            results[1] = os::cutToLength(plain, kCaptionLength);
         },
         999);
     return results;

@@ -151,7 +151,7 @@ void frmOptions::BuildSecurityTab()
     for (QLineEdit* box : {txtAnswer, txtConfirmAnswer}) {
         box->setEchoMode(QLineEdit::Password);
         // No longer than the failsafe prompt takes, so it can always be typed there.
-        box->setMaxLength(frmPassword::kMaxLength);
+        ui::keepToLength(box, frmPassword::kMaxLength);
         // The menu's paste would add to the mask instead of replacing it.
         box->setContextMenuPolicy(Qt::NoContextMenu);
         // A pasted line break would become part of the answer, which no one could type.

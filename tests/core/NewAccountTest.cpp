@@ -820,6 +820,10 @@ TEST(NewAccountDefaultsTest, TemplateCaptions)
         {QStringLiteral("A much longer first line of text"), QStringLiteral("A much longer fi")},
         {QStringLiteral("  Tab\there   \r\n"), QStringLiteral("Tabhere")},
         {QString(), QString()},
+        // A letter across the 16th character is left out whole.
+        {QStringLiteral("Fifteen letters\U0001F600 more"), QStringLiteral("Fifteen letters")},
+        {QStringLiteral("Fifteen letters👩\u200d💻 more"), QStringLiteral("Fifteen letters")},
+        {QStringLiteral("Tagebuch im Cafe\u0301s"), QStringLiteral("Tagebuch im Caf")},
     };
     for (const auto& [plain, expected] : cases) EXPECT_EQ(TemplateCaption(plain), expected) << plain.toStdString();
 }

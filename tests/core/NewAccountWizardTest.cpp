@@ -104,6 +104,14 @@ protected:
         for (int i = 0; i < 4; ++i) w.cmdAction[1]->click();
     }
 
+    // Text copied elsewhere, a click into the box, Ctrl+V.
+    static void paste(QLineEdit* box, const QString& text)
+    {
+        QApplication::clipboard()->setText(text);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    }
+
     // Shows the wizard modally; `script` runs while it is shown.
     void runWizard(const std::function<void(frmNewAccount&)>& script)
     {
@@ -129,9 +137,13 @@ TEST_F(NewAccountWizardTest, NextAndPreviousWalkThePanelsAndSetTheButtons)
     EXPECT_EQ(w.cmdAction[3]->text(), QStringLiteral("&Help"));
     for (QLineEdit* box : {w.txtPassword, w.txtConfirmPassword, w.txtFailSafe[1], w.txtConfirmAnswer})
         EXPECT_EQ(box->echoMode(), QLineEdit::Password) << box->objectName().toStdString();
+    // Each box holds at most 255 characters.
     for (QLineEdit* box : {w.txtUserName, w.txtPassword, w.txtConfirmPassword, w.txtFailSafe[0], w.txtFailSafe[1],
-                           w.txtConfirmAnswer})
-        EXPECT_EQ(box->maxLength(), 255);
+                           w.txtConfirmAnswer}) {
+        box->setText(QString(300, QLatin1Char('x')));
+        EXPECT_EQ(box->text().size(), 255) << box->objectName().toStdString();
+        box->clear();
+    }
 
     // Panel: Finish, Next, Previous enabled; the default button.
     struct State {
@@ -406,11 +418,6 @@ TEST_F(NewAccountWizardTest, FinishCreatesTheAccountAndEndsTheModalShow)
 TEST_F(NewAccountWizardTest, APastedLineBreakIsNoPartOfThePasswordOrTheAnswer)
 {
     runWizard([&](frmNewAccount& w) {
-        const auto paste = [](QLineEdit* box, const QString& text) {
-            QApplication::clipboard()->setText(text);
-            QTest::mouseClick(box, Qt::LeftButton);
-            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-        };
         QTest::mouseClick(w.cmdAction[1], Qt::LeftButton);
         QTest::mouseClick(w.txtUserName, Qt::LeftButton);
         QTest::keyClicks(w.txtUserName, QStringLiteral("Hale"));
@@ -436,6 +443,57 @@ TEST_F(NewAccountWizardTest, APastedLineBreakIsNoPartOfThePasswordOrTheAnswer)
     EXPECT_TRUE(AccountSecret::Verify(password, QStringLiteral("ab12cd34")));
     EXPECT_FALSE(AccountSecret::Verify(password, QStringLiteral("ab12cd34\n")));
     EXPECT_TRUE(AccountSecret::Verify(user->Fields(QStringLiteral("FailSafeAnswer")).asText(), QStringLiteral("Oslo")));
+}
+
+// A name, a password, a question and an answer pasted past the boxes'
+// 255 characters, with a letter of two or more characters across the 255th
+// (Ctrl+V into each box): each box keeps the text before that letter, and
+// the account is made of it, with no letter in halves.
+TEST_F(NewAccountWizardTest, TextsPastedPastTheLengthKeepWholeLetters)
+{
+    const QString letters[] = {QStringLiteral("\U0001F600"), QStringLiteral("👩\u200d💻"), QStringLiteral("e\u0301")};
+    int n = 0;
+    for (const QString& letter : letters) {
+        SCOPED_TRACE(letter.toStdString());
+        // A text that starts with its own mark, with the letter at 254.
+        const auto across = [&](const QString& mark) {
+            QString text = mark;
+            while (text.size() < 254) text += QStringLiteral("Привет日本");
+            return text.left(254) + letter + QStringLiteral("end");
+        };
+        const QString mark = QStringLiteral("Ann%1").arg(++n);
+        const QString name = across(mark);
+        const QString password = across(QStringLiteral("pw"));
+        const QString question = across(QStringLiteral("Town"));
+        const QString answer = across(QStringLiteral("Oslo"));
+        hook_.messages.clear();
+        runWizard([&](frmNewAccount& w) {
+            QTest::mouseClick(w.cmdAction[1], Qt::LeftButton);
+            paste(w.txtUserName, name);
+            QTest::mouseClick(w.cmdAction[1], Qt::LeftButton);
+            paste(w.txtPassword, password);
+            paste(w.txtConfirmPassword, password);
+            QTest::mouseClick(w.cmdAction[1], Qt::LeftButton);
+            QTest::keyClick(w.chkSecurity[1], Qt::Key_Space);
+            paste(w.txtFailSafe[0], question);
+            paste(w.txtFailSafe[1], answer);
+            paste(w.txtConfirmAnswer, answer);
+            QTest::mouseClick(w.cmdAction[1], Qt::LeftButton);
+            QTest::mouseClick(w.cmdAction[0], Qt::LeftButton);
+        });
+        ASSERT_EQ(hook_.messages.size(), 1u);
+        EXPECT_EQ(hook_.messages[0].title, QStringLiteral("Success!")) << hook_.messages[0].prompt.toStdString();
+        auto user = gDBC->Database()->openRecordset(
+            QStringLiteral("SELECT * FROM USERS WHERE AliasName LIKE ?"), db::RecordsetKind::Snapshot,
+            {mark + QLatin1Char('%')});
+        ASSERT_EQ(user->RecordCount(), 1);
+        EXPECT_EQ(user->Fields(QStringLiteral("AliasName")).asText(), name.left(254));
+        EXPECT_EQ(user->Fields(QStringLiteral("UserName")).asText(), name.left(254));
+        EXPECT_EQ(user->Fields(QStringLiteral("FailSafeQuestion")).asText(), question.left(254));
+        EXPECT_TRUE(AccountSecret::Verify(user->Fields(QStringLiteral("Password")).asText(), password.left(254)));
+        EXPECT_TRUE(AccountSecret::Verify(user->Fields(QStringLiteral("FailSafeAnswer")).asText(), answer.left(254)));
+        wizard().Unload();
+    }
 }
 
 TEST_F(NewAccountWizardTest, AnAccountWithoutPasswordIsLoggedInWithNone)

@@ -326,6 +326,40 @@ TEST_F(Ledg97Import, LongDayArrivesWhole)
     }
 }
 
+// A goal's description and a day's keywords longer than the 255 characters
+// they keep, with a letter of two or more characters across the 255th: the
+// text before that letter is kept, never half of it.
+TEST_F(Ledg97Import, LongTextsAreCutBetweenLetters)
+{
+    const QString letters[] = {QStringLiteral("e\u0301"), QStringLiteral("\u1100\u1161\u11A8"),
+                               QStringLiteral("\U0001F600")};
+    int n = 0;
+    for (const QString& letter : letters) {
+        SCOPED_TRACE(letter.toStdString());
+        const QString name = QStringLiteral("Cut%1").arg(++n);
+        QString before;
+        while (before.size() < 254) before += QStringLiteral("Привет日本 ");
+        before.truncate(254);
+        const QString description = QStringLiteral("D") + before.mid(1) + letter + QStringLiteral(" tail");
+        const QString keywords = QStringLiteral("K") + before.mid(1) + letter + QStringLiteral(" tail");
+        Ledg97 file;
+        file.addUser(1, name);
+        file.goals << Row{name, QStringLiteral("Long"), description, 1, QVariant(), at(2020, 1, 2)};
+        file.diaries[name] = {Row{at(2002, 2, 2), QStringLiteral("{\\rtf1 day}"), QStringLiteral("avg"), keywords}};
+        file.write(oldFile(name + QStringLiteral(".97")));
+
+        clsLedg97 reader;
+        ASSERT_EQ(run(reader, oldFile(name + QStringLiteral(".97"))), ImportOutcome::Imported);
+        const qint32 id = accountOf(name);
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(value(QStringLiteral("SELECT Description FROM GOAL_MANAGER WHERE UserID = ?"), {id}).asText(),
+                  description.left(254));
+        const QString table =
+            value(QStringLiteral("SELECT TableName FROM Diary_Manager WHERE UserID = ? AND DailyDiary = 1"), {id}).asText();
+        EXPECT_EQ(value(QStringLiteral("SELECT Caption FROM \"%1\"").arg(table)).asText(), keywords.left(254));
+    }
+}
+
 // Names with blanks and quotes: the user's rows are found by the name as it
 // stands, and the diary table by its name in the catalogue.
 TEST_F(Ledg97Import, NamesWithQuotesAndBlanksImport)

@@ -4,13 +4,11 @@
 // whole from the database, the screen, search, the exports, every file
 // type of Save As and a recovery file. A plain text that begins as RTF, or looks like HTML or a format
 // string, stays the text it is.
-#include "support/FreshAccountFixture.h"
+#include "support/TextWaysIn.h"
 
-#include "core/frmAddRTF.h"
 #include "core/modDeclarationsTemplates.h"
 #include "exchange/clsFind.h"
 #include "exchange/frmImportExport.h"
-#include "periphery/frmOptions.h"
 #include "platform/rtf/Reader.h"
 #include "platform/ui/ListItem.h"
 #include "platform/ui/ListView.h"
@@ -123,7 +121,7 @@ QString withoutBreaksAround(QString text)
     return withoutTrailingBreaks(text);
 }
 
-class TextsComeInWhole : public FreshAccount, public testing::WithParamInterface<Row> {
+class TextsComeInWhole : public TextWaysIn, public testing::WithParamInterface<Row> {
 protected:
     void SetUp() override
     {
@@ -155,33 +153,6 @@ protected:
                 .toLong());
     }
 
-    // The clipboard holds plain text only, as another program leaves it.
-    static void copyElsewhere(const QString& text)
-    {
-        auto* data = new QMimeData;
-        data->setText(text);
-        QGuiApplication::clipboard()->setMimeData(data);
-    }
-
-    // The main window in front again, as the user comes back to it.
-    void backToTheMainWindow()
-    {
-        main->activateWindow();
-        QApplication::setActiveWindow(main);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
-    }
-
-    void pasteIntoList(long panel, ui::ListView* list, const QString& text)
-    {
-        backToTheMainWindow();
-        show(panel);
-        copyElsewhere(text);
-        list->setFocus();
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_TRUE(focus == list || list->isAncestorOf(focus));
-        QTest::keyClick(focus, Qt::Key_V, Qt::ControlModifier);
-    }
-
     // Plain text dragged from another program onto a side-bar item while
     // the daily diary is in front.
     void dropOnSideBar(const QString& key, const QString& text)
@@ -192,34 +163,6 @@ protected:
         QMimeData data;
         data.setText(text);
         sideBarDrops::dragAndDrop(*main->lstOutlookBar, *at, data);
-    }
-
-    // The Add prompt as the user meets it: the text typed, then OK.
-    void answerAddPrompt(const QString& text)
-    {
-        hook.modalScripts[QStringLiteral("frmAddRTF")] = [text](ui::Form& form) {
-            auto& prompt = static_cast<frmAddRTF&>(form);
-            activateDialog(prompt);
-            QWidget* focus = QApplication::focusWidget();
-            ASSERT_TRUE(focus == prompt.rtfEdit || prompt.rtfEdit->isAncestorOf(focus));
-            typeText(focus, text);
-            QTest::mouseClick(prompt.cmdEdit[0], Qt::LeftButton);
-        };
-    }
-
-    void addUserString(const QString& text)
-    {
-        answerAddPrompt(text);
-        hook.modalScripts[QStringLiteral("frmOptions")] = [](ui::Form& form) {
-            auto& options = static_cast<frmOptions&>(form);
-            activateDialog(options);
-            QTabBar* tabs = options.tbsOptions->tabBar();
-            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
-            QTest::mouseClick(options.cmdUDS[0], Qt::LeftButton);
-            QTest::mouseClick(options.cmdOK, Qt::LeftButton);
-        };
-        ui::defaultInstance<frmOptions>().Show(ui::vbModal);
-        if (frmOptions* left = ui::loadedInstance<frmOptions>()) left->Unload();
     }
 
     // A list typed in, while another copy stores the list anew: the save

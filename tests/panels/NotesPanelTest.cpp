@@ -1,6 +1,7 @@
 #include "core/modDeclarationsEdit.h"
 #include "core/modDeclarationsListViews.h"
 #include "core/modDeclarationsText.h"
+#include "mainwindow/clsClipboard.h"
 #include "editor/clsTextStyles.h"
 #include "panels/clsNotes.h"
 #include "panels/frmNotes.h"
@@ -12,6 +13,7 @@
 #include "support/AutoCorrectOn.h"
 #include "support/BarButtons.h"
 #include "support/MainWindowFixture.h"
+#include "support/PasteFromElsewhere.h"
 #include "support/QueuedTyping.h"
 
 #include <QAbstractItemView>
@@ -171,10 +173,9 @@ TEST_F(NotesPanelTest, PropertiesShowTheNoteAndStoreTheChange)
         QString item;
         QString title;
     };
-    // The title ends in "..." when the stored note is longer than its
-    // caption, as stored: a rich text, a pasted note's too.
-    for (const Case& c : {Case{QStringLiteral("Call the plumber now"), QStringLiteral("Call the plumber now...")},
-                          Case{QStringLiteral("Water the plants"), QStringLiteral("Water the plants...")}}) {
+    // The caption is the whole note: the title is the caption alone.
+    for (const Case& c : {Case{QStringLiteral("Call the plumber now"), QStringLiteral("Call the plumber now")},
+                          Case{QStringLiteral("Water the plants"), QStringLiteral("Water the plants")}}) {
         QString title;
         whenNoteShown({[&](frmNotes& note) { title = note.Caption(); }});
         doubleClick(c.item);
@@ -207,6 +208,46 @@ TEST_F(NotesPanelTest, PropertiesShowTheNoteAndStoreTheChange)
     doubleClick(QStringLiteral("Call the plumber now"));
     EXPECT_NE(itemOf(QStringLiteral("Now: Call the plumber now")), nullptr);
     EXPECT_EQ(noteCount(), 3);
+}
+
+// A note's window shows its caption as its title, with "..." only when the
+// note goes on past the caption: notes pasted from another program and
+// written in the window, short and long.
+TEST_F(NotesPanelTest, TheTitleEndsInDotsOnlyWhenTheCaptionWasCut)
+{
+    const QString twenty = QStringLiteral("Call the plumber now");
+    const QString forty = QStringLiteral("Call the plumber about the kitchen sink!");
+    ASSERT_EQ(twenty.size(), 20);
+    ASSERT_EQ(forty.size(), 40);
+    // The program's clipboard service, as its start makes it.
+    if (!gClipboard) gClipboard = std::make_unique<clsClipboard>();
+    const struct {
+        const char* what;
+        bool pasted;
+        QString text;
+        QString title;
+    } cases[] = {
+        {"pasted, 20 letters", true, twenty, twenty},
+        {"pasted, 40 letters", true, forty, forty.left(25) + QStringLiteral("...")},
+        {"pasted with a line break at its end", true, QStringLiteral("Feed the cat\n"), QStringLiteral("Feed the cat ")},
+        {"written, 20 letters", false, QStringLiteral("Water the plants too"), QStringLiteral("Water the plants too")},
+        {"written, 40 letters", false, QStringLiteral("Water the plants in the garden at seven!"),
+         QStringLiteral("Water the plants in the g...")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.pasted) {
+            pasteFromElsewhere(list, c.text);
+        } else {
+            whenNoteShown({[&](frmNotes& note) { type(note, c.text); }});
+            clickTool("mnuNew");
+        }
+        QString title;
+        whenNoteShown({[&](frmNotes& note) { title = note.Caption(); }});
+        doubleClick(c.title.endsWith(QLatin1String("...")) ? c.title.chopped(3) : c.title);
+        EXPECT_EQ(title, c.title);
+    }
+    gClipboard.reset();
 }
 
 TEST_F(NotesPanelTest, PropertiesWithoutASelectedNoteOpenNothing)

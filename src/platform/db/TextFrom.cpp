@@ -1,5 +1,7 @@
 #include "platform/db/TextFrom.h"
 
+#include "platform/os/TextCut.h"
+
 #include <QString>
 #include <sqlcipher/sqlite3.h>
 
@@ -24,7 +26,7 @@ void textFrom(sqlite3_context* context, int, sqlite3_value** argv)
         const qsizetype at = text.indexOf(wanted, 0, Qt::CaseInsensitive);
         if (at >= 0) start = at;
     }
-    const QByteArray part = text.mid(start, std::max<qsizetype>(0, count)).toUtf8();
+    const QByteArray part = os::cutToLength(QStringView(text).sliced(start), count).toUtf8();
     sqlite3_result_text(context, part.constData(), static_cast<int>(part.size()), SQLITE_TRANSIENT);
 }
 

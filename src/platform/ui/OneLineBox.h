@@ -6,8 +6,17 @@ namespace ui {
 
 // Makes `box` take text as a one-line box of the platform does: whatever is
 // pasted, dropped or set into it is taken up to its first line break, and
-// the rest of that text is dropped. The box's validator serves this; it
-// replaces any other.
+// the rest of that text is dropped.
 void keepToOneLine(QLineEdit* box);
+
+// Makes `box` hold at most `units` UTF-16 units (the length a field of the
+// database takes), in place of QLineEdit's own maximum length, which cuts a
+// pasted text inside a letter: what is typed, pasted, dropped or set past
+// the length is dropped from the end of what came in, between two letters
+// (os::cutToLength), and the text behind the cursor stays.
+void keepToLength(QLineEdit* box, int units);
+
+// Both rules are served by the box's validator, which replaces any other;
+// a box may have both.
 
 } // namespace ui

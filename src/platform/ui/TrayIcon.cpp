@@ -1,5 +1,7 @@
 #include "platform/ui/TrayIcon.h"
 
+#include "platform/os/TextCut.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -52,7 +54,7 @@ void TrayIcon::ModifyIcon(const QIcon& icon)
 
 void TrayIcon::ModifyTip(const QString& tip)
 {
-    tip_ = tip.left(kMaxTipLength);
+    tip_ = os::cutToLength(tip, kMaxTipLength);
     systemIcon_->setToolTip(tip_);
 }
 

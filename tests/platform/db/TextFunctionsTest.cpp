@@ -1,6 +1,7 @@
 // The SQL functions that read part of a long text and keep text packed.
 #include "DatabaseFixture.h"
 #include "platform/db/TextPack.h"
+#include "platform/os/TextCut.h"
 
 #include <QString>
 #include <thread>
@@ -108,6 +109,12 @@ TEST_F(TextFunctionsTest, TextFromGivesThePartAPreviewShows)
         {"a plain text that begins as rich text does", db::Value(QStringLiteral("{\\rtf1 river bank}")),
          QStringLiteral("bank"), 4, db::Value(QStringLiteral("bank"))},
         {"no text", db::Value(), QStringLiteral("x"), 4, db::Value()},
+        {"an emoji across the count", db::Value(QStringLiteral("ab\U0001F600c")), QString(), 3,
+         db::Value(QStringLiteral("ab"))},
+        {"a joined emoji across the count", db::Value(QStringLiteral("see x👩\u200d💻y")), QStringLiteral("X"), 4,
+         db::Value(QStringLiteral("x"))},
+        {"an accent across the count", db::Value(QStringLiteral("un Cafe\u0301 noir")), QStringLiteral("caf"), 4,
+         db::Value(QStringLiteral("Caf"))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -115,11 +122,11 @@ TEST_F(TextFunctionsTest, TextFromGivesThePartAPreviewShows)
                                                {c.text, db::Value(c.wanted), db::Value(qint64(c.count))});
         EXPECT_EQ(got.isNull(), c.expected.isNull());
         EXPECT_EQ(got.asText(), c.expected.asText());
-        // The same as the preview's own reading of the whole text.
+        // The same as the preview's own cut of the whole text.
         if (!c.text.isNull() && !c.text.asText().startsWith(QLatin1String("{\\rtf"))) {
             const QString whole = c.text.asText();
             const qsizetype at = c.wanted.isEmpty() ? -1 : whole.indexOf(c.wanted, 0, Qt::CaseInsensitive);
-            EXPECT_EQ(got.asText(), whole.mid(at < 0 ? 0 : at, c.count));
+            EXPECT_EQ(got.asText(), os::cutToLength(QStringView(whole).sliced(at < 0 ? 0 : at), c.count));
         }
     }
 }

@@ -18,6 +18,36 @@ struct Paste {
     int cursorAfter;
 };
 
+// Ctrl+V into `box` holding the case's text, the cursor where it says: the
+// box holds what the case says after it.
+void expectPaste(QLineEdit& box, const Paste& c)
+{
+    box.show();
+    box.setFocus();
+    box.setText(c.before);
+    box.setCursorPosition(c.cursor);
+    QApplication::clipboard()->setText(c.pasted);
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box.text(), c.after);
+    EXPECT_EQ(box.cursorPosition(), c.cursorAfter);
+}
+
+// Text dragged from elsewhere and dropped in the middle of the box.
+void drop(QLineEdit& box, const QString& text)
+{
+    box.resize(200, 30);
+    box.show();
+    QMimeData data;
+    data.setText(text);
+    const QPoint at = box.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&box, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&box, &move);
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&box, &dropped);
+}
+
 } // namespace
 
 // Ctrl+V into a masked one-line box with text on the clipboard: what is
@@ -41,14 +71,7 @@ TEST(OneLineBox, APasteIsTakenUpToItsFirstLineBreak)
         QLineEdit box;
         box.setEchoMode(QLineEdit::Password);
         ui::keepToOneLine(&box);
-        box.show();
-        box.setFocus();
-        box.setText(c.before);
-        box.setCursorPosition(c.cursor);
-        QApplication::clipboard()->setText(c.pasted);
-        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(box.text(), c.after);
-        EXPECT_EQ(box.cursorPosition(), c.cursorAfter);
+        expectPaste(box, c);
         // Typing goes on where the paste ended.
         QTest::keyClicks(&box, QStringLiteral("!"));
         EXPECT_EQ(box.text(), QString(c.after).insert(c.cursorAfter, QLatin1Char('!')));
@@ -63,18 +86,54 @@ TEST(OneLineBox, DroppedOrSetTextKeepsToOneLine)
     box.setText(QStringLiteral("one\ntwo"));
     EXPECT_EQ(box.text(), QStringLiteral("one"));
 
-    box.resize(200, 30);
-    box.show();
-    QMimeData data;
-    data.setText(QStringLiteral("dropped\nline"));
-    const QPoint at = box.rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&box, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&box, &move);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&box, &drop);
+    drop(box, QStringLiteral("dropped\nline"));
     EXPECT_FALSE(box.text().contains(QLatin1Char('\n')));
     EXPECT_TRUE(box.text().contains(QStringLiteral("dropped"))) << box.text().toStdString();
     EXPECT_FALSE(box.text().contains(QStringLiteral("line"))) << box.text().toStdString();
+}
+
+// A box kept to a length takes what comes in up to the length, between two
+// letters: a letter of two or more characters across the length is left
+// out whole, and the text behind the cursor stays.
+TEST(OneLineBox, TextPastTheLengthIsCutBetweenLetters)
+{
+    const Paste cases[] = {
+        {"a text that fits", "", 0, QStringLiteral("abc"), QStringLiteral("abc"), 3},
+        {"an emoji across the length", "", 0, QStringLiteral("abcd\U0001F600x"), QStringLiteral("abcd"), 4},
+        {"a joined emoji across the length", "", 0, QStringLiteral("abc👩\u200d💻"), QStringLiteral("abc"), 3},
+        {"an accent across the length", "", 0, QStringLiteral("Cafée\u0301s"), QStringLiteral("Café"), 4},
+        {"into the middle of a text", "xyz", 1, QStringLiteral("a\U0001F600"), QStringLiteral("xayz"), 2},
+        {"an emoji that just fits", "ab", 2, QStringLiteral("c\U0001F600"), QStringLiteral("abc\U0001F600"), 5},
+        {"a full box", "abcde", 5, QStringLiteral("f"), QStringLiteral("abcde"), 5},
+    };
+    for (const Paste& c : cases) {
+        SCOPED_TRACE(c.what);
+        QLineEdit box;
+        ui::keepToLength(&box, 5);
+        ui::keepToOneLine(&box);
+        expectPaste(box, c);
+    }
+}
+
+// Typed, set or dropped past the length, and a line break with it: both
+// rules hold.
+TEST(OneLineBox, TypedSetOrDroppedTextKeepsToTheLengthAndOneLine)
+{
+    QLineEdit box;
+    ui::keepToOneLine(&box);
+    ui::keepToLength(&box, 5);
+    box.setText(QStringLiteral("abcd\U0001F600\nnext"));
+    EXPECT_EQ(box.text(), QStringLiteral("abcd"));
+
+    box.show();
+    box.setFocus();
+    box.setCursorPosition(4);
+    QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_unknown, QStringLiteral("\U0001F600"), Qt::NoModifier);
+    EXPECT_EQ(box.text(), QStringLiteral("abcd")) << "an emoji typed into the last place";
+    QTest::keyClick(&box, 'e');
+    EXPECT_EQ(box.text(), QStringLiteral("abcde"));
+
+    box.clear();
+    drop(box, QStringLiteral("xy\U0001F600\U0001F600"));
+    EXPECT_EQ(box.text(), QStringLiteral("xy\U0001F600"));
 }

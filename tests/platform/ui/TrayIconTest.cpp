@@ -38,6 +38,18 @@ TEST_F(TrayIconTest, TipsAreCutToWhatTheNotificationAreaHolds)
     }
 }
 
+// A letter of two or more characters across the tip's length is left out
+// whole.
+TEST_F(TrayIconTest, ATipIsCutBetweenLetters)
+{
+    for (const QString& letter : {QStringLiteral("\U0001F600"), QStringLiteral("👩\u200d💻"), QStringLiteral("e\u0301")}) {
+        const QString before = QString(62, QLatin1Char('a'));
+        tray.ModifyTip(before + letter + QStringLiteral("after"));
+        EXPECT_EQ(tray.Tip(), before) << letter.toStdString();
+        EXPECT_EQ(tray.SystemIcon()->toolTip(), before) << letter.toStdString();
+    }
+}
+
 TEST_F(TrayIconTest, AddAndDeleteKeepTheIconAndTip)
 {
     EXPECT_FALSE(tray.IsAdded());
