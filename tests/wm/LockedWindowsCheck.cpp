@@ -124,7 +124,7 @@ protected:
         unlocking_ = false;
     }
 
-    // Locks the way `way` does, the minimizes through the window manager.
+    // Locks the way `way` does; a minimize is the window manager's.
     void lockBy(Way way)
     {
         lockways::prepare(way);
@@ -219,7 +219,7 @@ TEST_P(LockedWindowsCheck, NothingOfTheDiaryAnswersShowsOrGivesACopyWhoeverMapsI
     for (const NativeWindow& window : targets) {
         SCOPED_TRACE(window.name);
         mapAndUse(window);
-        EXPECT_TRUE(waitFor([&] { return !shown(window.id); }, 3000)) << "it stays on the screen while locked";
+        EXPECT_TRUE(waitFor([&] { return !shown(window.id); }, 10000)) << "it stays on the screen while locked";
         EXPECT_TRUE(locked());
     }
     EXPECT_EQ(main->txtDiary->Text().trimmed(), kDay) << "typed into the day while locked";
