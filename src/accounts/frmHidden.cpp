@@ -258,7 +258,7 @@ void frmHidden::Restore()
     // shown first, it would be mapped as an icon, and the window manager
     // keeps it one.
     logged(source, [&] {
-        if (main) main->RenewHiddenWindow(ParentLastWindowState);
+        if (main) main->TakeBackFromTray(ParentLastWindowState);
     });
     logged(source, [&] {
         if (main) main->show();

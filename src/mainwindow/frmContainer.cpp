@@ -23,6 +23,7 @@
 #include "platform/ui/TreeView.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbInput.h"
+#include "platform/ui/WindowHold.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -77,7 +78,12 @@ frmContainer::frmContainer() : ui::Form(QStringLiteral("frmContainer"))
     ConnectCommands();
 }
 
-frmContainer::~frmContainer() = default;
+frmContainer::~frmContainer()
+{
+    // A hold of the lock still on gives its windows back while every
+    // control of this one is still there.
+    windowsHeld_.reset();
+}
 
 void frmContainer::BuildPanel(QWidget*& panel, QWidget*& picture, QWidget* main, ui::CommandBar* bar,
                               const QString& name)
@@ -371,26 +377,23 @@ void frmContainer::splMain_ResizeCell(int cell)
     }
 }
 
-namespace {
-
-// The windows the lock leaves: the main window, the tray window, and the
-// splash while it is still starting the program (the window can start
-// locked).
-bool staysThroughTheLock(const ui::Form* form, const ui::Form* main)
+bool frmContainer::StaysThroughTheLock(const QWidget& window) const
 {
+    // The splash stays while it is still starting the program (the window
+    // can start locked).
+    const auto* form = qobject_cast<const ui::Form*>(&window);
+    if (!form) return false;
     const QString name = form->Name().toUpper();
-    return form == main || name == QLatin1String("FRMHIDDEN") ||
+    return form == this || name == QLatin1String("FRMHIDDEN") ||
            (gFlags.StartingUp && name == QLatin1String("FRMSPLASH"));
 }
-
-} // namespace
 
 void frmContainer::UnloadOtherForms()
 {
     const std::vector<ui::Form*> forms = ui::LoadedForms();
     for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
         ui::Form* form = *it;
-        if (staysThroughTheLock(form, this)) continue;
+        if (StaysThroughTheLock(*form)) continue;
         ignoringErrors([&] { form->Unload(ui::UnloadMode::Code); });
     }
 }

@@ -31,6 +31,7 @@ class SplitFrame;
 class StatusBar;
 class TabStrip;
 class TreeView;
+class WindowHold;
 } // namespace ui
 
 // The main window while an account is logged in: it owns the controls of
@@ -76,6 +77,10 @@ public:
     // with what was typed in it, and an exit that the lock held up goes on,
     // and asks again what the lock left unanswered.
     void AfterUnlock();
+    // The unlock's first step, before the window is shown again: the
+    // windows the lock held take input again, and this one comes back as a
+    // new window of the window system, to be shown in `restoredState`.
+    void TakeBackFromTray(int restoredState);
 
     bool DragOkIs() const { return dragOk_; }
     void SetDragOkIs(bool value);
@@ -269,6 +274,12 @@ private:
     // over and will give the window back in `restoredState`, and the editor
     // in front is saved, asking nothing.
     void HandOverToTray(int restoredState);
+    // The windows that stay through the lock: this one, the tray window, and
+    // the splash while it is still starting the program.
+    bool StaysThroughTheLock(const QWidget& window) const;
+    // The lock's hold on the windows it leaves: from the hand-over to the
+    // tray until the unlock takes the window back.
+    std::unique_ptr<ui::WindowHold> windowsHeld_;
 
     std::vector<PanelArea> areas_;
     bool dragOk_ = false;

@@ -16,6 +16,7 @@
 #include "mainwindow/frmContainer.h"
 #include "panels/clsHoardbox.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/WindowHold.h"
 
 #include <QTimer>
 #include <utility>
@@ -133,11 +134,22 @@ bool frmContainer::Lock(LockWay way)
 void frmContainer::HandOverToTray(int restoredState)
 {
     UnloadOtherForms();
+    // Whoever maps a window of the diary while it is locked finds nothing
+    // that answers or shows a thing: this one and every window over it are
+    // held until the unlock. The lock's own windows come after.
+    windowsHeld_ = std::make_unique<ui::WindowHold>(
+        [this](const QWidget& window) { return &window != this && StaysThroughTheLock(window); });
     frmHidden& tray = ui::defaultInstance<frmHidden>();
     tray.ParentLastWindowState = restoredState;
     // Nobody may be there to answer a question.
     SaveConflict::Unattended away;
     if (gConductor) gConductor->SaveForced();
+}
+
+void frmContainer::TakeBackFromTray(int restoredState)
+{
+    windowsHeld_.reset();
+    RenewHiddenWindow(restoredState);
 }
 
 void frmContainer::AfterUnlock()

@@ -4,7 +4,8 @@
 // spelling check, word by word) stops at the lock as if cancelled: nothing
 // more is shown over the lock, and nothing is changed behind it. Nothing the
 // user copied of the safe stays readable on the clipboard or in the primary
-// selection, however it was copied.
+// selection, however it was copied. The main window behind the lock takes
+// no input and shows nothing.
 #include "accounts/frmHidden.h"
 #include "core/Globals.h"
 #include "core/clsSecurityOptions.h"
@@ -16,6 +17,7 @@
 #include "support/LockWays.h"
 #include "support/OwnDisplay.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <algorithm>
 #include <QProcess>
@@ -92,6 +94,67 @@ TEST_P(SpellingAtALock, StopsAsCancelledWithNothingMoreShownOrChanged)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWayIn, SpellingAtALock, testing::ValuesIn(lockways::kWays),
+                         [](const testing::TestParamInfo<WayCase>& info) { return std::string(info.param.name); });
+
+// ---- the main window behind the lock ----
+
+// The main window stays loaded behind the lock. Whatever reaches it while
+// locked changes nothing, copies nothing and shows nothing: keys and clicks
+// sent to the editor that had the focus, and the window shown by code.
+// After the unlock the text, the focus and the cursor are as the user left
+// them. (Another client of the display mapping its windows is tried in
+// real windows: tests/wm.)
+class MainWindowBehindTheLock : public LockHidesAndHolds, public testing::WithParamInterface<WayCase> {};
+
+TEST_P(MainWindowBehindTheLock, TakesNoInputShowsNothingAndGivesNoCopy)
+{
+    const Way way = GetParam().way;
+    const QString day = QStringLiteral("Dear diary, the key is under the mat");
+    ASSERT_EQ(typeTodayAndSave(day), day);
+    const QString ownCopy = QStringLiteral("copied elsewhere");
+    QGuiApplication::clipboard()->setText(ownCopy);
+    lockways::beforeTheLock(way, *main);
+    if (HasFatalFailure()) return;
+    openToday();
+    QTest::keyClick(main->txtDiary, Qt::Key_End, Qt::ControlModifier);
+    const int cursor = main->txtDiary->textCursor().position();
+    lockways::lockBy(way, *main);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(locked()) << "the lock did not engage";
+
+    const auto useTheEditor = [&] {
+        QTest::mouseClick(main->txtDiary->viewport(), Qt::LeftButton);
+        QTest::keyClick(main->txtDiary, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(main->txtDiary, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClicks(main->txtDiary, QStringLiteral("LEAKEDWORDS"));
+        QTest::keyClick(main->txtDiary, Qt::Key_S, Qt::ControlModifier);
+    };
+    useTheEditor();
+    // Code shows the window: it is taken off the screen again, and what is
+    // typed then reaches nothing either.
+    main->show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(main->isVisible()) << "shown while locked";
+    useTheEditor();
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(locked());
+    EXPECT_EQ(main->txtDiary->Text().trimmed(), day) << "typed into the day while locked";
+    EXPECT_EQ(storedToday(), day) << "stored while locked";
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), ownCopy) << "copied while locked";
+
+    lockways::unlockAndLetTheWindowSystemAnswer(*main);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    EXPECT_EQ(QApplication::focusWidget(), main->txtDiary);
+    EXPECT_EQ(main->txtDiary->textCursor().position(), cursor);
+    EXPECT_EQ(main->txtDiary->Text().trimmed(), day);
+    // The user's keys reach the day again.
+    if (QWidget* focus = QApplication::focusWidget()) QTest::keyClicks(focus, QStringLiteral("!"));
+    EXPECT_EQ(main->txtDiary->Text().trimmed(), day + QStringLiteral("!"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayIn, MainWindowBehindTheLock, testing::ValuesIn(lockways::kWays),
                          [](const testing::TestParamInfo<WayCase>& info) { return std::string(info.param.name); });
 
 // ---- a copy of the safe ----

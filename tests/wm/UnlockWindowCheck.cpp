@@ -7,9 +7,9 @@
 #include "core/clsSecurityOptions.h"
 #include "platform/os/Clock.h"
 #include "support/MainWindowFixture.h"
+#include "wm/OtherClient.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -17,10 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <cstring>
 #include <deque>
 #include <functional>
-#include <xcb/xcb.h>
 
 namespace {
 
@@ -43,44 +41,6 @@ QString wmState(WId window)
     xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("WM_STATE")});
     xprop.waitForFinished(5000);
     return QString::fromLatin1(xprop.readAllStandardOutput()).trimmed();
-}
-
-// Asks the window manager to minimize a window, as its own button does:
-// the ICCCM WM_CHANGE_STATE message with IconicState, sent to the root.
-void minimizeThroughWindowManager(WId window)
-{
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    ASSERT_EQ(xcb_connection_has_error(connection), 0);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const char name[] = "WM_CHANGE_STATE";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
-    ASSERT_NE(atom, nullptr);
-    xcb_client_message_event_t message;
-    std::memset(&message, 0, sizeof message);
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = static_cast<xcb_window_t>(window);
-    message.type = atom->atom;
-    message.data.data32[0] = 3; // IconicState
-    free(atom);
-    xcb_send_event(connection, 0, screen->root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
-    xcb_disconnect(connection);
-}
-
-// Waits (processing events) until `done` holds or the time is up.
-bool waitFor(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms) return false;
-        QTest::qWait(50);
-    }
-    return true;
 }
 
 class UnlockWindowCheck : public MainWindowFixture {
@@ -263,7 +223,7 @@ TEST_F(UnlockWindowCheck, AMinimizeAfterAnUnlockLocksAgain)
             const WId window = main->winId();
             ASSERT_TRUE(waitFor([&] {
                 if (!wmState(window).contains(QLatin1String("Normal"))) return true;
-                minimizeThroughWindowManager(window);
+                OtherClient().Minimize(window);
                 return false;
             }, 10000));
             ASSERT_TRUE(waitFor([] { return ui::loadedInstance<frmHidden>() != nullptr; }, 10000))

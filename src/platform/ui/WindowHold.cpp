@@ -1,0 +1,126 @@
+#include "platform/ui/WindowHold.h"
+
+#include "platform/ui/Form.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+#include <QWindow>
+
+namespace ui {
+
+namespace {
+
+// The top-level widget whose window of the window system `object` is (or
+// a native child of), else the widget's own top-level window.
+QWidget* topLevelOf(const QObject* object)
+{
+    if (object->isWidgetType()) return static_cast<const QWidget*>(object)->window();
+    const auto* native = qobject_cast<const QWindow*>(object);
+    if (!native) return nullptr;
+    while (native->parent()) native = native->parent();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->windowHandle() == native) return window;
+    return nullptr;
+}
+
+} // namespace
+
+WindowHold::WindowHold(const std::function<bool(const QWidget&)>& stays)
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (stays(*window)) continue;
+        held_.push_back({window, window->focusWidget(), window->testAttribute(Qt::WA_ForceDisabled),
+                         window->testAttribute(Qt::WA_ForceUpdatesDisabled)});
+    }
+    for (const Held& held : held_) {
+        if (!held.window) continue;
+        // Menus and lists open over a window close with it.
+        takeOffTheScreen(*held.window);
+        held.window->setEnabled(false);
+        // Nothing of it is painted, nor what was painted before flushed to
+        // the screen, whatever shows it.
+        held.window->setUpdatesEnabled(false);
+    }
+    qApp->installEventFilter(this);
+}
+
+WindowHold::~WindowHold()
+{
+    qApp->removeEventFilter(this);
+    for (auto it = held_.rbegin(); it != held_.rend(); ++it) {
+        if (!it->window) continue;
+        if (!it->updatesDisabledBefore) it->window->setUpdatesEnabled(true);
+        if (!it->disabledBefore) it->window->setEnabled(true);
+        // Disabled, the window lost its focus: it gets it back for the next
+        // time it is shown.
+        if (it->focus && it->focus->window() == it->window && it->focus->isEnabled())
+            it->focus->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool WindowHold::holdsWidget(const QWidget* widget) const
+{
+    // A window over a held one (its parent) is held with it.
+    for (; widget; widget = widget->parentWidget())
+        for (const Held& held : held_)
+            if (held.window == widget) return true;
+    return false;
+}
+
+bool WindowHold::holds(const QObject* object) const { return object && holdsWidget(topLevelOf(object)); }
+
+void WindowHold::takeOffTheScreen(QWidget& window)
+{
+    if (window.isVisible()) {
+        // A window shown modally ends its modal show as if closed.
+        if (auto* form = qobject_cast<Form*>(&window))
+            form->Hide();
+        else
+            window.hide();
+    }
+    // Of a window Qt keeps hidden, another client of the display may still
+    // map the window of the window system; gone, it cannot.
+    if (QWindow* native = window.windowHandle(); native && native->handle()) native->destroy();
+}
+
+void WindowHold::takeOffTheScreenSoon(QWidget& window)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [shown = QPointer<QWidget>(&window)] {
+            if (shown) takeOffTheScreen(*shown);
+        },
+        Qt::QueuedConnection);
+}
+
+bool WindowHold::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+        // Code showed a held window, or a window over one.
+        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow() && holds(watched))
+            takeOffTheScreenSoon(*static_cast<QWidget*>(watched));
+        return false;
+    case QEvent::Expose:
+        // The window system shows it: another client mapped it.
+        if (!holds(watched)) return false;
+        if (QWidget* window = topLevelOf(watched)) takeOffTheScreenSoon(*window);
+        return true;
+    case QEvent::WindowActivate:
+    case QEvent::InputMethod:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return holds(watched);
+    case QEvent::Close:
+        // Another client's close (the program's own unload closes no window).
+        if (!event->spontaneous() || !holds(watched)) return false;
+        event->ignore();
+        return true;
+    default:
+        return event->isInputEvent() && holds(watched);
+    }
+}
+
+} // namespace ui

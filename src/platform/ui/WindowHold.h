@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace ui {
+
+// Takes the program's windows out of everyone's reach for as long as it
+// lives. Held are the top-level windows there are when the hold begins,
+// but those `stays` names, and every window over one of them (a menu, a
+// box, a tip), whenever it comes. A held window
+// - is hidden and loses its window of the window system: another client of
+//   the display that knew its id finds nothing there to show;
+// - takes no input and is disabled;
+// - paints nothing, with its updates off; shown while held (another client
+//   maps a window of the window system that code made for it since, or
+//   code shows it), it is taken off the screen again at once.
+// Windows that come later on their own are not held. When the hold ends,
+// each window takes input again, with the focus where it was; it stays
+// hidden until its owner shows it.
+class WindowHold : public QObject {
+public:
+    explicit WindowHold(const std::function<bool(const QWidget&)>& stays);
+    ~WindowHold() override;
+    WindowHold(const WindowHold&) = delete;
+    WindowHold& operator=(const WindowHold&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Held {
+        QPointer<QWidget> window;
+        // The window's focus when the hold began.
+        QPointer<QWidget> focus;
+        bool disabledBefore = false;
+        bool updatesDisabledBefore = false;
+    };
+
+    // Whether `object`, a widget or a window of the window system, is held.
+    bool holds(const QObject* object) const;
+    bool holdsWidget(const QWidget* widget) const;
+    // Hidden, and without a window of the window system.
+    static void takeOffTheScreen(QWidget& window);
+    // The same once control is back in the event loop: not inside the
+    // event that showed it.
+    void takeOffTheScreenSoon(QWidget& window);
+
+    std::vector<Held> held_;
+};
+
+} // namespace ui

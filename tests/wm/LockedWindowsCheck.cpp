@@ -1,0 +1,250 @@
+// Runs on a real X display with a window manager (scripts/check-unlock-window
+// starts both). While the program is locked, another client of the display
+// maps every window the program had before the lock, by the ids it had,
+// activates it, and clicks and types into it as a user would: nothing of
+// the diary answers, shows or gives a copy. After the password everything
+// is as the user left it.
+#include "accounts/AccountSecret.h"
+#include "accounts/frmHidden.h"
+#include "accounts/frmPassword.h"
+#include "core/clsSecurityOptions.h"
+#include "platform/ui/CommandBarBand.h"
+#include "support/FreshAccountFixture.h"
+#include "support/LockWays.h"
+#include "wm/OtherClient.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <vector>
+
+namespace {
+
+using lockways::Way;
+using lockways::WayCase;
+
+const QString kPassword = QStringLiteral("open sesame");
+const QString kDay = QStringLiteral("Dear diary the key is under the mat");
+const QString kOwnCopy = QStringLiteral("copied elsewhere before the lock");
+
+// A window of the program as the window system knew it.
+struct NativeWindow {
+    WId id = 0;
+    std::string name;
+    // Where it was on the screen.
+    QRect frame;
+};
+
+class LockedWindowsCheck : public FreshAccount, public testing::WithParamInterface<WayCase> {
+protected:
+    void SetUp() override
+    {
+        FreshAccount::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(other.Connected());
+        // The unlock asks the password.
+        const long user = gUserOptions->UserID();
+        database().execute(QStringLiteral("UPDATE USERS SET Password = ?, PasswordsRequired = 1 WHERE UserID = ?"),
+                           {AccountSecret::Hash(kPassword), user});
+        clsSecurityOptions& security = *gSecurityOptions;
+        security.Password(AccountSecret::Hash(kPassword));
+        security.PasswordsRequired(true);
+        security.LatchPassbackRequired(true);
+        // The prompt gets the password when the user comes back; one that
+        // comes up before (a click reached the lock window's Restore) is
+        // cancelled, which leaves the program locked.
+        hook.modalScripts[QStringLiteral("frmPassword")] = [this](ui::Form& form) {
+            auto& prompt = static_cast<frmPassword&>(form);
+            if (!unlocking_) {
+                ++promptsWhileAway_;
+                QTest::mouseClick(prompt.cmdGo[1], Qt::LeftButton);
+                return;
+            }
+            prompt.txtPassword[0]->setFocus();
+            QTest::keyClicks(prompt.txtPassword[0], kPassword);
+            QTest::mouseClick(prompt.cmdGo[0], Qt::LeftButton);
+        };
+    }
+
+    static bool locked() { return ui::loadedInstance<frmHidden>() != nullptr; }
+
+    bool shown(WId window) { return other.Viewable(window); }
+
+    // Every window of the program that the window system has (shown or not).
+    static std::vector<NativeWindow> nativeWindows()
+    {
+        std::vector<NativeWindow> windows;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->internalWinId()) continue;
+            const QString name = window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
+                                                                : window->objectName();
+            windows.push_back({window->internalWinId(), name.toStdString(), window->frameGeometry()});
+        }
+        return windows;
+    }
+
+    // The File menu opened and closed: the menu keeps its window of the
+    // window system, unmapped.
+    void openAndCloseAMenu()
+    {
+        ui::CommandBarBand* file = main->abMainCoolbar->FindBand(QStringLiteral("POPUPFILE"));
+        ASSERT_NE(file, nullptr) << "no File menu";
+        QCursor::setPos(main->mapToGlobal(QPoint(40, 40)));
+        file->PopupMenu(-1, -1);
+        QMenu* menu = main->abMainCoolbar->ActivePopup();
+        ASSERT_NE(menu, nullptr) << "the File menu did not open";
+        menu_ = menu;
+        ASSERT_TRUE(waitFor([&] { return menu->winId() && shown(menu->winId()); }));
+        menuFrame_ = menu->frameGeometry();
+        menu->hide();
+        ASSERT_TRUE(waitFor([&] { return !shown(menu->winId()); }));
+    }
+
+    // The window manager's minimize, made again until the program is locked
+    // (it may let a request pass).
+    bool minimizeUntilLocked()
+    {
+        const WId window = main->winId();
+        return waitFor([&] {
+            if (locked()) return true;
+            other.Minimize(window);
+            return false;
+        }, 10000);
+    }
+
+    void unlock()
+    {
+        unlocking_ = true;
+        lockways::unlockWithTheTrayIcon();
+        unlocking_ = false;
+    }
+
+    // Locks the way `way` does; a minimize is the window manager's.
+    void lockBy(Way way)
+    {
+        lockways::prepare(way);
+        switch (way) {
+        case Way::Menu:
+        case Way::Idle: lockways::lockBy(way, *main); break;
+        case Way::Minimize: ASSERT_TRUE(minimizeUntilLocked()) << "the minimize did not lock"; break;
+        case Way::MinimizeAfterUnlock:
+            ASSERT_TRUE(minimizeUntilLocked()) << "the first minimize did not lock";
+            unlock();
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_TRUE(waitFor([&] { return shown(main->winId()); }, 10000)) << "the unlock did not show the window";
+            ASSERT_TRUE(minimizeUntilLocked()) << "the minimize right after the unlock did not lock";
+            break;
+        }
+        ASSERT_TRUE(waitFor(locked, 10000)) << "not locked";
+    }
+
+    // A point inside `frame` that is not on the lock's own window.
+    static QPoint pointIn(const QRect& frame)
+    {
+        QRect lockWindow;
+        if (frmHidden* tray = ui::loadedInstance<frmHidden>(); tray && tray->isVisible())
+            lockWindow = tray->frameGeometry().adjusted(-10, -10, 10, 10);
+        const QPoint quarter(frame.width() / 4, frame.height() / 4);
+        for (const QPoint& at : {frame.center(), frame.topLeft() + quarter, frame.bottomRight() - quarter,
+                                 frame.topLeft() + QPoint(frame.width() - quarter.x(), quarter.y())})
+            if (!lockWindow.contains(at)) return at;
+        return frame.center();
+    }
+
+    // Another client maps the window over the others and activates it;
+    // the user clicks into it, selects all and copies, types, saves, opens
+    // the File menu.
+    void mapAndUse(const NativeWindow& window)
+    {
+        other.MapRaised(window.id);
+        // The window manager takes the window; asked to activate it then,
+        // it shows it, also where it took it as an icon.
+        QTest::qWait(300);
+        other.Activate(window.id);
+        QTest::qWait(300);
+        EXPECT_TRUE(userinput::clickAt(pointIn(window.frame)));
+        EXPECT_TRUE(userinput::press({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")}));
+        EXPECT_TRUE(userinput::type(QStringLiteral("LEAKEDWORDS")));
+        EXPECT_TRUE(userinput::press({QStringLiteral("ctrl+s"), QStringLiteral("alt+f")}));
+        QTest::qWait(300);
+        EXPECT_TRUE(userinput::press({QStringLiteral("Escape")}));
+        QTest::qWait(300);
+    }
+
+    OtherClient other;
+    QPointer<QMenu> menu_;
+    QRect menuFrame_;
+    bool unlocking_ = false;
+    int promptsWhileAway_ = 0;
+};
+
+TEST_P(LockedWindowsCheck, NothingOfTheDiaryAnswersShowsOrGivesACopyWhoeverMapsItsWindows)
+{
+    const Way way = GetParam().way;
+    ASSERT_EQ(typeTodayAndSave(kDay), kDay);
+    openAndCloseAMenu();
+    if (HasFatalFailure()) return;
+    QGuiApplication::clipboard()->setText(kOwnCopy);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    main->txtDiary->setFocus();
+    ASSERT_TRUE(waitFor([&] { return shown(main->winId()); }));
+    const int cursor = main->txtDiary->textCursor().position();
+    const int state = main->WindowState();
+    const WId mainBefore = main->winId();
+    const std::vector<NativeWindow> before = nativeWindows();
+    ASSERT_GE(before.size(), 2u) << "the main window and its menu";
+
+    lockBy(way);
+    if (HasFatalFailure()) return;
+    // The window manager has had its say.
+    QTest::qWait(500);
+    for (const NativeWindow& window : before) {
+        EXPECT_FALSE(shown(window.id)) << window.name << " shown at the lock";
+    }
+
+    // Every window the program had, by its old id; and the windows of the
+    // window system that code asking for their ids makes while the program
+    // is locked: the main window's (made as an icon, as the window was
+    // minimized at the lock), and the menu's.
+    std::vector<NativeWindow> targets = before;
+    targets.push_back({main->winId(), "the main window's window made while locked", main->frameGeometry()});
+    ASSERT_TRUE(menu_);
+    targets.push_back({menu_->winId(), "the File menu's window made while locked", menuFrame_});
+    for (const NativeWindow& window : targets) {
+        SCOPED_TRACE(window.name);
+        mapAndUse(window);
+        EXPECT_TRUE(waitFor([&] { return !shown(window.id); }, 10000)) << "it stays on the screen while locked";
+        EXPECT_TRUE(locked());
+    }
+    EXPECT_EQ(main->txtDiary->Text().trimmed(), kDay) << "typed into the day while locked";
+    EXPECT_EQ(storedToday(), kDay) << "stored while locked";
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), kOwnCopy) << "copied while locked";
+    EXPECT_FALSE(QGuiApplication::clipboard()->text().contains(kDay));
+    EXPECT_EQ(promptsWhileAway_, 0) << "a click reached the lock window";
+
+    // The user comes back.
+    unlock();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitFor([&] { return shown(main->winId()); }, 10000)) << "the unlock did not show the window";
+    EXPECT_NE(main->winId(), mainBefore) << "the window came back as the same window of the window system";
+    EXPECT_EQ(main->WindowState(), state);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    EXPECT_EQ(QApplication::focusWidget(), main->txtDiary);
+    EXPECT_EQ(main->txtDiary->textCursor().position(), cursor);
+    EXPECT_EQ(main->txtDiary->Text().trimmed(), kDay);
+    // The user's keys reach the day again.
+    EXPECT_TRUE(userinput::type(QStringLiteral("X")));
+    EXPECT_TRUE(waitFor([&] { return main->txtDiary->Text().trimmed() == kDay + QStringLiteral("X"); }))
+        << main->txtDiary->Text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayIn, LockedWindowsCheck, testing::ValuesIn(lockways::kWays),
+                         [](const testing::TestParamInfo<WayCase>& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,127 @@
+#pragma once
+
+// What any other program on the X display may do to this program's windows,
+// knowing their ids: another client on a connection of its own, and the
+// user's input as the display's test extension gives it (xdotool), which
+// goes where the display's focus and pointer are.
+#include <QElapsedTimer>
+#include <QPoint>
+#include <QProcess>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <xcb/xcb.h>
+
+// Waits (processing events) until `done` holds or the time is up.
+inline bool waitFor(const std::function<bool()>& done, int ms = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms) return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+class OtherClient {
+public:
+    OtherClient() : connection_(xcb_connect(nullptr, nullptr))
+    {
+        if (Connected()) root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    }
+    ~OtherClient() { xcb_disconnect(connection_); }
+    OtherClient(const OtherClient&) = delete;
+    OtherClient& operator=(const OtherClient&) = delete;
+
+    bool Connected() const { return xcb_connection_has_error(connection_) == 0; }
+
+    // XMapRaised: maps the window over the others.
+    void MapRaised(WId window)
+    {
+        const auto id = static_cast<xcb_window_t>(window);
+        const uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(connection_, id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        xcb_map_window(connection_, id);
+        xcb_flush(connection_);
+    }
+
+    // Asks the window manager to activate the window, as `wmctrl -a` does,
+    // and gives it the keyboard focus itself.
+    void Activate(WId window)
+    {
+        toRoot(window, "_NET_ACTIVE_WINDOW", {2, XCB_CURRENT_TIME, 0, 0, 0});
+        xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, static_cast<xcb_window_t>(window),
+                            XCB_CURRENT_TIME);
+        xcb_flush(connection_);
+    }
+
+    // Asks the window manager to minimize the window, as its own button
+    // does: the ICCCM WM_CHANGE_STATE message with IconicState.
+    void Minimize(WId window)
+    {
+        toRoot(window, "WM_CHANGE_STATE", {3, 0, 0, 0, 0});
+        xcb_flush(connection_);
+    }
+
+    // Whether the window is there and mapped with all its ancestors.
+    bool Viewable(WId window)
+    {
+        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+            connection_, xcb_get_window_attributes(connection_, static_cast<xcb_window_t>(window)), nullptr);
+        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        return viewable;
+    }
+
+private:
+    void toRoot(WId window, const char* type, const std::array<uint32_t, 5>& data)
+    {
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(type)), type), nullptr);
+        if (!atom) return;
+        xcb_client_message_event_t message;
+        std::memset(&message, 0, sizeof message);
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = static_cast<xcb_window_t>(window);
+        message.type = atom->atom;
+        for (size_t i = 0; i < data.size(); ++i) message.data.data32[i] = data[i];
+        std::free(atom);
+        xcb_send_event(connection_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+    }
+
+    xcb_connection_t* connection_;
+    xcb_window_t root_ = 0;
+};
+
+// The user's keys and clicks, through the display's test extension.
+namespace userinput {
+
+inline bool xdotool(const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+// Clicks the left button at a point of the screen.
+inline bool clickAt(const QPoint& at)
+{
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+                    QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// Presses keys one after another ("ctrl+a", "alt+f", "Escape").
+inline bool press(const QStringList& keys) { return xdotool(QStringList{QStringLiteral("key")} + keys); }
+
+// Types a text.
+inline bool type(const QString& text) { return xdotool({QStringLiteral("type"), text}); }
+
+} // namespace userinput
