@@ -21,14 +21,13 @@ public:
     }
 
     // A message for the user that waits until the lock is lifted (what
-    // happened while they were away); the unlock takes them, each once.
+    // happened while they were away); the unlock tells them, each once.
     void TellAfterUnlock(const QString& message) { notices_ << message; }
-    QStringList TakeNotices()
-    {
-        const QStringList notices = notices_;
-        notices_.clear();
-        return notices;
-    }
+    // Tells the messages kept for the unlock, one box each under `title`,
+    // in the order kept; each is forgotten once the user has read it
+    // (ReadByTheUser). One the lock came back at is kept, with the ones
+    // after it, for the next unlock.
+    void TellNotices(const QString& title);
 
     // True while the program hides behind the tray window.
     static bool IsLocked();
@@ -47,6 +46,14 @@ private:
 
 // The program's one idle lock.
 clsLatchkeep& Latchkeep();
+
+// Shows `prompt` in a message box (`style` and `title` as ui::MsgBox takes
+// them) to tell the user what they must not miss: true once the user has
+// answered it. False when nobody read it: the program is locked (nothing is
+// shown over the lock), the lock came while the box was up and closed it,
+// or the program is ending with nobody at the screen. What the box told is
+// then the caller's to keep and tell again, at the next unlock or log-in.
+bool ReadByTheUser(const QString& prompt, int style, const QString& title);
 
 // Held by code that shows one window after another (each misspelled word,
 // each time a dialog is shown again): the lock closes the window shown

@@ -273,11 +273,10 @@ void frmHidden::Restore()
     logged(source, [this] { Unload(); });
     logged(source, [] { ui::setScreenPointer(ui::Pointer::Default); });
     // What the user must know of the time they were away, now that the
-    // window is back to show it.
-    logged(source, [] {
-        for (const QString& notice : Latchkeep().TakeNotices())
-            ui::MsgBox(notice, ui::vbExclamation | ui::vbOKOnly, QStringLiteral("Your text was not saved"));
-    });
+    // window is back to show it. A lock that comes back at one of these
+    // boxes closes it unread: it, and all that comes after it here, waits
+    // for the next unlock.
+    logged(source, [] { Latchkeep().TellNotices(QStringLiteral("Your text was not saved")); });
     // Where the lock put what was typed in the windows it closed.
     logged(source, [] { NoticeForNextLogin::ShowForLoggedInAccount(); });
     // An exit the lock held up goes on.

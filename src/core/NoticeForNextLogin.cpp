@@ -1,13 +1,12 @@
 #include "core/NoticeForNextLogin.h"
 
+#include "accounts/clsLatchkeep.h"
 #include "core/Globals.h"
 #include "core/ProgramFolder.h"
 #include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
 #include "platform/os/WholeFiles.h"
 #include "platform/ui/Interaction.h"
-#include "platform/ui/ScreenPointer.h"
-#include "platform/ui/UnansweredHook.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,12 +93,9 @@ void NoticeForNextLogin::TakeAndShow() const
     const QByteArray shown = file.readAll();
     file.close();
     const QString text = InThisSession(QString::fromUtf8(shown)).trimmed();
-    if (!text.isEmpty()) {
-        ui::MsgBox(text, ui::vbExclamation | ui::vbOKOnly, kTitle);
-        // Ended while the box was up (the desktop ended the program, or its
-        // display went away): nobody read it, so the next log-in shows it.
-        if (ui::NobodyAnswering() || ui::DisplayIsGone()) return;
-    }
+    // Not read (the lock is on, or came back and closed the box, or the
+    // program ended while it was up): the next unlock or log-in shows it.
+    if (!text.isEmpty() && !ReadByTheUser(text, ui::vbExclamation | ui::vbOKOnly, kTitle)) return;
     Forget(shown);
 }
 

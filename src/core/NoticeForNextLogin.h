@@ -21,8 +21,9 @@ public:
     // Whether something was kept.
     bool Pending() const;
     // Shows what was kept and forgets it once the box is answered; nothing
-    // when nothing was kept. A box that the program's end closed leaves the
-    // notice for the next log-in.
+    // when nothing was kept. Nothing is shown while the program is locked,
+    // and a box the lock or the program's end closed unread leaves the
+    // notice in its file for the next unlock or log-in.
     void TakeAndShow() const;
     QString Path() const { return path_; }
 

@@ -66,20 +66,21 @@ QStringList panelsOf(const std::vector<UnsavedText>& texts)
     return panels;
 }
 
-// The panels of `texts` each with where its text is now: on the screen, or
-// kept in an editor whose panel is not shown (a switch went on after the
-// save failed).
+// The panels of `texts` each with where its text is now: in the main
+// window's panel shown, or kept in an editor whose panel is not shown (a
+// switch went on after the save failed). In words that hold whether the
+// main window is on the screen, iconified or hidden behind the lock.
 QString whereInTheProgram(const std::vector<UnsavedText>& texts)
 {
     const QStringList shown = panelsOf(SaveBeforeRelease::TextsOf(gConductor ? gConductor->CurrentFunction() : 0));
     const QStringList panels = panelsOf(texts);
-    QStringList onScreen;
+    QStringList inPanelShown;
     QStringList hidden;
-    for (const QString& panel : panels) (shown.contains(panel) ? onScreen : hidden) << panel;
+    for (const QString& panel : panels) (shown.contains(panel) ? inPanelShown : hidden) << panel;
     QString text = QStringLiteral("\n\nNot saved: ") + panels.join(QStringLiteral(", ")) + QLatin1Char('.');
-    if (hidden.isEmpty()) return text + QStringLiteral(" It is still on the screen.");
-    if (!onScreen.isEmpty())
-        text += QStringLiteral(" Still on the screen: ") + onScreen.join(QStringLiteral(", ")) + QLatin1Char('.');
+    if (hidden.isEmpty()) return text + QStringLiteral(" It is still in the main window.");
+    if (!inPanelShown.isEmpty())
+        text += QStringLiteral(" Still in the main window: ") + inPanelShown.join(QStringLiteral(", ")) + QLatin1Char('.');
     return text + QStringLiteral(" Kept in the program, though not shown: ") + hidden.join(QStringLiteral(", ")) +
            QStringLiteral(" (choose its panel to see it).");
 }
@@ -258,7 +259,7 @@ SaveBeforeRelease::Outcome SaveBeforeRelease::Run(Sequence sequence)
             return Outcome::Recovered;
         }
         ui::MsgBox(recovery.Told(QStringLiteral("Your unsaved text"), QStringLiteral(" either")) +
-                       QStringLiteral("\n\nNothing was closed: your text is still on the screen."),
+                       QStringLiteral("\n\nNothing was closed: your text is still in the main window."),
                    ui::vbCritical | ui::vbOKOnly, kTitle);
         if (ui::NobodyAnswering()) return keptForTheEnd(pass);
         if (lockedMeanwhile()) return Outcome::Deferred;

@@ -75,7 +75,8 @@ public:
     void ComeToFront();
     // The lock has been lifted: the safe's entry the lock closed opens again
     // with what was typed in it, and an exit that the lock held up goes on,
-    // and asks again what the lock left unanswered.
+    // and asks again what the lock left unanswered. Held up by the lock
+    // again first, they wait for the next unlock.
     void AfterUnlock();
     // The unlock's first step, before the window is shown again: the
     // windows the lock held take input again, and this one comes back as a
@@ -309,6 +310,6 @@ private:
     // them is stored or kept aside yet.
     bool exitSaving_ = false;
     // The lock closed the exit's box before it was answered: the exit asks
-    // again once the lock is lifted.
+    // again once the lock is lifted (after the unlock's boxes were read).
     bool exitAfterUnlock_ = false;
 };

@@ -19,7 +19,7 @@
 #include "platform/ui/WindowHold.h"
 
 #include <QTimer>
-#include <utility>
+#include <optional>
 
 void frmContainer::LatchFreshenIfLoaded()
 {
@@ -154,15 +154,19 @@ void frmContainer::TakeBackFromTray(int restoredState)
 
 void frmContainer::AfterUnlock()
 {
-    const bool exitGoesOn = std::exchange(exitAfterUnlock_, false);
-    // Once the unlock is done with: what it shows comes first.
-    QTimer::singleShot(0, this, [this, exitGoesOn] {
+    // Once the unlock is done with: what it shows comes first. A lock that
+    // comes back before then leaves all of it for the next unlock.
+    QTimer::singleShot(0, this, [this] {
         const auto unlocked = [this] { return IsLoaded() && !gFlags.Closing && !clsLatchkeep::IsLocked(); };
+        if (!unlocked()) return;
         // The safe's entry the lock closed opens again with what was typed
         // in it, for the user to confirm or cancel; an exit waits for it.
-        if (unlocked() && gHoardbox)
+        if (gHoardbox)
             ErrorSteps::Logged(QStringLiteral("frmContainer.AfterUnlock"), [] { gHoardbox->GiveBackAfterUnlock(); }, 999);
-        if (!exitGoesOn || !unlocked()) return;
+        // The exit is held up until it goes on: a lock at the entry keeps
+        // it for the next unlock.
+        if (!exitAfterUnlock_ || !unlocked()) return;
+        exitAfterUnlock_ = false;
         gFlags.Closing = true;
         Unload(ui::UnloadMode::Code);
     });

@@ -199,7 +199,7 @@ class EndAtTheBoxThatNothingWasKept : public EndDuringExit, public testing::With
 // The desktop ends the program while the exit's last box says that the day
 // could be kept nowhere: the program ends with the end's status all the
 // same. The day is in no file; the error log and standard error say so, and
-// so does the next log-in, without saying it is still on the screen.
+// so does the next log-in, without saying it is still in the main window.
 TEST_P(EndAtTheBoxThatNothingWasKept, EndsAndSaysTheDayWasLost)
 {
     const DesktopEndCase& end = GetParam();

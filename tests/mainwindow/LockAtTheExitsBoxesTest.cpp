@@ -171,13 +171,13 @@ TEST_P(LockAtTheExitsBox, LeavesItsQuestionForTheUnlockAndKeepsTheDayInOneFile)
     }
 
     // The next log-in says nothing untrue: the program has ended, so no
-    // text is on the screen or in an editor, and no file is named twice.
+    // text is in the main window or in an editor, and no file is named twice.
     hook.messages.clear();
     logIn();
     if (HasFatalFailure()) return;
     for (const auto& message : hook.messages) {
         EXPECT_FALSE(message.prompt.contains(QLatin1String("still in the editor"))) << message.prompt.toStdString();
-        EXPECT_FALSE(message.prompt.contains(QLatin1String("still on the screen"))) << message.prompt.toStdString();
+        EXPECT_FALSE(message.prompt.contains(QLatin1String("still in the main window"))) << message.prompt.toStdString();
         for (const QString& file : files) {
             EXPECT_LE(message.prompt.count(file), 1) << message.prompt.toStdString();
         }

@@ -264,14 +264,16 @@ INSTANTIATE_TEST_SUITE_P(EachMeans, SafeCopyAtALock,
 // takes only what the safe put there, and the next lock takes the next copy.
 TEST_F(LockHidesAndHolds, ACopyMadeSinceIsLeftAndTheNextSecretGoesAtTheNextLock)
 {
-    QString copied;
+    // Each time the entry's window is shown: its details copied with Ctrl+C
+    // and what the clipboard holds then, and the window cancelled.
+    QStringList copies;
     hook.modalScripts[QStringLiteral("frmNewSafe")] = [&](ui::Form& form) {
         selectTheDetails(form, true);
-        copied = QGuiApplication::clipboard()->text();
+        copies << QGuiApplication::clipboard()->text();
         QTest::mouseClick(static_cast<frmNewSafe&>(form).cmdCancel, Qt::LeftButton);
     };
     openFirstItem(kSafePanel, main->lvwSafe);
-    ASSERT_EQ(copied, kSafeDetails);
+    ASSERT_EQ(copies, QStringList{kSafeDetails}) << "Ctrl+C in the entry did not copy its details";
     // Typed and copied in the diary after the safe's copy.
     openToday();
     typeAtEnd(main->txtDiary, QStringLiteral("Ωμέγα"));
@@ -284,8 +286,11 @@ TEST_F(LockHidesAndHolds, ACopyMadeSinceIsLeftAndTheNextSecretGoesAtTheNextLock)
 
     lockways::unlockAndLetTheWindowSystemAnswer(*main);
     if (HasFatalFailure()) return;
+    // The second copy of the details takes the place of the diary's, and
+    // is still there once the entry's window is closed.
     openFirstItem(kSafePanel, main->lvwSafe);
-    ASSERT_EQ(copied, kSafeDetails);
+    ASSERT_EQ(copies, (QStringList{kSafeDetails, kSafeDetails})) << "the second Ctrl+C did not copy the details";
+    ASSERT_EQ(QGuiApplication::clipboard()->text(), kSafeDetails);
     lockways::lockBy(Way::Menu, *main);
     ASSERT_TRUE(locked());
     EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());

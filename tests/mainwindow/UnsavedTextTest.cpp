@@ -11,6 +11,7 @@
 #include "platform/ui/TreeView.h"
 #include "support/DiaryEditorFixture.h"
 #include "support/FileSizeLimit.h"
+#include "support/LockWays.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -24,7 +25,7 @@
 namespace {
 
 enum class Editor { DailyDiary, FreeForm, Lists, Biography };
-enum class Sequence { Exit, Lock, LogOut };
+enum class Sequence { Exit, Lock, Minimize, LogOut };
 enum class Answer { TryAgain, CloseAnyway };
 
 struct Case {
@@ -48,6 +49,7 @@ const char* nameOf(Sequence s)
     switch (s) {
     case Sequence::Exit: return "FileExit";
     case Sequence::Lock: return "LockCommand";
+    case Sequence::Minimize: return "MinimizeThatLocks";
     case Sequence::LogOut: return "LogOutFromTheLock";
     }
     return "";
@@ -246,10 +248,12 @@ TEST_P(UnsavedTextTest, AFailedWriteKeepsTheWindowAndTheTextUntilTheUserChoosesT
 
     // What the user sees while the one message is open.
     bool windowStayed = false;
+    bool windowShown = false;
     QString onScreen;
     QString storedMeanwhile;
     hook_.whileDialogOpen.push_back([&] {
         windowStayed = ui::loadedInstance<frmContainer>() == main && main->IsLoaded();
+        windowShown = main->isVisible() && !main->isMinimized();
         onScreen = boxOf(c.editor)->Text();
         storedMeanwhile = stored(c.editor);
         if (c.answer == Answer::TryAgain) unblock();
@@ -260,6 +264,7 @@ TEST_P(UnsavedTextTest, AFailedWriteKeepsTheWindowAndTheTextUntilTheUserChoosesT
     switch (c.sequence) {
     case Sequence::Exit: ASSERT_TRUE(clickBarTool(main->abMainCoolbar, QStringLiteral("mnuExit"))); break;
     case Sequence::Lock: ASSERT_TRUE(clickBarTool(main->abMainCoolbar, QStringLiteral("mnuLatchKeep"))); break;
+    case Sequence::Minimize: lockways::lockBy(lockways::Way::Minimize, *main); break;
     case Sequence::LogOut: {
         // The tray's menu, or the tray window itself where there is no
         // notification area: Exit.
@@ -281,11 +286,16 @@ TEST_P(UnsavedTextTest, AFailedWriteKeepsTheWindowAndTheTextUntilTheUserChoosesT
     EXPECT_TRUE(message.contains(QStringLiteral("database or disk is full"))) << message.toStdString();
     EXPECT_EQ(hook_.messages[0].style & 0xF, ui::vbRetryCancel);
     EXPECT_TRUE(windowStayed);
+    // The box says where the text is in words that hold whether the main
+    // window is on the screen, iconified (the minimize) or hidden behind
+    // the lock (its Exit).
+    EXPECT_EQ(windowShown, c.sequence == Sequence::Exit || c.sequence == Sequence::Lock);
+    EXPECT_TRUE(message.contains(QStringLiteral(" It is still in the main window."))) << message.toStdString();
     EXPECT_TRUE(onScreen.contains(typed.first())) << onScreen.toStdString();
     for (const QString& text : typed) EXPECT_FALSE(storedMeanwhile.contains(text));
 
     // The sequence went on to its end: the program closed, or it is locked.
-    if (c.sequence == Sequence::Lock)
+    if (c.sequence == Sequence::Lock || c.sequence == Sequence::Minimize)
         EXPECT_TRUE(clsLatchkeep::IsLocked());
     else
         EXPECT_FALSE(window);
@@ -386,7 +396,8 @@ TEST_F(FailedSwitchTest, TheExitsBoxSaysWhereATextOutOfSightIs)
         if (message.title == QLatin1String("Your text was not saved")) box = message.prompt;
     ASSERT_FALSE(box.isEmpty()) << "the exit's save did not fail";
     EXPECT_TRUE(box.contains(QStringLiteral("Not saved: Lists."))) << box.toStdString();
-    EXPECT_FALSE(box.contains(QStringLiteral("still on the screen"))) << box.toStdString();
+    EXPECT_FALSE(box.contains(QStringLiteral("It is still in the main window"))) << box.toStdString();
+    EXPECT_FALSE(box.contains(QStringLiteral("Still in the main window"))) << box.toStdString();
     EXPECT_TRUE(box.contains(QStringLiteral("not shown: Lists"))) << box.toStdString();
     reconnect();
     const QStringList files = recoveryFiles();
@@ -437,7 +448,7 @@ TEST_F(FailedSwitchTest, ARecoveryWriteThatFailsPartwayNamesWhatWasWritten)
                                               "Biography: ")))
         << box.toStdString();
     EXPECT_TRUE(box.contains(QStringLiteral("-biography.rtf: File too large"))) << box.toStdString();
-    EXPECT_TRUE(box.endsWith(QStringLiteral("Nothing was closed: your text is still on the screen.")))
+    EXPECT_TRUE(box.endsWith(QStringLiteral("Nothing was closed: your text is still in the main window.")))
         << box.toStdString();
     EXPECT_TRUE(main->rtfBio->Text().contains(QStringLiteral("on a Tuesday")));
 }
@@ -447,7 +458,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::ValuesIn([] {
         std::vector<Case> cases;
         for (Editor e : {Editor::DailyDiary, Editor::FreeForm, Editor::Lists, Editor::Biography})
-            for (Sequence s : {Sequence::Exit, Sequence::Lock, Sequence::LogOut})
+            for (Sequence s : {Sequence::Exit, Sequence::Lock, Sequence::Minimize, Sequence::LogOut})
                 for (Answer a : {Answer::TryAgain, Answer::CloseAnyway}) cases.push_back({e, s, a});
         return cases;
     }()),

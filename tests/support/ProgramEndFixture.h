@@ -81,7 +81,7 @@ protected:
 
     // Logs in again, as the user comes back: how many times the boxes it
     // shows say `words` (a recovery file's name). None of them says that a
-    // text is still in an editor or on the screen: the program had ended.
+    // text is still in an editor or in the main window: the program had ended.
     int toldAtTheNextLogIn(const QString& words)
     {
         hook.messages.clear();
@@ -91,7 +91,7 @@ protected:
         for (const auto& message : hook.messages) {
             told += static_cast<int>(message.prompt.count(words));
             EXPECT_FALSE(message.prompt.contains(QLatin1String("still in the editor"))) << message.prompt.toStdString();
-            EXPECT_FALSE(message.prompt.contains(QLatin1String("still on the screen"))) << message.prompt.toStdString();
+            EXPECT_FALSE(message.prompt.contains(QLatin1String("still in the main window"))) << message.prompt.toStdString();
         }
         return told;
     }
