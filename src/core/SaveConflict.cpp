@@ -101,7 +101,7 @@ Kept Resolve(const QString& what, std::vector<UnsavedText> mine, std::vector<Uns
                          : QStringLiteral("Your text could not be written to a recovery file: ")) +
                    failure +
                    QStringLiteral("\n\nNothing was replaced: the other copy's text stays saved, and yours is still "
-                                  "on the screen, not saved."),
+                                  "in the main window, not saved."),
                ui::vbCritical | ui::vbOKOnly, kTitle);
     return Kept::Neither;
 }

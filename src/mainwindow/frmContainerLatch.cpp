@@ -15,6 +15,7 @@
 #include "mainwindow/clsConductor.h"
 #include "mainwindow/frmContainer.h"
 #include "panels/clsHoardbox.h"
+#include "platform/os/Clipboard.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/WindowHold.h"
 
@@ -112,9 +113,11 @@ bool frmContainer::Lock(LockWay way)
     }
     // The safe closes behind the lock: what was copied of it leaves the
     // clipboard and the primary selection, and its key is wiped when the unlock will ask the password
-    // (which opens it again).
+    // (which opens it again). Nor does a text selected in the diary stay
+    // readable as the primary selection behind the lock.
     try {
         if (gClipboard) gClipboard->ClearSecrets();
+        os::clearOwnSelection();
         if (gSecurityOptions && gSecurityOptions->LatchPassbackRequired() && gSecurityOptions->PasswordsRequired())
             SafeKey::Wipe();
     } catch (...) {

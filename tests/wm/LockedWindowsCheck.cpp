@@ -194,6 +194,12 @@ TEST_P(LockedWindowsCheck, NothingOfTheDiaryAnswersShowsOrGivesACopyWhoeverMapsI
     ASSERT_TRUE(QTest::qWaitForWindowActive(main));
     main->txtDiary->setFocus();
     ASSERT_TRUE(waitFor([&] { return shown(main->winId()); }));
+    // The user selects the whole day and moves to its end: the selection
+    // is gone from the box, but the day stays the primary selection.
+    ASSERT_TRUE(userinput::press({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+End")}));
+    QClipboard& clipboard = *QGuiApplication::clipboard();
+    ASSERT_TRUE(waitFor([&] { return clipboard.text(QClipboard::Selection).contains(kDay); }))
+        << "the selection did not reach the primary selection";
     const int cursor = main->txtDiary->textCursor().position();
     const int state = main->WindowState();
     const WId mainBefore = main->winId();
@@ -224,8 +230,9 @@ TEST_P(LockedWindowsCheck, NothingOfTheDiaryAnswersShowsOrGivesACopyWhoeverMapsI
     }
     EXPECT_EQ(main->txtDiary->Text().trimmed(), kDay) << "typed into the day while locked";
     EXPECT_EQ(storedToday(), kDay) << "stored while locked";
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), kOwnCopy) << "copied while locked";
-    EXPECT_FALSE(QGuiApplication::clipboard()->text().contains(kDay));
+    EXPECT_EQ(clipboard.text(), kOwnCopy) << "copied while locked";
+    EXPECT_FALSE(clipboard.text().contains(kDay));
+    EXPECT_FALSE(clipboard.text(QClipboard::Selection).contains(kDay)) << "the day readable as the primary selection";
     EXPECT_EQ(promptsWhileAway_, 0) << "a click reached the lock window";
 
     // The user comes back.

@@ -57,4 +57,11 @@ void clearSecrets()
         if (holdsSecret(mode)) QGuiApplication::clipboard()->clear(mode);
 }
 
+void clearOwnSelection()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard->supportsSelection() && clipboard->ownsSelection()) clipboard->clear(QClipboard::Selection);
+}
+
 } // namespace os

@@ -26,4 +26,9 @@ bool holdsSecret(QClipboard::Mode mode);
 // secret; what anything else put there since stays.
 void clearSecrets();
 
+// Empties the primary selection where this program holds it (a text the
+// user selected in one of its boxes, which any client of the display may
+// read for as long as the box keeps it).
+void clearOwnSelection();
+
 } // namespace os
