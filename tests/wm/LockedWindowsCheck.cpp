@@ -194,9 +194,11 @@ TEST_P(LockedWindowsCheck, NothingOfTheDiaryAnswersShowsOrGivesACopyWhoeverMapsI
     ASSERT_TRUE(QTest::qWaitForWindowActive(main));
     main->txtDiary->setFocus();
     ASSERT_TRUE(waitFor([&] { return shown(main->winId()); }));
-    // The user selects the whole day and moves to its end: the selection
-    // is gone from the box, but the day stays the primary selection.
-    ASSERT_TRUE(userinput::press({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+End")}));
+    // The user selects the whole day from its end and moves to the end
+    // again: the selection is gone from the box, but the day stays the
+    // primary selection.
+    ASSERT_TRUE(userinput::press(
+        {QStringLiteral("ctrl+End"), QStringLiteral("shift+ctrl+Home"), QStringLiteral("ctrl+End")}));
     QClipboard& clipboard = *QGuiApplication::clipboard();
     ASSERT_TRUE(waitFor([&] { return clipboard.text(QClipboard::Selection).contains(kDay); }))
         << "the selection did not reach the primary selection";
