@@ -272,6 +272,12 @@ void frmHidden::Restore()
     logged(source, [] { modGen::ResetBarHooks(); });
     logged(source, [this] { Unload(); });
     logged(source, [] { ui::setScreenPointer(ui::Pointer::Default); });
+    // The user is back: the idle time counts from the unlock, not from the
+    // last input before the lock, which the idle timer would take for due
+    // at once (and, stopped while locked, would not count at all).
+    logged(source, [&] {
+        if (main) main->LatchFreshen();
+    });
     // What the user must know of the time they were away, now that the
     // window is back to show it. A lock that comes back at one of these
     // boxes closes it unread: it, and all that comes after it here, waits

@@ -149,6 +149,30 @@ TEST_F(IdleLockTest, LocksAtTheTimeoutAndNotBefore)
     EXPECT_EQ(tray()->Tray->ShownIcon().cacheKey(), tray()->imgIcon[0].cacheKey());
 }
 
+// The user comes back an hour after an idle lock: the idle time counts from
+// the unlock, so the timer's next tick does not lock again at once, and a
+// user who goes away again without touching anything is locked out again.
+TEST_F(IdleLockTest, TheIdleTimeCountsAgainFromTheUnlock)
+{
+    main_->LatchFreshen();
+    at(600);
+    main_->tmrLatchkeep_Timer();
+    ASSERT_TRUE(locked());
+
+    willType({{QStringLiteral("open sesame"), kStart.addSecs(3600)}});
+    doubleClickTrayIcon();
+    ASSERT_FALSE(locked());
+    EXPECT_TRUE(main_->tmrLatchkeep.isActive()) << "the idle lock is off after the unlock";
+    EXPECT_EQ(Latchkeep().Deadline(), kStart.addSecs(3600 + 600));
+
+    at(3601);
+    main_->tmrLatchkeep_Timer();
+    EXPECT_FALSE(locked()) << "locked again at once";
+    at(3600 + 600);
+    main_->tmrLatchkeep_Timer();
+    EXPECT_TRUE(locked()) << "not locked when the user went away again";
+}
+
 TEST_F(IdleLockTest, ActivityPushesTheDeadlineBack)
 {
     main_->LatchFreshen();
