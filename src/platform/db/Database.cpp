@@ -7,6 +7,7 @@
 #include "platform/db/TextFrom.h"
 #include "platform/db/TextPack.h"
 #include "platform/db/Recordset.h"
+#include "platform/os/HeldFiles.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -43,6 +44,18 @@ QByteArray mainFileStart(sqlite3* handle, int bytes)
     // A short read fills the rest with zeros and says so.
     if (file->pMethods->xRead(file, start.data(), bytes, 0) != SQLITE_OK) return {};
     return start;
+}
+
+// The files the engine keeps open for the connection, or makes beside its
+// database while it is open, under the names it uses for them.
+QStringList filesOf(sqlite3* handle)
+{
+    const char* name = sqlite3_db_filename(handle, "main");
+    if (!name || !*name) return {};
+    const QString database = QString::fromUtf8(name);
+    QStringList files{database};
+    for (const char* beside : {"-wal", "-shm", "-journal"}) files << database + QLatin1String(beside);
+    return files;
 }
 
 // A stored CREATE INDEX statement up to its column list.
@@ -139,6 +152,8 @@ void Database::open(const QString& path, const QString& password, OpenMode mode)
     path_ = path;
     file_ = identityOf(path);
     OpenFiles::add(file_);
+    engineFiles_ = filesOf(handle_);
+    for (const QString& held : engineFiles_) os::HeldFiles::add(held);
     sqlite3_busy_timeout(handle_, kBusyMilliseconds);
     sqlite3_extended_result_codes(handle_, 1);
     // The engine's NOCASE folds only the ASCII letters; a query that must
@@ -193,7 +208,9 @@ void Database::close()
     if (handle_) {
         sqlite3_close_v2(handle_);
         OpenFiles::remove(file_);
+        for (const QString& held : engineFiles_) os::HeldFiles::remove(held);
     }
+    engineFiles_.clear();
     handle_ = nullptr;
     file_ = {};
     savepointDepth_ = 0;

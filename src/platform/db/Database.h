@@ -129,6 +129,9 @@ private:
     sqlite3* handle_ = nullptr;
     QString path_;
     FileIdentity file_;
+    // The files of the connection as the engine names them: the database
+    // and the log and journals beside it. Held for as long as it is open.
+    QStringList engineFiles_;
     QHash<QString, TableInfo> tableInfo_;
     friend class Transaction;
     int savepointDepth_ = 0;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// Files that belong to a part of this process for as long as it keeps them
+// open (a database engine's file and its companions): nothing else of the
+// process may open them. On this system, closing any descriptor of a file
+// drops every record lock the process holds on it, whichever descriptor
+// took the lock; another process may then take itself for the file's only
+// user and remove or replace what this one still writes. A file a user
+// names (in a dialog, by a drop, a paste, the command line) is first asked
+// about here.
+namespace os::HeldFiles {
+
+// Adds a file held under `path`, whether or not it is there yet (a log
+// the holder writes beside its file comes and goes). Counted: each add
+// wants its remove.
+void add(const QString& path);
+void remove(const QString& path);
+
+// True when `path` names a held file, by any name: the same file (device
+// and inode, so a hard link or a symbolic link to one is one), or, for a
+// held name with no file there now, a name in the same folder with the same
+// file name (a file put there would be taken for the holder's own). Nothing
+// is opened to find out.
+bool names(const QString& path);
+
+} // namespace os::HeldFiles
