@@ -19,7 +19,7 @@
 // script (the dialog's question whether to replace a file among them).
 class RealFileDialogHook : public ui::RecordingHook {
 public:
-    std::optional<ui::FileDialogAnswer> fileDialog(const ui::FileDialogRequest& request) override
+    std::optional<ui::FileDialogAnswer> showFileDialog(const ui::FileDialogRequest& request) override
     {
         fileRequests.push_back(request);
         return desktop_.fileDialog(request);

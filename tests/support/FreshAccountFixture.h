@@ -39,10 +39,10 @@ public:
         return RecordingHook::msgBox(prompt, style, title);
     }
 
-    std::optional<ui::FileDialogAnswer> fileDialog(const ui::FileDialogRequest& request) override
+    std::optional<ui::FileDialogAnswer> showFileDialog(const ui::FileDialogRequest& request) override
     {
         if (printFolder.isEmpty() || request.title != QLatin1String("Print to File"))
-            return RecordingHook::fileDialog(request);
+            return RecordingHook::showFileDialog(request);
         fileRequests.push_back(request);
         printFiles.push_back(printFolder + QStringLiteral("/printed-%1.pdf").arg(printFiles.size() + 1));
         return ui::FileDialogAnswer{printFiles.back(), 1};

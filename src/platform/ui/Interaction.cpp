@@ -1,5 +1,7 @@
 #include "platform/ui/Interaction.h"
 
+#include "platform/ui/HeldFileRefusal.h"
+
 #include "platform/os/Sound.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/NamedFileIcons.h"
@@ -140,10 +142,18 @@ public:
                 setDirectory(info.absoluteFilePath());
                 return;
             }
+            if (refuseHeldFile(name, heldFileUse(request_.kind))) {
+                reject();
+                return;
+            }
             if (info.exists() &&
                 MsgBox(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
                        vbYesNo | vbExclamation | vbDefaultButton2, windowTitle()) != vbYes)
                 return;
+        }
+        if (acceptMode() == QFileDialog::AcceptOpen && refuseHeldFile(name, heldFileUse(request_.kind))) {
+            reject();
+            return;
         }
         chosen_ = name;
         QFileDialog::accept();
@@ -261,7 +271,21 @@ std::optional<QString> DesktopHook::inputBox(const QString& prompt, const QStrin
 
 void DesktopHook::beep() { QApplication::beep(); }
 
-std::optional<FileDialogAnswer> DesktopHook::fileDialog(const FileDialogRequest& request)
+std::optional<FileDialogAnswer> InteractionHook::fileDialog(const FileDialogRequest& request)
+{
+    std::optional<FileDialogAnswer> answer = showFileDialog(request);
+    // A dialog that asks no question of its own (a script, a hook of
+    // another kind) is held to the same rule.
+    if (answer && refuseHeldFile(answer->fileName, heldFileUse(request.kind))) return std::nullopt;
+    return answer;
+}
+
+QString heldFileUse(FileDialogRequest::Kind kind)
+{
+    return kind == FileDialogRequest::Kind::Save ? QStringLiteral("replaced") : QStringLiteral("opened");
+}
+
+std::optional<FileDialogAnswer> DesktopHook::showFileDialog(const FileDialogRequest& request)
 {
     // File names match the patterns without regard to case.
     const QStringList filters = caseFreeFilters(dialogFilters(request.filter));
@@ -348,7 +372,7 @@ std::optional<QString> RecordingHook::inputBox(const QString& prompt, const QStr
     return answer;
 }
 
-std::optional<FileDialogAnswer> RecordingHook::fileDialog(const FileDialogRequest& request)
+std::optional<FileDialogAnswer> RecordingHook::showFileDialog(const FileDialogRequest& request)
 {
     fileRequests.push_back(request);
     if (cancelledWhileOpen()) return std::nullopt;

@@ -78,8 +78,12 @@ public:
     virtual std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) = 0;
     virtual void beep() = 0;
     // The chosen file, its name completed as the request asks; nothing
-    // when the user cancelled.
-    virtual std::optional<FileDialogAnswer> fileDialog(const FileDialogRequest& request) = 0;
+    // when the user cancelled. A file of the program's own that it keeps
+    // open (refuseHeldFile) is never answered: the user is told so, and the
+    // dialog ends as cancelled.
+    std::optional<FileDialogAnswer> fileDialog(const FileDialogRequest& request);
+    // The dialog as this hook shows it; callers ask fileDialog.
+    virtual std::optional<FileDialogAnswer> showFileDialog(const FileDialogRequest& request) = 0;
     // The chosen colour as a stored colour value; nothing when cancelled.
     virtual std::optional<qint32> colorDialog(qint32 initial, const QString& title) = 0;
     // Plays a sound file without waiting; a new sound stops the one playing.
@@ -106,7 +110,7 @@ public:
     void runModal(Form& form) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
     void beep() override;
-    std::optional<FileDialogAnswer> fileDialog(const FileDialogRequest& request) override;
+    std::optional<FileDialogAnswer> showFileDialog(const FileDialogRequest& request) override;
     std::optional<qint32> colorDialog(qint32 initial, const QString& title) override;
     bool playSound(const QString& file) override;
     void endProgram(int exitCode) override;
@@ -141,7 +145,7 @@ public:
     void runModal(Form& form) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
     void beep() override { ++beeps; }
-    std::optional<FileDialogAnswer> fileDialog(const FileDialogRequest& request) override;
+    std::optional<FileDialogAnswer> showFileDialog(const FileDialogRequest& request) override;
     std::optional<qint32> colorDialog(qint32 initial, const QString& title) override;
     bool playSound(const QString& file) override;
     void endProgram(int exitCode) override { endedWith = exitCode; }
@@ -206,6 +210,10 @@ int cancelAnswer(int style);
 // buttons as the style gives them, and wide enough for its title in the
 // window manager's title bar (up to the screen's width).
 QMessageBox* newMessageBox(const QString& prompt, int style, const QString& title, QWidget* parent);
+
+// The verb a box that refuses a held file chosen in a dialog of the kind
+// uses: "opened", "replaced".
+QString heldFileUse(FileDialogRequest::Kind kind);
 
 // A modal message box; an empty title gives the program's name.
 int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = {});

@@ -32,7 +32,7 @@ std::optional<QString> UnansweredHook::inputBox(const QString& prompt, const QSt
     return std::nullopt;
 }
 
-std::optional<FileDialogAnswer> UnansweredHook::fileDialog(const FileDialogRequest& request)
+std::optional<FileDialogAnswer> UnansweredHook::showFileDialog(const FileDialogRequest& request)
 {
     note(request.title, QStringLiteral("(file dialog)"));
     return std::nullopt;

@@ -18,7 +18,7 @@ public:
     void runModal(Form& form) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
     void beep() override {}
-    std::optional<FileDialogAnswer> fileDialog(const FileDialogRequest& request) override;
+    std::optional<FileDialogAnswer> showFileDialog(const FileDialogRequest& request) override;
     std::optional<qint32> colorDialog(qint32 initial, const QString& title) override;
     bool playSound(const QString&) override { return false; }
     void endProgram(int exitCode) override { behind_().endProgram(exitCode); }

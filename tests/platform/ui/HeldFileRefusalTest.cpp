@@ -1,0 +1,134 @@
+// A file the program keeps open for its database, chosen in an open or save
+// dialog by any of its names, is refused with one box before anything opens
+// or replaces it, and the dialog ends as cancelled.
+#include "platform/os/HeldFiles.h"
+#include "platform/ui/HeldFileRefusal.h"
+#include "platform/ui/Interaction.h"
+#include "support/FileDialogKeys.h"
+#include "support/ProcessLocks.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kHeldBytes = QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\x01');
+
+// A held database file with a lock taken on it through a descriptor kept
+// open, as the engine holds it, and other names for it beside it.
+class HeldFileRefusalTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        held_ = dir_.filePath(QStringLiteral("diary.dat"));
+        QFile file(held_);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kHeldBytes);
+        file.close();
+        fd_ = ::open(QFile::encodeName(held_).constData(), O_RDONLY | O_CLOEXEC);
+        struct flock lock {};
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        ASSERT_EQ(::fcntl(fd_, F_SETLK, &lock), 0);
+        os::HeldFiles::add(held_);
+        ASSERT_TRUE(QFile::link(held_, dir_.filePath(QStringLiteral("link.dat"))));
+        ASSERT_EQ(::link(QFile::encodeName(held_).constData(),
+                         QFile::encodeName(dir_.filePath(QStringLiteral("hard.dat"))).constData()),
+                  0);
+        ui::setHook(&hook_);
+    }
+    void TearDown() override
+    {
+        ui::setHook(nullptr);
+        os::HeldFiles::remove(held_);
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    // This process still holds its lock on the file.
+    void expectLockKept()
+    {
+        EXPECT_EQ(locksHeldOn(QCoreApplication::applicationPid(), held_), 1) << "the lock on the file was dropped";
+    }
+
+    // The file as it was (read once the locks were checked: reading it here
+    // drops them).
+    void expectUnchanged()
+    {
+        QFile file(dir_.filePath(QStringLiteral("hard.dat")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), kHeldBytes) << "the file was changed";
+    }
+
+    QTemporaryDir dir_;
+    QString held_;
+    int fd_ = -1;
+    RealFileDialogHook hook_;
+};
+
+struct Choice {
+    ui::FileDialogRequest::Kind kind;
+    const char* typed;
+    const char* use;
+};
+
+const Choice kChoices[] = {
+    {ui::FileDialogRequest::Kind::Open, "diary.dat", "opened"},
+    {ui::FileDialogRequest::Kind::Open, "link.dat", "opened"},
+    {ui::FileDialogRequest::Kind::Open, "hard.dat", "opened"},
+    {ui::FileDialogRequest::Kind::Save, "diary.dat", "replaced"},
+    {ui::FileDialogRequest::Kind::Save, "link.dat", "replaced"},
+    // Completed with the type's ending before it is asked about.
+    {ui::FileDialogRequest::Kind::Save, "hard", "replaced"},
+};
+
+TEST_F(HeldFileRefusalTest, AHeldFileTypedIntoTheDialogIsRefusedWithOneBoxAndNothingElse)
+{
+    for (const Choice& choice : kChoices) {
+        SCOPED_TRACE(std::string(choice.typed) + (choice.kind == ui::FileDialogRequest::Kind::Save ? " saved" : " opened"));
+        hook_.messages.clear();
+        ui::FileDialogRequest request;
+        request.kind = choice.kind;
+        request.initDir = dir_.path();
+        request.filter = QStringLiteral("Databases (*.dat)|*.dat|");
+        request.ending = ui::FileDialogRequest::Ending::AddedWhenNone;
+        bool typed = false;
+        FileDialogKeys::whenDialogOpens(
+            [&](QDialog& dialog) { typed = FileDialogKeys::typeNameAndEnter(dialog, QString::fromUtf8(choice.typed)); });
+        EXPECT_FALSE(ui::hook().fileDialog(request).has_value()) << "the dialog answered the file";
+        EXPECT_TRUE(typed);
+        ASSERT_EQ(hook_.messages.size(), 1u) << "one box, and no question whether to replace it";
+        const QString named = dir_.filePath(QString::fromUtf8(choice.typed)) +
+                              (QString::fromUtf8(choice.typed).contains(QLatin1Char('.')) ? QString() : QStringLiteral(".dat"));
+        EXPECT_EQ(hook_.messages.front().prompt,
+                  QStringLiteral("%1 is this program's own database, in use: it cannot be %2.").arg(named, QString::fromUtf8(choice.use)));
+        expectLockKept();
+    }
+    expectUnchanged();
+}
+
+TEST_F(HeldFileRefusalTest, AnyHookIsHeldToTheRuleAndOtherFilesPass)
+{
+    ui::RecordingHook scripted;
+    ui::setHook(&scripted);
+    const QString other = dir_.filePath(QStringLiteral("other.dat"));
+    scripted.fileAnswers = {ui::FileDialogAnswer{dir_.filePath(QStringLiteral("link.dat")), 1},
+                            ui::FileDialogAnswer{other, 1}};
+    ui::FileDialogRequest request;
+    request.kind = ui::FileDialogRequest::Kind::Save;
+    EXPECT_FALSE(ui::hook().fileDialog(request).has_value());
+    ASSERT_EQ(scripted.messages.size(), 1u);
+    EXPECT_TRUE(scripted.messages.front().prompt.startsWith(dir_.filePath(QStringLiteral("link.dat"))));
+
+    const auto answer = ui::hook().fileDialog(request);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->fileName, other);
+    EXPECT_EQ(scripted.messages.size(), 1u) << "a file of the user's own was refused";
+    expectLockKept();
+}
+
+} // namespace
