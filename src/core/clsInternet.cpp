@@ -4,6 +4,7 @@
 #include "core/ErrorInfo.h"
 #include "core/clsErrors.h"
 #include "core/clsProgramInfo.h"
+#include "platform/ui/HeldFileRefusal.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/ScreenPointer.h"
 
@@ -92,8 +93,10 @@ bool launch(const QString& target, const QString& parameters)
     if (const QString program = siblingProgram(target); !program.isEmpty())
         return ui::hook().startProgram(program, parameters.isEmpty() ? QStringList() : QStringList{parameters});
     const QFileInfo file(target);
-    if (file.isAbsolute() && file.isFile()) return ui::hook().openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
-    return false;
+    if (!file.isAbsolute() || !file.isFile()) return false;
+    // Another program is never handed a file of this one's own.
+    if (ui::refuseHeldFile(file.absoluteFilePath(), QStringLiteral("opened"))) return false;
+    return ui::hook().openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
 }
 
 } // namespace

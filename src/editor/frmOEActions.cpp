@@ -9,6 +9,8 @@
 #include "core/clsInternet.h"
 #include "editor/frmOEFileList.h"
 #include "mainwindow/frmContainer.h"
+#include "platform/os/HeldFiles.h"
+#include "platform/ui/HeldFileRefusal.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/ScreenPointer.h"
@@ -35,7 +37,8 @@ bool pictureKind(const QString& file)
 
 QImage readPicture(const QString& file)
 {
-    if (!pictureKind(file)) return {};
+    // A file of the program's own is never read, not even for a look.
+    if (!pictureKind(file) || os::HeldFiles::names(file)) return {};
     QImageReader reader(file);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
@@ -88,7 +91,7 @@ void frmOE::cmdPlay_Click()
 bool frmOE::InsertSelected()
 {
     const QString file = SelectedFile();
-    if (file.isEmpty()) return false;
+    if (file.isEmpty() || ui::refuseHeldFile(file, QStringLiteral("inserted"))) return false;
     if (!rtfTarget) throw NumberedError(91, QStringLiteral("Object variable or With block variable not set"));
     // In picture mode pictures go into the text; movies and any other file
     // are embedded, as every file is in sound mode.

@@ -9,6 +9,7 @@
 #include "importtool/clsDiary32.h"
 #include "importtool/clsLedg97.h"
 #include "importtool/modTools.h"
+#include "platform/ui/HeldFileRefusal.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/ScreenPointer.h"
 #include "platform/ui/Twips.h"
@@ -129,6 +130,11 @@ void frmWizard::Start()
     if (importing_) return;
     cmdAction[1]->setEnabled(false);
     const QString path = txtPath->text();
+    // A name typed or changed after Browse is held to the dialog's rule.
+    if (ui::refuseHeldFile(path.trimmed(), QStringLiteral("imported"))) {
+        cmdAction[1]->setEnabled(true);
+        return;
+    }
     std::unique_ptr<ImportReader> reader = readerFor(path);
     if (!reader) {
         ui::MsgBox(QStringLiteral("\"%1\" is not a Ledgerly database. Please choose a file named slgsys.slg, "

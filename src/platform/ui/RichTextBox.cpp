@@ -1,5 +1,8 @@
 #include "platform/ui/RichTextBox.h"
 
+#include "platform/os/HeldFiles.h"
+#include "platform/ui/HeldFileRefusal.h"
+
 #include "platform/os/Clipboard.h"
 
 #include "platform/os/AnsiText.h"
@@ -369,10 +372,16 @@ void RichTextBox::InsertFileObject(const QString& path)
 {
     QFile file(path);
     if (!file.exists()) throw ControlError(53, QStringLiteral("File not found"));
+    requireNotHeld(path);
     if (!file.open(QIODevice::ReadOnly)) throw ControlError(75, QStringLiteral("Path/File access error"));
     const QByteArray group = rtf::packageGroup(QFileInfo(path).fileName(), QDir::toNativeSeparators(path),
                                                file.readAll(), 1440, 1080);
     SetSelRTF(QString::fromLatin1("{\\rtf1\\ansi " + group + "}"));
+}
+
+void RichTextBox::requireNotHeld(const QString& path)
+{
+    if (os::HeldFiles::names(path)) throw ControlError(75, QStringLiteral("Path/File access error"));
 }
 
 // ---- protection ----
@@ -544,6 +553,12 @@ void RichTextBox::focusInEvent(QFocusEvent* event)
 // reader kept but cannot show as a framed box.
 QVariant RichTextBox::loadResource(int type, const QUrl& name)
 {
+    // A text names its pictures by file names (a page pasted or dropped:
+    // <img src="file:…">), and the toolkit reads a local one itself when
+    // nobody gives it: never a file of the program's own. An empty picture
+    // given here stops it looking.
+    const QString file = name.isLocalFile() ? name.toLocalFile() : (name.scheme().isEmpty() ? name.path() : QString());
+    if (os::HeldFiles::names(file)) return QImage();
     if (type == QTextDocument::ImageResource && name.scheme() == QLatin1String(rtf::kObjectScheme)) {
         const QString label = QUrl::fromPercentEncoding(name.path(QUrl::FullyEncoded).toLatin1());
         QImage image(96, 72, QImage::Format_ARGB32_Premultiplied);
@@ -594,6 +609,12 @@ void RichTextBox::insertFromMimeData(const QMimeData* source)
     // A clipboard nobody owns offers nothing, and Qt's own insertion cannot
     // take that (a key, a middle click or a drop may bring it).
     if (!os::holdsData(source) || selectionProtected() || isReadOnly()) return;
+    // Files that would be embedded are looked at first: one of the
+    // program's own refuses the whole drop or paste, and the text stays as
+    // it was.
+    if (takesFiles(source))
+        for (const QUrl& url : source->urls())
+            if (url.isLocalFile() && refuseHeldFile(url.toLocalFile(), QStringLiteral("inserted"))) return;
     // The selection goes first, so that the format at the caret is the one
     // the inserted text gets; both are one step of the edit history.
     QTextCursor step = textCursor();
@@ -607,6 +628,12 @@ void RichTextBox::insertFromMimeData(const QMimeData* source)
     step.endEditBlock();
 }
 
+bool RichTextBox::takesFiles(const QMimeData* source)
+{
+    return source->hasUrls() && !source->hasFormat(kRtfMime) && !source->hasFormat(kRtfMimeAlt) &&
+           !holdsPicture(source);
+}
+
 void RichTextBox::insertMimeData(const QMimeData* source)
 {
     const QString format = source->hasFormat(kRtfMime) ? kRtfMime : kRtfMimeAlt;
@@ -618,7 +645,7 @@ void RichTextBox::insertMimeData(const QMimeData* source)
     }
     if (insertPictureOf(source)) return;
     // Files dropped or pasted are embedded.
-    if (source->hasUrls()) {
+    if (takesFiles(source)) {
         bool embedded = false;
         for (const QUrl& url : source->urls()) {
             if (!url.isLocalFile() || !QFileInfo(url.toLocalFile()).isFile()) continue;

@@ -176,6 +176,8 @@ public:
     bool SwapWithEditPoint(EditPoint& point);
 
     // Embeds a file at the selection, shown as an icon with its name.
+    // Neither this nor InsertPicture reads a file of the program's own
+    // (os::HeldFiles): ControlError 75, as for a file that cannot be read.
     void InsertFileObject(const QString& path);
     // Puts a picture at the selection, replacing it, as one step of the
     // edit history. PNG and JPEG files keep their own bytes, other pictures
@@ -240,6 +242,10 @@ private:
     // The selection's first picture, for other programs.
     QImage pictureOfSelection() const;
     void plainFormatAtCaret();
+    // Whether `source` is taken as the files it names (no text or picture
+    // of its own comes first).
+    static bool takesFiles(const QMimeData* source);
+    static void requireNotHeld(const QString& path);
     void insertMimeData(const QMimeData* source);
     // What made a step of the edit history, for Undo and Redo.
     enum class StepKind { Other, TypingOn };

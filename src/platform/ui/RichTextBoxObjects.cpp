@@ -45,6 +45,7 @@ void RichTextBox::InsertPicture(const QString& path)
 {
     QFile file(path);
     if (!file.exists()) throw ControlError(53, QStringLiteral("File not found"));
+    requireNotHeld(path);
     if (!file.open(QIODevice::ReadOnly)) throw ControlError(75, QStringLiteral("Path/File access error"));
     insertPictureFile(file.readAll());
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/SideBar.h"
 
+#include "platform/os/HeldFiles.h"
+
 #include "platform/ui/ImageList.h"
 #include "platform/ui/OleColor.h"
 #include "platform/ui/Twips.h"
@@ -233,7 +235,8 @@ bool SideBar::SetPicture(const QString& path)
     picture_ = QPixmap();
     bool ok = true;
     if (!path.isEmpty()) {
-        ok = picture_.load(path);
+        // Never a file of the program's own, whatever the options hold.
+        ok = !os::HeldFiles::names(path) && picture_.load(path);
         if (!ok) picture_ = QPixmap();
     }
     for (Group& g : groups_) applyLook(g);
