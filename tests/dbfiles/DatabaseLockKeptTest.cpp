@@ -15,6 +15,7 @@
 #include "support/ChildRun.h"
 #include "support/FileDialogKeys.h"
 #include "support/ProcessLocks.h"
+#include "dbfiles/ProgramBeside.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,11 +30,9 @@ namespace {
 
 // What the children are told, by environment variables.
 const char* const kWay = "QUILLORY_LOCK_WAY";
-const char* const kFolder = "QUILLORY_LOCK_FOLDER";
 const char* const kImport = "QUILLORY_LOCK_IMPORT";
 
-const QString kOthersNote = QStringLiteral("written by the second copy");
-const QString kProgramsNote = QStringLiteral("saved after the second copy ended");
+using namespace programBeside;
 
 enum class Way {
     LogIn,
@@ -63,19 +62,6 @@ const WayCase kWays[] = {{Way::LogIn, "LogIn"},
                          {Way::ImportTool, "TheImportToolBesideIt"}};
 
 void PrintTo(const WayCase& c, std::ostream* out) { *out << c.name; }
-
-// One line to the parent, at once.
-void tell(const QString& line)
-{
-    std::cout << line.toStdString() << std::endl;
-}
-
-// Waits for the parent's next line; false when it is gone.
-bool waitForWord()
-{
-    std::string line;
-    return static_cast<bool>(std::getline(std::cin, line));
-}
 
 // The running program: the main window of a logged-in account (ann, with a
 // second account bob and a daily diary with a day in it), doing one way in
@@ -177,32 +163,9 @@ protected:
     }
 };
 
-QString folderOf(const QString& output)
-{
-    const qsizetype at = output.indexOf(QLatin1String("FOLDER="));
-    if (at < 0) return QString();
-    return output.mid(at + 7, output.indexOf(QLatin1Char('\n'), at) - at - 7).trimmed();
-}
-
 QProcessEnvironment childEnvironment(const char* name, const QString& value)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(name), value);
-    return environment;
-}
-
-// Reads the notes in the database at `folder` from this process; the
-// integrity check's answer in `integrity`.
-QStringList notesIn(const QString& folder, QString* integrity)
-{
-    db::Database database;
-    database.open(folder + QStringLiteral("/quilry.dat"), databaseKeySetting(folder));
-    QStringList captions;
-    const auto rows = database.openRecordset(QStringLiteral("SELECT Caption FROM NOTES ORDER BY Caption"),
-                                             db::RecordsetKind::Snapshot);
-    for (; !rows->IsEOF(); rows->MoveNext()) captions << rows->Fields(QStringLiteral("Caption")).asText();
-    if (integrity) *integrity = database.scalar(QStringLiteral("PRAGMA integrity_check")).asText();
-    return captions;
+    return programBeside::childEnvironment({{QString::fromLatin1(name), value}});
 }
 
 class DatabaseLockKept : public testing::TestWithParam<WayCase> {};
@@ -226,7 +189,7 @@ TEST_F(RunningProgram, ChildRunsAndSaves)
 
 TEST_F(SecondCopy, ChildWritesAndEnds)
 {
-    const QString folder = qEnvironmentVariable(kFolder);
+    const QString folder = qEnvironmentVariable(kSecondCopyFolder);
     if (folder.isEmpty()) GTEST_SKIP() << "runs only as the child of a test";
     qputenv("QUILLORY_HOME", folder.toUtf8());
     gDBC = std::make_unique<clsDBC>();
@@ -282,27 +245,5 @@ TEST_P(DatabaseLockKept, ASecondCopysEndLeavesTheLogAndTheProgramsNextSaveSurviv
         EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral("-wal"))) << "the import tool's end removed the log";
     }
 
-    EXPECT_GE(locksHeldOn(program.processId(), file), 1) << "the program dropped its lock on the database";
-
-    // A second copy on another account writes and ends: the program is
-    // still there, so the log stays.
-    QProcess second;
-    startThisTestProgram(second, QStringLiteral("SecondCopy.ChildWritesAndEnds"), childEnvironment(kFolder, folder));
-    QString secondOutput;
-    EXPECT_TRUE(passedInChild(second, &secondOutput)) << secondOutput.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral("-wal")))
-        << "the second copy's end removed the log the program writes to";
-
-    // The program saves, and is killed.
-    program.write("save\n");
-    ASSERT_TRUE(waitForOutput(program, output, "SAVED")) << output.toStdString();
-    program.kill();
-    ASSERT_TRUE(program.waitForFinished(120000));
-
-    QString integrity;
-    const QStringList notes = notesIn(folder, &integrity);
-    EXPECT_EQ(integrity, QStringLiteral("ok"));
-    EXPECT_TRUE(notes.contains(kProgramsNote)) << "the note saved before the kill is gone: " << notes.join(", ").toStdString();
-    EXPECT_TRUE(notes.contains(kOthersNote)) << notes.join(", ").toStdString();
-    EXPECT_TRUE(notes.contains(QStringLiteral("one note"))) << notes.join(", ").toStdString();
+    expectTheProgramKeptItsDatabase(program, output, folder, {QStringLiteral("one note")});
 }

@@ -1,0 +1,346 @@
+// A file the user names is never one of the database's own: chosen in a
+// dialog, dropped, pasted or named in a page, quilry.dat, its log, its
+// shared memory or a link to one of them is refused before anything opens
+// or replaces it. The program keeps its locks, so a second copy's end leaves
+// the log, and what the program saves next survives its being killed.
+#include "dbfiles/ProgramBeside.h"
+#include "importtool/ImportToolStart.h"
+#include "importtool/frmWizard.h"
+#include "importtool/modTools.h"
+#include "exchange/frmImportExport.h"
+#include "support/BarButtons.h"
+#include "support/DialogTyping.h"
+#include "support/FileDialogKeys.h"
+#include "support/FreshAccountFixture.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+using namespace programBeside;
+
+// What the children are told, by environment variables.
+const char* const kWay = "QUILLORY_OWN_WAY";
+const char* const kFile = "QUILLORY_OWN_FILE";
+const char* const kImportFolder = "QUILLORY_OWN_IMPORT";
+
+enum class Way {
+    InsertObject,
+    InsertTextFile,
+    SideBarPicture,
+    SaveAsOfTheDay,
+    Export,
+    DropOnTheDay,
+    PasteIntoTheDay,
+    PastedPagesPicture,
+    ImportTool,
+};
+
+enum class OwnFile { Database, Log, SharedMemory, LinkToTheDatabase };
+
+struct Case {
+    Way way;
+    OwnFile file;
+    std::string name;
+};
+
+const std::pair<Way, const char*> kWays[] = {
+    {Way::InsertObject, "InsertObject"},
+    {Way::InsertTextFile, "InsertTextFile"},
+    {Way::SideBarPicture, "SideBarOtherPicture"},
+    {Way::SaveAsOfTheDay, "SaveAsOfTheDay"},
+    {Way::Export, "Export"},
+    {Way::DropOnTheDay, "DroppedOnTheDay"},
+    {Way::PasteIntoTheDay, "PastedIntoTheDay"},
+    {Way::PastedPagesPicture, "APastedPagesPicture"},
+    {Way::ImportTool, "TheImportToolsFile"},
+};
+
+const std::pair<OwnFile, const char*> kFiles[] = {
+    {OwnFile::Database, "Database"},
+    {OwnFile::Log, "Log"},
+    {OwnFile::SharedMemory, "SharedMemory"},
+    {OwnFile::LinkToTheDatabase, "LinkToTheDatabase"},
+};
+
+std::vector<Case> everyCase()
+{
+    std::vector<Case> cases;
+    for (const auto& [way, wayName] : kWays)
+        for (const auto& [file, fileName] : kFiles) cases.push_back({way, file, std::string(wayName) + "_" + fileName});
+    return cases;
+}
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+// The file as the user names it. A way that gives every name its own
+// ending (Export) reaches the file only through a link with that ending.
+QString namedFile(const QString& folder, Way way, OwnFile file)
+{
+    const QString database = folder + QStringLiteral("/quilry.dat");
+    const QString outside = QFileInfo(folder).absolutePath();
+    QString target = database;
+    if (file == OwnFile::Log) target += QStringLiteral("-wal");
+    if (file == OwnFile::SharedMemory) target += QStringLiteral("-shm");
+    if (file == OwnFile::LinkToTheDatabase) {
+        const QString link = outside + QStringLiteral("/my diary.dat");
+        QFile::link(database, link);
+        target = link;
+    }
+    if (way != Way::Export) return target;
+    const QString link = outside + QStringLiteral("/export of %1.qlx").arg(QFileInfo(target).fileName());
+    QFile::link(target, link);
+    return link;
+}
+
+// Drags data from another program over the box's text and drops it there.
+void dropOn(QWidget* target, const QMimeData& data)
+{
+    const QPoint at = target->rect().center();
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(QPointF(at), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.setDropAction(Qt::CopyAction);
+    QApplication::sendEvent(target, &drop);
+}
+
+QMimeData* filesFromAFileManager(const QString& file)
+{
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(file)});
+    data->setText(QUrl::fromLocalFile(file).toString());
+    return data;
+}
+
+// Types `file` into the dialog's name box, the dialog in front as it is for
+// the user (its name box follows what is typed only while it has the focus).
+bool typeIntoTheDialog(QDialog& dialog, const QString& file)
+{
+    QApplication::setActiveWindow(&dialog);
+    if (!QTest::qWaitForWindowActive(&dialog)) return false;
+    return FileDialogKeys::typeNameAndEnter(dialog, file);
+}
+
+// The refusal, as the one box says it.
+bool refusedInABox(const ui::RecordingHook& hook, const QString& file)
+{
+    int refusals = 0;
+    for (const auto& m : hook.messages)
+        if (m.prompt.startsWith(file + QStringLiteral(" is this program's own database, in use: it cannot be ")))
+            ++refusals;
+    return refusals == 1 && hook.messages.size() == 1;
+}
+
+// The program, logged in with today's entry typed into, names its own file
+// the way it is told, then saves a note when told to and waits to be killed.
+class ProgramNamingItsOwnFile : public FreshAccount {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty(kWay)) GTEST_SKIP() << "runs only as the child of a test";
+        FreshAccount::SetUp();
+    }
+
+    void saveANote(const QString& caption)
+    {
+        database().execute(
+            QStringLiteral("INSERT INTO NOTES (UserID, Caption, NoteEntry, PendingDelete) VALUES (?, ?, ?, 0)"),
+            {gUserOptions->UserID(), caption, QStringLiteral("{\\rtf1 ") + caption + QStringLiteral("}")});
+    }
+
+    // Chooses `file` in the real dialog the command opens, typing its name.
+    void chooseInTheDialog(const QString& file, const std::function<void()>& command)
+    {
+        bool typed = false;
+        FileDialogKeys::whenDialogOpens([&](QDialog& dialog) { typed = typeIntoTheDialog(dialog, file); });
+        command();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(typed) << "no dialog took the name";
+    }
+
+    void doTheWay(Way way, const QString& file)
+    {
+        const QString before = main->txtDiary->TextRTF();
+        switch (way) {
+        case Way::InsertObject:
+            chooseInTheDialog(file, [&] { ASSERT_TRUE(clickBarTool(main->abEdit, QStringLiteral("mnuInsertObject"))); });
+            break;
+        case Way::InsertTextFile:
+            chooseInTheDialog(file, [&] { ASSERT_TRUE(clickBarTool(main->abEdit, QStringLiteral("mnuInsertText"))); });
+            break;
+        case Way::SideBarPicture:
+            chooseInTheDialog(
+                file, [&] { ASSERT_TRUE(clickBarTool(main->abMainCoolbar, QStringLiteral("mnuTextureOther"))); });
+            break;
+        case Way::SaveAsOfTheDay:
+            chooseInTheDialog(file, [&] { ASSERT_TRUE(clickBarTool(main->abEdit, QStringLiteral("mnuSaveAs"))); });
+            break;
+        case Way::Export: {
+            int shown = 0;
+            recording_.modalScripts[QStringLiteral("frmImportExport")] = [&](ui::Form& form) {
+                if (++shown > 1) return;
+                auto& dialog = static_cast<frmImportExport&>(form);
+                dialog.cboDataType->setFocus();
+                QTest::keyClick(dialog.cboDataType, Qt::Key_Home);
+                for (int i = 0; i < 12 && dialog.cboDataType->currentText() != QLatin1String("Sticky Notes"); ++i)
+                    QTest::keyClick(dialog.cboDataType, Qt::Key_Down);
+                ASSERT_EQ(dialog.cboDataType->currentText(), QLatin1String("Sticky Notes"));
+                QTest::mouseClick(dialog.cmdMove[0], Qt::LeftButton);
+                ASSERT_GT(dialog.lstFields[1]->count(), 0) << "no field to export";
+                chooseInTheDialog(file, [&] { QTest::mouseClick(dialog.cmdAction[0], Qt::LeftButton); });
+                QTest::mouseClick(dialog.cmdAction[1], Qt::LeftButton);
+            };
+            ui::defaultInstance<frmImportExport>().Show(ui::vbModal);
+            break;
+        }
+        case Way::DropOnTheDay: {
+            const std::unique_ptr<QMimeData> data(filesFromAFileManager(file));
+            dropOn(main->txtDiary->viewport(), *data);
+            break;
+        }
+        case Way::PasteIntoTheDay:
+            QGuiApplication::clipboard()->setMimeData(filesFromAFileManager(file));
+            QTest::keyClick(main->txtDiary, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case Way::PastedPagesPicture: {
+            // A page copied from a browser names its picture by the file.
+            auto* page = new QMimeData;
+            page->setHtml(QStringLiteral("<p>a page</p><img src=\"%1\">").arg(QUrl::fromLocalFile(file).toString()));
+            QGuiApplication::clipboard()->setMimeData(page);
+            QTest::keyClick(main->txtDiary, Qt::Key_V, Qt::ControlModifier);
+            // Laid out, shown and saved: every time the picture is asked for.
+            main->txtDiary->viewport()->repaint();
+            QTest::keyClick(main->txtDiary, Qt::Key_S, Qt::ControlModifier);
+            EXPECT_TRUE(recording_.messages.empty());
+            return;
+        }
+        case Way::ImportTool:
+            // Another process: the parent starts it beside this one.
+            return;
+        }
+        EXPECT_EQ(main->txtDiary->TextRTF(), before) << "the day's text changed";
+        EXPECT_TRUE(refusedInABox(recording_, file)) << (recording_.messages.empty() ? std::string("no box")
+                                                             : recording_.messages.front().prompt.toStdString());
+    }
+
+    RealFileDialogHook recording_;
+};
+
+// The import tool on the running program's folder: its old file chosen in
+// the dialog, then typed into its box and started.
+class ImportToolNamingItsOwnFile : public ProgramFolderTest {
+protected:
+    void TearDown() override
+    {
+        releaseImportToolStart();
+        ProgramFolderTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(ProgramNamingItsOwnFile, ChildNamesItAndSaves)
+{
+    // The account the second copy writes for.
+    addAccount({QStringLiteral("bob")});
+    saveANote(QStringLiteral("one note"));
+    tell(QStringLiteral("FOLDER=") + folder_);
+    const auto way = static_cast<Way>(qEnvironmentVariableIntValue(kWay));
+    const QString file = namedFile(folder_, way, static_cast<OwnFile>(qEnvironmentVariableIntValue(kFile)));
+    openToday();
+    typeText(main->txtDiary, QStringLiteral("Dear diary, Привет 日本 👩‍💻"));
+    ui::setHook(&recording_);
+    doTheWay(way, file);
+    ui::setHook(&hook);
+    tell(HasFailure() ? QStringLiteral("WAY-FAILED") : QStringLiteral("WAY-DONE"));
+    ASSERT_TRUE(waitForWord());
+    saveANote(kProgramsNote);
+    tell(QStringLiteral("SAVED"));
+    // Killed here.
+    waitForWord();
+}
+
+TEST_F(ImportToolNamingItsOwnFile, ChildNamesItTwice)
+{
+    const QString folder = qEnvironmentVariable(kImportFolder);
+    if (folder.isEmpty()) GTEST_SKIP() << "runs only as the child of a test";
+    qputenv("QUILLORY_HOME", folder.toUtf8());
+    ASSERT_TRUE(modTools::Main());
+    frmWizard* wizard = ui::loadedInstance<frmWizard>();
+    ASSERT_NE(wizard, nullptr);
+    const QString file = namedFile(folder, Way::ImportTool, static_cast<OwnFile>(qEnvironmentVariableIntValue(kFile)));
+    RealFileDialogHook recording;
+    ui::setHook(&recording);
+    // Browse: the dialog refuses it.
+    bool typed = false;
+    FileDialogKeys::whenDialogOpens([&](QDialog& dialog) { typed = typeIntoTheDialog(dialog, file); });
+    QTest::mouseClick(wizard->cmdAction[0], Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(typed);
+    EXPECT_TRUE(refusedInABox(recording, file));
+    EXPECT_TRUE(wizard->txtPath->text().isEmpty());
+    // Typed into the box and started.
+    recording.messages.clear();
+    wizard->txtPath->setFocus();
+    QTest::keyClicks(wizard->txtPath, file);
+    wizard->cmdAction[1]->setEnabled(true);
+    QTest::mouseClick(wizard->cmdAction[1], Qt::LeftButton);
+    EXPECT_TRUE(refusedInABox(recording, file));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/quilry.bak"))) << "the import went as far as its backup";
+    ui::setHook(nullptr);
+    tell(HasFailure() ? QStringLiteral("IMPORT-FAILED") : QStringLiteral("IMPORT-REFUSED"));
+    ASSERT_TRUE(waitForWord());
+}
+
+class OwnFileRefused : public testing::TestWithParam<Case> {};
+
+INSTANTIATE_TEST_SUITE_P(EveryWayAndFile, OwnFileRefused, testing::ValuesIn(everyCase()),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+TEST_P(OwnFileRefused, TheProgramOpensNothingAndKeepsItsDatabase)
+{
+    const Case& c = GetParam();
+    QProcess program;
+    startThisTestProgram(program, QStringLiteral("ProgramNamingItsOwnFile.ChildNamesItAndSaves"),
+                         childEnvironment({{QString::fromLatin1(kWay), QString::number(static_cast<int>(c.way))},
+                                           {QString::fromLatin1(kFile), QString::number(static_cast<int>(c.file))}}));
+    QString output;
+    ASSERT_TRUE(waitForOutput(program, output, "FOLDER=")) << output.toStdString();
+    ASSERT_TRUE(waitForOutput(program, output, "\n")) << output.toStdString();
+    const QString folder = folderOf(output);
+    const QString file = folder + QStringLiteral("/quilry.dat");
+    // The child's folder outlives its kill: it goes with this test.
+    const auto removeFolder = qScopeGuard([&] { QDir(QFileInfo(folder).absolutePath()).removeRecursively(); });
+    ASSERT_TRUE(waitForOutput(program, output, "WAY-")) << output.toStdString();
+    ASSERT_TRUE(waitForOutput(program, output, "\n")) << output.toStdString();
+    EXPECT_TRUE(output.contains(QLatin1String("WAY-DONE"))) << output.toStdString();
+
+    if (c.way == Way::ImportTool) {
+        QProcess tool;
+        startThisTestProgram(tool, QStringLiteral("ImportToolNamingItsOwnFile.ChildNamesItTwice"),
+                             childEnvironment({{QString::fromLatin1(kImportFolder), folder},
+                                               {QString::fromLatin1(kFile), QString::number(static_cast<int>(c.file))}}));
+        QString toolOutput;
+        ASSERT_TRUE(waitForOutput(tool, toolOutput, "IMPORT-")) << toolOutput.toStdString();
+        EXPECT_TRUE(toolOutput.contains(QLatin1String("IMPORT-REFUSED"))) << toolOutput.toStdString();
+        EXPECT_GE(locksHeldOn(tool.processId(), file), 1) << "the import tool dropped its lock on its database";
+        tool.write("end\n");
+        EXPECT_TRUE(passedInChild(tool, &toolOutput)) << toolOutput.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral("-wal"))) << "the import tool's end removed the log";
+    }
+
+    expectTheProgramKeptItsDatabase(program, output, folder, {QStringLiteral("one note")});
+}
