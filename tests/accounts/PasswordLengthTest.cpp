@@ -9,7 +9,9 @@
 #include "mainwindow/frmContainer.h"
 #include "platform/os/Clock.h"
 #include "support/AccountFixture.h"
+#include "support/DialogTyping.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -109,6 +111,9 @@ TEST_F(PasswordLengthTest, EveryPasswordBoxTakesTheLongestPasswordAndNoMore)
     }
 }
 
+// The longest password typed into the unlock prompt opens the lock, and so
+// it does with a mark, a skin tone or a joiner typed after its last letter,
+// which the full box does not take.
 TEST_F(PasswordLengthTest, TheLockOpensToTheLongestPassword)
 {
     const QString longest = longestPassword();
@@ -122,17 +127,32 @@ TEST_F(PasswordLengthTest, TheLockOpensToTheLongestPassword)
     os::Clock::set(QDateTime(QDate(2026, 3, 4), QTime(9, 0)));
     frmContainer& main = ui::defaultInstance<frmContainer>();
     main.show();
-    main.LockNow();
-    ASSERT_NE(ui::loadedInstance<frmHidden>(), nullptr);
 
-    hook_.modalScripts[QStringLiteral("frmPassword")] = [&longest](ui::Form& form) {
-        auto& prompt = static_cast<frmPassword&>(form);
-        QTest::keyClicks(prompt.txtPassword[0], longest);
-        QTest::mouseClick(prompt.cmdGo[0], Qt::LeftButton);
+    struct After {
+        const char* what;
+        QString typed;
     };
-    ui::loadedInstance<frmHidden>()->mnuPopupItem_Click(0);
+    const After typedAfter[] = {{"nothing", QString()},
+                                {"a mark", QStringLiteral("\u0301")},
+                                {"a skin tone", QStringLiteral("\U0001F3FD")},
+                                {"a joiner", QStringLiteral("\u200d")}};
+    for (const After& after : typedAfter) {
+        SCOPED_TRACE(after.what);
+        main.LockNow();
+        ASSERT_NE(ui::loadedInstance<frmHidden>(), nullptr);
+        hook_.modalScripts[QStringLiteral("frmPassword")] = [&](ui::Form& form) {
+            auto& prompt = static_cast<frmPassword&>(form);
+            activateDialog(prompt);
+            ASSERT_EQ(QApplication::focusWidget(), prompt.txtPassword[0]);
+            QTest::keyClicks(prompt.txtPassword[0], longest);
+            typeText(prompt.txtPassword[0], after.typed);
+            QTest::mouseClick(prompt.cmdGo[0], Qt::LeftButton);
+        };
+        ui::loadedInstance<frmHidden>()->mnuPopupItem_Click(0);
 
-    EXPECT_EQ(ui::loadedInstance<frmHidden>(), nullptr) << "still locked";
-    EXPECT_TRUE(main.isVisible());
-    EXPECT_TRUE(hook_.messages.empty()) << hook_.messages.front().prompt.toStdString();
+        EXPECT_EQ(ui::loadedInstance<frmHidden>(), nullptr) << "still locked";
+        EXPECT_TRUE(main.isVisible());
+        EXPECT_TRUE(hook_.messages.empty()) << hook_.messages.front().prompt.toStdString();
+        hook_.messages.clear();
+    }
 }

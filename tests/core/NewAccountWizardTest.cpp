@@ -9,6 +9,7 @@
 #include "platform/os/Clock.h"
 #include "platform/ui/ScreenPointer.h"
 #include "platform/ui/Twips.h"
+#include "support/DialogTyping.h"
 #include "support/TestProgramFolder.h"
 
 #include <QApplication>
@@ -494,6 +495,47 @@ TEST_F(NewAccountWizardTest, TextsPastedPastTheLengthKeepWholeLetters)
         EXPECT_TRUE(AccountSecret::Verify(user->Fields(QStringLiteral("FailSafeAnswer")).asText(), answer.left(254)));
         wizard().Unload();
     }
+}
+
+// A name, a password and its confirmation filled to the boxes' 255
+// characters, then a mark or a skin tone typed or pasted after the last
+// letter (which a full box does not take): the boxes hold what they held,
+// and the account is made of the whole name and password.
+TEST_F(NewAccountWizardTest, AMarkAfterTheLastLetterOfAFullBoxLeavesItsTextWhole)
+{
+    const auto full = [](const QString& start) {
+        QString text = start;
+        while (text.size() < 255) text += QStringLiteral("Привет日本");
+        return text.left(255);
+    };
+    const QString name = full(QStringLiteral("Ann"));
+    const QString password = full(QStringLiteral("pw"));
+    runWizard([&](frmNewAccount& w) {
+        QTest::mouseClick(w.cmdAction[1], Qt::LeftButton);
+        paste(w.txtUserName, name);
+        typeText(w.txtUserName, QStringLiteral("\u0301"));
+        EXPECT_EQ(w.txtUserName->text(), name);
+        QTest::mouseClick(w.cmdAction[1], Qt::LeftButton);
+        paste(w.txtPassword, password);
+        typeText(w.txtPassword, QStringLiteral("\U0001F3FD"));
+        paste(w.txtConfirmPassword, password);
+        // The mark copied elsewhere and pasted behind the password.
+        QApplication::clipboard()->setText(QStringLiteral("\u0301"));
+        QTest::keyClick(w.txtConfirmPassword, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(w.txtPassword->text(), password);
+        EXPECT_EQ(w.txtConfirmPassword->text(), password);
+        QTest::mouseClick(w.cmdAction[1], Qt::LeftButton);
+        QTest::mouseClick(w.cmdAction[1], Qt::LeftButton);
+        QTest::mouseClick(w.cmdAction[0], Qt::LeftButton);
+    });
+    ASSERT_EQ(hook_.messages.size(), 1u);
+    EXPECT_EQ(hook_.messages[0].title, QStringLiteral("Success!")) << hook_.messages[0].prompt.toStdString();
+    auto user = gDBC->Database()->openRecordset(QStringLiteral("SELECT * FROM USERS WHERE AliasName LIKE 'Ann%'"),
+                                                db::RecordsetKind::Snapshot);
+    ASSERT_EQ(user->RecordCount(), 1);
+    EXPECT_EQ(user->Fields(QStringLiteral("AliasName")).asText(), name);
+    EXPECT_EQ(user->Fields(QStringLiteral("UserName")).asText(), name);
+    EXPECT_TRUE(AccountSecret::Verify(user->Fields(QStringLiteral("Password")).asText(), password));
 }
 
 TEST_F(NewAccountWizardTest, AnAccountWithoutPasswordIsLoggedInWithNone)

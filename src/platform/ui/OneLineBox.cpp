@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QValidator>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -28,7 +30,7 @@ qsizetype firstLineBreak(const QString& text)
 // behind the cursor stays.
 class BoxRules : public QValidator {
 public:
-    using QValidator::QValidator;
+    explicit BoxRules(QLineEdit* box) : QValidator(box), held(box->text()) {}
 
     bool oneLine = false;
     int longest = -1;  // no limit below 0
@@ -37,10 +39,17 @@ public:
     {
         if (oneLine) keepFirstLine(text, position);
         if (longest >= 0) keepLength(text, position);
+        // Always acceptable: the box now holds the text as it leaves here.
+        held = text;
         return Acceptable;
     }
 
 private:
+    // The box's text as the last change left it; the box changes its text
+    // only through here, so it is what the box held before the change asked
+    // about.
+    mutable QString held;
+
     // A line break goes from there up to the cursor.
     static void keepFirstLine(QString& text, int& position)
     {
@@ -51,20 +60,43 @@ private:
         }
     }
 
-    // What came in keeps as many whole letters as fit before the text that
-    // stands behind the cursor.
+    // What came in keeps as many whole letters as fit between the text that
+    // stood before it and the text behind the cursor, which both stay as
+    // they were: a mark, a skin tone or a joiner that would make one letter
+    // with the letter before it and does not fit is left out, not that
+    // letter with it.
     void keepLength(QString& text, int& position) const
     {
         if (text.size() <= longest) return;
-        const QString behind = text.mid(position);
-        if (behind.size() > longest) {
+        const qsizetype behind = text.size() - position;
+        if (behind > longest) {
             text = os::cutToLength(text, longest);
             position = int(text.size());
             return;
         }
-        const QString before = os::cutToLength(QStringView(text).first(position), longest - behind.size());
-        text = before + behind;
+        const qsizetype stood = startThatStood(text, position, behind);
+        QString before = os::cutToLength(QStringView(text).first(position), longest - behind);
+        // The nearest place between two letters lies in the text that stood:
+        // nothing of what came in fits.
+        if (before.size() < stood) before = text.first(stood);
+        text = before + text.sliced(position);
         position = int(before.size());
+    }
+
+    // How much of the start of `text` the box held before this change: what
+    // it shares with the held text, up to the cursor and short of the held
+    // text behind it, moved back off the first half of a surrogate pair
+    // whose second half came in (an emoji pasted over another). None when
+    // the box held more than its length (its text was there before the
+    // length was set).
+    qsizetype startThatStood(const QString& text, qsizetype position, qsizetype behind) const
+    {
+        const qsizetype most = std::min(position, held.size() - behind);
+        if (most <= 0 || held.size() > longest) return 0;
+        qsizetype same = std::mismatch(text.cbegin(), text.cbegin() + most, held.cbegin()).first - text.cbegin();
+        if (same > 0 && same < text.size() && text.at(same - 1).isHighSurrogate() && text.at(same).isLowSurrogate())
+            --same;
+        return same;
     }
 };
 

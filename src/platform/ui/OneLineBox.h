@@ -11,9 +11,12 @@ void keepToOneLine(QLineEdit* box);
 
 // Makes `box` hold at most `units` UTF-16 units (the length a field of the
 // database takes), in place of QLineEdit's own maximum length, which cuts a
-// pasted text inside a letter: what is typed, pasted, dropped or set past
+// pasted text inside a letter. What is typed, pasted, dropped or set past
 // the length is dropped from the end of what came in, between two letters
-// (os::cutToLength), and the text behind the cursor stays.
+// (os::cutToLength); what the box held stays as it was, the text before
+// what came in as well as the text behind the cursor: a mark, a skin tone
+// or a joiner that comes into a full box after a letter is left out, and
+// the letter stays.
 void keepToLength(QLineEdit* box, int units);
 
 // Both rules are served by the box's validator, which replaces any other;
