@@ -7,17 +7,22 @@
 #include "importtool/ImportToolStart.h"
 #include "importtool/frmWizard.h"
 #include "importtool/modTools.h"
+#include "editor/frmOE.h"
+#include "editor/frmOEFileList.h"
 #include "exchange/frmImportExport.h"
 #include "support/BarButtons.h"
 #include "support/DialogTyping.h"
 #include "support/FileDialogKeys.h"
 #include "support/FreshAccountFixture.h"
 
+#include <QAbstractItemView>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
@@ -37,6 +42,7 @@ const char* const kImportFolder = "QUILLORY_OWN_IMPORT";
 enum class Way {
     InsertObject,
     InsertTextFile,
+    ObjectExplorer,
     SideBarPicture,
     SaveAsOfTheDay,
     Export,
@@ -57,6 +63,7 @@ struct Case {
 const std::pair<Way, const char*> kWays[] = {
     {Way::InsertObject, "InsertObject"},
     {Way::InsertTextFile, "InsertTextFile"},
+    {Way::ObjectExplorer, "InsertPictureInTheObjectExplorer"},
     {Way::SideBarPicture, "SideBarOtherPicture"},
     {Way::SaveAsOfTheDay, "SaveAsOfTheDay"},
     {Way::Export, "Export"},
@@ -97,8 +104,11 @@ QString namedFile(const QString& folder, Way way, OwnFile file)
         QFile::link(database, link);
         target = link;
     }
-    if (way != Way::Export) return target;
-    const QString link = outside + QStringLiteral("/export of %1.qlx").arg(QFileInfo(target).fileName());
+    // The explorer shows a picture's preview when it is chosen.
+    const char* ending = way == Way::Export ? "qlx" : way == Way::ObjectExplorer ? "png" : nullptr;
+    if (!ending) return target;
+    const QString link = outside + QStringLiteral("/%1 of %2.%3").arg(QLatin1String(way == Way::Export ? "export" : "picture"),
+                                                                   QFileInfo(target).fileName(), QLatin1String(ending));
     QFile::link(target, link);
     return link;
 }
@@ -181,6 +191,33 @@ protected:
         case Way::InsertTextFile:
             chooseInTheDialog(file, [&] { ASSERT_TRUE(clickBarTool(main->abEdit, QStringLiteral("mnuInsertText"))); });
             break;
+        case Way::ObjectExplorer: {
+            LastOEPath = QFileInfo(file).absolutePath();
+            bool shown = false;
+            recording_.modalScripts[QStringLiteral("frmOE")] = [&](ui::Form& form) {
+                shown = true;
+                auto& explorer = static_cast<frmOE&>(form);
+                // Every file, chosen from the type box's list.
+                const int every = explorer.cboType->findText(QStringLiteral("All Files *.*"));
+                ASSERT_GE(every, 0);
+                explorer.cboType->showPopup();
+                QAbstractItemView* types = explorer.cboType->view();
+                QTest::mouseClick(types->viewport(), Qt::LeftButton, {},
+                                  types->visualRect(types->model()->index(every, 0)).center());
+                const auto found = explorer.filOLE->findItems(QFileInfo(file).fileName(), Qt::MatchExactly);
+                QStringList listed;
+                for (int i = 0; i < explorer.filOLE->count(); ++i) listed << explorer.filOLE->item(i)->text();
+                ASSERT_EQ(found.size(), 1) << "the explorer does not list the file: "
+                                           << listed.join(QStringLiteral(", ")).toStdString();
+                QTest::mouseClick(explorer.filOLE->viewport(), Qt::LeftButton, {},
+                                  explorer.filOLE->visualItemRect(found.first()).center());
+                EXPECT_TRUE(explorer.imgPreview->isHidden()) << "a preview of the file was shown";
+                QTest::mouseClick(explorer.cmdAction[0], Qt::LeftButton);
+            };
+            ASSERT_TRUE(clickBarTool(main->abEdit, QStringLiteral("mnuInsertGraphic")));
+            EXPECT_TRUE(shown) << "the explorer was not shown";
+            break;
+        }
         case Way::SideBarPicture:
             chooseInTheDialog(
                 file, [&] { ASSERT_TRUE(clickBarTool(main->abMainCoolbar, QStringLiteral("mnuTextureOther"))); });
