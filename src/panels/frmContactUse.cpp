@@ -2,6 +2,8 @@
 // the results, OK and Cancel, the link buttons and what the user's edits mark.
 #include "panels/frmContact.h"
 
+#include "platform/ui/PlainTip.h"
+
 #include "core/ErrorInfo.h"
 #include "core/ErrorSteps.h"
 #include "core/Globals.h"
@@ -433,6 +435,6 @@ void frmContact::cmdGo_MouseMove(int index)
 {
     ErrorSteps::Quietly([&] {
         const QString lead = index == 3 ? QStringLiteral("Navigate to...") : QStringLiteral("New Email to...");
-        cmdGo[index]->setToolTip(lead + BoxText(index + 6));
+        cmdGo[index]->setToolTip(ui::plainTip(lead + BoxText(index + 6)));
     });
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/CommandBar.h"
 
+#include "platform/ui/PlainTip.h"
+
 #include "platform/ui/BarIcon.h"
 #include "platform/ui/CommandBarCombo.h"
 #include "platform/ui/CommandBarLayout.h"
@@ -375,7 +377,7 @@ void CommandBar::applyTool(QAction* action, const CommandBarTool& tool)
     action->setText(text);
     const QString plain = QString(tool.Caption()).remove(QLatin1Char('&'));
     action->setIconText(plain);
-    action->setToolTip(tool.ToolTipText().isEmpty() ? plain : tool.ToolTipText());
+    action->setToolTip(plainTip(tool.ToolTipText().isEmpty() ? plain : tool.ToolTipText()));
     action->setStatusTip(tool.Description());
     const QString iconKey = tool.IconName() + QLatin1Char('\n') + tool.Caption();
     auto icon = icons_.find(iconKey);

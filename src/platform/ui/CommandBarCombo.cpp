@@ -1,5 +1,7 @@
 #include "platform/ui/CommandBarCombo.h"
 
+#include "platform/ui/PlainTip.h"
+
 #include "platform/ui/CommandBarTool.h"
 #include "platform/ui/TextFit.h"
 #include "platform/ui/Twips.h"
@@ -75,7 +77,7 @@ void CommandBarComboAction::show(CommandBarComboBox* box)
     if (editable && box->currentText() != tool_->Text()) box->setEditText(tool_->Text());
     if (tool_->ComboWidth() > 0) box->setFixedWidth(twips(tool_->ComboWidth()));
     box->setEnabled(tool_->Enabled());
-    box->setToolTip(tool_->ToolTipText());
+    box->setToolTip(plainTip(tool_->ToolTipText()));
 }
 
 void CommandBarComboAction::showCompletion(CommandBarComboBox* box, const QString& typed)

@@ -1,5 +1,7 @@
 #include "platform/ui/StatusBar.h"
 
+#include "platform/ui/PlainTip.h"
+
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbInput.h"
 
@@ -55,7 +57,7 @@ void StatusBar::SetPanelText(int index, const QString& text)
 
 void StatusBar::SetPanelToolTip(int index, const QString& tip)
 {
-    if (QLabel* label = panel(index)) label->setToolTip(tip);
+    if (QLabel* label = panel(index)) label->setToolTip(plainTip(tip));
 }
 
 void StatusBar::SetPanelClickable(int index, bool clickable)
