@@ -121,11 +121,6 @@ RecoveryFile::RecoveryFile(std::vector<UnsavedText> texts, const QDateTime& when
     const QString stamp = when.toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
     QStringList taken;
     for (UnsavedText& text : texts) {
-        if (const QString holding = fileHolding(text, folder); !holding.isEmpty()) {
-            if (!keptBefore_.contains(QDir::toNativeSeparators(holding)))
-                keptBefore_ << QDir::toNativeSeparators(holding);
-            continue;
-        }
         auto it = std::find_if(panels_.begin(), panels_.end(),
                                [&](const Panel& p) { return p.texts.front().panel == text.panel; });
         if (it == panels_.end()) {
@@ -138,6 +133,8 @@ RecoveryFile::RecoveryFile(std::vector<UnsavedText> texts, const QDateTime& when
         }
         it->texts.push_back(std::move(text));
     }
+    for (Panel& panel : panels_) LeaveOutKept(panel, nullptr);
+    std::erase_if(panels_, [](const Panel& panel) { return panel.texts.empty(); });
 }
 
 QStringList RecoveryFile::Paths() const
@@ -170,15 +167,20 @@ QByteArray RecoveryFile::Content(const Panel& panel)
     return rtf::Writer(document).write();
 }
 
-void RecoveryFile::LeaveOutKept(Panel& panel)
+void RecoveryFile::LeaveOutKept(Panel& panel, QStringList* found)
 {
-    std::erase_if(panel.texts, [this](const UnsavedText& text) {
-        const QString holding = QDir::toNativeSeparators(fileHolding(text, folder_));
-        if (holding.isEmpty()) return false;
-        if (!keptBefore_.contains(holding)) keptBefore_ << holding;
-        if (!foundAtWrite_.contains(holding)) foundAtWrite_ << holding;
-        return true;
-    });
+    QStringList holding;
+    for (const UnsavedText& text : panel.texts) {
+        const QString file = QDir::toNativeSeparators(fileHolding(text, folder_));
+        // One text in no file: the panel's texts are written together.
+        if (file.isEmpty()) return;
+        if (!holding.contains(file)) holding << file;
+    }
+    panel.texts.clear();
+    for (const QString& file : holding) {
+        if (!keptBefore_.contains(file)) keptBefore_ << file;
+        if (found && !found->contains(file)) *found << file;
+    }
 }
 
 QStringList RecoveryFile::Holding() const
@@ -197,9 +199,9 @@ bool RecoveryFile::Write(QString* failure)
     // What a write that was ended left under its temporary name.
     if (!panels_.empty()) os::clearUnfinishedWrites(folder_, recoveryNames());
     for (Panel& panel : panels_) {
-        // Since the names were told a lock or an end may have kept a text
-        // aside already.
-        LeaveOutKept(panel);
+        // Since the names were told a lock or an end may have kept the
+        // panel's texts aside already.
+        LeaveOutKept(panel, &foundAtWrite_);
         if (panel.texts.empty()) continue;
         QString why;
         const QString stem = panel.stem;

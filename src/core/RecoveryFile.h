@@ -34,11 +34,15 @@ struct UnsavedText {
 // copy) takes that name first; an existing file is never written over.
 // The names a write would choose can be told before it (Paths), and the
 // ones it chose after it (Written). Each file appears under its name only
-// when whole. A text is written once: one that this program has written
-// already, exactly as it is now, to a file that is still there is not
-// written again, up to the moment of the write (an end that saves twice,
-// or a lock that keeps a text aside while a question about it waits, keeps
-// each text in one file).
+// when whole. The texts of a panel are written once: when this program has
+// written every one of them already, exactly as it is now, to files that
+// are still there, they are not written again, up to the moment of the
+// write (an end that saves twice, or a lock that keeps a text aside while a
+// question about it waits, keeps each text in one file). When only some of
+// them are, all of them are written again: the file named holds the whole
+// of what was typed in the panel, not a part whose rest is in a file named
+// before (a safe's entry that the lock kept and the unlock gave back, then
+// kept at the end with its details changed).
 class RecoveryFile {
 public:
     RecoveryFile(std::vector<UnsavedText> texts, const QDateTime& when, const QString& folder);
@@ -73,8 +77,10 @@ private:
         QString path; // the name it would be written under
         std::vector<UnsavedText> texts;
     };
-    // Leaves out of `panel` the texts that a file holds by now.
-    void LeaveOutKept(Panel& panel);
+    // Leaves out of `panel` all of its texts when files hold every one of
+    // them by now, and notes those files as kept before (and in `found`,
+    // when given); leaves the texts all in when one is in no file.
+    void LeaveOutKept(Panel& panel, QStringList* found);
     static QByteArray Content(const Panel& panel);
     QString folder_;
     std::vector<Panel> panels_;

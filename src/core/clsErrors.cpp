@@ -37,7 +37,7 @@ clsErrors::clsErrors() : folder_(programFolder())
 {
     if (!isInstallation(folder_)) return;
     // What a rewrite that was ended left under its temporary name.
-    os::clearUnfinishedWrites(folder_, QRegularExpression(QStringLiteral("error\\.log")));
+    os::clearUnfinishedWrites(folder_, QRegularExpression(QStringLiteral("error\\.(log|bak)")));
     if (!QFileInfo::exists(LogPath())) return;
     // Another copy of the program may be appending to the log: the log is
     // held while it is moved or rewritten, as every record is appended.
@@ -157,10 +157,11 @@ bool clsErrors::RotateLog()
     const QString log = LogPath();
     const QString backup = folder_ + QStringLiteral("/error.bak");
     if (QFileInfo(log).size() <= kRotateAboveBytes) return false;
-    QFile::remove(backup);
-    QFile::copy(log, backup);
-    QFile::remove(log);
-    return true;
+    // The log goes only once error.bak holds all of it: a copy that failed
+    // (a full disk, an error.bak that cannot be replaced) leaves the log as
+    // it was, and error.bak too.
+    if (!os::copyWholeFile(log, backup, os::Existing::Replaced, nullptr)) return false;
+    return QFile::remove(log);
 }
 
 void clsErrors::BringLogToUtf8()

@@ -48,8 +48,9 @@ public:
 
 private:
     QString LogPath() const;
-    // Both with the log held. Moves an oversized log to error.bak; whether
-    // it did.
+    // Both with the log held. Moves an oversized log to error.bak, in place
+    // of the one there; whether it did. A log that could not be copied
+    // whole stays.
     bool RotateLog();
     // Rewrites a log that is not valid UTF-8 whole in UTF-8: its UTF-8 as it
     // is, each other byte as the code page reads it, so that the records

@@ -495,6 +495,8 @@ QString clsDays::WhatOf(const clsDay& day)
 
 void clsDays::Written(clsDay& day, const Step& step)
 {
+    // The keywords as the row holds them: cut to the column's length.
+    day.Keywords(step.writtenFields.keywords);
     day.ReadVersion(step.written);
     day.ReadFields(step.writtenFields);
     day.UnchangedAs(FieldsVersion(day));

@@ -162,6 +162,9 @@ private:
     // After a save: the shown day shows its stored text again when the user
     // chose to keep the one another copy of the program saved.
     void ShowReplacedDay();
+    // After a save: the keywords box of the shown day shows the keywords as
+    // they were stored, cut to the column's length.
+    void ShowStoredKeywords();
     // Shows the day of that date, first copying the shown one unless `noSave`.
     void SwitchToOpenDay(const QDate& date, bool noSave);
     // Fills the editor and the bottom strip from the day; the undo history and

@@ -526,6 +526,7 @@ bool clsEdit::SaveOpenEntries(bool allDays, bool closeDays, bool keepInStore, st
     }
     progress.reset();
     ShowReplacedDay();
+    ShowStoredKeywords();
     if (failure == 0) return true;
     // The saves that keep their days log what failed; the user learns that
     // the day is not saved, and the editor keeps it as changed.
@@ -547,6 +548,21 @@ void clsEdit::ShowReplacedDay()
     // The user kept the other copy's text: the editor shows what is stored.
     ShowDay(*day, true);
     EditBot->IsDirty(false);
+}
+
+void clsEdit::ShowStoredKeywords()
+{
+    frmContainer* main = MainWindow();
+    if (!main || !days_ || !shownDate_.isValid() || !OpenEntryIs()) return;
+    const clsDays::DayPtr day = DayOfDate(shownDate_, DiaryInQuestion());
+    if (!day) return;
+    QLineEdit* box = main->txtDiaryBottom[0];
+    // What the box holds, read as the day reads it (outer spaces do not
+    // count): it changes only where the save stored less.
+    clsDay typed;
+    typed.Keywords(box->text());
+    if (typed.Keywords() != day->Keywords())
+        ErrorSteps::Logged("clsEdit.SaveOpenEntries", [&] { box->setText(day->Keywords()); });
 }
 
 void clsEdit::CloseEntryNoSave()

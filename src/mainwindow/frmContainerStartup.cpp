@@ -319,7 +319,11 @@ void frmContainer::Form_Unload(bool&)
         QString why;
         if (!autoBackup || BackupOnExit || RestoreOnExit || clsInternet::HasSibling(QStringLiteral("backup.exe"), &why))
             return;
-        if (desktopEnding_) {
+        // Whoever ends the program from the lock need not know the
+        // account's password: that end asks nothing that would change the
+        // account. The option stays as it is, and the next exit after a
+        // log-in asks.
+        if (desktopEnding_ || clsLatchkeep::IsLocked()) {
             autoBackup = false;
             return;
         }

@@ -5,6 +5,7 @@
 #include "accounts/frmHidden.h"
 #include "core/ProgramFlags.h"
 #include "support/FreshAccountFixture.h"
+#include "support/LockWays.h"
 
 #include <QPushButton>
 #include <QWindow>
@@ -59,23 +60,18 @@ protected:
     // of the test's own.
     Placement stored()
     {
-        const bool ended = !gDBC;
-        if (ended) {
-            gDBC = std::make_unique<clsDBC>();
-            gDBC->Connect();
-        }
-        const auto field = [&](const char* name) {
-            return static_cast<long>(
-                database()
-                    .scalar(QStringLiteral("SELECT %1 FROM PROG_INFO WHERE UserID = "
-                                           "(SELECT UserID FROM USERS WHERE UserName = 'newcomer')")
-                                .arg(QString::fromLatin1(name)))
-                    .toLong());
-        };
-        const Placement p{field("WindowState"), field("WinLeft"), field("WinTop"), field("WinHeight"),
-                          field("WinWidth")};
-        if (ended) gDBC.reset();
-        return p;
+        return readStored([](db::Database& database) {
+            const auto field = [&](const char* name) {
+                return static_cast<long>(
+                    database
+                        .scalar(QStringLiteral("SELECT %1 FROM PROG_INFO WHERE UserID = "
+                                               "(SELECT UserID FROM USERS WHERE UserName = 'newcomer')")
+                                    .arg(QString::fromLatin1(name)))
+                        .toLong());
+            };
+            return Placement{field("WindowState"), field("WinLeft"), field("WinTop"), field("WinHeight"),
+                             field("WinWidth")};
+        });
     }
 
     // The user back in the main window, the keyboard where they left it.
@@ -96,16 +92,6 @@ protected:
         ASSERT_NE(ui::loadedInstance<frmHidden>(), nullptr) << "Ctrl+L did not lock";
         EXPECT_FALSE(main->isVisible());
         EXPECT_EQ(main->WindowState(), ui::vbMinimized);
-    }
-
-    // Exit clicked in the lock window (the desktop here has no notification
-    // area, so the window stands in for the tray icon).
-    void clickExitInTheLockWindow()
-    {
-        frmHidden* lock = ui::loadedInstance<frmHidden>();
-        ASSERT_NE(lock, nullptr);
-        ASSERT_TRUE(lock->cmdExit->isVisible());
-        QTest::mouseClick(lock->cmdExit, Qt::LeftButton);
     }
 
     // The window manager's close, as from the task bar's entry of a
@@ -182,7 +168,7 @@ TEST_F(IdleLockPlacement, AnEndFromTheLockStoresTheWindowAsTheUserLeftItAndTheNe
         if (c.end == End::ExitInTheLockWindow) {
             pressCtrlL();
             if (HasFatalFailure()) return;
-            clickExitInTheLockWindow();
+            lockways::exitInTheLockWindow();
         } else {
             closeFromTheTaskBar();
         }

@@ -5,14 +5,19 @@
 #include "support/ChildCopy.h"
 #include "support/ChildRun.h"
 #include "support/EveryScriptTexts.h"
+#include "support/FileSizeLimit.h"
+#include "support/SmallDisk.h"
 #include "support/TestProgramFolder.h"
+#include "support/Unchangeable.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <set>
 
 namespace {
@@ -284,6 +289,78 @@ TEST_F(ErrorsTest, OnlyTheBytesThatAreNoUtf8AreReadInTheCodePage)
     EXPECT_EQ(QString::fromUtf8(log), before + QStringLiteral("\"App.Version: 1.0.0 User Message: Обры\u00D0") +
                                           os::fromAnsi(kCodePageRecord) + after);
     EXPECT_TRUE(QString::fromUtf8(log).contains(QStringLiteral("Caf\u00e9 \u20ac na\u00efve")));
+}
+
+// An oversized log whose copy to error.bak fails stays whole where it is:
+// the rotation never loses a record, whatever kept the copy from being made.
+TEST_F(ErrorsTest, ALogThatCouldNotBeCopiedAsideKeepsEveryRecord)
+{
+    QByteArray records;
+    for (int n = 0; records.size() <= clsErrors::kRotateAboveBytes; ++n)
+        records += recordOf(QStringLiteral("Дневник %1 日記 😀.rtf").arg(n)).toUtf8();
+    const QByteArray oldBackup = "the backup of an earlier rotation";
+    // What lies in the program folder's place (a disk of its own), and what
+    // stands in the copy's way while the reporter starts: each held while
+    // it lives.
+    using Hold = std::shared_ptr<void>;
+    const struct {
+        const char* what;
+        std::function<Hold()> ground;
+        std::function<Hold()> obstacle;
+    } cases[] = {
+        {"error.bak is a folder", [] { return Hold(); },
+         [&] {
+             writeFile(QStringLiteral("error.bak/kept.txt"), "in the folder");
+             return Hold();
+         }},
+        {"error.bak is unchangeable", [] { return Hold(); },
+         [&] {
+             writeFile(QStringLiteral("error.bak"), oldBackup);
+             auto mark = std::make_shared<Unchangeable>(path(QStringLiteral("error.bak")));
+             EXPECT_TRUE(mark->marked()) << "error.bak could not be marked unchangeable here";
+             return Hold(mark);
+         }},
+        {"the disk is full",
+         [&] {
+             // Room for the log and little more.
+             auto disk = std::make_shared<SmallDisk>(folder_, records.size() + 8192);
+             EXPECT_TRUE(disk->mounted()) << "mounting a small disk needs the right to";
+             return Hold(disk);
+         },
+         [&] {
+             writeFile(QStringLiteral("error.bak"), oldBackup);
+             return Hold();
+         }},
+        {"files may not grow beyond a size", [] { return Hold(); },
+         [&] {
+             writeFile(QStringLiteral("error.bak"), oldBackup);
+             return Hold(std::make_shared<FileSizeLimit>(4096));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(path(QStringLiteral("error.bak"))).removeRecursively();
+        QFile::remove(path(QStringLiteral("error.bak")));
+        {
+            const Hold ground = c.ground();
+            writeFile(QStringLiteral("quilry.dat"), "");
+            writeFile(QStringLiteral("error.log"), records);
+            ASSERT_EQ(bytesOf(QStringLiteral("error.log")), records);
+            const bool backupWasFile = QFileInfo(path(QStringLiteral("error.bak"))).isFile();
+            {
+                const Hold obstacle = c.obstacle();
+                clsErrors errors;
+            }
+            EXPECT_EQ(bytesOf(QStringLiteral("error.log")), records);
+            if (backupWasFile) {
+                EXPECT_EQ(bytesOf(QStringLiteral("error.bak")), oldBackup);
+            }
+            EXPECT_EQ(QDir(folder_).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("unfinished")),
+                      QStringList())
+                << "no part of a copy is left";
+            EXPECT_TRUE(hook_.messages.empty());
+        }
+    }
 }
 
 namespace {

@@ -338,6 +338,60 @@ TEST_F(RecoveryFileTest, ATextAlreadyKeptIsNotWrittenAgain)
     EXPECT_EQ(removed.Paths().size(), 1);
 }
 
+// The texts of a panel are written together. When files hold only some of
+// them (the lock kept a safe's entry, the unlock gave it back, and the end
+// keeps it again with its details sealed anew), all of them go to the new
+// file, and only that file is named, whether the others were kept before
+// the names were told or while they waited. When files hold all of them,
+// nothing is written again.
+TEST_F(RecoveryFileTest, APanelsTextsThatFilesHoldOnlyInPartAreWrittenTogetherAgain)
+{
+    const auto text = [](const char* heading, const QString& typed) {
+        return UnsavedText{QStringLiteral("Hoardbox"), QString::fromLatin1(heading), typed, kPlain};
+    };
+    // Details are sealed anew at each keep: no two are the same.
+    const struct {
+        const char* what;
+        QString caption;
+        QString sealedAtTheLock;
+        QString sealedAtTheEnd;
+        bool keptWhileTheNamesWaited;
+    } cases[] = {{"kept before the names were told", QStringLiteral("Почта 🔐"), QStringLiteral("v1:aGVsbG8="),
+                  QStringLiteral("v1:d29ybGQ="), false},
+                 {"kept while the names waited", QStringLiteral("銀行 🏦"), QStringLiteral("v1:Zmlyc3Q="),
+                  QStringLiteral("v1:c2Vjb25k"), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const UnsavedText caption = text("Entry", c.caption);
+        QStringList earlierFile;
+        const auto keepEarlier = [&] {
+            RecoveryFile earlier({caption, text("Details", c.sealedAtTheLock)}, kWhen, folder_);
+            ASSERT_TRUE(earlier.Write(nullptr));
+            earlierFile = earlier.Written();
+        };
+        if (!c.keptWhileTheNamesWaited) keepEarlier();
+        RecoveryFile end({caption, text("Details", c.sealedAtTheEnd)}, kWhen, folder_);
+        EXPECT_TRUE(end.KeptBefore().isEmpty());
+        ASSERT_EQ(end.Paths().size(), 1);
+        if (c.keptWhileTheNamesWaited) keepEarlier();
+        ASSERT_EQ(earlierFile.size(), 1);
+
+        ASSERT_TRUE(end.Write(nullptr));
+        ASSERT_EQ(end.Written().size(), 1);
+        EXPECT_NE(end.Written(), earlierFile);
+        EXPECT_EQ(end.Holding(), end.Written());
+        EXPECT_EQ(readBack(end.Written()[0]),
+                  QStringLiteral("Entry\n") + c.caption + QStringLiteral("\nDetails\n") + c.sealedAtTheEnd);
+        EXPECT_EQ(end.Told(QStringLiteral("What you had typed"), QString()),
+                  QStringLiteral("What you had typed was written to:\n") + end.Written()[0]);
+
+        // Files hold every text: nothing is written again.
+        RecoveryFile again({caption, text("Details", c.sealedAtTheLock)}, kWhen, folder_);
+        EXPECT_TRUE(again.Paths().isEmpty());
+        EXPECT_EQ(again.KeptBefore(), earlierFile);
+    }
+}
+
 // A name is chosen as the file is written. One that was free when the
 // names were told and is taken by the write (another copy's file, in the
 // same second) moves on to the next free one, and the write names the file

@@ -259,12 +259,14 @@ protected:
         }
         case Way::DayKeywords:
             typeKeywords(text);
+            // The box shows what the save stored, not the letters beyond.
             return {{QStringLiteral("stored keywords"),
                      database()
                          .scalar(QStringLiteral("SELECT Caption FROM \"%1\" WHERE DateVal = ?").arg(dailyTable()),
                                  {os::isoText(kFreshAccountToday)})
                          .asText(),
-                     255}};
+                     255},
+                    {QStringLiteral("keywords box after the save"), main->txtDiaryBottom[0]->text(), 255}};
         case Way::SearchPreviewOfADay:
             typeToday(text);
             return {{QStringLiteral("preview"), searchPreview(mark, QStringLiteral("Daily Diary")), 25}};

@@ -17,7 +17,6 @@
 #include "support/WriteLockHeld.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QSystemTrayIcon>
 #include <optional>
 
@@ -45,15 +44,6 @@ const BoxCase kBoxes[] = {{Box::FailedSave, "AtTheFailedSavesBox"},
                           {Box::BackupQuestion, "AtTheBackupQuestion"}};
 
 void PrintTo(const BoxCase& c, std::ostream* out) { *out << c.name; }
-
-// The recovery files that a box names as holding the text.
-QStringList filesNamedIn(const QString& prompt)
-{
-    QStringList files;
-    const QRegularExpression named(QStringLiteral("(/\\S*recovered-[^\\s:]+\\.rtf)"));
-    for (auto it = named.globalMatch(prompt); it.hasNext();) files << it.next().captured(1);
-    return files;
-}
 
 class LockAtTheExitsBox : public FreshAccount,
                           public testing::WithParamInterface<std::tuple<WayCase, BoxCase>> {
@@ -165,7 +155,7 @@ TEST_P(LockAtTheExitsBox, LeavesItsQuestionForTheUnlockAndKeepsTheDayInOneFile)
     }
     for (const auto& message : hook.messages) {
         if (!message.prompt.contains(QLatin1String("was written"))) continue;
-        for (const QString& named : filesNamedIn(message.prompt)) {
+        for (const QString& named : recoveryFiles::namedIn(message.prompt)) {
             EXPECT_TRUE(files.contains(named)) << named.toStdString() << " in: " << message.prompt.toStdString();
         }
     }

@@ -18,6 +18,7 @@
 #include "support/ProgramEndFixture.h"
 
 #include <QLineEdit>
+#include <functional>
 #include <iostream>
 
 namespace {
@@ -87,6 +88,23 @@ void typeTheEntry(frmNewSafe& dialog)
     QTest::mouseClick(dialog.txtData->viewport(), Qt::LeftButton);
     QTest::keyClick(dialog.txtData, Qt::Key_A, Qt::ControlModifier);
     typeText(dialog.txtData, kDetails);
+}
+
+// The entry's window as the user meets it: at its first show the entry is
+// typed and the program locked by `way`; at each show after that (the
+// unlock gave it back) `givenBack` runs with it. `shows` counts the shows.
+std::function<void(ui::Form&)> typedThenLocked(Way way, frmContainer& main, int& shows,
+                                               std::function<void(frmNewSafe&)> givenBack)
+{
+    return [way, &main, &shows, givenBack = std::move(givenBack)](ui::Form& form) {
+        auto& dialog = static_cast<frmNewSafe&>(form);
+        if (++shows == 1) {
+            typeTheEntry(dialog);
+            lockways::lockBy(way, main);
+            return;
+        }
+        givenBack(dialog);
+    };
 }
 
 void expectNoDetailsInTheClear(const QString& text)
@@ -164,18 +182,12 @@ TEST_P(LockSafeEntry, GivesTheTypedEntryBackAtTheUnlock)
 
     int shows = 0;
     std::optional<Shown> givenBack;
-    hook.modalScripts[QStringLiteral("frmNewSafe")] = [&](ui::Form& form) {
-        auto& dialog = static_cast<frmNewSafe&>(form);
-        if (++shows == 1) {
-            typeTheEntry(dialog);
-            lockways::lockBy(c.way.way, *main);
-            return;
-        }
+    hook.modalScripts[QStringLiteral("frmNewSafe")] = typedThenLocked(c.way.way, *main, shows, [&](frmNewSafe& dialog) {
         // The unlock gave it back: as it is shown, then confirmed.
         givenBack = Shown{dialog.Mode(), dialog.cboWhat->currentText(), dialog.txtData->Text()};
         activateDialog(dialog);
         QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
-    };
+    });
     openTheEntry(c.mode);
     if (HasFatalFailure()) return;
     QCoreApplication::processEvents();
@@ -232,6 +244,72 @@ TEST_P(LockSafeEntry, GivesTheTypedEntryBackAtTheUnlock)
 
 INSTANTIATE_TEST_SUITE_P(EachWay, LockSafeEntry, testing::ValuesIn(everyCase()), caseName);
 
+class GivenBackThenEnded : public EndWindowsAtALock, public testing::WithParamInterface<Mode> {};
+
+// The entry the unlock gave back is still not saved when the desktop ends
+// the program with it open. The next log-in's notice names one file, once,
+// and that file holds the whole entry: the caption and the details
+// (sealed), each once, as they were typed. Its words hold: the program
+// ended, and the details are to be typed again.
+TEST_P(GivenBackThenEnded, TheNextLogInNamesOneFileWithTheWholeEntry)
+{
+    int shows = 0;
+    hook.modalScripts[QStringLiteral("frmNewSafe")] = typedThenLocked(Way::Menu, *main, shows, [&](frmNewSafe& dialog) {
+        EXPECT_EQ(dialog.cboWhat->currentText(), kCaption);
+        EXPECT_EQ(dialog.txtData->Text(), kDetails);
+        activateDialog(dialog);
+        endWhileShown(dialog);
+    });
+    if (GetParam() == Mode::Edit) {
+        openFirstItem(endwindows::kSafePanel, main->lvwSafe);
+    } else {
+        show(endwindows::kSafePanel);
+        ASSERT_TRUE(clickBarTool(main->abSafe, QStringLiteral("mnuNew")));
+    }
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(clsLatchkeep::IsLocked()) << "the lock did not engage";
+    const QStringList atTheLock = recoveryFiles();
+    ASSERT_EQ(atTheLock.size(), 1) << atTheLock.join(QLatin1Char(' ')).toStdString();
+
+    // The unlock names the lock's file, and gives the entry back; the end
+    // comes while it is open.
+    hook.messages.clear();
+    lockways::unlockWithTheTrayIcon();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(shows, 2) << "the entry was not given back";
+    finishTheEnd();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(hook.messages.size(), 1u) << "only the unlock's notice: " << lastMessages().toStdString();
+    EXPECT_EQ(recoveryFiles::namedIn(hook.messages.front().prompt), atTheLock);
+
+    gDBC.reset();
+    hook.messages.clear();
+    logIn();
+    if (HasFatalFailure()) return;
+    QString told;
+    for (const auto& message : hook.messages)
+        if (!recoveryFiles::namedIn(message.prompt).isEmpty()) told += message.prompt;
+    const QStringList named = recoveryFiles::namedIn(told);
+    ASSERT_EQ(named.size(), 1) << told.toStdString();
+    EXPECT_FALSE(atTheLock.contains(named.front())) << "the unlock named that file already";
+    QFile file(named.front());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << named.front().toStdString();
+    const QString aside = rtf::plainText(file.readAll());
+    expectNoDetailsInTheClear(aside);
+    EXPECT_EQ(aside.count(kCaption), 1) << aside.toStdString();
+    EXPECT_EQ(aside.count(QRegularExpression(QStringLiteral("v1:[A-Za-z0-9+/=]+"))), 1) << aside.toStdString();
+    EXPECT_EQ(sealedIn(aside, user_), kDetails);
+    EXPECT_TRUE(told.contains(QStringLiteral("ended by your desktop"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(kOnlySealed)) << told.toStdString();
+    EXPECT_TRUE(told.contains(kTypeAgain)) << told.toStdString();
+    EXPECT_FALSE(told.contains(kGivenBack)) << told.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(AddingOrEditing, GivenBackThenEnded, testing::Values(Mode::Add, Mode::Edit),
+                         [](const testing::TestParamInfo<Mode>& info) {
+                             return info.param == Mode::Add ? "Adding" : "Editing";
+                         });
+
 // What another copy of the program does to the entry while this one is
 // locked with the entry's window closed.
 enum class Meanwhile { Removed, DetailsChanged };
@@ -273,16 +351,10 @@ TEST_P(LockSafeEntryMeanwhile, SavesTheEntryGivenBackAsAnyEditOfIt)
 {
     const bool removed = GetParam() == Meanwhile::Removed;
     int shows = 0;
-    hook.modalScripts[QStringLiteral("frmNewSafe")] = [&](ui::Form& form) {
-        auto& dialog = static_cast<frmNewSafe&>(form);
-        if (++shows == 1) {
-            typeTheEntry(dialog);
-            lockways::lockBy(Way::Menu, *main);
-            return;
-        }
+    hook.modalScripts[QStringLiteral("frmNewSafe")] = typedThenLocked(Way::Menu, *main, shows, [](frmNewSafe& dialog) {
         activateDialog(dialog);
         QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
-    };
+    });
     openFirstItem(endwindows::kSafePanel, main->lvwSafe);
     ASSERT_TRUE(clsLatchkeep::IsLocked());
     const ChildCopy::Run other =

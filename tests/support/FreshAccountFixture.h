@@ -110,6 +110,20 @@ protected:
     }
 
     db::Database& database() { return *gDBC->Database(); }
+    // What `read` reads of the database: through the session's connection,
+    // or once the session has ended, through one of the test's own.
+    template <typename Read>
+    auto readStored(Read read)
+    {
+        const bool ended = !gDBC;
+        if (ended) {
+            gDBC = std::make_unique<clsDBC>();
+            gDBC->Connect();
+        }
+        auto result = read(database());
+        if (ended) gDBC.reset();
+        return result;
+    }
 
     long diaryID(bool daily)
     {

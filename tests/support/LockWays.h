@@ -4,7 +4,8 @@
 // minutes and the timer's tick, minimizing the main window with the lock on
 // minimize, and minimizing it again right after an unlock (the window
 // manager's minimize, as the window system reports it, after the window
-// system's own report of the window shown again).
+// system's own report of the window shown again). And the ways out of the
+// lock that end the program.
 #include "accounts/frmHidden.h"
 #include "core/Globals.h"
 #include "core/clsSecurityOptions.h"
@@ -14,7 +15,10 @@
 #include "support/BarButtons.h"
 
 #include <QCoreApplication>
+#include <QMenu>
+#include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -131,6 +135,30 @@ inline void lockBy(Way way, frmContainer& main)
         windowSystemReports(main, main.windowState() | Qt::WindowMinimized);
         break;
     }
+}
+
+// Exit clicked in the lock window (a desktop without a notification area
+// shows the window in place of the tray icon).
+inline void exitInTheLockWindow()
+{
+    frmHidden* lock = ui::loadedInstance<frmHidden>();
+    ASSERT_NE(lock, nullptr) << "not locked";
+    ASSERT_TRUE(lock->cmdExit->isVisible());
+    QTest::mouseClick(lock->cmdExit, Qt::LeftButton);
+}
+
+// Exit clicked in the tray icon's menu, as the icon's context click opens it.
+inline void exitInTheTrayMenu()
+{
+    frmHidden* lock = ui::loadedInstance<frmHidden>();
+    ASSERT_NE(lock, nullptr) << "not locked";
+    QMenu* menu = lock->Tray->Menu();
+    ASSERT_NE(menu, nullptr);
+    menu->popup(QPoint(40, 40));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QAction* exit = lock->Tray->MenuItem(2);
+    ASSERT_TRUE(exit && exit->text().contains(QLatin1String("xit"))) << "no Exit in the tray's menu";
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(exit).center());
 }
 
 } // namespace lockways

@@ -278,19 +278,32 @@ const QRegularExpression& unfinishedNames()
     return names;
 }
 
-} // namespace
-
-bool writeWholeFile(const QString& name, const QByteArray& bytes, Existing existing, QString* failure)
+// Makes the file `name` whole under its temporary name with `fill`, and
+// only then gives it its name.
+bool makeWholeFile(const QString& name, Existing existing, QString* failure,
+                   const std::function<bool(UnfinishedFile&)>& fill)
 {
     const QString unfinished = unfinishedNameOf(name);
     UnfinishedFile file(unfinished);
-    const bool whole = file.made() && file.write(bytes) &&
+    const bool whole = file.made() && fill(file) &&
                        (existing == Existing::Kept ? file.finish(name) : file.finishReplacing(name));
     // The user is told of the file by its name.
     if (!whole && failure)
         *failure =
             QString(file.failure()).replace(QDir::toNativeSeparators(unfinished), QDir::toNativeSeparators(name));
     return whole;
+}
+
+} // namespace
+
+bool writeWholeFile(const QString& name, const QByteArray& bytes, Existing existing, QString* failure)
+{
+    return makeWholeFile(name, existing, failure, [&](UnfinishedFile& file) { return file.write(bytes); });
+}
+
+bool copyWholeFile(const QString& source, const QString& name, Existing existing, QString* failure)
+{
+    return makeWholeFile(name, existing, failure, [&](UnfinishedFile& file) { return file.copyFrom(source); });
 }
 
 QString writeWholeFileUnderFreeName(const std::function<QString(int)>& nameOf, const QByteArray& bytes,

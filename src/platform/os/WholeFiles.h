@@ -110,6 +110,10 @@ enum class Existing { Kept, Replaced };
 // temporary file is left.
 bool writeWholeFile(const QString& name, const QByteArray& bytes, Existing existing, QString* failure);
 
+// As writeWholeFile, with a copy of the file `source` for its bytes: `name`
+// holds the whole copy or, when it failed, what it held before.
+bool copyWholeFile(const QString& source, const QString& name, Existing existing, QString* failure);
+
 // As writeWholeFile with Existing::Kept, under the first of the names
 // `nameOf(0)`, `nameOf(1)` … (all in one folder) that no entry has when the
 // file is given its name: a name taken, by this process or another, moves
