@@ -93,16 +93,7 @@ protected:
         case Way::Export: {
             const QString file = QDir(folder_).filePath(QStringLiteral("../notes"));
             hook_.fileAnswers.push_back(ui::FileDialogAnswer{file, 3});
-            int shown = 0;
-            hook_.modalScripts[QStringLiteral("frmImportExport")] = [&](ui::Form& form) {
-                if (++shown > 1) return;
-                auto& dialog = static_cast<frmImportExport&>(form);
-                dialog.cboDataType->setCurrentIndex(dialog.cboDataType->findText(QStringLiteral("Sticky Notes")));
-                QTest::mouseClick(dialog.cmdMove[0], Qt::LeftButton);
-                QTest::mouseClick(dialog.cmdAction[0], Qt::LeftButton);
-                QTest::mouseClick(dialog.cmdAction[1], Qt::LeftButton);
-            };
-            ui::defaultInstance<frmImportExport>().Show(ui::vbModal);
+            exportTheNotes(hook_, [](QWidget& exportButton) { QTest::mouseClick(&exportButton, Qt::LeftButton); });
             EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral(".csv"))) << "nothing was exported";
             break;
         }
@@ -179,12 +170,7 @@ TEST_F(RunningProgram, ChildRunsAndSaves)
     addNote(user, QStringLiteral("one note"), QStringLiteral("{\\rtf1 one note}"));
     tell(QStringLiteral("FOLDER=") + folder_);
     doTheWay(static_cast<Way>(qEnvironmentVariableIntValue(kWay)));
-    tell(QStringLiteral("WAY-DONE"));
-    ASSERT_TRUE(waitForWord());
-    saveANote();
-    tell(QStringLiteral("SAVED"));
-    // Killed here.
-    waitForWord();
+    saveWhenToldThenWaitForTheKill(HasFailure(), [this] { saveANote(); });
 }
 
 TEST_F(SecondCopy, ChildWritesAndEnds)
@@ -220,17 +206,12 @@ INSTANTIATE_TEST_SUITE_P(EveryWay, DatabaseLockKept, testing::ValuesIn(kWays),
 TEST_P(DatabaseLockKept, ASecondCopysEndLeavesTheLogAndTheProgramsNextSaveSurvivesAKill)
 {
     const Way way = GetParam().way;
-    QProcess program;
-    startThisTestProgram(program, QStringLiteral("RunningProgram.ChildRunsAndSaves"),
+    ProgramChild program(QStringLiteral("RunningProgram.ChildRunsAndSaves"),
                          childEnvironment(kWay, QString::number(static_cast<int>(way))));
-    QString output;
-    ASSERT_TRUE(waitForOutput(program, output, "FOLDER=")) << output.toStdString();
-    ASSERT_TRUE(waitForOutput(program, output, "\n")) << output.toStdString();
-    const QString folder = folderOf(output);
+    ASSERT_TRUE(program.waitForTheWay()) << program.output.toStdString();
+    EXPECT_TRUE(program.wayDone()) << program.output.toStdString();
+    const QString folder = program.folder;
     const QString file = folder + QStringLiteral("/quilry.dat");
-    // The child's folder outlives its kill: it goes with this test.
-    const auto removeFolder = qScopeGuard([&] { QDir(QFileInfo(folder).absolutePath()).removeRecursively(); });
-    ASSERT_TRUE(waitForOutput(program, output, "WAY-DONE")) << output.toStdString();
 
     if (way == Way::ImportTool) {
         QProcess tool;
@@ -239,11 +220,11 @@ TEST_P(DatabaseLockKept, ASecondCopysEndLeavesTheLogAndTheProgramsNextSaveSurviv
         QString toolOutput;
         ASSERT_TRUE(waitForOutput(tool, toolOutput, "IMPORT-READY")) << toolOutput.toStdString();
         EXPECT_GE(locksHeldOn(tool.processId(), file), 1) << "the import tool holds no lock on its database";
-        EXPECT_GE(locksHeldOn(program.processId(), file), 1);
+        EXPECT_GE(locksHeldOn(program.process.processId(), file), 1);
         tool.write("end\n");
         EXPECT_TRUE(passedInChild(tool, &toolOutput)) << toolOutput.toStdString();
         EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral("-wal"))) << "the import tool's end removed the log";
     }
 
-    expectTheProgramKeptItsDatabase(program, output, folder, {QStringLiteral("one note")});
+    expectTheProgramKeptItsDatabase(program.process, program.output, folder, {QStringLiteral("one note")});
 }

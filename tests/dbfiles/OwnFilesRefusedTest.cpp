@@ -225,24 +225,11 @@ protected:
         case Way::SaveAsOfTheDay:
             chooseInTheDialog(file, [&] { ASSERT_TRUE(clickBarTool(main->abEdit, QStringLiteral("mnuSaveAs"))); });
             break;
-        case Way::Export: {
-            int shown = 0;
-            recording_.modalScripts[QStringLiteral("frmImportExport")] = [&](ui::Form& form) {
-                if (++shown > 1) return;
-                auto& dialog = static_cast<frmImportExport&>(form);
-                dialog.cboDataType->setFocus();
-                QTest::keyClick(dialog.cboDataType, Qt::Key_Home);
-                for (int i = 0; i < 12 && dialog.cboDataType->currentText() != QLatin1String("Sticky Notes"); ++i)
-                    QTest::keyClick(dialog.cboDataType, Qt::Key_Down);
-                ASSERT_EQ(dialog.cboDataType->currentText(), QLatin1String("Sticky Notes"));
-                QTest::mouseClick(dialog.cmdMove[0], Qt::LeftButton);
-                ASSERT_GT(dialog.lstFields[1]->count(), 0) << "no field to export";
-                chooseInTheDialog(file, [&] { QTest::mouseClick(dialog.cmdAction[0], Qt::LeftButton); });
-                QTest::mouseClick(dialog.cmdAction[1], Qt::LeftButton);
-            };
-            ui::defaultInstance<frmImportExport>().Show(ui::vbModal);
+        case Way::Export:
+            exportTheNotes(recording_, [&](QWidget& exportButton) {
+                chooseInTheDialog(file, [&] { QTest::mouseClick(&exportButton, Qt::LeftButton); });
+            });
             break;
-        }
         case Way::DropOnTheDay: {
             const std::unique_ptr<QMimeData> data(filesFromAFileManager(file));
             dropOn(main->txtDiary->viewport(), *data);
@@ -302,12 +289,7 @@ TEST_F(ProgramNamingItsOwnFile, ChildNamesItAndSaves)
     ui::setHook(&recording_);
     doTheWay(way, file);
     ui::setHook(&hook);
-    tell(HasFailure() ? QStringLiteral("WAY-FAILED") : QStringLiteral("WAY-DONE"));
-    ASSERT_TRUE(waitForWord());
-    saveANote(kProgramsNote);
-    tell(QStringLiteral("SAVED"));
-    // Killed here.
-    waitForWord();
+    saveWhenToldThenWaitForTheKill(HasFailure(), [this] { saveANote(kProgramsNote); });
 }
 
 TEST_F(ImportToolNamingItsOwnFile, ChildNamesItTwice)
@@ -350,20 +332,13 @@ INSTANTIATE_TEST_SUITE_P(EveryWayAndFile, OwnFileRefused, testing::ValuesIn(ever
 TEST_P(OwnFileRefused, TheProgramOpensNothingAndKeepsItsDatabase)
 {
     const Case& c = GetParam();
-    QProcess program;
-    startThisTestProgram(program, QStringLiteral("ProgramNamingItsOwnFile.ChildNamesItAndSaves"),
+    ProgramChild program(QStringLiteral("ProgramNamingItsOwnFile.ChildNamesItAndSaves"),
                          childEnvironment({{QString::fromLatin1(kWay), QString::number(static_cast<int>(c.way))},
                                            {QString::fromLatin1(kFile), QString::number(static_cast<int>(c.file))}}));
-    QString output;
-    ASSERT_TRUE(waitForOutput(program, output, "FOLDER=")) << output.toStdString();
-    ASSERT_TRUE(waitForOutput(program, output, "\n")) << output.toStdString();
-    const QString folder = folderOf(output);
+    ASSERT_TRUE(program.waitForTheWay()) << program.output.toStdString();
+    EXPECT_TRUE(program.wayDone()) << program.output.toStdString();
+    const QString folder = program.folder;
     const QString file = folder + QStringLiteral("/quilry.dat");
-    // The child's folder outlives its kill: it goes with this test.
-    const auto removeFolder = qScopeGuard([&] { QDir(QFileInfo(folder).absolutePath()).removeRecursively(); });
-    ASSERT_TRUE(waitForOutput(program, output, "WAY-")) << output.toStdString();
-    ASSERT_TRUE(waitForOutput(program, output, "\n")) << output.toStdString();
-    EXPECT_TRUE(output.contains(QLatin1String("WAY-DONE"))) << output.toStdString();
 
     if (c.way == Way::ImportTool) {
         QProcess tool;
@@ -379,5 +354,5 @@ TEST_P(OwnFileRefused, TheProgramOpensNothingAndKeepsItsDatabase)
         EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral("-wal"))) << "the import tool's end removed the log";
     }
 
-    expectTheProgramKeptItsDatabase(program, output, folder, {QStringLiteral("one note")});
+    expectTheProgramKeptItsDatabase(program.process, program.output, folder, {QStringLiteral("one note")});
 }

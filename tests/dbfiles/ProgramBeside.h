@@ -5,14 +5,22 @@
 // second copy on another account that writes and ends leaves the log beside
 // the file, and what the program saves next survives its being killed.
 #include "core/ProgramFolder.h"
+#include "exchange/frmImportExport.h"
+#include "platform/ui/Interaction.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "support/ChildRun.h"
 #include "support/ProcessLocks.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
@@ -36,6 +44,42 @@ inline bool waitForWord()
 {
     std::string line;
     return static_cast<bool>(std::getline(std::cin, line));
+}
+
+// The running program's end, once it did its way in: tells the parent
+// (WAY-DONE, or WAY-FAILED), saves when told to (then SAVED), and waits to
+// be killed.
+inline void saveWhenToldThenWaitForTheKill(bool failed, const std::function<void()>& save)
+{
+    tell(failed ? QStringLiteral("WAY-FAILED") : QStringLiteral("WAY-DONE"));
+    ASSERT_TRUE(waitForWord());
+    save();
+    tell(QStringLiteral("SAVED"));
+    waitForWord();
+}
+
+// Exports the sticky notes with the Export dialog, as the user does: the
+// type chosen with the keys, every field moved over, Export pressed (`export`
+// presses it, answering the file dialog it opens), then Close.
+inline void exportTheNotes(ui::InteractionHook& hook, const std::function<void(QWidget& exportButton)>& exportWith)
+{
+    auto* recording = dynamic_cast<ui::RecordingHook*>(&hook);
+    ASSERT_NE(recording, nullptr);
+    int shown = 0;
+    recording->modalScripts[QStringLiteral("frmImportExport")] = [&](ui::Form& form) {
+        if (++shown > 1) return;
+        auto& dialog = static_cast<frmImportExport&>(form);
+        dialog.cboDataType->setFocus();
+        QTest::keyClick(dialog.cboDataType, Qt::Key_Home);
+        for (int i = 0; i < 12 && dialog.cboDataType->currentText() != QLatin1String("Sticky Notes"); ++i)
+            QTest::keyClick(dialog.cboDataType, Qt::Key_Down);
+        ASSERT_EQ(dialog.cboDataType->currentText(), QLatin1String("Sticky Notes"));
+        QTest::mouseClick(dialog.cmdMove[0], Qt::LeftButton);
+        ASSERT_GT(dialog.lstFields[1]->count(), 0) << "no field to export";
+        exportWith(*dialog.cmdAction[0]);
+        QTest::mouseClick(dialog.cmdAction[1], Qt::LeftButton);
+    };
+    ui::defaultInstance<frmImportExport>().Show(ui::vbModal);
 }
 
 // What the child wrote after "FOLDER=" on that line.
@@ -66,6 +110,37 @@ inline QStringList notesIn(const QString& folder, QString* integrity)
     if (integrity) *integrity = database.scalar(QStringLiteral("PRAGMA integrity_check")).asText();
     return captions;
 }
+
+// The running program started as a child test, which writes its folder
+// ("FOLDER=…"), does its way in and says how it went (WAY-DONE or
+// WAY-FAILED). The folder outlives the child's kill: it goes with this
+// object.
+class ProgramChild {
+public:
+    ProgramChild(const QString& test, const QProcessEnvironment& environment)
+    {
+        startThisTestProgram(process, test, environment);
+    }
+    ~ProgramChild()
+    {
+        if (!folder.isEmpty()) QDir(QFileInfo(folder).absolutePath()).removeRecursively();
+    }
+    ProgramChild(const ProgramChild&) = delete;
+    ProgramChild& operator=(const ProgramChild&) = delete;
+
+    // Waits until it did its way in; false when it ended first.
+    bool waitForTheWay()
+    {
+        if (!waitForOutput(process, output, "FOLDER=") || !waitForOutput(process, output, "\n")) return false;
+        folder = folderOf(output);
+        return waitForOutput(process, output, "WAY-") && waitForOutput(process, output, "\n");
+    }
+    bool wayDone() const { return output.contains(QLatin1String("WAY-DONE")); }
+
+    QProcess process;
+    QString output;
+    QString folder;
+};
 
 // The program (a child that wrote its FOLDER line, then did its way in and
 // waits to be told to save) still holds its locks on the database and its
