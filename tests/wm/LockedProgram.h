@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,8 +83,8 @@ protected:
     }
 
     // The File menu opened and closed: the menu keeps its window of the
-    // window system, unmapped.
-    void openAndCloseAMenu()
+    // window system, unmapped. `whileOpen` runs while it is on the screen.
+    void openAndCloseAMenu(const std::function<void(QMenu&)>& whileOpen = {})
     {
         ui::CommandBarBand* file = main->abMainCoolbar->FindBand(QStringLiteral("POPUPFILE"));
         ASSERT_NE(file, nullptr) << "no File menu";
@@ -94,6 +95,7 @@ protected:
         menu_ = menu;
         ASSERT_TRUE(waitFor([&] { return menu->winId() && shown(menu->winId()); }));
         menuFrame_ = menu->frameGeometry();
+        if (whileOpen) whileOpen(*menu);
         menu->hide();
         ASSERT_TRUE(waitFor([&] { return !shown(menu->winId()); }));
     }

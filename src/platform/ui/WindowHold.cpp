@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBackingStore>
 #include <QEvent>
 #include <QShortcut>
 #include <QWidget>
@@ -94,7 +95,20 @@ void WindowHold::takeOffTheScreen(QWidget& window)
     if (QWidget* focus = window.focusWidget()) focus->clearFocus();
     // Of a window Qt keeps hidden, another client of the display may still
     // map the window of the window system; gone, it cannot.
-    if (QWindow* native = window.windowHandle(); native && native->handle()) native->destroy();
+    if (QWindow* native = window.windowHandle(); native && native->handle()) {
+        forgetPicture(window);
+        native->destroy();
+    }
+}
+
+void WindowHold::forgetPicture(QWidget& window)
+{
+    // Where the display shares no memory with the program (a remote one),
+    // the toolkit keeps what it painted of a window in a pixmap in the X
+    // server for as long as the window has it, for any client to read.
+    // Empty, the window's store holds nothing; the next paint sizes it
+    // again and paints the whole window.
+    if (QBackingStore* store = window.backingStore()) store->resize(QSize(0, 0));
 }
 
 void WindowHold::takeOffTheScreenSoon(QWidget& window)
