@@ -64,7 +64,8 @@ protected:
         garden_ = static_cast<long>(database().lastInsertId());
         database().copyTableStructure(QStringLiteral("Diary_Template_FreeForm"), QStringLiteral("ffGarden"));
         database().execute(QStringLiteral("INSERT INTO DIARY_TREE_STRUCTURE (DiaryID, TreeData) VALUES (?, ?)"),
-                           {static_cast<qint64>(garden_), QStringLiteral(",Garden|R1\r\nR1,Beds|Ch1\r\nCh1,Roses%|Ch2\r\n")});
+                           {static_cast<qint64>(garden_),
+                            QStringLiteral(",Garden|R1\r\nR1,Beds|Ch1\r\nCh1,Roses%|Ch2\r\n")});
         database().execute(QStringLiteral("INSERT INTO ffGarden (NodeKey, DiaryEntry, CleanText, BackColor) "
                                           "VALUES ('Ch2', '{\\rtf1\\ansi Roses\\par}', 'Roses', 16777215)"));
         gDiaryMgr->EnumerateDiaries(true);

@@ -14,22 +14,26 @@
 
 namespace controlstates {
 
-// A widget's place: the names (else classes) of its parents and itself,
-// each with its number among its parent's widgets of that name.
+// A widget's name, else its class.
+inline QString nameOf(const QWidget& widget)
+{
+    return widget.objectName().isEmpty() ? QString::fromLatin1(widget.metaObject()->className())
+                                         : widget.objectName();
+}
+
+// A widget's place: the names of its parents and itself, each with its
+// number among its parent's widgets of that name.
 inline QString placeOf(const QWidget& widget)
 {
     QStringList steps;
     for (const QWidget* w = &widget; w; w = w->parentWidget()) {
-        const QString name =
-            w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+        const QString name = nameOf(*w);
         int number = 0;
         if (const QWidget* parent = w->parentWidget()) {
             for (const QObject* sibling : parent->children()) {
                 if (sibling == w) break;
                 const auto* other = qobject_cast<const QWidget*>(sibling);
-                if (other && (other->objectName().isEmpty() ? QString::fromLatin1(other->metaObject()->className())
-                                                             : other->objectName()) == name)
-                    ++number;
+                if (other && nameOf(*other) == name) ++number;
             }
         }
         steps.prepend(name + QLatin1Char('#') + QString::number(number));
@@ -37,7 +41,10 @@ inline QString placeOf(const QWidget& widget)
     return steps.join(QLatin1Char('/'));
 }
 
-inline QString flag(const char* name, bool on) { return QString::fromLatin1(name) + (on ? QLatin1String("+") : QLatin1String("-")); }
+inline QString flag(const char* name, bool on)
+{
+    return QString::fromLatin1(name) + (on ? QLatin1String("+") : QLatin1String("-"));
+}
 
 inline QStringList of(const QWidget& window)
 {
