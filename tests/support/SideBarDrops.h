@@ -2,11 +2,9 @@
 
 #include "platform/ui/SideBar.h"
 #include "platform/ui/Twips.h"
+#include "support/Drops.h"
 
 #include <QApplication>
-#include <QDragEnterEvent>
-#include <QDragMoveEvent>
-#include <QDropEvent>
 #include <QMimeData>
 #include <QPointF>
 #include <optional>
@@ -39,15 +37,7 @@ inline std::optional<QPointF> itemPoint(ui::SideBar& bar, const QString& key)
 // Drags data from outside the bar over it to a point and drops it there.
 inline void dragAndDrop(ui::SideBar& bar, const QPointF& at, const QMimeData& data)
 {
-    const QPoint pixel(ui::twips(at.x()), ui::twipsY(at.y()));
-    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
-    QDragEnterEvent enter(pixel, actions, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&bar, &enter);
-    QDragMoveEvent move(pixel, actions, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&bar, &move);
-    QDropEvent drop(QPointF(pixel), actions, &data, Qt::LeftButton, Qt::NoModifier);
-    drop.setDropAction(move.isAccepted() ? move.dropAction() : Qt::CopyAction);
-    QApplication::sendEvent(&bar, &drop);
+    ::dragAndDrop(bar, QPoint(ui::twips(at.x()), ui::twipsY(at.y())), data);
 }
 
 } // namespace sideBarDrops

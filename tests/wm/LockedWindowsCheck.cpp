@@ -4,22 +4,10 @@
 // activates it, and clicks and types into it as a user would: nothing of
 // the diary answers, shows or gives a copy. After the password everything
 // is as the user left it.
-#include "accounts/AccountSecret.h"
-#include "accounts/frmHidden.h"
-#include "accounts/frmPassword.h"
-#include "core/clsSecurityOptions.h"
-#include "platform/ui/CommandBarBand.h"
-#include "support/FreshAccountFixture.h"
-#include "support/LockWays.h"
-#include "wm/OtherClient.h"
+#include "wm/LockedProgram.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QCursor>
-#include <QLineEdit>
-#include <QMenu>
-#include <QPointer>
-#include <QPushButton>
 #include <QTest>
 #include <vector>
 
@@ -28,121 +16,11 @@ namespace {
 using lockways::Way;
 using lockways::WayCase;
 
-const QString kPassword = QStringLiteral("open sesame");
 const QString kDay = QStringLiteral("Dear diary the key is under the mat");
 const QString kOwnCopy = QStringLiteral("copied elsewhere before the lock");
 
-// A window of the program as the window system knew it.
-struct NativeWindow {
-    WId id = 0;
-    std::string name;
-    // Where it was on the screen.
-    QRect frame;
-};
-
-class LockedWindowsCheck : public FreshAccount, public testing::WithParamInterface<WayCase> {
+class LockedWindowsCheck : public LockedProgram, public testing::WithParamInterface<WayCase> {
 protected:
-    void SetUp() override
-    {
-        FreshAccount::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(other.Connected());
-        // The unlock asks the password.
-        const long user = gUserOptions->UserID();
-        database().execute(QStringLiteral("UPDATE USERS SET Password = ?, PasswordsRequired = 1 WHERE UserID = ?"),
-                           {AccountSecret::Hash(kPassword), user});
-        clsSecurityOptions& security = *gSecurityOptions;
-        security.Password(AccountSecret::Hash(kPassword));
-        security.PasswordsRequired(true);
-        security.LatchPassbackRequired(true);
-        // The prompt gets the password when the user comes back; one that
-        // comes up before (a click reached the lock window's Restore) is
-        // cancelled, which leaves the program locked.
-        hook.modalScripts[QStringLiteral("frmPassword")] = [this](ui::Form& form) {
-            auto& prompt = static_cast<frmPassword&>(form);
-            if (!unlocking_) {
-                ++promptsWhileAway_;
-                QTest::mouseClick(prompt.cmdGo[1], Qt::LeftButton);
-                return;
-            }
-            prompt.txtPassword[0]->setFocus();
-            QTest::keyClicks(prompt.txtPassword[0], kPassword);
-            QTest::mouseClick(prompt.cmdGo[0], Qt::LeftButton);
-        };
-    }
-
-    static bool locked() { return ui::loadedInstance<frmHidden>() != nullptr; }
-
-    bool shown(WId window) { return other.Viewable(window); }
-
-    // Every window of the program that the window system has (shown or not).
-    static std::vector<NativeWindow> nativeWindows()
-    {
-        std::vector<NativeWindow> windows;
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (!window->internalWinId()) continue;
-            const QString name = window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
-                                                                : window->objectName();
-            windows.push_back({window->internalWinId(), name.toStdString(), window->frameGeometry()});
-        }
-        return windows;
-    }
-
-    // The File menu opened and closed: the menu keeps its window of the
-    // window system, unmapped.
-    void openAndCloseAMenu()
-    {
-        ui::CommandBarBand* file = main->abMainCoolbar->FindBand(QStringLiteral("POPUPFILE"));
-        ASSERT_NE(file, nullptr) << "no File menu";
-        QCursor::setPos(main->mapToGlobal(QPoint(40, 40)));
-        file->PopupMenu(-1, -1);
-        QMenu* menu = main->abMainCoolbar->ActivePopup();
-        ASSERT_NE(menu, nullptr) << "the File menu did not open";
-        menu_ = menu;
-        ASSERT_TRUE(waitFor([&] { return menu->winId() && shown(menu->winId()); }));
-        menuFrame_ = menu->frameGeometry();
-        menu->hide();
-        ASSERT_TRUE(waitFor([&] { return !shown(menu->winId()); }));
-    }
-
-    // The window manager's minimize, made again until the program is locked
-    // (it may let a request pass).
-    bool minimizeUntilLocked()
-    {
-        const WId window = main->winId();
-        return waitFor([&] {
-            if (locked()) return true;
-            other.Minimize(window);
-            return false;
-        }, 10000);
-    }
-
-    void unlock()
-    {
-        unlocking_ = true;
-        lockways::unlockWithTheTrayIcon();
-        unlocking_ = false;
-    }
-
-    // Locks the way `way` does; a minimize is the window manager's.
-    void lockBy(Way way)
-    {
-        lockways::prepare(way);
-        switch (way) {
-        case Way::Menu:
-        case Way::Idle: lockways::lockBy(way, *main); break;
-        case Way::Minimize: ASSERT_TRUE(minimizeUntilLocked()) << "the minimize did not lock"; break;
-        case Way::MinimizeAfterUnlock:
-            ASSERT_TRUE(minimizeUntilLocked()) << "the first minimize did not lock";
-            unlock();
-            ASSERT_FALSE(HasFatalFailure());
-            ASSERT_TRUE(waitFor([&] { return shown(main->winId()); }, 10000)) << "the unlock did not show the window";
-            ASSERT_TRUE(minimizeUntilLocked()) << "the minimize right after the unlock did not lock";
-            break;
-        }
-        ASSERT_TRUE(waitFor(locked, 10000)) << "not locked";
-    }
-
     // A point inside `frame` that is not on the lock's own window.
     static QPoint pointIn(const QRect& frame)
     {
@@ -175,12 +53,6 @@ protected:
         EXPECT_TRUE(userinput::press({QStringLiteral("Escape")}));
         QTest::qWait(300);
     }
-
-    OtherClient other;
-    QPointer<QMenu> menu_;
-    QRect menuFrame_;
-    bool unlocking_ = false;
-    int promptsWhileAway_ = 0;
 };
 
 TEST_P(LockedWindowsCheck, NothingOfTheDiaryAnswersShowsOrGivesACopyWhoeverMapsItsWindows)

@@ -5,6 +5,7 @@
 // user's input as the display's test extension gives it (xdotool), which
 // goes where the display's focus and pointer are.
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPoint>
 #include <QProcess>
 #include <QStringList>
@@ -15,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <vector>
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 
 // Waits (processing events) until `done` holds or the time is up.
@@ -79,20 +82,90 @@ public:
         return viewable;
     }
 
+    // Whether the display's server has the extension of that name.
+    bool HasExtension(const char* name)
+    {
+        xcb_query_extension_reply_t* reply = xcb_query_extension_reply(
+            connection_, xcb_query_extension(connection_, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        const bool present = reply && reply->present;
+        std::free(reply);
+        return present;
+    }
+
+    // The pixmaps of the client that made `window`, as the display's
+    // resource extension lists that client's resources: the client whose
+    // range of ids holds the window's.
+    std::vector<uint32_t> PixmapsOfClientOf(WId window)
+    {
+        std::vector<uint32_t> pixmaps;
+        xcb_res_query_clients_reply_t* clients =
+            xcb_res_query_clients_reply(connection_, xcb_res_query_clients(connection_), nullptr);
+        if (!clients) return pixmaps;
+        const auto id = static_cast<uint32_t>(window);
+        uint32_t base = 0;
+        for (auto it = xcb_res_query_clients_clients_iterator(clients); it.rem; xcb_res_client_next(&it))
+            if ((id & ~it.data->resource_mask) == it.data->resource_base) base = it.data->resource_base;
+        std::free(clients);
+        if (!base) return pixmaps;
+        const xcb_atom_t pixmapType = atom("PIXMAP");
+        const xcb_res_resource_id_spec_t everything{0, 0};
+        xcb_res_query_resource_bytes_reply_t* resources = xcb_res_query_resource_bytes_reply(
+            connection_, xcb_res_query_resource_bytes(connection_, base, 1, &everything), nullptr);
+        if (!resources) return pixmaps;
+        for (auto it = xcb_res_query_resource_bytes_sizes_iterator(resources); it.rem;
+             xcb_res_resource_size_value_next(&it))
+            if (it.data->size.spec.type == pixmapType) pixmaps.push_back(it.data->size.spec.resource);
+        std::free(resources);
+        return pixmaps;
+    }
+
+    // What a window or a pixmap holds, as GetImage gives it; a null image
+    // when it is gone, or its depth is not a true colour one.
+    QImage Picture(uint32_t drawable)
+    {
+        xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, drawable), nullptr);
+        if (!geometry) return {};
+        const int width = geometry->width;
+        const int height = geometry->height;
+        const bool trueColour = geometry->depth == 24 || geometry->depth == 32;
+        std::free(geometry);
+        if (!trueColour || width == 0 || height == 0) return {};
+        xcb_get_image_reply_t* image = xcb_get_image_reply(
+            connection_,
+            xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, 0, 0, static_cast<uint16_t>(width),
+                          static_cast<uint16_t>(height), ~0u),
+            nullptr);
+        if (!image) return {};
+        QImage picture;
+        // Four bytes a pixel, the rows padded to 32 bits.
+        if (xcb_get_image_data_length(image) >= width * height * 4)
+            picture = QImage(xcb_get_image_data(image), width, height, width * 4, QImage::Format_RGB32).copy();
+        std::free(image);
+        return picture;
+    }
+
 private:
+    xcb_atom_t atom(const char* name)
+    {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        std::free(reply);
+        return atom;
+    }
+
     void toRoot(WId window, const char* type, const std::array<uint32_t, 5>& data)
     {
-        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-            connection_, xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(type)), type), nullptr);
-        if (!atom) return;
+        const xcb_atom_t kind = atom(type);
+        if (kind == XCB_ATOM_NONE) return;
         xcb_client_message_event_t message;
         std::memset(&message, 0, sizeof message);
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
         message.window = static_cast<xcb_window_t>(window);
-        message.type = atom->atom;
+        message.type = kind;
         for (size_t i = 0; i < data.size(); ++i) message.data.data32[i] = data[i];
-        std::free(atom);
         xcb_send_event(connection_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&message));
     }

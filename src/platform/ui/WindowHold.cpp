@@ -2,10 +2,14 @@
 
 #include "platform/ui/Form.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QBackingStore>
 #include <QEvent>
+#include <QShortcut>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 namespace ui {
 
@@ -30,14 +34,12 @@ WindowHold::WindowHold(const std::function<bool(const QWidget&)>& stays)
 {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (stays(*window)) continue;
-        held_.push_back({window, window->focusWidget(), window->testAttribute(Qt::WA_ForceDisabled),
-                         window->testAttribute(Qt::WA_ForceUpdatesDisabled)});
+        held_.push_back({window, window->focusWidget(), window->testAttribute(Qt::WA_ForceUpdatesDisabled)});
     }
     for (const Held& held : held_) {
         if (!held.window) continue;
         // Menus and lists open over a window close with it.
         takeOffTheScreen(*held.window);
-        held.window->setEnabled(false);
         // Nothing of it is painted, nor what was painted before flushed to
         // the screen, whatever shows it.
         held.window->setUpdatesEnabled(false);
@@ -51,9 +53,7 @@ WindowHold::~WindowHold()
     for (auto it = held_.rbegin(); it != held_.rend(); ++it) {
         if (!it->window) continue;
         if (!it->updatesDisabledBefore) it->window->setUpdatesEnabled(true);
-        if (!it->disabledBefore) it->window->setEnabled(true);
-        // Disabled, the window lost its focus: it gets it back for the next
-        // time it is shown.
+        // The focus goes back for the next time the window is shown.
         if (it->focus && it->focus->window() == it->window && it->focus->isEnabled())
             it->focus->setFocus(Qt::OtherFocusReason);
     }
@@ -70,6 +70,17 @@ bool WindowHold::holdsWidget(const QWidget* widget) const
 
 bool WindowHold::holds(const QObject* object) const { return object && holdsWidget(topLevelOf(object)); }
 
+bool WindowHold::holdsShortcutOf(const QObject* owner) const
+{
+    // An action's shortcut is the command of every window that shows it.
+    if (const auto* action = qobject_cast<const QAction*>(owner)) {
+        const QList<QObject*> places = action->associatedObjects();
+        return std::any_of(places.begin(), places.end(), [this](const QObject* place) { return holds(place); });
+    }
+    if (const auto* shortcut = qobject_cast<const QShortcut*>(owner)) return holds(shortcut->parent());
+    return holds(owner);
+}
+
 void WindowHold::takeOffTheScreen(QWidget& window)
 {
     if (window.isVisible()) {
@@ -79,9 +90,25 @@ void WindowHold::takeOffTheScreen(QWidget& window)
         else
             window.hide();
     }
+    // Nothing in it has the keyboard, nor the input method's attention,
+    // also where showing it made it the active window.
+    if (QWidget* focus = window.focusWidget()) focus->clearFocus();
     // Of a window Qt keeps hidden, another client of the display may still
     // map the window of the window system; gone, it cannot.
-    if (QWindow* native = window.windowHandle(); native && native->handle()) native->destroy();
+    if (QWindow* native = window.windowHandle(); native && native->handle()) {
+        forgetPicture(window);
+        native->destroy();
+    }
+}
+
+void WindowHold::forgetPicture(QWidget& window)
+{
+    // Where the display shares no memory with the program (a remote one),
+    // the toolkit keeps what it painted of a window in a pixmap in the X
+    // server for as long as the window has it, for any client to read.
+    // Empty, the window's store holds nothing; the next paint sizes it
+    // again and paints the whole window.
+    if (QBackingStore* store = window.backingStore()) store->resize(QSize(0, 0));
 }
 
 void WindowHold::takeOffTheScreenSoon(QWidget& window)
@@ -107,11 +134,26 @@ bool WindowHold::eventFilter(QObject* watched, QEvent* event)
         if (!holds(watched)) return false;
         if (QWidget* window = topLevelOf(watched)) takeOffTheScreenSoon(*window);
         return true;
+    case QEvent::FocusIn:
+        // Activated all the same (showing it does), a held window gives
+        // the focus away again.
+        if (!holds(watched)) return false;
+        if (QWidget* window = topLevelOf(watched)) takeOffTheScreenSoon(*window);
+        return true;
+    case QEvent::Shortcut:
+        // Sent to the action or shortcut object that owns it, not to a
+        // window.
+        return holdsShortcutOf(watched);
     case QEvent::WindowActivate:
     case QEvent::InputMethod:
+    case QEvent::InputMethodQuery:
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:
+    case QEvent::ToolTip:
+    case QEvent::WhatsThis:
+    case QEvent::Gesture:
+    case QEvent::GestureOverride:
         return holds(watched);
     case QEvent::Close:
         // Another client's close (the program's own unload closes no window).
@@ -119,6 +161,8 @@ bool WindowHold::eventFilter(QObject* watched, QEvent* event)
         event->ignore();
         return true;
     default:
+        // Keys (the shortcut's look-ahead too), the mouse, the wheel, touch,
+        // context menus.
         return event->isInputEvent() && holds(watched);
     }
 }

@@ -13,15 +13,22 @@ namespace ui {
 // lives. Held are the top-level windows there are when the hold begins,
 // but those `stays` names, and every window over one of them (a menu, a
 // box, a tip), whenever it comes. A held window
-// - is hidden and loses its window of the window system: another client of
-//   the display that knew its id finds nothing there to show;
-// - takes no input and is disabled;
+// - is hidden and loses its window of the window system, and what was
+//   painted of it is let go (the window system may keep it in a pixmap
+//   any client can read): another client of the display that knew an id
+//   finds nothing there to show;
+// - takes no input: keys, clicks, the wheel, context menus, shortcuts,
+//   drops, the input method and activation reach nothing in it, and nothing
+//   in it has the focus. Every control keeps the enabled state the program
+//   gave it: a window disabled and enabled again would enable what the
+//   program had greyed (a menu takes the button that opens it along);
 // - paints nothing, with its updates off; shown while held (another client
 //   maps a window of the window system that code made for it since, or
 //   code shows it), it is taken off the screen again at once.
 // Windows that come later on their own are not held. When the hold ends,
-// each window takes input again, with the focus where it was; it stays
-// hidden until its owner shows it.
+// each window takes input again, with the focus where it was and its
+// updates as they were; it stays hidden until its owner shows it, and is
+// painted afresh then.
 class WindowHold : public QObject {
 public:
     explicit WindowHold(const std::function<bool(const QWidget&)>& stays);
@@ -37,15 +44,21 @@ private:
         QPointer<QWidget> window;
         // The window's focus when the hold began.
         QPointer<QWidget> focus;
-        bool disabledBefore = false;
         bool updatesDisabledBefore = false;
     };
 
     // Whether `object`, a widget or a window of the window system, is held.
     bool holds(const QObject* object) const;
     bool holdsWidget(const QWidget* widget) const;
-    // Hidden, and without a window of the window system.
+    // Whether the owner of a shortcut (a widget, an action, a shortcut
+    // object) belongs to a held window.
+    bool holdsShortcutOf(const QObject* owner) const;
+    // Hidden, and without a window of the window system nor what was
+    // painted of it.
     static void takeOffTheScreen(QWidget& window);
+    // Lets go what was painted of the window; its window of the window
+    // system must still be there (the store would make it again).
+    static void forgetPicture(QWidget& window);
     // The same once control is back in the event loop: not inside the
     // event that showed it.
     void takeOffTheScreenSoon(QWidget& window);
