@@ -12,6 +12,7 @@
 #include "exchange/frmImportExport.h"
 #include "support/BarButtons.h"
 #include "support/DialogTyping.h"
+#include "support/Drops.h"
 #include "support/FileDialogKeys.h"
 #include "support/FreshAccountFixture.h"
 
@@ -19,8 +20,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,20 +110,6 @@ QString namedFile(const QString& folder, Way way, OwnFile file)
                                                                    QFileInfo(target).fileName(), QLatin1String(ending));
     QFile::link(target, link);
     return link;
-}
-
-// Drags data from another program over the box's text and drops it there.
-void dropOn(QWidget* target, const QMimeData& data)
-{
-    const QPoint at = target->rect().center();
-    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
-    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &move);
-    QDropEvent drop(QPointF(at), actions, &data, Qt::LeftButton, Qt::NoModifier);
-    drop.setDropAction(Qt::CopyAction);
-    QApplication::sendEvent(target, &drop);
 }
 
 QMimeData* filesFromAFileManager(const QString& file)
@@ -232,7 +217,7 @@ protected:
             break;
         case Way::DropOnTheDay: {
             const std::unique_ptr<QMimeData> data(filesFromAFileManager(file));
-            dropOn(main->txtDiary->viewport(), *data);
+            dragAndDrop(*main->txtDiary->viewport(), main->txtDiary->viewport()->rect().center(), *data);
             break;
         }
         case Way::PasteIntoTheDay:
