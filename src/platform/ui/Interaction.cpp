@@ -134,27 +134,26 @@ public:
         const QStringList typed = selectedFiles();
         if (typed.isEmpty()) return;
         QString name = typed.first();
+        const bool saving = acceptMode() == QFileDialog::AcceptSave;
         // A folder typed is opened by the dialog itself.
-        if (acceptMode() == QFileDialog::AcceptSave && !QFileInfo(name).isDir()) {
+        if (saving && !QFileInfo(name).isDir()) {
             name = completedFileName(name, request_.filter, ChosenFilter(), request_.ending);
-            const QFileInfo info(name);
-            if (info.isDir()) {
+            if (const QFileInfo info(name); info.isDir()) {
                 setDirectory(info.absoluteFilePath());
                 return;
             }
-            if (refuseHeldFile(name, heldFileUse(request_.kind))) {
-                reject();
-                return;
-            }
-            if (info.exists() &&
-                MsgBox(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
-                       vbYesNo | vbExclamation | vbDefaultButton2, windowTitle()) != vbYes)
-                return;
         }
-        if (acceptMode() == QFileDialog::AcceptOpen && refuseHeldFile(name, heldFileUse(request_.kind))) {
+        // One of the program's own files is refused before anything is
+        // asked about it.
+        if (refuseHeldFile(name, heldFileUse(request_.kind))) {
             reject();
             return;
         }
+        const QFileInfo chosen(name);
+        if (saving && chosen.exists() && !chosen.isDir() &&
+            MsgBox(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(chosen.fileName()),
+                   vbYesNo | vbExclamation | vbDefaultButton2, windowTitle()) != vbYes)
+            return;
         chosen_ = name;
         QFileDialog::accept();
     }
