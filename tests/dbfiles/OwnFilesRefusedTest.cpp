@@ -230,11 +230,10 @@ protected:
             page->setHtml(QStringLiteral("<p>a page</p><img src=\"%1\">").arg(QUrl::fromLocalFile(file).toString()));
             QGuiApplication::clipboard()->setMimeData(page);
             QTest::keyClick(main->txtDiary, Qt::Key_V, Qt::ControlModifier);
-            // Laid out, shown and saved: every time the picture is asked for.
+            // Shown and saved: every time a picture there would be asked for.
             main->txtDiary->viewport()->repaint();
             QTest::keyClick(main->txtDiary, Qt::Key_S, Qt::ControlModifier);
-            EXPECT_TRUE(recording_.messages.empty());
-            return;
+            break;
         }
         case Way::ImportTool:
             // Another process: the parent starts it beside this one.

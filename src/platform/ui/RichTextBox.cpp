@@ -18,6 +18,7 @@
 #include "platform/ui/VbInput.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -557,8 +558,7 @@ QVariant RichTextBox::loadResource(int type, const QUrl& name)
     // <img src="file:…">), and the toolkit reads a local one itself when
     // nobody gives it: never a file of the program's own. An empty picture
     // given here stops it looking.
-    const QString file = name.isLocalFile() ? name.toLocalFile() : (name.scheme().isEmpty() ? name.path() : QString());
-    if (os::HeldFiles::names(file)) return QImage();
+    if (os::HeldFiles::names(localFileOf(name))) return QImage();
     if (type == QTextDocument::ImageResource && name.scheme() == QLatin1String(rtf::kObjectScheme)) {
         const QString label = QUrl::fromPercentEncoding(name.path(QUrl::FullyEncoded).toLatin1());
         QImage image(96, 72, QImage::Format_ARGB32_Premultiplied);
@@ -612,9 +612,8 @@ void RichTextBox::insertFromMimeData(const QMimeData* source)
     // Files that would be embedded are looked at first: one of the
     // program's own refuses the whole drop or paste, and the text stays as
     // it was.
-    if (takesFiles(source))
-        for (const QUrl& url : source->urls())
-            if (url.isLocalFile() && refuseHeldFile(url.toLocalFile(), QStringLiteral("inserted"))) return;
+    for (const QString& file : filesRead(source))
+        if (refuseHeldFile(file, QStringLiteral("inserted"))) return;
     // The selection goes first, so that the format at the caret is the one
     // the inserted text gets; both are one step of the edit history.
     QTextCursor step = textCursor();
@@ -632,6 +631,33 @@ bool RichTextBox::takesFiles(const QMimeData* source)
 {
     return source->hasUrls() && !source->hasFormat(kRtfMime) && !source->hasFormat(kRtfMimeAlt) &&
            !holdsPicture(source);
+}
+
+QStringList RichTextBox::filesRead(const QMimeData* source)
+{
+    QStringList files;
+    if (takesFiles(source))
+        for (const QUrl& url : source->urls())
+            if (url.isLocalFile()) files << url.toLocalFile();
+    // A page's pictures, which the toolkit reads by their names.
+    if (source->hasHtml() && !source->hasFormat(kRtfMime) && !source->hasFormat(kRtfMimeAlt) &&
+        !holdsPicture(source)) {
+        static const QRegularExpression picture(
+            QStringLiteral("<img\\b[^>]*?\\bsrc\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
+            QRegularExpression::CaseInsensitiveOption);
+        for (auto found = picture.globalMatch(source->html()); found.hasNext();) {
+            const QRegularExpressionMatch named = found.next();
+            const QString name = named.captured(1) + named.captured(2) + named.captured(3);
+            if (const QString file = localFileOf(QUrl(name)); !file.isEmpty()) files << file;
+        }
+    }
+    return files;
+}
+
+QString RichTextBox::localFileOf(const QUrl& name)
+{
+    if (name.isLocalFile()) return name.toLocalFile();
+    return name.scheme().isEmpty() ? name.path() : QString();
 }
 
 void RichTextBox::insertMimeData(const QMimeData* source)

@@ -245,6 +245,12 @@ private:
     // Whether `source` is taken as the files it names (no text or picture
     // of its own comes first).
     static bool takesFiles(const QMimeData* source);
+    // The local files inserting `source` would read: the files it names,
+    // or the pictures of the page it holds.
+    static QStringList filesRead(const QMimeData* source);
+    // The local file a name in a text (a link, a picture's source) names;
+    // "" for any other address.
+    static QString localFileOf(const QUrl& name);
     static void requireNotHeld(const QString& path);
     void insertMimeData(const QMimeData* source);
     // What made a step of the edit history, for Undo and Redo.

@@ -4,10 +4,16 @@
 #include "platform/os/HeldFiles.h"
 #include "platform/ui/HeldFileRefusal.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/RichTextBox.h"
+#include "support/DialogTyping.h"
 #include "support/FileDialogKeys.h"
 #include "support/ProcessLocks.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QUrl>
 #include <QFile>
 #include <QTemporaryDir>
 #include <fcntl.h>
@@ -129,6 +135,36 @@ TEST_F(HeldFileRefusalTest, AnyHookIsHeldToTheRuleAndOtherFilesPass)
     EXPECT_EQ(answer->fileName, other);
     EXPECT_EQ(scripted.messages.size(), 1u) << "a file of the user's own was refused";
     expectLockKept();
+}
+
+TEST_F(HeldFileRefusalTest, ARichTextBoxNeverReadsAHeldFileAPageNamesAsItsPicture)
+{
+    const QString page = QStringLiteral("<p>a page</p><img src=\"%1\">")
+                             .arg(QUrl::fromLocalFile(dir_.filePath(QStringLiteral("link.dat"))).toString());
+    ui::RichTextBox box;
+    box.resize(300, 200);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    box.setFocus();
+    typeText(&box, QStringLiteral("Dear diary, Дневник "));
+    const QString before = box.toPlainText();
+
+    // Pasted: refused whole, the text as it was.
+    auto* copied = new QMimeData;
+    copied->setHtml(page);
+    QGuiApplication::clipboard()->setMimeData(copied);
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box.toPlainText(), before);
+    ASSERT_EQ(hook_.messages.size(), 1u);
+    EXPECT_TRUE(hook_.messages.front().prompt.endsWith(QStringLiteral("it cannot be inserted.")));
+    expectLockKept();
+
+    // Brought in otherwise, the picture is never read.
+    box.setHtml(page);
+    box.viewport()->repaint();
+    QCoreApplication::processEvents();
+    expectLockKept();
+    QGuiApplication::clipboard()->clear();
 }
 
 } // namespace
