@@ -113,8 +113,11 @@ public:
             connection_, xcb_res_query_resource_bytes(connection_, base, 1, &everything), nullptr);
         if (!resources) return pixmaps;
         for (auto it = xcb_res_query_resource_bytes_sizes_iterator(resources); it.rem;
-             xcb_res_resource_size_value_next(&it))
-            if (it.data->size.spec.type == pixmapType) pixmaps.push_back(it.data->size.spec.resource);
+             xcb_res_resource_size_value_next(&it)) {
+            // The resource's id and type, then what it takes.
+            const auto& [resource, bytes, references, uses] = it.data->size;
+            if (resource.type == pixmapType) pixmaps.push_back(resource.resource);
+        }
         std::free(resources);
         return pixmaps;
     }
