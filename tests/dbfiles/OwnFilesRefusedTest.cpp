@@ -10,6 +10,7 @@
 #include "editor/frmOE.h"
 #include "editor/frmOEFileList.h"
 #include "exchange/frmImportExport.h"
+#include "exchange/frmPrintSetup.h"
 #include "support/BarButtons.h"
 #include "support/DialogTyping.h"
 #include "support/Drops.h"
@@ -19,13 +20,19 @@
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPrintDialog>
 #include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
 #include <QTest>
 #include <QUrl>
 
@@ -48,6 +55,9 @@ enum class Way {
     DropOnTheDay,
     PasteIntoTheDay,
     PastedPagesPicture,
+    PastedPageWithAnEntity,
+    PrintDialogsOutputFile,
+    PrintDialogsFileBrowser,
     ImportTool,
 };
 
@@ -69,6 +79,9 @@ const std::pair<Way, const char*> kWays[] = {
     {Way::DropOnTheDay, "DroppedOnTheDay"},
     {Way::PasteIntoTheDay, "PastedIntoTheDay"},
     {Way::PastedPagesPicture, "APastedPagesPicture"},
+    {Way::PastedPageWithAnEntity, "APastedPagesPictureWithAnEntity"},
+    {Way::PrintDialogsOutputFile, "ThePrintDialogsOutputFile"},
+    {Way::PrintDialogsFileBrowser, "ThePrintDialogsFileBrowserOnTheFolder"},
     {Way::ImportTool, "TheImportToolsFile"},
 };
 
@@ -83,7 +96,10 @@ std::vector<Case> everyCase()
 {
     std::vector<Case> cases;
     for (const auto& [way, wayName] : kWays)
-        for (const auto& [file, fileName] : kFiles) cases.push_back({way, file, std::string(wayName) + "_" + fileName});
+        for (const auto& [file, fileName] : kFiles)
+            // A folder's listing shows every file at once.
+            if (way != Way::PrintDialogsFileBrowser || file == OwnFile::Database)
+                cases.push_back({way, file, std::string(wayName) + "_" + fileName});
     return cases;
 }
 
@@ -137,6 +153,53 @@ bool refusedInABox(const ui::RecordingHook& hook, const QString& file)
         if (m.prompt.startsWith(file + QStringLiteral(" is this program's own database, in use: it cannot be ")))
             ++refusals;
     return refusals == 1 && hook.messages.size() == 1;
+}
+
+// The toolkit's own message boxes, answered as they open (Yes where one
+// asks, else OK), with what each said, for as long as this lives.
+class ToolkitBoxes {
+public:
+    ToolkitBoxes()
+    {
+        QObject::connect(&look_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            said << box->text();
+            QAbstractButton* answer = box->button(QMessageBox::Yes);
+            if (!answer) answer = box->button(QMessageBox::Ok);
+            if (answer) QTest::mouseClick(answer, Qt::LeftButton);
+            else box->reject();
+        });
+        look_.start(10);
+    }
+
+    QStringList said;
+
+private:
+    QTimer look_;
+};
+
+// Picks the print dialog's printer that prints to a file, with the keys.
+bool chooseThePrinterToAFile(QPrintDialog& dialog)
+{
+    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+    if (!printers) return false;
+    printers->setFocus();
+    QTest::keyClick(printers, Qt::Key_Home);
+    for (int i = 0; i < printers->count() && !printers->currentText().startsWith(QLatin1String("Print to File")); ++i)
+        QTest::keyClick(printers, Qt::Key_Down);
+    return printers->currentText().startsWith(QLatin1String("Print to File"));
+}
+
+// Types `name` over what the print dialog's output file box holds.
+bool typeTheOutputFile(QPrintDialog& dialog, const QString& name)
+{
+    auto* output = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (!output || !output->isEnabled()) return false;
+    output->setFocus();
+    QTest::keyClick(output, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(output, name);
+    return output->text() == name;
 }
 
 // The program, logged in with today's entry typed into, names its own file
@@ -234,6 +297,78 @@ protected:
             main->txtDiary->viewport()->repaint();
             QTest::keyClick(main->txtDiary, Qt::Key_S, Qt::ControlModifier);
             break;
+        }
+        case Way::PastedPageWithAnEntity: {
+            // A page whose picture's name has an entity for a letter.
+            auto* page = new QMimeData;
+            QString name = file;
+            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+            name.replace(dot, 1, QStringLiteral("&#46;"));
+            page->setHtml(QStringLiteral("<p>a page</p><img src=\"%1\">").arg(name));
+            QGuiApplication::clipboard()->setMimeData(page);
+            QTest::keyClick(main->txtDiary, Qt::Key_V, Qt::ControlModifier);
+            main->txtDiary->viewport()->repaint();
+            QTest::keyClick(main->txtDiary, Qt::Key_S, Qt::ControlModifier);
+            break;
+        }
+        case Way::PrintDialogsOutputFile:
+        case Way::PrintDialogsFileBrowser: {
+            // File › Print Setup…, "…" beside the printer: the toolkit's own
+            // print dialog, printing to a file.
+            ToolkitBoxes boxes;
+            bool shown = false;
+            recording_.modalScripts[QStringLiteral("frmPrintSetup")] = [&](ui::Form& form) {
+                auto& setup = static_cast<frmPrintSetup&>(form);
+                QTest::mouseClick(setup.cmdOther[frmPrintSetup::OtherPrinter], Qt::LeftButton);
+                QTest::mouseClick(setup.cmdAction[frmPrintSetup::ActionCancel], Qt::LeftButton);
+            };
+            recording_.modalScripts[QStringLiteral("dlgPrinterOptions")] = [&](ui::Form& form) {
+                shown = true;
+                auto* dialog = form.findChild<QPrintDialog*>();
+                ASSERT_NE(dialog, nullptr);
+                ASSERT_TRUE(chooseThePrinterToAFile(*dialog));
+                auto* buttons = dialog->findChild<QDialogButtonBox*>();
+                ASSERT_NE(buttons, nullptr);
+                if (way == Way::PrintDialogsOutputFile) {
+                    ASSERT_TRUE(typeTheOutputFile(*dialog, file));
+                    // Print; the toolkit's boxes are answered as they come.
+                    QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                    EXPECT_EQ(boxes.said.size(), 1) << boxes.said.join(QStringLiteral(" | ")).toStdString();
+                    for (const QString& said : boxes.said) {
+                        EXPECT_FALSE(said.contains(QLatin1String("overwrite"))) << said.toStdString();
+                        EXPECT_TRUE(said.contains(QLatin1String("not writable"))) << said.toStdString();
+                    }
+                } else {
+                    // The browser "…" on the folder, showing every file with its type.
+                    ASSERT_TRUE(typeTheOutputFile(*dialog, QFileInfo(file).absolutePath() + QStringLiteral("/print.pdf")));
+                    bool listed = false;
+                    FileDialogKeys::whenDialogOpens([&](QDialog& browser) {
+                        auto* model = browser.findChild<QFileSystemModel*>();
+                        if (!model) return;
+                        const QDir folder = QFileInfo(file).absoluteDir();
+                        listed = QTest::qWaitFor(
+                            [&] {
+                                for (const char* name : {"quilry.dat", "quilry.dat-wal", "quilry.dat-shm"}) {
+                                    const QModelIndex index = model->index(folder.filePath(QString::fromLatin1(name)));
+                                    if (!index.isValid() || model->type(index).isEmpty()) return false;
+                                }
+                                return true;
+                            },
+                            60000);
+                    });
+                    auto* browse = dialog->findChild<QToolButton*>(QStringLiteral("fileBrowser"));
+                    ASSERT_NE(browse, nullptr);
+                    QTest::mouseClick(browse, Qt::LeftButton);
+                    EXPECT_TRUE(listed) << "the browser did not list the folder";
+                    EXPECT_TRUE(boxes.said.isEmpty()) << boxes.said.join(QStringLiteral(" | ")).toStdString();
+                }
+                if (dialog->isVisible()) QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+            };
+            ASSERT_TRUE(clickBarTool(main->abMainCoolbar, QStringLiteral("mnuPrintSetup")));
+            EXPECT_TRUE(shown) << "the print dialog was not shown";
+            EXPECT_EQ(main->txtDiary->TextRTF(), before) << "the day's text changed";
+            EXPECT_TRUE(recording_.messages.empty()) << recording_.messages.front().prompt.toStdString();
+            return;
         }
         case Way::ImportTool:
             // Another process: the parent starts it beside this one.

@@ -2,6 +2,7 @@
 
 #include "platform/mdb/MdbPrivate.h"
 #include "platform/mdb/MdbTable.h"
+#include "platform/os/HeldFiles.h"
 
 #include <QFile>
 #include <QMutex>
@@ -75,6 +76,8 @@ std::unique_ptr<MdbDatabase> MdbDatabase::open(const QString& path)
     std::unique_ptr<MdbDatabase> db(new MdbDatabase);
     db->d->path = path;
     db->d->header = *header;
+    // The library reads the file itself, beneath the toolkit's files.
+    if (os::HeldFiles::names(path)) throw ReadError(os::HeldFiles::refusal(path, QStringLiteral("opened")));
     db->d->handle = openHandle(path, *header);
     if (!db->d->handle) throw ReadError(QStringLiteral("\"%1\" cannot be read as an Access database").arg(path));
     GPtrArray* entries = mdb_read_catalog(db->d->handle, MDB_TABLE);

@@ -1,12 +1,16 @@
 #include "platform/os/HeldFiles.h"
 
+#include "platform/os/HeldFileGuard.h"
+
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QHash>
 #include <QMutex>
+#include <atomic>
+#include <climits>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace os::HeldFiles {
 
@@ -19,16 +23,51 @@ struct Identity {
 };
 
 // The file `path` leads to, links followed; nothing when there is none.
-std::optional<Identity> identityOf(const QString& path)
+std::optional<Identity> identityOf(const QByteArray& path)
 {
     struct stat info {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0) return std::nullopt;
+    if (path.isEmpty() || ::stat(path.constData(), &info) != 0) return std::nullopt;
     return Identity{info.st_dev, info.st_ino};
 }
 
+QByteArray folderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0) return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+QByteArray lastPartOf(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
+
+// The folder `path` stands in and its file name: the folder's links
+// followed, the name's not; a link to no file yet names the place its
+// target would be made in.
+struct Place {
+    std::optional<Identity> folder;
+    QByteArray name;
+};
+
+Place placeOf(QByteArray path)
+{
+    for (int links = 0; links < 40; ++links) {
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(path.constData(), target, sizeof target);
+        if (length <= 0) break;
+        const QByteArray to(target, length);
+        path = to.startsWith('/') ? to : folderOf(path) + '/' + to;
+    }
+    return {identityOf(folderOf(path)), lastPartOf(path)};
+}
+
+struct Held {
+    QByteArray path; // absolute, as the system takes it
+    QString name;    // the last part, as the toolkit writes it
+    int holders = 0;
+};
+
 struct Registry {
     QMutex mutex;
-    QHash<QString, int> paths;
+    std::vector<Held> files;
 };
 
 Registry& registry()
@@ -39,22 +78,22 @@ Registry& registry()
     return *instance;
 }
 
-// The folder `path` stands in and its file name: the folder's links
-// followed, the name's not.
-struct Place {
-    std::optional<Identity> folder;
-    QString name;
-};
+// How many names are held, read without the lock by the guard, which asks
+// about every name the toolkit touches.
+std::atomic<int> heldCount{0};
+std::atomic<quint64> changes{0};
 
-Place placeOf(const QString& path)
+// `path` made absolute against the current folder and cleaned, without
+// asking the toolkit's files.
+QString absoluteOf(const QString& path)
 {
-    QFileInfo info(path);
-    // A link to no file yet names the place its target would be made in.
-    for (int links = 0; info.isSymLink() && links < 40; ++links) info.setFile(info.symLinkTarget());
-    return {identityOf(info.absolutePath()), info.fileName()};
+    if (path.startsWith(QLatin1Char('/'))) return QDir::cleanPath(path);
+    char current[PATH_MAX];
+    if (!::getcwd(current, sizeof current)) return QDir::cleanPath(path);
+    return QDir::cleanPath(QFile::decodeName(current) + QLatin1Char('/') + path);
 }
 
-bool sameFile(const QString& named, const std::optional<Identity>& namedFile, const QString& held)
+bool sameFile(const QByteArray& named, const std::optional<Identity>& namedFile, const QByteArray& held)
 {
     if (const std::optional<Identity> heldFile = identityOf(held)) return namedFile && *namedFile == *heldFile;
     // Nothing there under the held name: a file the user would put there
@@ -69,29 +108,76 @@ bool sameFile(const QString& named, const std::optional<Identity>& namedFile, co
 void add(const QString& path)
 {
     if (path.isEmpty()) return;
+    HeldFileGuard::install();
+    const QString absolute = absoluteOf(path);
     Registry& r = registry();
     const QMutexLocker locked(&r.mutex);
-    ++r.paths[QDir::cleanPath(QFileInfo(path).absoluteFilePath())];
+    const QByteArray encoded = QFile::encodeName(absolute);
+    for (Held& held : r.files)
+        if (held.path == encoded) {
+            ++held.holders;
+            return;
+        }
+    r.files.push_back({encoded, absolute.mid(absolute.lastIndexOf(QLatin1Char('/')) + 1), 1});
+    heldCount.store(static_cast<int>(r.files.size()));
+    ++changes;
 }
 
 void remove(const QString& path)
 {
     if (path.isEmpty()) return;
+    const QByteArray encoded = QFile::encodeName(absoluteOf(path));
     Registry& r = registry();
     const QMutexLocker locked(&r.mutex);
-    const auto found = r.paths.find(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-    if (found == r.paths.end()) return;
-    if (--found.value() <= 0) r.paths.erase(found);
+    for (auto it = r.files.begin(); it != r.files.end(); ++it)
+        if (it->path == encoded) {
+            if (--it->holders <= 0) r.files.erase(it);
+            break;
+        }
+    heldCount.store(static_cast<int>(r.files.size()));
+    ++changes;
+}
+
+QList<FileIdentity> identities()
+{
+    Registry& r = registry();
+    const QMutexLocker locked(&r.mutex);
+    QList<FileIdentity> found;
+    for (const Held& held : r.files)
+        if (const std::optional<Identity> file = identityOf(held.path)) found.append({file->device, file->inode});
+    return found;
+}
+
+quint64 generation() { return changes.load(); }
+
+bool any() { return heldCount.load(std::memory_order_relaxed) > 0; }
+
+bool endsInAHeldName(const QString& path)
+{
+    if (!any()) return false;
+    const QStringView last = QStringView(path).mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    if (last.isEmpty()) return false;
+    Registry& r = registry();
+    const QMutexLocker locked(&r.mutex);
+    for (const Held& held : r.files)
+        if (held.name == last) return true;
+    return false;
+}
+
+QString refusal(const QString& path, const QString& use)
+{
+    return QStringLiteral("%1 is this program's own database, in use: it cannot be %2.").arg(path, use);
 }
 
 bool names(const QString& path)
 {
-    if (path.isEmpty()) return false;
-    const std::optional<Identity> namedFile = identityOf(path);
+    if (path.isEmpty() || !any()) return false;
+    const QByteArray named = QFile::encodeName(path);
+    const std::optional<Identity> namedFile = identityOf(named);
     Registry& r = registry();
     const QMutexLocker locked(&r.mutex);
-    for (auto it = r.paths.cbegin(); it != r.paths.cend(); ++it)
-        if (sameFile(path, namedFile, it.key())) return true;
+    for (const Held& held : r.files)
+        if (sameFile(named, namedFile, held.path)) return true;
     return false;
 }
 

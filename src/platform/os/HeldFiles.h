@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <sys/types.h>
 
 // Files that belong to a part of this process for as long as it keeps them
 // open (a database engine's file and its companions): nothing else of the
@@ -9,7 +11,12 @@
 // took the lock; another process may then take itself for the file's only
 // user and remove or replace what this one still writes. A file a user
 // names (in a dialog, by a drop, a paste, the command line) is first asked
-// about here.
+// about here; beneath that, from the first file held on, every file the
+// toolkit opens by name is asked about too (os::HeldFileGuard), so that no
+// reader of the process opens one of them, whoever asked it to.
+//
+// Nothing here goes through the toolkit's files: the guard beneath them
+// asks these questions itself.
 namespace os::HeldFiles {
 
 // Adds a file held under `path`, whether or not it is there yet (a log
@@ -24,5 +31,28 @@ void remove(const QString& path);
 // file name (a file put there would be taken for the holder's own). Nothing
 // is opened to find out.
 bool names(const QString& path);
+
+// True when any file is held: the questions above can only be yes then.
+bool any();
+
+// True when the last part of `path` is the file name of a held name: the
+// only names that can be one without being a link (asked without looking
+// at the disk).
+bool endsInAHeldName(const QString& path);
+
+// The held files there now, as the system knows them.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+QList<FileIdentity> identities();
+
+// Changes whenever a name is held or let go.
+quint64 generation();
+
+// What the user is told of a held file refused for `use` ("opened",
+// "replaced" …): "<path> is this program's own database, in use: it cannot
+// be <use>."
+QString refusal(const QString& path, const QString& use);
 
 } // namespace os::HeldFiles

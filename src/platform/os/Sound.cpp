@@ -1,5 +1,7 @@
 #include "platform/os/Sound.h"
 
+#include "platform/os/HeldFiles.h"
+
 #include <QFileInfo>
 #include <canberra.h>
 
@@ -24,7 +26,8 @@ ca_context* context()
 
 bool Sound::play(const QString& file)
 {
-    if (!QFileInfo(file).isFile()) return false;
+    // The sound library reads the file itself, beneath the toolkit's files.
+    if (!QFileInfo(file).isFile() || HeldFiles::names(file)) return false;
     ca_context* ctx = context();
     if (!ctx) return false;
     ca_context_cancel(ctx, kPlayId);

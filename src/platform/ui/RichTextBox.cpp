@@ -2,6 +2,7 @@
 
 #include "platform/os/HeldFiles.h"
 #include "platform/ui/HeldFileRefusal.h"
+#include "platform/ui/PageFiles.h"
 
 #include "platform/os/Clipboard.h"
 
@@ -18,7 +19,6 @@
 #include "platform/ui/VbInput.h"
 
 #include <QApplication>
-#include <QRegularExpression>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -550,15 +550,27 @@ void RichTextBox::focusInEvent(QFocusEvent* event)
     emit GotFocus();
 }
 
+// A framed box, where a picture cannot be shown.
+static QImage emptyFrame()
+{
+    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(240, 240, 240));
+    QPainter painter(&image);
+    painter.setPen(Qt::gray);
+    painter.drawRect(0, 0, 31, 31);
+    return image;
+}
+
 // Embedded objects are drawn as a file icon above their name; pictures the
 // reader kept but cannot show as a framed box.
 QVariant RichTextBox::loadResource(int type, const QUrl& name)
 {
     // A text names its pictures by file names (a page pasted or dropped:
     // <img src="file:…">), and the toolkit reads a local one itself when
-    // nobody gives it: never a file of the program's own. An empty picture
-    // given here stops it looking.
-    if (os::HeldFiles::names(localFileOf(name))) return QImage();
+    // nobody gives it a picture: never a file of the program's own, which
+    // shows as an empty frame.
+    if (os::HeldFiles::names(localFileOf(name)) || os::HeldFiles::names(name.toString()))
+        return emptyFrame();
     if (type == QTextDocument::ImageResource && name.scheme() == QLatin1String(rtf::kObjectScheme)) {
         const QString label = QUrl::fromPercentEncoding(name.path(QUrl::FullyEncoded).toLatin1());
         QImage image(96, 72, QImage::Format_ARGB32_Premultiplied);
@@ -574,14 +586,8 @@ QVariant RichTextBox::loadResource(int type, const QUrl& name)
                          painter.fontMetrics().elidedText(label, Qt::ElideMiddle, 190));
         return image;
     }
-    if (type == QTextDocument::ImageResource && name.toString() == QLatin1String(rtf::kKeptPictureName)) {
-        QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
-        image.fill(QColor(240, 240, 240));
-        QPainter painter(&image);
-        painter.setPen(Qt::gray);
-        painter.drawRect(0, 0, 31, 31);
-        return image;
-    }
+    if (type == QTextDocument::ImageResource && name.toString() == QLatin1String(rtf::kKeptPictureName))
+        return emptyFrame();
     return QTextEdit::loadResource(type, name);
 }
 
@@ -639,18 +645,10 @@ QStringList RichTextBox::filesRead(const QMimeData* source)
     if (takesFiles(source))
         for (const QUrl& url : source->urls())
             if (url.isLocalFile()) files << url.toLocalFile();
-    // A page's pictures, which the toolkit reads by their names.
+    // The files a page names, which the toolkit reads by their names.
     if (source->hasHtml() && !source->hasFormat(kRtfMime) && !source->hasFormat(kRtfMimeAlt) &&
-        !holdsPicture(source)) {
-        static const QRegularExpression picture(
-            QStringLiteral("<img\\b[^>]*?\\bsrc\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
-            QRegularExpression::CaseInsensitiveOption);
-        for (auto found = picture.globalMatch(source->html()); found.hasNext();) {
-            const QRegularExpressionMatch named = found.next();
-            const QString name = named.captured(1) + named.captured(2) + named.captured(3);
-            if (const QString file = localFileOf(QUrl(name)); !file.isEmpty()) files << file;
-        }
-    }
+        !holdsPicture(source))
+        files << filesNamedByPage(source->html());
     return files;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ui/HeldFileRefusal.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/RichTextBox.h"
+#include "support/BytesFromElsewhere.h"
 #include "support/DialogTyping.h"
 #include "support/FileDialogKeys.h"
 #include "support/ProcessLocks.h"
@@ -61,14 +62,9 @@ protected:
         EXPECT_EQ(locksHeldOn(QCoreApplication::applicationPid(), held_), 1) << "the lock on the file was dropped";
     }
 
-    // The file as it was (read once the locks were checked: reading it here
-    // drops them).
-    void expectUnchanged()
-    {
-        QFile file(dir_.filePath(QStringLiteral("hard.dat")));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), kHeldBytes) << "the file was changed";
-    }
+    // The file as it was, read by another process (reading it here would
+    // drop the lock).
+    void expectUnchanged() { EXPECT_EQ(bytesReadElsewhere(held_), kHeldBytes) << "the file was changed"; }
 
     QTemporaryDir dir_;
     QString held_;
@@ -137,34 +133,67 @@ TEST_F(HeldFileRefusalTest, AnyHookIsHeldToTheRuleAndOtherFilesPass)
     expectLockKept();
 }
 
-TEST_F(HeldFileRefusalTest, ARichTextBoxNeverReadsAHeldFileAPageNamesAsItsPicture)
+// The ways a page names a file for the toolkit to read, %1 the name.
+const struct {
+    const char* what;
+    const char* page;
+    bool asAddress;
+} kPages[] = {
+    {"a picture by its address", "<p>a page</p><img src=\"%1\">", true},
+    {"a picture by its name", "<p>a page</p><img src=\"%1\">", false},
+    {"a picture with an entity for the dot", "<p>a page</p><img src=\"%1\">", false},
+    {"a picture by source", "<p>a page</p><img source=\"%1\">", false},
+    {"the page's background", "<body background=\"%1\"><p>a page</p></body>", false},
+    {"a table's background", "<table background=\"%1\"><tr><td>a cell</td></tr></table>", false},
+    {"a background in a style", "<p style=\"background-image: url('%1')\">a page</p>", false},
+};
+
+TEST_F(HeldFileRefusalTest, APastedPageThatNamesAHeldFileIsRefusedWholeHoweverItNamesIt)
 {
-    const QString page = QStringLiteral("<p>a page</p><img src=\"%1\">")
-                             .arg(QUrl::fromLocalFile(dir_.filePath(QStringLiteral("link.dat"))).toString());
     ui::RichTextBox box;
     box.resize(300, 200);
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
     box.setFocus();
-    typeText(&box, QStringLiteral("Dear diary, Дневник "));
+    typeText(&box, QStringLiteral("Dear diary, Дневник 日記 🙂 "));
     const QString before = box.toPlainText();
-
-    // Pasted: refused whole, the text as it was.
-    auto* copied = new QMimeData;
-    copied->setHtml(page);
-    QGuiApplication::clipboard()->setMimeData(copied);
-    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(box.toPlainText(), before);
-    ASSERT_EQ(hook_.messages.size(), 1u);
-    EXPECT_TRUE(hook_.messages.front().prompt.endsWith(QStringLiteral("it cannot be inserted.")));
-    expectLockKept();
-
-    // Brought in otherwise, the picture is never read.
-    box.setHtml(page);
-    box.viewport()->repaint();
-    QCoreApplication::processEvents();
-    expectLockKept();
+    for (const auto& page : kPages) {
+        SCOPED_TRACE(page.what);
+        hook_.messages.clear();
+        QString name = dir_.filePath(QStringLiteral("link.dat"));
+        if (page.asAddress) name = QUrl::fromLocalFile(name).toString();
+        if (QByteArray(page.what).contains("entity")) name.replace(QStringLiteral("link.dat"), QStringLiteral("link&#46;dat"));
+        auto* copied = new QMimeData;
+        copied->setHtml(QString::fromUtf8(page.page).arg(name));
+        QGuiApplication::clipboard()->setMimeData(copied);
+        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box.toPlainText(), before);
+        ASSERT_EQ(hook_.messages.size(), 1u);
+        EXPECT_EQ(hook_.messages.front().prompt,
+                  QStringLiteral("%1 is this program's own database, in use: it cannot be inserted.")
+                      .arg(dir_.filePath(QStringLiteral("link.dat"))));
+        expectLockKept();
+    }
     QGuiApplication::clipboard()->clear();
+}
+
+TEST_F(HeldFileRefusalTest, ARichTextBoxNeverReadsAHeldFileAPageNamesHoweverTheTextCameIn)
+{
+    ui::RichTextBox box;
+    box.resize(300, 200);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    for (const auto& page : kPages) {
+        SCOPED_TRACE(page.what);
+        // By its plain name: the toolkit's own reader takes no address.
+        QString name = dir_.filePath(QStringLiteral("link.dat"));
+        if (QByteArray(page.what).contains("entity")) name.replace(QStringLiteral("link.dat"), QStringLiteral("link&#46;dat"));
+        box.setHtml(QString::fromUtf8(page.page).arg(name));
+        box.viewport()->repaint();
+        QCoreApplication::processEvents();
+        expectLockKept();
+    }
+    EXPECT_TRUE(hook_.messages.empty());
 }
 
 } // namespace

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QtCore/private/qfsfileengine_p.h>
+
+namespace os {
+
+// The toolkit's file engine for a held file (os::HeldFiles): it answers
+// what the file is like (there, its kind, size and times; neither readable
+// nor writable here), and
+// refuses to open, remove, rename, copy, cut or replace it, with an error
+// that says why.
+class HeldFileEngine : public QFSFileEngine {
+public:
+    explicit HeldFileEngine(const QString& file);
+
+    bool open(QIODevice::OpenMode openMode, std::optional<QFile::Permissions> permissions) override;
+    bool remove() override;
+    bool copy(const QString& newName) override;
+    bool rename(const QString& newName) override;
+    bool renameOverwrite(const QString& newName) override;
+    bool setSize(qint64 size) override;
+    FileFlags fileFlags(FileFlags type) const override;
+
+private:
+    bool refuse(const QString& use);
+};
+
+} // namespace os

@@ -1,0 +1,17 @@
+#pragma once
+
+// The rule beneath the toolkit's files: from its install on, every file the
+// toolkit is asked to open by name (the program's own readers and writers,
+// the stock dialogs' type detection, pictures named by a text, icons,
+// animations, a printer's output, a file saved whole) is asked about first,
+// and a held file (os::HeldFiles) is never opened, removed, renamed,
+// replaced or cut, by any name or link. Looks that open nothing (whether it
+// is there, its kind, size and times, a folder's listing) still answer for
+// it; it is neither readable nor writable here. Cheap for every other name:
+// a folder of many files lists at its own speed.
+namespace os::HeldFileGuard {
+
+// Idempotent; HeldFiles::add does it before its first file is held.
+void install();
+
+} // namespace os::HeldFileGuard

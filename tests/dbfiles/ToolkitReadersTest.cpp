@@ -1,0 +1,278 @@
+// No reader of the toolkit opens one of the database's files while the
+// engine holds them, whoever asks it to and by whatever name: files read,
+// appended to, cut, removed, renamed, copied or saved whole, pictures,
+// icons and animations by their names, the type of a file by its content, a
+// rich text's pictures and backgrounds, a printer's output, a file dialog
+// listing the folder. After each, this process still holds its locks on the
+// database and its shared memory, the bytes of the file and its log are as
+// they were and the connection still reads what it wrote.
+#include "platform/db/Database.h"
+#include "platform/ui/RichTextBox.h"
+#include "support/BytesFromElsewhere.h"
+#include "support/ProcessLocks.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QMimeDatabase>
+#include <QMovie>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <functional>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+// The database's files by the names a reader may be given.
+enum class Name { Own, Log, SharedMemory, SymbolicLink, HardLink, DescriptorLink };
+
+const std::pair<Name, const char*> kNames[] = {
+    {Name::Own, "Database"},
+    {Name::Log, "Log"},
+    {Name::SharedMemory, "SharedMemory"},
+    {Name::SymbolicLink, "SymbolicLinkNamedAsAPicture"},
+    {Name::HardLink, "HardLink"},
+    {Name::DescriptorLink, "TheEnginesDescriptorUnderProc"},
+};
+
+// `html` with %1 for the file's name, shown in a rich text box.
+std::function<void(const QString&)> inARichText(const QString& html)
+{
+    return [html](const QString& path) {
+        ui::RichTextBox box;
+        box.resize(400, 300);
+        box.show();
+        box.document()->setHtml(html.arg(path));
+        box.grab();
+        box.document()->setHtml(QString());
+    };
+}
+
+// The name with every letter of its last part written as an entity.
+QString asEntities(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    QString written = path.left(slash + 1);
+    for (const QChar c : path.mid(slash + 1)) written += QStringLiteral("&#x%1;").arg(c.unicode(), 0, 16);
+    return written;
+}
+
+struct Reader {
+    const char* name;
+    std::function<void(const QString& path)> read;
+};
+
+const Reader kReaders[] = {
+    {"QFileRead",
+     [](const QString& p) {
+         QFile f(p);
+         if (f.open(QIODevice::ReadOnly)) f.read(16);
+     }},
+    {"QFileAppend",
+     [](const QString& p) {
+         QFile f(p);
+         if (f.open(QIODevice::Append)) f.write("appended");
+     }},
+    {"QFileTruncate",
+     [](const QString& p) {
+         QFile f(p);
+         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+     }},
+    {"QFileResize", [](const QString& p) { QFile::resize(p, 0); }},
+    {"QFileRemove", [](const QString& p) { QFile::remove(p); }},
+    {"QFileRename", [](const QString& p) { QFile::rename(p, p + QStringLiteral(".moved")); }},
+    {"QFileCopy", [](const QString& p) { QFile::copy(p, QFileInfo(p).absolutePath() + QStringLiteral("/copied")); }},
+    {"QSaveFile",
+     [](const QString& p) {
+         QSaveFile f(p);
+         if (f.open(QIODevice::WriteOnly)) {
+             f.write("saved whole");
+             f.commit();
+         }
+     }},
+    {"QImageLoad",
+     [](const QString& p) {
+         QImage image;
+         image.load(p);
+     }},
+    {"QImageReader", [](const QString& p) { QImageReader(p).read(); }},
+    {"QPixmap", [](const QString& p) { QPixmap pixmap(p); }},
+    {"QIcon", [](const QString& p) { QIcon(p).pixmap(32, 32); }},
+    {"QMovie",
+     [](const QString& p) {
+         QMovie movie(p);
+         movie.jumpToFrame(0);
+     }},
+    {"TypeByContent", [](const QString& p) { QMimeDatabase().mimeTypeForFile(p, QMimeDatabase::MatchContent); }},
+    {"TypeByNameAndContent", [](const QString& p) { QMimeDatabase().mimeTypeForFile(p); }},
+    {"PdfPrinter",
+     [](const QString& p) {
+         QPrinter printer;
+         printer.setOutputFormat(QPrinter::PdfFormat);
+         printer.setOutputFileName(p);
+         QPainter painter;
+         if (painter.begin(&printer)) {
+             painter.drawText(10, 10, QStringLiteral("printed"));
+             painter.end();
+         }
+     }},
+    {"RichTextPictureByName", inARichText(QStringLiteral("<p>a page</p><img src=\"%1\">"))},
+    {"RichTextPictureByFileAddress", inARichText(QStringLiteral("<p>a page</p><img src=\"file://%1\">"))},
+    {"RichTextPictureWithEntities",
+     [](const QString& p) { inARichText(QStringLiteral("<p>a page</p><img src=\"%1\">"))(asEntities(p)); }},
+    {"RichTextPictureBySource", inARichText(QStringLiteral("<p>a page</p><img source=\"%1\">"))},
+    {"RichTextPageBackground", inARichText(QStringLiteral("<body background=\"%1\"><p>a page</p></body>"))},
+    {"RichTextTableBackground",
+     inARichText(QStringLiteral("<table background=\"%1\"><tr><td>a cell</td></tr></table>"))},
+    {"RichTextStyleBackground",
+     inARichText(QStringLiteral("<p style=\"background-image: url(%1)\">a paragraph</p>"))},
+};
+
+struct Case {
+    const Reader* reader;
+    Name name;
+    std::string title;
+};
+
+std::vector<Case> everyCase()
+{
+    std::vector<Case> cases;
+    for (const Reader& reader : kReaders)
+        for (const auto& [name, nameTitle] : kNames)
+            cases.push_back({&reader, name, std::string(reader.name) + "_" + nameTitle});
+    return cases;
+}
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.title; }
+
+// This process's lines of /proc/locks, for a failure's message.
+std::string locksListed()
+{
+    return locksOf(::getpid()).join('\n').toStdString() + "\n";
+}
+
+// A database open in this process, written to, so that its log and shared
+// memory are there, with other names for it beside it.
+class HeldDatabase : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        file_ = dir_.filePath(QStringLiteral("quilry.dat"));
+        database_.open(file_, QStringLiteral("a key of the test's"), db::Database::OpenMode::CreateIfMissing);
+        database_.execute(QStringLiteral("CREATE TABLE notes (caption TEXT)"));
+        database_.execute(QStringLiteral("INSERT INTO notes VALUES ('a note')"));
+        ASSERT_TRUE(QFileInfo::exists(file_ + QStringLiteral("-wal")));
+        ASSERT_TRUE(QFile::link(file_, dir_.filePath(QStringLiteral("picture.png"))));
+        ASSERT_EQ(::link(QFile::encodeName(file_).constData(),
+                         QFile::encodeName(dir_.filePath(QStringLiteral("another name.dat"))).constData()),
+                  0);
+        locks_ = locksHeldOn(::getpid(), file_);
+        locksBefore_ = locksListed();
+        sharedMemoryLocks_ = locksHeldOn(::getpid(), file_ + QStringLiteral("-shm"));
+        ASSERT_GE(locks_, 1);
+        ASSERT_GE(sharedMemoryLocks_, 1);
+        bool read = false;
+        bytes_ = bytesReadElsewhere(file_, &read);
+        ASSERT_TRUE(read);
+        logBytes_ = bytesReadElsewhere(file_ + QStringLiteral("-wal"), &read);
+        ASSERT_TRUE(read);
+    }
+
+    QString named(Name name) const
+    {
+        switch (name) {
+        case Name::Own: return file_;
+        case Name::Log: return file_ + QStringLiteral("-wal");
+        case Name::SharedMemory: return file_ + QStringLiteral("-shm");
+        case Name::SymbolicLink: return dir_.filePath(QStringLiteral("picture.png"));
+        case Name::HardLink: return dir_.filePath(QStringLiteral("another name.dat"));
+        case Name::DescriptorLink: return engineDescriptor();
+        }
+        return QString();
+    }
+
+    // The engine's own descriptor of the file, as /proc names it.
+    QString engineDescriptor() const
+    {
+        const QString folder = QStringLiteral("/proc/%1/fd").arg(::getpid());
+        for (const QString& fd : QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            const QString link = folder + QLatin1Char('/') + fd;
+            if (QFileInfo(link).symLinkTarget() == file_) return link;
+        }
+        return QString();
+    }
+
+    void expectTheDatabaseKept()
+    {
+        EXPECT_EQ(locksHeldOn(::getpid(), file_), locks_) << "the locks on the database were dropped\n"
+                                                            << locksListed() << "before:\n" << locksBefore_;
+        EXPECT_EQ(locksHeldOn(::getpid(), file_ + QStringLiteral("-shm")), sharedMemoryLocks_)
+            << "the locks on the shared memory were dropped";
+        EXPECT_TRUE(QFileInfo::exists(file_ + QStringLiteral("-wal"))) << "the log is gone";
+        bool read = false;
+        EXPECT_EQ(bytesReadElsewhere(file_, &read), bytes_) << "the database's bytes changed";
+        EXPECT_TRUE(read) << "the database is gone";
+        EXPECT_EQ(bytesReadElsewhere(file_ + QStringLiteral("-wal")), logBytes_) << "the log's bytes changed";
+        EXPECT_EQ(database_.scalar(QStringLiteral("SELECT caption FROM notes")).asText(), QStringLiteral("a note"));
+    }
+
+    QTemporaryDir dir_;
+    QString file_;
+    db::Database database_;
+    int locks_ = 0;
+    int sharedMemoryLocks_ = 0;
+    std::string locksBefore_;
+    QByteArray bytes_;
+    QByteArray logBytes_;
+};
+
+class ToolkitReader : public HeldDatabase, public testing::WithParamInterface<Case> {};
+
+INSTANTIATE_TEST_SUITE_P(EveryReaderAndName, ToolkitReader, testing::ValuesIn(everyCase()),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.title; });
+
+TEST_P(ToolkitReader, NeverOpensTheDatabasesFiles)
+{
+    const QString path = named(GetParam().name);
+    ASSERT_FALSE(path.isEmpty());
+    GetParam().reader->read(path);
+    expectTheDatabaseKept();
+}
+
+TEST_F(HeldDatabase, AFileDialogListsTheFolderWithEveryTypeAndOpensNoneOfTheDatabasesFiles)
+{
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDirectory(dir_.path());
+    dialog.show();
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    const QStringList files = {QStringLiteral("quilry.dat"), QStringLiteral("quilry.dat-wal"),
+                               QStringLiteral("quilry.dat-shm"), QStringLiteral("picture.png"),
+                               QStringLiteral("another name.dat")};
+    // Listed, each with its type, as the dialog shows them.
+    const auto typed = [&] {
+        for (const QString& file : files) {
+            const QModelIndex index = model->index(dir_.filePath(file));
+            if (!index.isValid() || model->type(index).isEmpty()) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(typed, 60000)) << "the dialog did not list the folder";
+    expectTheDatabaseKept();
+}
+
+} // namespace

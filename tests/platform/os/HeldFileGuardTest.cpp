@@ -1,0 +1,175 @@
+// Beneath the toolkit's files: a held file is never opened, removed,
+// renamed, copied, cut or replaced through them, by any of its names, with
+// an error that says why; what it is like (there, its kind, size and time,
+// in its folder's listing) still shows. Other files are as they were.
+#include "platform/os/HeldFiles.h"
+#include "platform/os/HeldFileScreen.h"
+
+#include "support/ProcessLocks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kHeldBytes("the holder's own bytes");
+
+// A file held the way the engine holds its own: a lock taken through a
+// descriptor kept open, then registered.
+class HeldFileGuardTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        held_ = dir_.filePath(QStringLiteral("diary.dat"));
+        QFile file(held_);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kHeldBytes);
+        file.close();
+        fd_ = ::open(QFile::encodeName(held_).constData(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd_, 0);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_len = 1;
+        ASSERT_EQ(::fcntl(fd_, F_SETLK, &lock), 0);
+        os::HeldFiles::add(held_);
+        ASSERT_TRUE(QFile::link(held_, path("picture.png")));
+        ASSERT_EQ(::link(QFile::encodeName(held_).constData(), QFile::encodeName(path("second name.txt")).constData()), 0);
+    }
+    void TearDown() override
+    {
+        os::HeldFiles::remove(held_);
+        ::close(fd_);
+    }
+
+    QString path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
+
+    void expectKept()
+    {
+        EXPECT_EQ(locksHeldOn(::getpid(), held_), 1) << "the lock was dropped";
+        QByteArray bytes(64, '\0');
+        const ssize_t read = ::pread(fd_, bytes.data(), bytes.size(), 0);
+        EXPECT_EQ(bytes.left(read < 0 ? 0 : read), kHeldBytes) << "the file changed";
+    }
+
+    QTemporaryDir dir_;
+    // A folder of the test's with other names of the held file in it,
+    // removed once the file is no longer held.
+    QTemporaryDir listed_;
+    QString held_;
+    int fd_ = -1;
+};
+
+TEST_F(HeldFileGuardTest, NothingOpensOrReplacesAHeldFileByAnyOfItsNames)
+{
+    const QString refusal = QStringLiteral(" is this program's own database, in use: it cannot be ");
+    for (const QString& name : {held_, path("picture.png"), path("second name.txt"), dir_.path() + QStringLiteral("/./diary.dat")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QIODevice::OpenMode modes[] = {QIODevice::ReadOnly, QIODevice::ReadWrite, QIODevice::Append,
+                                             QIODevice::WriteOnly | QIODevice::Truncate};
+        for (const QIODevice::OpenMode mode : modes) {
+            QFile file(name);
+            EXPECT_FALSE(file.open(mode));
+            EXPECT_EQ(file.errorString(), name + refusal + QStringLiteral("opened."));
+        }
+        QFile file(name);
+        EXPECT_FALSE(file.resize(0));
+        EXPECT_FALSE(file.rename(path("renamed")));
+        EXPECT_FALSE(file.copy(path("copied")));
+        EXPECT_FALSE(QFileInfo::exists(path("copied")));
+        QSaveFile saved(name);
+        EXPECT_FALSE(saved.open(QIODevice::WriteOnly) && saved.write("replaced") > 0 && saved.commit());
+        expectKept();
+    }
+    EXPECT_FALSE(QFile::remove(held_));
+    EXPECT_TRUE(QFileInfo::exists(held_));
+    expectKept();
+}
+
+TEST_F(HeldFileGuardTest, WhatAHeldFileIsLikeStillShows)
+{
+    const QFileInfo info(held_);
+    EXPECT_TRUE(info.exists());
+    EXPECT_TRUE(info.isFile());
+    EXPECT_EQ(info.size(), kHeldBytes.size());
+    EXPECT_TRUE(info.lastModified().isValid());
+    EXPECT_FALSE(info.isReadable()) << "a reader that opens by name itself asks this first";
+    EXPECT_FALSE(info.isWritable());
+    EXPECT_TRUE(QFileInfo(path("picture.png")).isSymLink());
+    EXPECT_EQ(QFileInfo(path("picture.png")).symLinkTarget(), held_);
+    const QStringList listed = QDir(dir_.path()).entryList(QDir::Files);
+    EXPECT_TRUE(listed.contains(QStringLiteral("diary.dat")));
+    EXPECT_TRUE(listed.contains(QStringLiteral("picture.png")));
+    expectKept();
+}
+
+TEST_F(HeldFileGuardTest, OtherFilesAreAsTheyWere)
+{
+    const QString other = path("notes.txt");
+    {
+        QSaveFile saved(other);
+        ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+        saved.write("a note");
+        ASSERT_TRUE(saved.commit());
+    }
+    QFile file(other);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Append));
+    file.write(" more");
+    file.close();
+    ASSERT_TRUE(QFile::link(other, path("link to notes.txt")));
+    QFile linked(path("link to notes.txt"));
+    ASSERT_TRUE(linked.open(QIODevice::ReadOnly));
+    EXPECT_EQ(linked.readAll(), QByteArray("a note more"));
+    EXPECT_TRUE(QFile::copy(other, path("copied.txt")));
+    EXPECT_TRUE(QFile::rename(path("copied.txt"), path("renamed.txt")));
+    EXPECT_TRUE(QFile::remove(path("renamed.txt")));
+    EXPECT_TRUE(QFileInfo(other).isReadable());
+    expectKept();
+}
+
+// The screen in front of the exact question: a folder asked about name by
+// name is read once, and what changes in it afterwards is still seen.
+TEST_F(HeldFileGuardTest, TheScreenFindsEveryOtherNameOfAHeldFileInAFolderBeingListed)
+{
+    QTemporaryDir& listed = listed_;
+    ASSERT_TRUE(listed.isValid());
+    const auto in = [&](const QString& name) { return listed.filePath(name); };
+    for (int i = 0; i < 200; ++i) {
+        QFile file(in(QStringLiteral("entry %1.txt").arg(i)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(held_, in(QStringLiteral("entry 150.png"))));
+    ASSERT_EQ(::link(QFile::encodeName(held_).constData(), QFile::encodeName(in(QStringLiteral("entry 170.dat"))).constData()), 0);
+    ASSERT_TRUE(QDir(listed.path()).mkdir(QStringLiteral("a folder")));
+    QStringList suspects;
+    for (const QString& name : QDir(listed.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name))
+        if (os::HeldFileScreen::mayBeHeld(in(name))) suspects << name;
+    EXPECT_EQ(suspects, (QStringList{QStringLiteral("entry 150.png"), QStringLiteral("entry 170.dat")}));
+
+    // Made after the folder was read: a new link, a second name of the
+    // held file, and its own name in another folder.
+    ASSERT_TRUE(QFile::link(held_, in(QStringLiteral("late.png"))));
+    ASSERT_EQ(::link(QFile::encodeName(held_).constData(), QFile::encodeName(in(QStringLiteral("late.dat"))).constData()), 0);
+    EXPECT_TRUE(os::HeldFileScreen::mayBeHeld(in(QStringLiteral("late.png"))));
+    EXPECT_TRUE(os::HeldFileScreen::mayBeHeld(in(QStringLiteral("late.dat"))));
+    EXPECT_TRUE(os::HeldFileScreen::mayBeHeld(in(QStringLiteral("diary.dat"))));
+    EXPECT_FALSE(os::HeldFileScreen::mayBeHeld(in(QStringLiteral("entry 3.txt"))));
+    // The system's own links to open files.
+    EXPECT_TRUE(os::HeldFileScreen::mayBeHeld(QStringLiteral("/proc/self/fd/%1").arg(fd_)));
+    for (const char* name : {"late.png", "late.dat"}) {
+        QFile file(in(QString::fromLatin1(name)));
+        EXPECT_FALSE(file.open(QIODevice::ReadOnly)) << name;
+    }
+    QFile descriptor(QStringLiteral("/proc/self/fd/%1").arg(fd_));
+    EXPECT_FALSE(descriptor.open(QIODevice::ReadOnly));
+    expectKept();
+}
+
+} // namespace
