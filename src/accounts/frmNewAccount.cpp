@@ -5,6 +5,7 @@
 #include "core/ErrorInfo.h"
 #include "core/Globals.h"
 #include "core/clsErrors.h"
+#include "core/clsSecurityOptions.h"
 #include "core/frmProgress.h"
 #include "core/modDeclarationsAccounts.h"
 #include "core/modDeclarationsForms.h"
@@ -33,7 +34,7 @@ constexpr double kPanelHeight = 3960;
 constexpr double kInner = 6360;  // width of a panel's text
 constexpr qint32 kBlue = 0xFF0000;  // stored colours: blue in the high byte
 constexpr qint32 kRed = 0xFF;
-// The longest account name and failsafe question.
+// The longest account name.
 constexpr int kMaxTextLength = 255;
 
 void reportSilently(const QString& source, const std::exception& error)
@@ -176,7 +177,8 @@ frmNewAccount::frmNewAccount() : ui::Form(QStringLiteral("frmNewAccount"))
                                           "characters each."),
                            0, 0, kInner, 480);
     lblMessages[9] = label(picSubPanel[1], QStringLiteral("Question:"), 0, 580, 1500, 300);
-    txtFailSafe[0] = textBox(picSubPanel[1], QStringLiteral("txtFailSafe0"), 1560, 540);
+    txtFailSafe[0] =
+        textBox(picSubPanel[1], QStringLiteral("txtFailSafe0"), 1560, 540, clsSecurityOptions::kMaxFailSafeQuestion);
     lblMessages[9]->setBuddy(txtFailSafe[0]);
     lblMessages[12] = label(picSubPanel[1], QStringLiteral("Answer:"), 0, 960, 1500, 300);
     txtFailSafe[1] = textBox(picSubPanel[1], QStringLiteral("txtFailSafe1"), 1560, 920, frmPassword::kMaxLength);

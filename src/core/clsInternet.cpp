@@ -86,17 +86,24 @@ QByteArray shortcutLocation(const QString& location)
     return ascii;
 }
 
-bool launch(const QString& target, const QString& parameters)
+// How a hand-over ended: refused is a file of the program's own, whose box
+// has told the user already.
+enum class Launch { Started, Failed, Refused };
+
+Launch outcome(bool started) { return started ? Launch::Started : Launch::Failed; }
+
+Launch launch(const QString& target, const QString& parameters)
 {
     const QUrl url(target);
-    if (webOrMail(url)) return ui::hook().openUrl(url);
+    if (webOrMail(url)) return outcome(ui::hook().openUrl(url));
     if (const QString program = siblingProgram(target); !program.isEmpty())
-        return ui::hook().startProgram(program, parameters.isEmpty() ? QStringList() : QStringList{parameters});
+        return outcome(
+            ui::hook().startProgram(program, parameters.isEmpty() ? QStringList() : QStringList{parameters}));
     const QFileInfo file(target);
-    if (!file.isAbsolute() || !file.isFile()) return false;
+    if (!file.isAbsolute() || !file.isFile()) return Launch::Failed;
     // Another program is never handed a file of this one's own.
-    if (ui::refuseHeldFile(file.absoluteFilePath(), QStringLiteral("opened"))) return false;
-    return ui::hook().openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+    if (ui::refuseHeldFile(file.absoluteFilePath(), QStringLiteral("opened"))) return Launch::Refused;
+    return outcome(ui::hook().openUrl(QUrl::fromLocalFile(file.absoluteFilePath())));
 }
 
 } // namespace
@@ -154,9 +161,10 @@ void clsInternet::LaunchInternet(const QString& location, const QString& paramet
         return;
     }
     ui::setScreenPointer(ui::Pointer::Hourglass);
-    const bool started = launch(target, parameters);
+    const Launch launched = launch(target, parameters);
     ui::setScreenPointer(ui::Pointer::Default);
-    if (started) return;
+    // A refused file has had its one box; the clipboard keeps what it held.
+    if (launched != Launch::Failed) return;
 
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) app->clipboard()->setText(target);
     ui::MsgBox(QStringLiteral("There was an error trying to open this location in your web browser. Please make sure "

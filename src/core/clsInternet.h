@@ -10,7 +10,9 @@ public:
     // Opens `location` with the parameter text and does not wait. An empty
     // location opens the maker's home page. Only web (http, https) and mail
     // links, existing files and the program's sibling programs are opened; a
-    // failure puts the location on the clipboard and tells the user.
+    // failure puts the location on the clipboard and tells the user. A file
+    // of the program's own database is refused with its one box
+    // (ui::refuseHeldFile), and the clipboard is left alone.
     void LaunchInternet(const QString& location, const QString& parameters);
 
     // How a sibling program that cannot be started is reported: to the user

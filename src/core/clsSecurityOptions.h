@@ -19,6 +19,9 @@ public:
     void FailSafeAnswer(const QString& v) { failSafeAnswer_ = v; }
     QString FailSafeQuestion() const { return failSafeQuestion_; }
     void FailSafeQuestion(const QString& v) { failSafeQuestion_ = v; }
+    // The longest failsafe question an account keeps: the question boxes
+    // of the new-account wizard and of Options hold to it.
+    static constexpr int kMaxFailSafeQuestion = 255;
     bool MinimizeToTaskbar() const { return minimizeToTaskbar_; }
     void MinimizeToTaskbar(bool v) { minimizeToTaskbar_ = v; }
     bool LatchEnabled() const { return latchEnabled_; }

@@ -6,6 +6,7 @@
 #include "core/SaveConflict.h"
 #include "core/clsErrors.h"
 #include "core/clsUserOptions.h"
+#include "diary/clsDays.h"
 #include "editor/clsAutoCorrect.h"
 #include "mainwindow/clsConductor.h"
 #include "mainwindow/clsPanels.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/CommandBarBand.h"
 #include "platform/ui/ImageCombo.h"
 #include "platform/ui/ListView.h"
+#include "platform/ui/OneLineBox.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/SideBar.h"
 #include "platform/ui/SplitFrame.h"
@@ -222,6 +224,8 @@ void frmContainer::BuildControls()
         txtDiaryBottom[i] = new QLineEdit(picDiaryBottomInsert);
         txtDiaryBottom[i]->installEventFilter(this);
     }
+    // The keywords hold no more than the day's row keeps.
+    ui::keepToLength(txtDiaryBottom[0], clsDays::kMaxKeywords);
     txtDiaryBottom[1]->setReadOnly(true);
     txtDiaryBottom[2]->setReadOnly(true);
     cboRatings = new ui::ImageCombo(picDiaryBottomInsert);

@@ -2,6 +2,7 @@
 #include "periphery/frmOptions.h"
 
 #include "accounts/frmPassword.h"
+#include "core/clsSecurityOptions.h"
 #include "platform/ui/OleColor.h"
 #include "platform/ui/OneLineBox.h"
 #include "platform/ui/TextFields.h"
@@ -137,6 +138,7 @@ void frmOptions::BuildSecurityTab()
     place(lblCaptions[8], 240, 705, 1200, 255);
     txtQuestion = new QLineEdit(Frame1);
     place(txtQuestion, 1440, 660, 5220, 315);
+    ui::keepToLength(txtQuestion, clsSecurityOptions::kMaxFailSafeQuestion);
     lblCaptions[8]->setBuddy(txtQuestion);
     lblCaptions[9] = new QLabel(QStringLiteral("Answer:"), Frame1);
     place(lblCaptions[9], 240, 1125, 1200, 255);

@@ -2,6 +2,7 @@
 
 #include "editor/frmOE.h"
 #include "editor/frmOEFileList.h"
+#include "platform/db/Database.h"
 #include "platform/rtf/Properties.h"
 #include "support/EventSenders.h"
 
@@ -450,6 +451,40 @@ TEST_F(ObjectExplorerTest, PlayOpensTheFileOnTheDesktop)
         clickButton(d, 1);
     });
     EXPECT_TRUE(readFile(QStringLiteral("error.log")).contains(QStringLiteral("Source: Play Multimedia in Object Explorer")));
+    EXPECT_TRUE(content().objects.isEmpty());
+}
+
+// Play on one of the files of a database this process has open (the file,
+// its log, its shared memory or a link to it) gives the refusal's one box
+// and nothing more: the desktop is handed nothing, the clipboard keeps what
+// it held, and the explorer stays open.
+TEST_F(ObjectExplorerTest, PlayOnAFileOfAnOpenDatabaseGivesOnlyTheRefusal)
+{
+    db::Database database;
+    database.open(media(QStringLiteral("diary.dat")), QStringLiteral("k3y"), db::Database::OpenMode::CreateIfMissing);
+    database.execute(QStringLiteral("CREATE TABLE T (x)"));
+    ASSERT_TRUE(QFile::link(media(QStringLiteral("diary.dat")), media(QStringLiteral("my diary.wav"))));
+    const QString onTheClipboard = QStringLiteral("words on the clipboard");
+    QGuiApplication::clipboard()->setText(onTheClipboard);
+    for (const char* name : {"diary.dat", "diary.dat-wal", "diary.dat-shm", "my diary.wav"}) {
+        SCOPED_TRACE(name);
+        hook_.messages.clear();
+        sounds([&](frmOE& d) {
+            chooseType(d, QStringLiteral("All Files *.*"));
+            clickFile(d, QString::fromLatin1(name));
+            QTest::mouseClick(d.cmdPlay, Qt::LeftButton);
+            EXPECT_TRUE(d.isVisible());
+            clickButton(d, 1);
+        });
+        EXPECT_EQ(hook_.messages.size(), 1u) << messages().join(QLatin1Char('\n')).toStdString();
+        if (!hook_.messages.empty()) {
+            EXPECT_EQ(hook_.messages[0].prompt,
+                      media(QString::fromLatin1(name)) +
+                          QStringLiteral(" is this program's own database, in use: it cannot be opened."));
+        }
+        EXPECT_TRUE(hook_.openedUrls.empty());
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), onTheClipboard);
+    }
     EXPECT_TRUE(content().objects.isEmpty());
 }
 

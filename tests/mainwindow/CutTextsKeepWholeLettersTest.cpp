@@ -153,16 +153,17 @@ protected:
         return item;
     }
 
-    // Today's keywords typed into their box after the day's text, then
-    // Ctrl+S there.
-    void typeKeywords(const QString& keywords)
+    // Today's keywords pasted into their box in place of what it held, then
+    // Ctrl+S there. (Typed, the letters past the box's length never get in.)
+    void pasteKeywords(const QString& keywords)
     {
         openToday();
         QLineEdit* box = main->txtDiaryBottom[0];
         box->setFocus();
         box->selectAll();
         QTest::keyClick(box, Qt::Key_Delete);
-        typeText(box, keywords);
+        copyElsewhere(keywords);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
         QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
     }
 
@@ -258,8 +259,8 @@ protected:
             return {{QStringLiteral("menu item"), item, 40}};
         }
         case Way::DayKeywords:
-            typeKeywords(text);
-            // The box shows what the save stored, not the letters beyond.
+            pasteKeywords(text);
+            // The box shows what it took and the save stored, not the letters beyond.
             return {{QStringLiteral("stored keywords"),
                      database()
                          .scalar(QStringLiteral("SELECT Caption FROM \"%1\" WHERE DateVal = ?").arg(dailyTable()),
