@@ -2,6 +2,7 @@
 
 #include "core/StoredRow.h"
 #include "panels/ListPanel.h"
+#include "platform/ui/FocusPlace.h"
 
 #include <QString>
 #include <optional>
@@ -47,15 +48,17 @@ public:
 
     // The lock closes the entry dialog (in `mode`, as frmNewSafe sets it)
     // with details typed in it: the panel keeps the caption and the details,
-    // sealed as stored (`sealedDetails`), and for an edit the entry as the
-    // dialog opened it. False when there is nothing to give back (an edit
-    // without its entry). Kept until the unlock gives them back or the
-    // session ends.
-    bool KeepForTheUnlock(int mode, const QString& caption, const db::Value& sealedDetails);
+    // sealed as stored (`sealedDetails`), where the user was in the dialog
+    // (`focus`), and for an edit the entry as the dialog opened it. False
+    // when there is nothing to give back (an edit without its entry). Kept
+    // until the unlock gives them back or the session ends.
+    bool KeepForTheUnlock(int mode, const QString& caption, const db::Value& sealedDetails,
+                          const ui::FocusPlace& focus);
     // Once the lock has been lifted and the safe's key is open again: the
     // entry dialog opens in the mode it was closed in, holding what was
     // typed in it, not yet saved (an edit saves as any edit of the entry
-    // does). Nothing when the lock kept nothing.
+    // does), with the focus, the caret and the selection where they were.
+    // Nothing when the lock kept nothing.
     void GiveBackAfterUnlock();
 
     // Copy and Save As texts and print rows leave out the details that
@@ -79,16 +82,23 @@ private:
 
     // A stored entry as the entry dialog edits it.
     static const StoredRow::Table& StoredEntry();
+    // What the user had typed in the entry dialog, and where in it the
+    // user was.
+    struct Typed {
+        QString caption;
+        QString details;
+        ui::FocusPlace focus;
+    };
     // Shows the entry dialog in `mode` (an edit is of editing_, whose
-    // details read editingDetails_), holding `typed` (caption, details)
-    // when given.
-    void ShowEntryDialog(int mode, const std::optional<std::pair<QString, QString>>& typed = std::nullopt);
+    // details read editingDetails_), holding `typed` when given.
+    void ShowEntryDialog(int mode, const Typed* typed = nullptr);
 
     // What the lock closed the entry dialog on, the details sealed.
     struct SealedDraft {
         int mode = 0;
         QString caption;
         db::Value details;
+        ui::FocusPlace focus;
         std::optional<StoredRow> entry;
     };
     std::optional<SealedDraft> draft_;

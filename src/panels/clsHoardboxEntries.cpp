@@ -71,7 +71,7 @@ void clsHoardbox::DoNew()
     ui::setScreenPointer(ui::Pointer::Default);
 }
 
-void clsHoardbox::ShowEntryDialog(int mode, const std::optional<std::pair<QString, QString>>& typed)
+void clsHoardbox::ShowEntryDialog(int mode, const Typed* typed)
 {
     frmNewSafe& dialog = ui::defaultInstance<frmNewSafe>();
     if (mode == frmNewSafe::ModeEdit) {
@@ -80,14 +80,16 @@ void clsHoardbox::ShowEntryDialog(int mode, const std::optional<std::pair<QStrin
     }
     dialog.SafePanel = this;
     dialog.SetMode(mode);
-    if (typed) dialog.TypedBack(typed->first, typed->second);
+    if (typed) dialog.TypedBack(typed->caption, typed->details, typed->focus);
     dialog.Show(ui::vbModal);
 }
 
-bool clsHoardbox::KeepForTheUnlock(int mode, const QString& caption, const db::Value& sealedDetails)
+bool clsHoardbox::KeepForTheUnlock(int mode, const QString& caption, const db::Value& sealedDetails,
+                                   const ui::FocusPlace& focus)
 {
     if (mode == frmNewSafe::ModeEdit && !editing_) return false;
-    draft_ = SealedDraft{mode, caption, sealedDetails, mode == frmNewSafe::ModeEdit ? editing_ : std::nullopt};
+    draft_ = SealedDraft{mode, caption, sealedDetails, focus,
+                         mode == frmNewSafe::ModeEdit ? editing_ : std::nullopt};
     return true;
 }
 
@@ -104,22 +106,21 @@ void clsHoardbox::GiveBackAfterUnlock()
         return;
     }
     ui::setScreenPointer(ui::Pointer::Default);
+    Typed back{draft.caption, std::move(typed.text), draft.focus};
     if (draft.mode == frmNewSafe::ModeEdit) {
         // The entry as the dialog first opened it: the save compares with
         // that, as every edit does, whatever another copy did meanwhile.
         editingDetails_ = SafeKey::Read(account(), draft.entry->Stored(QStringLiteral("Info"))).text;
         editing_ = std::move(draft.entry);
-        Logged("GiveBackAfterUnlock",
-               [&] { ShowEntryDialog(frmNewSafe::ModeEdit, std::pair{draft.caption, typed.text}); });
+        Logged("GiveBackAfterUnlock", [&] { ShowEntryDialog(frmNewSafe::ModeEdit, &back); });
         editing_.reset();
         SafeKey::WipeText(editingDetails_);
     } else {
-        Logged("GiveBackAfterUnlock",
-               [&] { ShowEntryDialog(frmNewSafe::ModeAdd, std::pair{draft.caption, typed.text}); });
+        Logged("GiveBackAfterUnlock", [&] { ShowEntryDialog(frmNewSafe::ModeAdd, &back); });
         GetData();
     }
     Logged("GiveBackAfterUnlock", [] { modGen::ResetBarHooks(); });
-    SafeKey::WipeText(typed.text);
+    SafeKey::WipeText(back.details);
 }
 
 void clsHoardbox::DoProps()

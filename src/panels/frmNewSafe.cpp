@@ -247,7 +247,7 @@ void frmNewSafe::Form_KeepTypedTextForEnd()
     // the unlock to give back; an end of the program leaves them only in
     // the file.
     const bool givenBack = sealed && lockUnderWay() && SafePanel &&
-                           SafePanel->KeepForTheUnlock(mode_, what, *sealed);
+                           SafePanel->KeepForTheUnlock(mode_, what, *sealed, ui::FocusPlace::In(*this));
     const QString name = mode_ == ModeEdit ? QStringLiteral("Your changes to the Hoardbox entry \"%1\"").arg(What)
                                            : QStringLiteral("The new Hoardbox entry you were typing");
     // Sealed, the details are kept but cannot be read back from the file:
@@ -265,12 +265,15 @@ void frmNewSafe::Form_KeepTypedTextForEnd()
     MarkFilled();
 }
 
-void frmNewSafe::TypedBack(const QString& what, const QString& details)
+void frmNewSafe::TypedBack(const QString& what, const QString& details, const ui::FocusPlace& focus)
 {
     filling_ = true;
     ErrorSteps::Quietly([&] { cboWhat->setEditText(what); });
     ErrorSteps::Quietly([&] { txtData->SetText(details); });
     filling_ = false;
+    // Shown next, the dialog gives the focus to its first box otherwise:
+    // the next keys would put the details in the name, stored in the clear.
+    ErrorSteps::Quietly([&] { focus.GiveBack(*this); });
     // Measured from the mode's boxes: still the user's change, not saved.
     changed_ = true;
 }

@@ -2,6 +2,7 @@
 
 #include "core/SaveOutcome.h"
 #include "panels/PanelDialog.h"
+#include "platform/ui/FocusPlace.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,8 +43,10 @@ public:
     void SetMode(int mode);
     int Mode() const { return mode_; }
     // After SetMode: the boxes hold what the user had typed in them when the
-    // lock closed the dialog, as the user's change, not yet saved.
-    void TypedBack(const QString& what, const QString& details);
+    // lock closed the dialog, as the user's change, not yet saved; the focus,
+    // the caret and the selection are where the user left them (`focus`), so
+    // that what is typed next goes where it went before the lock.
+    void TypedBack(const QString& what, const QString& details, const ui::FocusPlace& focus);
     // The user changed the kind or the details since the mode was set.
     bool Changed() const { return changed_; }
 
@@ -66,7 +69,8 @@ protected:
     // in it is not stored (it was not confirmed with OK, or OK could not
     // store it); it goes to a recovery file, the details sealed as the safe
     // stores them. At the lock the safe panel also keeps the changed
-    // details, sealed, and gives the entry back at the unlock.
+    // details, sealed, and where the user was in the dialog, and gives the
+    // entry back at the unlock.
     void Form_KeepTypedTextForEnd() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

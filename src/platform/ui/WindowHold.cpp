@@ -34,7 +34,7 @@ WindowHold::WindowHold(const std::function<bool(const QWidget&)>& stays)
 {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (stays(*window)) continue;
-        held_.push_back({window, window->focusWidget(), window->testAttribute(Qt::WA_ForceUpdatesDisabled)});
+        held_.push_back({window, FocusPlace::In(*window), window->testAttribute(Qt::WA_ForceUpdatesDisabled)});
     }
     for (const Held& held : held_) {
         if (!held.window) continue;
@@ -53,9 +53,9 @@ WindowHold::~WindowHold()
     for (auto it = held_.rbegin(); it != held_.rend(); ++it) {
         if (!it->window) continue;
         if (!it->updatesDisabledBefore) it->window->setUpdatesEnabled(true);
-        // The focus goes back for the next time the window is shown.
-        if (it->focus && it->focus->window() == it->window && it->focus->isEnabled())
-            it->focus->setFocus(Qt::OtherFocusReason);
+        // The focus goes back for the next time the window is shown; a
+        // one-line box let go of its selection as the hold took the focus.
+        it->focus.GiveBack(*it->window);
     }
 }
 

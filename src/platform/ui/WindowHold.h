@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/FocusPlace.h"
+
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -26,9 +28,9 @@ namespace ui {
 //   maps a window of the window system that code made for it since, or
 //   code shows it), it is taken off the screen again at once.
 // Windows that come later on their own are not held. When the hold ends,
-// each window takes input again, with the focus where it was and its
-// updates as they were; it stays hidden until its owner shows it, and is
-// painted afresh then.
+// each window takes input again, with the focus where it was (the caret and
+// the selection too, see FocusPlace) and its updates as they were; it stays
+// hidden until its owner shows it, and is painted afresh then.
 class WindowHold : public QObject {
 public:
     explicit WindowHold(const std::function<bool(const QWidget&)>& stays);
@@ -43,7 +45,7 @@ private:
     struct Held {
         QPointer<QWidget> window;
         // The window's focus when the hold began.
-        QPointer<QWidget> focus;
+        FocusPlace focus;
         bool updatesDisabledBefore = false;
     };
 

@@ -1,6 +1,7 @@
 #include "platform/ui/WindowHold.h"
 
 #include "support/ControlStates.h"
+#include "support/DialogTyping.h"
 #include "support/Drops.h"
 
 #include <QAction>
@@ -14,9 +15,11 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -88,6 +91,87 @@ TEST(WindowHold, HoldsTheWindowsThereAreAndTheWindowsOverThemUntilItEnds)
     QTest::keyClicks(held.field, QStringLiteral("back"));
     EXPECT_EQ(held.field->text(), QStringLiteral("back"));
 }
+
+// A text box of the held window that selects all it holds as it takes the
+// focus (as the program's boxes for secrets do).
+class SelectingLine : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QLineEdit::focusInEvent(event);
+        selectAll();
+    }
+};
+
+class SelectingText : public QTextEdit {
+public:
+    using QTextEdit::QTextEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QTextEdit::focusInEvent(event);
+        selectAll();
+    }
+};
+
+struct SelectingBoxCase {
+    const char* name;
+    std::function<QWidget*(QWidget&)> make;
+    std::function<QString(QWidget&)> text;
+};
+
+void PrintTo(const SelectingBoxCase& c, std::ostream* out) { *out << c.name; }
+
+const SelectingBoxCase kSelectingBoxes[] = {
+    {"OneLine", [](QWidget& window) -> QWidget* { return new SelectingLine(&window); },
+     [](QWidget& box) { return static_cast<QLineEdit&>(box).text(); }},
+    {"Text", [](QWidget& window) -> QWidget* { return new SelectingText(&window); },
+     [](QWidget& box) { return static_cast<QTextEdit&>(box).toPlainText(); }},
+};
+
+class HoldOfASelectingBox : public testing::TestWithParam<SelectingBoxCase> {};
+
+// The user types in the box and moves the caret back with the keys, the
+// last letters selected; the hold begins and ends; the window is shown
+// again. The caret and the selection are where they were, not all the box
+// selected by its taking the focus: one more Shift+Left takes one more
+// letter, and what is typed next takes the selection's place.
+TEST_P(HoldOfASelectingBox, GivesTheCaretAndTheSelectionBack)
+{
+    const QString typed = QStringLiteral("Ключ 鍵 🔑 секрет");
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(new QLineEdit(&window));
+    QWidget* box = GetParam().make(window);
+    layout->addWidget(box);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // The first box has the focus; Tab takes it to the next.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    typeText(box, typed);
+    ASSERT_EQ(GetParam().text(*box), typed);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
+
+    { ui::WindowHold hold([](const QWidget&) { return false; }); }
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
+    typeText(QApplication::focusWidget(), QStringLiteral("鍵й"));
+    EXPECT_EQ(GetParam().text(*box), typed.left(typed.size() - 4) + QStringLiteral("鍵й"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, HoldOfASelectingBox, testing::ValuesIn(kSelectingBoxes),
+                         [](const testing::TestParamInfo<SelectingBoxCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The hold takes input away without touching what the program set: every
 // control keeps its enabled, checked and visible state and whether it
