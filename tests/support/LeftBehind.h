@@ -4,6 +4,7 @@
 #include "core/clsProgramInfo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Identifier.h"
+#include "support/BytesFromElsewhere.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -31,13 +32,13 @@ struct LeftBehind {
 
     // Writes with `write` to the database `file` (keyed as the program
     // folder's) and copies it and its log while the writer still has them
-    // open.
+    // open, by another process (none of this one opens them then).
     static LeftBehind after(const QString& file, const std::function<void(db::Database&)>& write)
     {
         db::Database writer;
         writer.open(file, db::passwordFromConnect(clsProgramInfo().DatabasePassword()));
         write(writer);
-        return {bytesOf(file), bytesOf(file + QStringLiteral("-wal"))};
+        return {bytesReadElsewhere(file), bytesReadElsewhere(file + QStringLiteral("-wal"))};
     }
 
     // ... by the program of another program folder, `folder`, laid out

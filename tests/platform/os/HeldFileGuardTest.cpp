@@ -5,6 +5,7 @@
 #include "platform/os/HeldFiles.h"
 #include "platform/os/HeldFileScreen.h"
 
+#include "support/LockedHeldFile.h"
 #include "support/ProcessLocks.h"
 
 #include <QDir>
@@ -12,7 +13,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
-#include <fcntl.h>
+#include <memory>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,34 +21,19 @@ namespace {
 
 const QByteArray kHeldBytes("the holder's own bytes");
 
-// A file held the way the engine holds its own: a lock taken through a
-// descriptor kept open, then registered.
 class HeldFileGuardTest : public testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
         held_ = dir_.filePath(QStringLiteral("diary.dat"));
-        QFile file(held_);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kHeldBytes);
-        file.close();
-        fd_ = ::open(QFile::encodeName(held_).constData(), O_RDWR | O_CLOEXEC);
-        ASSERT_GE(fd_, 0);
-        struct flock lock {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        lock.l_len = 1;
-        ASSERT_EQ(::fcntl(fd_, F_SETLK, &lock), 0);
-        os::HeldFiles::add(held_);
+        file_ = std::make_unique<LockedHeldFile>(held_, kHeldBytes);
+        ASSERT_TRUE(file_->held());
+        fd_ = file_->descriptor();
         ASSERT_TRUE(QFile::link(held_, path("picture.png")));
         ASSERT_EQ(::link(QFile::encodeName(held_).constData(), QFile::encodeName(path("second name.txt")).constData()), 0);
     }
-    void TearDown() override
-    {
-        os::HeldFiles::remove(held_);
-        ::close(fd_);
-    }
+    void TearDown() override { file_.reset(); }
 
     QString path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
 
@@ -64,6 +50,7 @@ protected:
     // removed once the file is no longer held.
     QTemporaryDir listed_;
     QString held_;
+    std::unique_ptr<LockedHeldFile> file_;
     int fd_ = -1;
 };
 

@@ -8,6 +8,7 @@
 #include "support/BytesFromElsewhere.h"
 #include "support/DialogTyping.h"
 #include "support/FileDialogKeys.h"
+#include "support/LockedHeldFile.h"
 #include "support/ProcessLocks.h"
 
 #include <QClipboard>
@@ -17,9 +18,8 @@
 #include <QUrl>
 #include <QFile>
 #include <QTemporaryDir>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <memory>
 
 namespace {
 
@@ -33,16 +33,8 @@ protected:
     {
         ASSERT_TRUE(dir_.isValid());
         held_ = dir_.filePath(QStringLiteral("diary.dat"));
-        QFile file(held_);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kHeldBytes);
-        file.close();
-        fd_ = ::open(QFile::encodeName(held_).constData(), O_RDONLY | O_CLOEXEC);
-        struct flock lock {};
-        lock.l_type = F_RDLCK;
-        lock.l_whence = SEEK_SET;
-        ASSERT_EQ(::fcntl(fd_, F_SETLK, &lock), 0);
-        os::HeldFiles::add(held_);
+        file_ = std::make_unique<LockedHeldFile>(held_, kHeldBytes);
+        ASSERT_TRUE(file_->held());
         ASSERT_TRUE(QFile::link(held_, dir_.filePath(QStringLiteral("link.dat"))));
         ASSERT_EQ(::link(QFile::encodeName(held_).constData(),
                          QFile::encodeName(dir_.filePath(QStringLiteral("hard.dat"))).constData()),
@@ -52,8 +44,7 @@ protected:
     void TearDown() override
     {
         ui::setHook(nullptr);
-        os::HeldFiles::remove(held_);
-        if (fd_ >= 0) ::close(fd_);
+        file_.reset();
     }
 
     // This process still holds its lock on the file.
@@ -68,7 +59,7 @@ protected:
 
     QTemporaryDir dir_;
     QString held_;
-    int fd_ = -1;
+    std::unique_ptr<LockedHeldFile> file_;
     RealFileDialogHook hook_;
 };
 
