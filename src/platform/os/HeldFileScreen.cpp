@@ -2,84 +2,218 @@
 
 #include "platform/os/HeldFiles.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QMutex>
+#include <QStringDecoder>
+#include <QVarLengthArray>
 #include <array>
 #include <dirent.h>
+#include <optional>
 #include <sys/stat.h>
+#include <time.h>
 
 namespace os::HeldFileScreen {
 
 namespace {
 
-// How long one reading of a folder answers for the names in it.
-constexpr qint64 kFreshNs = 100'000'000;
-// Names asked about in one folder, one after another, before it is read.
-constexpr int kBurst = 32;
+// How long what was seen of a folder answers before the folder is looked
+// at again (one look: has it changed since it was read?).
+constexpr qint64 kFreshNs = 50'000'000;
+// Names asked about in one folder, close together, before it is read
+// whole.
+constexpr int kBurst = 16;
 
 enum class Kind : quint8 { Plain, Suspect };
 
+// A name's key: a hash of its letters, as the toolkit writes them (a name
+// the system lists is decoded the way the toolkit decodes it).
+size_t keyOf(QStringView name)
+{
+    quint64 hash = 14695981039346656037ull;
+    for (const QChar c : name) hash = (hash ^ c.unicode()) * 1099511628211ull;
+    return static_cast<size_t>(hash);
+}
+
+size_t keyOf(const char* bytes)
+{
+    quint64 hash = 14695981039346656037ull;
+    const char* c = bytes;
+    for (; *c && static_cast<unsigned char>(*c) < 0x80; ++c) hash = (hash ^ static_cast<unsigned char>(*c)) * 1099511628211ull;
+    if (!*c) return static_cast<size_t>(hash);
+    // Letters beyond ASCII: decoded first.
+    const QByteArrayView name(bytes);
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QVarLengthArray<QChar, 256> letters(decoder.requiredSpace(name.size()));
+    const QChar* end = decoder.appendToBuffer(letters.data(), name);
+    return keyOf(QStringView(letters.data(), end - letters.data()));
+}
+
+// What a folder is like, as far as its entries go: any entry made, removed
+// or renamed changes its times.
+struct FolderState {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified {};
+    timespec changed {};
+    bool operator==(const FolderState& o) const
+    {
+        return device == o.device && inode == o.inode && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+               changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+FolderState stateOf(const struct stat& info) { return {info.st_dev, info.st_ino, info.st_mtim, info.st_ctim}; }
+
+// What was in a folder when it was read.
 struct Listing {
-    QByteArray folder;
-    qint64 readAt = 0;
+    QString folder;
+    FolderState state;
+    qint64 checkedAt = -1;
     quint64 generation = 0;
-    QHash<QByteArray, Kind> names;
+    qint64 usedAt = 0;
+    QHash<size_t, Kind> names;
+};
+
+// How often a folder was asked about lately.
+struct Asked {
+    QString folder;
+    qint64 at = -1;
+    int times = 0;
 };
 
 struct Screen {
     QMutex mutex;
-    QElapsedTimer clock;
+    // The file names of the held names, as of `heldGeneration`.
+    QStringList heldNames;
+    quint64 heldGeneration = ~quint64(0);
     std::array<Listing, 4> listings;
-    std::size_t next = 0;
-    QByteArray lastFolder;
-    int askedInLastFolder = 0;
+    std::array<Asked, 16> asked;
+    std::size_t nextAsked = 0;
 };
 
 Screen& screen()
 {
     // Never destroyed: the toolkit asks until its own end.
-    static auto* instance = [] {
-        auto* s = new Screen;
-        s->clock.start();
-        return s;
-    }();
+    static auto* instance = new Screen;
     return *instance;
 }
 
+// Now, to a few milliseconds, cheaply: the screen is asked about every name.
+qint64 coarseNow()
+{
+    timespec t {};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
 // One look at the name itself: a link, or a file with more names than one.
-bool suspectOnDisk(const QByteArray& path)
+bool suspectOnDisk(const QString& path)
 {
     struct stat info {};
-    if (::lstat(path.constData(), &info) != 0) return false;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return false;
     return S_ISLNK(info.st_mode) || (S_ISREG(info.st_mode) && info.st_nlink > 1);
 }
 
 // Every name in `folder` with what it is: a link, a name the system does
 // not type, or another name of a held file is suspect.
-bool read(const QByteArray& folder, Listing& listing)
+std::optional<Listing> read(const QString& folder)
 {
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir) return false;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) return std::nullopt;
     struct stat folderInfo {};
     if (::fstat(::dirfd(dir), &folderInfo) != 0) {
         ::closedir(dir);
-        return false;
+        return std::nullopt;
     }
+    Listing listing;
+    listing.folder = folder;
+    // As it was before its entries were read: a change while they are read
+    // shows at the next look.
+    listing.state = stateOf(folderInfo);
+    listing.generation = HeldFiles::generation();
     const QList<HeldFiles::FileIdentity> held = HeldFiles::identities();
-    listing.names.clear();
+    listing.names.reserve(static_cast<qsizetype>(folderInfo.st_nlink) + 64);
     while (const dirent* entry = ::readdir(dir)) {
         Kind kind = Kind::Plain;
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) kind = Kind::Suspect;
         if (entry->d_type == DT_REG)
             for (const HeldFiles::FileIdentity& file : held)
                 if (file.inode == entry->d_ino && file.device == folderInfo.st_dev) kind = Kind::Suspect;
-        listing.names.insert(QByteArray(entry->d_name), kind);
+        // Two names of one key: the suspect one speaks for both.
+        Kind& known = listing.names[keyOf(entry->d_name)];
+        if (kind == Kind::Suspect) known = Kind::Suspect;
     }
     ::closedir(dir);
-    listing.folder = folder;
-    return true;
+    return listing;
+}
+
+// Whether the folder is as it was read.
+bool unchanged(const QString& folder, const FolderState& state)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(folder).constData(), &info) == 0 && stateOf(info) == state;
+}
+
+enum class Answer { Plain, Suspect, LookAtIt, CheckTheListing, ReadTheFolder };
+
+Answer fromListing(const Listing& listing, QStringView name)
+{
+    const auto found = listing.names.constFind(keyOf(name));
+    // A name that came after the reading is looked at itself.
+    if (found == listing.names.cend()) return Answer::LookAtIt;
+    return *found == Kind::Suspect ? Answer::Suspect : Answer::Plain;
+}
+
+// What has been seen of `folder` says of `name`; the screen's lock held.
+Answer known(Screen& s, QStringView folder, QStringView name, qint64 now, FolderState* toCheck)
+{
+    const quint64 generation = HeldFiles::generation();
+    for (Listing& listing : s.listings) {
+        if (listing.checkedAt < 0 || listing.folder != folder) continue;
+        if (listing.generation != generation) break;
+        listing.usedAt = now;
+        if (now - listing.checkedAt > kFreshNs) {
+            *toCheck = listing.state;
+            return Answer::CheckTheListing;
+        }
+        return fromListing(listing, name);
+    }
+    Asked* counted = nullptr;
+    for (Asked& a : s.asked)
+        if (a.folder == folder) counted = &a;
+    if (!counted) {
+        counted = &s.asked[s.nextAsked];
+        s.nextAsked = (s.nextAsked + 1) % s.asked.size();
+        *counted = {folder.toString(), now, 0};
+    }
+    counted->times = now - counted->at <= kFreshNs ? counted->times + 1 : 1;
+    counted->at = now;
+    if (counted->times < kBurst) return Answer::LookAtIt;
+    counted->times = 0;
+    return Answer::ReadTheFolder;
+}
+
+void keep(Screen& s, Listing&& read, qint64 now)
+{
+    Listing* oldest = &s.listings.front();
+    for (Listing& listing : s.listings) {
+        if (listing.folder == read.folder) {
+            oldest = &listing;
+            break;
+        }
+        if (listing.usedAt < oldest->usedAt) oldest = &listing;
+    }
+    *oldest = std::move(read);
+    oldest->checkedAt = now;
+    oldest->usedAt = now;
+}
+
+void markChecked(Screen& s, QStringView folder, const FolderState& state, qint64 now)
+{
+    for (Listing& listing : s.listings)
+        if (listing.folder == folder && listing.state == state) listing.checkedAt = now;
 }
 
 } // namespace
@@ -87,37 +221,45 @@ bool read(const QByteArray& folder, Listing& listing)
 bool mayBeHeld(const QString& path)
 {
     if (!HeldFiles::any()) return false;
-    if (HeldFiles::endsInAHeldName(path)) return true;
-    const QByteArray encoded = QFile::encodeName(path);
-    const qsizetype slash = encoded.lastIndexOf('/');
-    // A name relative to the current folder is looked at itself.
-    if (slash <= 0) return suspectOnDisk(encoded);
-    const QByteArray folder = encoded.left(slash);
-    const QByteArray name = encoded.mid(slash + 1);
-
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QStringView folder = slash > 0 ? QStringView(path).left(slash) : QStringView();
+    const QStringView name = QStringView(path).mid(slash + 1);
     Screen& s = screen();
-    const QMutexLocker locked(&s.mutex);
-    const qint64 now = s.clock.nsecsElapsed();
-    const quint64 generation = HeldFiles::generation();
-    for (const Listing& listing : s.listings) {
-        if (listing.folder != folder || now - listing.readAt > kFreshNs || listing.generation != generation) continue;
-        const auto found = listing.names.constFind(name);
-        // A name that came after the reading is looked at itself.
-        if (found == listing.names.cend()) return suspectOnDisk(encoded);
-        return *found == Kind::Suspect;
+    const qint64 asked = coarseNow();
+    FolderState toCheck;
+    Answer answer = Answer::LookAtIt;
+    {
+        const QMutexLocker locked(&s.mutex);
+        // A held file by its own name, in any folder, by any way to it.
+        if (const quint64 generation = HeldFiles::generation(); generation != s.heldGeneration) {
+            s.heldNames = HeldFiles::fileNames();
+            s.heldGeneration = generation;
+        }
+        if (!name.isEmpty() && s.heldNames.contains(name)) return true;
+        // A name relative to the current folder is looked at itself.
+        if (!folder.isEmpty()) answer = known(s, folder, name, asked, &toCheck);
     }
-    s.askedInLastFolder = s.lastFolder == folder ? s.askedInLastFolder + 1 : 1;
-    s.lastFolder = folder;
-    if (s.askedInLastFolder < kBurst) return suspectOnDisk(encoded);
-    // A folder being listed: read once for the names that follow.
-    Listing& listing = s.listings[s.next];
-    if (!read(folder, listing)) return suspectOnDisk(encoded);
-    s.next = (s.next + 1) % s.listings.size();
-    listing.readAt = now;
-    listing.generation = generation;
-    s.askedInLastFolder = 0;
-    const auto found = listing.names.constFind(name);
-    return found == listing.names.cend() ? suspectOnDisk(encoded) : *found == Kind::Suspect;
+    if (answer == Answer::CheckTheListing) {
+        const QString folderPath = folder.toString();
+        if (unchanged(folderPath, toCheck)) {
+            const QMutexLocker locked(&s.mutex);
+            markChecked(s, folder, toCheck, asked);
+            answer = known(s, folder, name, asked, &toCheck);
+            if (answer == Answer::CheckTheListing) answer = Answer::LookAtIt;
+        } else {
+            answer = Answer::ReadTheFolder;
+        }
+    }
+    if (answer == Answer::ReadTheFolder) {
+        // A folder being listed: read once for the names that follow.
+        std::optional<Listing> listing = read(folder.toString());
+        if (!listing) return suspectOnDisk(path);
+        answer = fromListing(*listing, name);
+        const QMutexLocker locked(&s.mutex);
+        keep(s, std::move(*listing), asked);
+    }
+    if (answer == Answer::LookAtIt) return suspectOnDisk(path);
+    return answer == Answer::Suspect;
 }
 
 } // namespace os::HeldFileScreen

@@ -7,10 +7,14 @@
 // can this name be a held file (os::HeldFiles)? Only a name whose last
 // part is a held file's name, a symbolic link (the system's own under /proc
 // among them) or another name of a held file can be; the exact question is
-// asked of those alone. Names asked about in a burst in one folder are
-// answered from one reading of the folder, taken again after a tenth of a
-// second; any other name costs one look at the disk. Nothing is opened
-// but folders, and nothing of the toolkit's files is asked.
+// asked of those alone. A folder whose names are asked about in a burst (a
+// listing) is read once, with what each entry is; from then on its names
+// are answered from that reading, and every twentieth of a second the
+// folder is looked at again and read anew if anything in it was made,
+// removed or renamed since. A name that was not there when the folder was
+// read, a name relative to the current folder and any other name cost one
+// look at the name itself. Nothing is opened but folders, and nothing of
+// the toolkit's files is asked.
 namespace os::HeldFileScreen {
 
 bool mayBeHeld(const QString& path);

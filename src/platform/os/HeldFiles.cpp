@@ -152,16 +152,13 @@ quint64 generation() { return changes.load(); }
 
 bool any() { return heldCount.load(std::memory_order_relaxed) > 0; }
 
-bool endsInAHeldName(const QString& path)
+QStringList fileNames()
 {
-    if (!any()) return false;
-    const QStringView last = QStringView(path).mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    if (last.isEmpty()) return false;
     Registry& r = registry();
     const QMutexLocker locked(&r.mutex);
-    for (const Held& held : r.files)
-        if (held.name == last) return true;
-    return false;
+    QStringList names;
+    for (const Held& held : r.files) names << held.name;
+    return names;
 }
 
 QString refusal(const QString& path, const QString& use)

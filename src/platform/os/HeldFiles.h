@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <sys/types.h>
 
@@ -35,10 +36,9 @@ bool names(const QString& path);
 // True when any file is held: the questions above can only be yes then.
 bool any();
 
-// True when the last part of `path` is the file name of a held name: the
-// only names that can be one without being a link (asked without looking
-// at the disk).
-bool endsInAHeldName(const QString& path);
+// The file names (the last parts) of the held names: the only names that
+// can be one without being a link.
+QStringList fileNames();
 
 // The held files there now, as the system knows them.
 struct FileIdentity {

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -156,6 +157,15 @@ TEST_F(HeldFileGuardTest, TheScreenFindsEveryOtherNameOfAHeldFileInAFolderBeingL
     }
     QFile descriptor(QStringLiteral("/proc/self/fd/%1").arg(fd_));
     EXPECT_FALSE(descriptor.open(QIODevice::ReadOnly));
+
+    // An entry of the reading put in its place by a link afterwards: seen
+    // once the folder is looked at again.
+    const QString replaced = in(QStringLiteral("entry 3.txt"));
+    ASSERT_TRUE(QFile::link(held_, in(QStringLiteral("new link"))));
+    ASSERT_EQ(::rename(QFile::encodeName(in(QStringLiteral("new link"))).constData(), QFile::encodeName(replaced).constData()), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return os::HeldFileScreen::mayBeHeld(replaced); }, 10000));
+    QFile file(replaced);
+    EXPECT_FALSE(file.open(QIODevice::ReadOnly));
     expectKept();
 }
 
