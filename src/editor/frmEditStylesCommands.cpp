@@ -85,13 +85,15 @@ void frmEditStyles::NewStyle()
     for (;;) {
         QString answer = ui::InputBox(
             QStringLiteral("Please type a name for this new text style (max. 255 characters):"),
-            QStringLiteral("New Text Style"), QString());
+            QStringLiteral("New Text Style"), QString(), kMaxNameLength);
         // The lock closed the prompt and this window: no new style, and
         // nothing more is shown.
         if (lock.Came()) {
             addingStyleIs_ = false;
             return;
         }
+        // The box holds no more than the name's length; an answer that
+        // comes another way is held to it here.
         answer = os::cutToLength(answer, kMaxNameLength);
         if (!answer.isEmpty()) name = modDeclarations::CleanUnwantedChars(answer);
         if (answer.isEmpty() || name.isEmpty()) {

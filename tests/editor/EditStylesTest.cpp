@@ -144,6 +144,7 @@ TEST_F(EditStylesTest, NewNamesAreCutCleanedAndCheckedAgainstEveryRow)
         SCOPED_TRACE(c.what);
         hook_.messages.clear();
         hook_.inputPrompts.clear();
+        hook_.inputLengths.clear();
         hook_.beeps = 0;
         const long rowsBefore = rowCount();
         const QStringList collectionBefore = collection();
@@ -154,6 +155,8 @@ TEST_F(EditStylesTest, NewNamesAreCutCleanedAndCheckedAgainstEveryRow)
             EXPECT_EQ(hook_.inputPrompts.size(), c.answers.size());
             for (const QString& prompt : hook_.inputPrompts)
                 EXPECT_EQ(prompt, "Please type a name for this new text style (max. 255 characters):");
+            // The box holds what the row keeps.
+            EXPECT_EQ(hook_.inputLengths, std::vector<std::optional<int>>(c.answers.size(), 255));
             QStringList expectedTitles;
             for (qsizetype i = 0; i < c.duplicates.size(); ++i) expectedTitles << QStringLiteral("Duplicate Item Found");
             if (c.added.isEmpty()) expectedTitles << QStringLiteral("Error");

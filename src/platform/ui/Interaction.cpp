@@ -5,6 +5,7 @@
 #include "platform/os/Sound.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/NamedFileIcons.h"
+#include "platform/ui/OneLineBox.h"
 #include "platform/ui/OleColor.h"
 #include "platform/ui/TextFit.h"
 #include "platform/ui/UnansweredHook.h"
@@ -19,6 +20,7 @@
 #include <QRegularExpression>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <cstdio>
 #include <cstdlib>
@@ -251,13 +253,17 @@ void DesktopHook::runModal(Form& form)
     loop.exec(QEventLoop::DialogExec);
 }
 
-std::optional<QString> DesktopHook::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
+std::optional<QString> DesktopHook::inputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                                             std::optional<int> maxLength)
 {
     QPointer<QInputDialog> dialog = new QInputDialog(QApplication::activeWindow());
     dialog->setWindowTitle(title);
     dialog->setLabelText(prompt);
     dialog->setInputMode(QInputDialog::TextInput);
     dialog->setTextEchoMode(QLineEdit::Normal);
+    // The length first, so that the default text is held to it as well.
+    auto* box = dialog->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    if (maxLength && box) keepToLength(box, *maxLength);
     dialog->setTextValue(defaultText);
     // The prompt is shown as written, as a message box's is.
     for (QLabel* label : dialog->findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
@@ -358,9 +364,11 @@ void RecordingHook::runModal(Form& form)
     if (guard && guard->IsModalShown()) guard->Hide();
 }
 
-std::optional<QString> RecordingHook::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
+std::optional<QString> RecordingHook::inputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                                               std::optional<int> maxLength)
 {
     inputPrompts.push_back(prompt);
+    inputLengths.push_back(maxLength);
     if (cancelledWhileOpen()) return std::nullopt;
     if (inputAnswers.empty()) return std::nullopt;
     // The text taken out only when there is one: GCC 12 at -O2 reports the
@@ -438,10 +446,10 @@ InteractionHook& hook()
 
 void setHook(InteractionHook* installed) { gInstalled = installed; }
 
-QString InputBox(const QString& prompt, const QString& title, const QString& defaultText)
+QString InputBox(const QString& prompt, const QString& title, const QString& defaultText, std::optional<int> maxLength)
 {
     const QString shown = title.isEmpty() ? QCoreApplication::applicationName() : title;
-    return hook().inputBox(prompt, shown, defaultText).value_or(QString());
+    return hook().inputBox(prompt, shown, defaultText, maxLength).value_or(QString());
 }
 
 void Beep() { hook().beep(); }

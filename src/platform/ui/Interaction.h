@@ -74,8 +74,14 @@ public:
     virtual ~InteractionHook() = default;
     // Runs a window shown modally until it is hidden or unloaded.
     virtual void runModal(Form& form) = 0;
-    // The typed text; nothing when the user cancelled.
-    virtual std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) = 0;
+    // The typed text; nothing when the user cancelled. With a maximum
+    // length (UTF-16 units, the length of the field the text goes to) the
+    // box takes text as a one-line box of that length does (keepToLength):
+    // the text never grows past it, and what comes in past it is left out
+    // on whole letters while what the box held stays. Without one the box
+    // takes any length.
+    virtual std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                                            std::optional<int> maxLength = std::nullopt) = 0;
     virtual void beep() = 0;
     // The chosen file, its name completed as the request asks; nothing
     // when the user cancelled. A file of the program's own that it keeps
@@ -108,7 +114,8 @@ public:
 class DesktopHook : public InteractionHook {
 public:
     void runModal(Form& form) override;
-    std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                                    std::optional<int> maxLength = std::nullopt) override;
     void beep() override;
     std::optional<FileDialogAnswer> showFileDialog(const FileDialogRequest& request) override;
     std::optional<qint32> colorDialog(qint32 initial, const QString& title) override;
@@ -143,7 +150,8 @@ private:
 class RecordingHook : public InteractionHook {
 public:
     void runModal(Form& form) override;
-    std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                                    std::optional<int> maxLength = std::nullopt) override;
     void beep() override { ++beeps; }
     std::optional<FileDialogAnswer> showFileDialog(const FileDialogRequest& request) override;
     std::optional<qint32> colorDialog(qint32 initial, const QString& title) override;
@@ -173,6 +181,8 @@ public:
     bool launchesSucceed = true;
 
     std::vector<QString> inputPrompts;
+    // Each input box's maximum length, in the order of inputPrompts.
+    std::vector<std::optional<int>> inputLengths;
     std::deque<std::optional<QString>> inputAnswers;
     std::vector<FileDialogRequest> fileRequests;
     std::deque<std::optional<FileDialogAnswer>> fileAnswers;
@@ -217,8 +227,10 @@ QString heldFileUse(FileDialogRequest::Kind kind);
 
 // A modal message box; an empty title gives the program's name.
 int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = {});
-// The typed text, or "" when the user cancelled.
-QString InputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
+// The typed text, or "" when the user cancelled; with a maximum length the
+// box holds no more than that (see InteractionHook::inputBox).
+QString InputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {},
+                 std::optional<int> maxLength = std::nullopt);
 void Beep();
 
 // "Text (*.txt)|*.txt|All (*.*)|*.*|" as file-dialog filters: "Text (*.txt)", "All (*)".

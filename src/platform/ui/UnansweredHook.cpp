@@ -26,7 +26,8 @@ void UnansweredHook::runModal(Form& form)
     if (guard && guard->IsModalShown()) guard->Hide();
 }
 
-std::optional<QString> UnansweredHook::inputBox(const QString& prompt, const QString& title, const QString&)
+std::optional<QString> UnansweredHook::inputBox(const QString& prompt, const QString& title, const QString&,
+                                                std::optional<int>)
 {
     note(title, prompt);
     return std::nullopt;

@@ -16,7 +16,8 @@ public:
     explicit UnansweredHook(InteractionHook& (*behind)()) : behind_(behind) {}
 
     void runModal(Form& form) override;
-    std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                                    std::optional<int> maxLength = std::nullopt) override;
     void beep() override {}
     std::optional<FileDialogAnswer> showFileDialog(const FileDialogRequest& request) override;
     std::optional<qint32> colorDialog(qint32 initial, const QString& title) override;
