@@ -6,6 +6,7 @@
 // is stored.
 #include "EditStylesFixture.h"
 
+#include "support/UnitLetters.h"
 #include "support/DialogTyping.h"
 #include "support/FileDialogKeys.h"
 #include "support/PasteFromElsewhere.h"
@@ -18,15 +19,6 @@ namespace {
 
 constexpr int kRowsLength = 255;
 
-// Letters of one unit each, Cyrillic and CJK, `length` of them, from the
-// `from`th on: names that differ from one `from` to the next.
-QString letters(qsizetype length, qsizetype from = 0)
-{
-    static const QString some = QStringLiteral("Стильзаголовка日本語の見出し");
-    QString text;
-    for (qsizetype i = 0; i < length; ++i) text += some.at((from + i) % some.size());
-    return text;
-}
 
 class StyleNameLengthTest : public EditStylesFixture {
 protected:
@@ -109,7 +101,7 @@ TEST_F(StyleNameLengthTest, AMarkAfterAFullNameLeavesItWholeThroughTheSave)
     qsizetype from = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString full = letters(kRowsLength, ++from);
+        const QString full = unitLetters(kRowsLength, ++from);
         const Added added = addStyle([&](QLineEdit* box) {
             paste(box, full);
             if (c.pasted)
@@ -132,12 +124,12 @@ TEST_F(StyleNameLengthTest, ANamePastTheLengthKeepsTheWholeLettersThatFit)
         bool pasted;
         QString kept;
     } cases[] = {
-        {"typed", letters(kRowsLength + 3, 1), false, letters(kRowsLength, 1)},
-        {"pasted", letters(300, 2), true, letters(kRowsLength, 2)},
-        {"typed with an emoji across the length", letters(kRowsLength - 1, 3) + emoji, false,
-         letters(kRowsLength - 1, 3)},
-        {"pasted with an emoji across the length", letters(kRowsLength - 1, 4) + emoji + QStringLiteral("ещё"), true,
-         letters(kRowsLength - 1, 4)},
+        {"typed", unitLetters(kRowsLength + 3, 1), false, unitLetters(kRowsLength, 1)},
+        {"pasted", unitLetters(300, 2), true, unitLetters(kRowsLength, 2)},
+        {"typed with an emoji across the length", unitLetters(kRowsLength - 1, 3) + emoji, false,
+         unitLetters(kRowsLength - 1, 3)},
+        {"pasted with an emoji across the length", unitLetters(kRowsLength - 1, 4) + emoji + QStringLiteral("ещё"), true,
+         unitLetters(kRowsLength - 1, 4)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 // letter in them or after the last, leaves them as they were, and the save
 // stores every letter the user did not touch; keywords typed or pasted past
 // the length keep the whole letters that fit.
+#include "support/UnitLetters.h"
 #include "support/DialogTyping.h"
 #include "support/FreshAccountFixture.h"
 #include "support/PasteFromElsewhere.h"
@@ -13,14 +14,6 @@ namespace {
 
 constexpr int kRowsLength = 255;
 
-// Letters of one unit each, Cyrillic and CJK, `length` of them.
-QString letters(qsizetype length)
-{
-    static const QString some = QStringLiteral("Прогулкаморе日本語の旅");
-    QString text;
-    for (qsizetype i = 0; i < length; ++i) text += some.at(i % some.size());
-    return text;
-}
 
 class KeywordsBoxLengthTest : public FreshAccount {
 protected:
@@ -65,7 +58,7 @@ protected:
 
 TEST_F(KeywordsBoxLengthTest, AMarkComingIntoFullKeywordsLeavesThemWholeThroughTheSave)
 {
-    const QString full = letters(kRowsLength);
+    const QString full = unitLetters(kRowsLength);
     enum class Place { AfterLetter6, AfterTheLast };
     const struct {
         const char* what;
@@ -122,10 +115,10 @@ TEST_F(KeywordsBoxLengthTest, KeywordsPastTheLengthKeepTheWholeLettersThatFit)
         bool pasted;
         QString kept;
     } cases[] = {
-        {"typed", letters(kRowsLength + 3), false, letters(kRowsLength)},
-        {"pasted", letters(300), true, letters(kRowsLength)},
-        {"pasted with an emoji across the length", letters(kRowsLength - 1) + QStringLiteral("\U0001F600 more"), true,
-         letters(kRowsLength - 1)},
+        {"typed", unitLetters(kRowsLength + 3), false, unitLetters(kRowsLength)},
+        {"pasted", unitLetters(300), true, unitLetters(kRowsLength)},
+        {"pasted with an emoji across the length", unitLetters(kRowsLength - 1) + QStringLiteral("\U0001F600 more"), true,
+         unitLetters(kRowsLength - 1)},
     };
     openToday();
     for (const auto& c : cases) {

@@ -130,18 +130,7 @@ protected:
         EndWindowsAtALock::SetUp();
         if (HasFatalFailure()) return;
         if (!GetParam().passwordAsked) return;
-        // The account's password, as the options set it, and an unlock that
-        // asks it: the lock wipes the safe's key, and the password opens it.
-        ASSERT_TRUE(SafeKey::ChangeSecret(database(), static_cast<qint32>(user_), SafeKey::Secret::Password, kPassword));
-        gSecurityOptions->PasswordsRequired(true);
-        gSecurityOptions->LatchPassbackRequired(true);
-        hook.modalScripts[QStringLiteral("frmPassword")] = [](ui::Form& form) {
-            auto& prompt = static_cast<frmPassword&>(form);
-            activateDialog(prompt);
-            prompt.txtPassword[0]->setFocus();
-            QTest::keyClicks(prompt.txtPassword[0], kPassword);
-            QTest::mouseClick(prompt.cmdGo[0], Qt::LeftButton);
-        };
+        askThePasswordAtTheUnlock(kPassword);
     }
 
     // Opens the entry's window as the user does: the bar's New, or a

@@ -96,18 +96,7 @@ protected:
         EndWindowsAtALock::SetUp();
         if (HasFatalFailure()) return;
         if (!GetParam().passwordAsked) return;
-        // The unlock asks the account's password: the lock wipes the safe's
-        // key, and the password opens it again before the entry comes back.
-        ASSERT_TRUE(SafeKey::ChangeSecret(database(), static_cast<qint32>(user_), SafeKey::Secret::Password, kPassword));
-        gSecurityOptions->PasswordsRequired(true);
-        gSecurityOptions->LatchPassbackRequired(true);
-        hook.modalScripts[QStringLiteral("frmPassword")] = [](ui::Form& form) {
-            auto& prompt = static_cast<frmPassword&>(form);
-            activateDialog(prompt);
-            prompt.txtPassword[0]->setFocus();
-            QTest::keyClicks(prompt.txtPassword[0], kPassword);
-            QTest::mouseClick(prompt.cmdGo[0], Qt::LeftButton);
-        };
+        askThePasswordAtTheUnlock(kPassword);
     }
 
     // In the entry, from the keyboard: the name in the box the window gives

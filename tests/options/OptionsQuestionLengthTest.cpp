@@ -5,6 +5,7 @@
 #include "OptionsFixture.h"
 
 #include "core/clsSecurityOptions.h"
+#include "support/UnitLetters.h"
 #include "support/DialogTyping.h"
 
 #include <QApplication>
@@ -15,16 +16,8 @@ namespace {
 
 constexpr int kWizardsLength = 255;
 
-// Letters of one unit each, Cyrillic and CJK, `length` of them.
-QString letters(qsizetype length)
-{
-    static const QString some = QStringLiteral("Вопросмой日本語の質問");
-    QString text;
-    for (qsizetype i = 0; i < length; ++i) text += some.at(i % some.size());
-    return text;
-}
 
-const QString kFull = letters(kWizardsLength);
+const QString kFull = unitLetters(kWizardsLength);
 
 class OptionsQuestionLengthTest : public OptionsFixture {
 protected:
@@ -52,10 +45,10 @@ TEST_F(OptionsQuestionLengthTest, TheQuestionIsStoredWholeUpToTheWizardsLength)
         QString stored;
     } cases[] = {
         {"typed past the length", [](QLineEdit* box) { typeText(box, kFull + QStringLiteral("語の")); }, kFull},
-        {"pasted past the length", [](QLineEdit* box) { paste(box, letters(300)); }, kFull},
+        {"pasted past the length", [](QLineEdit* box) { paste(box, unitLetters(300)); }, kFull},
         {"pasted with an emoji across the length",
-         [](QLineEdit* box) { paste(box, letters(kWizardsLength - 1) + QStringLiteral("\U0001F600 ok")); },
-         letters(kWizardsLength - 1)},
+         [](QLineEdit* box) { paste(box, unitLetters(kWizardsLength - 1) + QStringLiteral("\U0001F600 ok")); },
+         unitLetters(kWizardsLength - 1)},
         {"an accent typed after letter 6 of a full question",
          [](QLineEdit* box) {
              paste(box, kFull);

@@ -5,6 +5,7 @@
 // entry of the safe, a goal, a template), and the ways a user opens those
 // windows. The desktop's end is met while such a window is open.
 #include "accounts/SafeKey.h"
+#include "accounts/frmPassword.h"
 #include "core/NoticeForNextLogin.h"
 #include "core/clsSecurityOptions.h"
 #include "core/ProgramFolder.h"
@@ -381,5 +382,22 @@ protected:
     {
         os::Clock::reset();
         EndWindows::TearDown();
+    }
+
+    // The account's password `password`, as the options set it, and an
+    // unlock that asks it, answered with the keys: the lock wipes the
+    // safe's key, and the password opens it again.
+    void askThePasswordAtTheUnlock(const QString& password)
+    {
+        ASSERT_TRUE(SafeKey::ChangeSecret(database(), static_cast<qint32>(user_), SafeKey::Secret::Password, password));
+        gSecurityOptions->PasswordsRequired(true);
+        gSecurityOptions->LatchPassbackRequired(true);
+        hook.modalScripts[QStringLiteral("frmPassword")] = [password](ui::Form& form) {
+            auto& prompt = static_cast<frmPassword&>(form);
+            activateDialog(prompt);
+            prompt.txtPassword[0]->setFocus();
+            QTest::keyClicks(prompt.txtPassword[0], password);
+            QTest::mouseClick(prompt.cmdGo[0], Qt::LeftButton);
+        };
     }
 };

@@ -35,6 +35,14 @@ public:
     LockedHeldFile(const LockedHeldFile&) = delete;
     LockedHeldFile& operator=(const LockedHeldFile&) = delete;
 
+    // Makes `name` another name of the file: a symbolic link to it, or a
+    // second name of its own (a hard link) when `hard`.
+    bool alsoNamed(const QString& name, bool hard) const
+    {
+        if (!hard) return QFile::link(path_, name);
+        return ::link(QFile::encodeName(path_).constData(), QFile::encodeName(name).constData()) == 0;
+    }
+
     // True when the file is written, locked and held.
     bool held() const { return held_; }
     // The descriptor the lock was taken through: reading through it keeps

@@ -31,8 +31,8 @@ protected:
         file_ = std::make_unique<LockedHeldFile>(held_, kHeldBytes);
         ASSERT_TRUE(file_->held());
         fd_ = file_->descriptor();
-        ASSERT_TRUE(QFile::link(held_, path("picture.png")));
-        ASSERT_EQ(::link(QFile::encodeName(held_).constData(), QFile::encodeName(path("second name.txt")).constData()), 0);
+        ASSERT_TRUE(file_->alsoNamed(path("picture.png"), false));
+        ASSERT_TRUE(file_->alsoNamed(path("second name.txt"), true));
     }
     void TearDown() override { file_.reset(); }
 

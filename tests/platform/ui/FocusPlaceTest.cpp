@@ -1,6 +1,7 @@
 #include "platform/ui/FocusPlace.h"
 
 #include "support/DialogTyping.h"
+#include "support/SelectingBox.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,24 +18,6 @@
 #include <type_traits>
 
 namespace {
-
-// A box that selects all it holds as it takes the focus, however the focus
-// comes (the program's boxes for secrets do).
-template <class Box>
-class SelectingBox : public Box {
-public:
-    using Box::Box;
-
-protected:
-    void focusInEvent(QFocusEvent* event) override
-    {
-        Box::focusInEvent(event);
-        if constexpr (std::is_same_v<Box, QComboBox>)
-            this->lineEdit()->selectAll();
-        else
-            this->selectAll();
-    }
-};
 
 enum class Kind { SecondOfThreeUnnamedLines, EditableCombo, RichText, PlainText };
 

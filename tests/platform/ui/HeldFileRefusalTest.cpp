@@ -35,10 +35,8 @@ protected:
         held_ = dir_.filePath(QStringLiteral("diary.dat"));
         file_ = std::make_unique<LockedHeldFile>(held_, kHeldBytes);
         ASSERT_TRUE(file_->held());
-        ASSERT_TRUE(QFile::link(held_, dir_.filePath(QStringLiteral("link.dat"))));
-        ASSERT_EQ(::link(QFile::encodeName(held_).constData(),
-                         QFile::encodeName(dir_.filePath(QStringLiteral("hard.dat"))).constData()),
-                  0);
+        ASSERT_TRUE(file_->alsoNamed(dir_.filePath(QStringLiteral("link.dat")), false));
+        ASSERT_TRUE(file_->alsoNamed(dir_.filePath(QStringLiteral("hard.dat")), true));
         ui::setHook(&hook_);
     }
     void TearDown() override

@@ -1,5 +1,6 @@
 #include "platform/ui/WindowHold.h"
 
+#include "support/SelectingBox.h"
 #include "support/ControlStates.h"
 #include "support/DialogTyping.h"
 #include "support/Drops.h"
@@ -92,32 +93,6 @@ TEST(WindowHold, HoldsTheWindowsThereAreAndTheWindowsOverThemUntilItEnds)
     EXPECT_EQ(held.field->text(), QStringLiteral("back"));
 }
 
-// A text box of the held window that selects all it holds as it takes the
-// focus (as the program's boxes for secrets do).
-class SelectingLine : public QLineEdit {
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void focusInEvent(QFocusEvent* event) override
-    {
-        QLineEdit::focusInEvent(event);
-        selectAll();
-    }
-};
-
-class SelectingText : public QTextEdit {
-public:
-    using QTextEdit::QTextEdit;
-
-protected:
-    void focusInEvent(QFocusEvent* event) override
-    {
-        QTextEdit::focusInEvent(event);
-        selectAll();
-    }
-};
-
 struct SelectingBoxCase {
     const char* name;
     std::function<QWidget*(QWidget&)> make;
@@ -127,9 +102,9 @@ struct SelectingBoxCase {
 void PrintTo(const SelectingBoxCase& c, std::ostream* out) { *out << c.name; }
 
 const SelectingBoxCase kSelectingBoxes[] = {
-    {"OneLine", [](QWidget& window) -> QWidget* { return new SelectingLine(&window); },
+    {"OneLine", [](QWidget& window) -> QWidget* { return new SelectingBox<QLineEdit>(&window); },
      [](QWidget& box) { return static_cast<QLineEdit&>(box).text(); }},
-    {"Text", [](QWidget& window) -> QWidget* { return new SelectingText(&window); },
+    {"Text", [](QWidget& window) -> QWidget* { return new SelectingBox<QTextEdit>(&window); },
      [](QWidget& box) { return static_cast<QTextEdit&>(box).toPlainText(); }},
 };
 
