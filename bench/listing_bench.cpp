@@ -34,6 +34,7 @@ namespace {
 
 constexpr int kFiles = 10000;
 constexpr int kRuns = 15;
+constexpr int kModelRuns = 3;
 constexpr double kBudget = 1.05;
 const char* const kKinds[] = {"names only", "kind, size and time", "a file dialog's model"};
 
@@ -98,8 +99,9 @@ int measure(const QString& folder, Mode mode, const QString& databaseFolder)
         best[0] = std::min(best[0], namesOnly(folder));
         best[1] = std::min(best[1], withDetails(folder));
     }
-    // The model reads the folder in a thread of its own, once per process.
-    best[2] = inADialogsModel(folder);
+    // The model reads the folder in a thread of its own; a few models one
+    // after another, the first of them also loading the icons and types.
+    for (int run = 0; run < kModelRuns; ++run) best[2] = std::min(best[2], inADialogsModel(folder));
     std::printf("%.3f %.3f %.3f\n", best[0], best[1], best[2]);
     return 0;
 }
@@ -150,8 +152,8 @@ int main(int argc, char** argv)
         }
     }
     bool within = true;
-    std::printf("listing %d files, median of %d rounds (each the best of %d runs but the model's):\n", kFiles, rounds,
-                kRuns);
+    std::printf("listing %d files, median of %d rounds (each the best of %d runs, the model's of %d):\n", kFiles,
+                rounds, kRuns, kModelRuns);
     for (int kind = 0; kind < 3; ++kind) {
         const double bare = median(figures[0][kind]);
         const double unheld = median(figures[1][kind]);
