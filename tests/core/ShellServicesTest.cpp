@@ -8,12 +8,16 @@
 #include "core/modConstants.h"
 #include "core/modHelp.h"
 #include "platform/ui/StatusBar.h"
+#include "support/BytesFromElsewhere.h"
+#include "support/LockedHeldFile.h"
 #include "support/ServicesFixture.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <sys/stat.h>
 
 namespace {
 
@@ -195,6 +199,35 @@ TEST_F(ShellServicesTest, InternetShortcutsAreWrittenInsideTheWebFolder)
     }
     EXPECT_EQ(readFile(QStringLiteral("error.log")), QString());
     EXPECT_TRUE(hook_.messages.empty());
+}
+
+TEST_F(ShellServicesTest, AShortcutNamedByALinkToTheDatabaseLeavesTheDatabaseAlone)
+{
+    // A link put where the shortcut goes, to a file held as the engine holds
+    // the database.
+    const QByteArray bytes("the database's own bytes");
+    const QString held = folder_ + QStringLiteral("/quilry.dat");
+    const LockedHeldFile file(held, bytes);
+    ASSERT_TRUE(file.held());
+    ASSERT_TRUE(QDir().mkpath(folder_ + QStringLiteral("/Web")));
+    const QString shortcut = folder_ + QStringLiteral("/Web/News.URL");
+    ASSERT_TRUE(file.alsoNamed(shortcut, false));
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(held).constData(), &before), 0);
+
+    clsInternet internet;
+    try {
+        internet.MakeInternetShortcut(QStringLiteral("https://example.org/"), QStringLiteral("News"));
+        ADD_FAILURE() << "a shortcut was written through the link";
+    } catch (const NumberedError& e) {
+        EXPECT_EQ(e.number(), 75);
+        EXPECT_TRUE(e.description().contains(shortcut)) << e.description().toStdString();
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(held).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(bytesReadElsewhere(held), bytes);
+    EXPECT_EQ(QFileInfo(shortcut).symLinkTarget(), held);
 }
 
 TEST_F(ShellServicesTest, LaunchOpensLinksFilesAndSiblingPrograms)
