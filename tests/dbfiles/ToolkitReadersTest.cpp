@@ -3,15 +3,18 @@
 // appended to, cut, removed, renamed, copied or saved whole, pictures,
 // icons and animations by their names, the type of a file by its content, a
 // rich text's pictures and backgrounds, a printer's output, a file dialog
-// listing the folder. After each, this process still holds its locks on the
-// database and its shared memory, the bytes of the file and its log are as
-// they were and the connection still reads what it wrote.
+// listing the folder; nor changes one's mode or times, nor removes one with
+// the folder that holds another name of it. After each, this process still
+// holds its locks on the database and its shared memory, the bytes of the
+// file and its log are as they were, each file is the one it was with its
+// mode and times, and the connection still reads what it wrote.
 #include "platform/db/Database.h"
 #include "platform/ui/RichTextBox.h"
 #include "support/BytesFromElsewhere.h"
 #include "support/ProcessLocks.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -31,6 +34,7 @@
 #include <QUrl>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -138,6 +142,22 @@ const Reader kReaders[] = {
      inARichText(QStringLiteral("<table background=\"%1\"><tr><td>a cell</td></tr></table>"))},
     {"RichTextStyleBackground",
      inARichText(QStringLiteral("<p style=\"background-image: url(%1)\">a paragraph</p>"))},
+    {"SetPermissions", [](const QString& p) { QFile::setPermissions(p, QFile::ReadOwner); }},
+    // A mode kept to the owner's bits, and the user's write bit added as a
+    // folder's removal adds it to a file it could not remove.
+    {"PermissionsKeptToTheOwner",
+     [](const QString& p) {
+         QFile::setPermissions(p, QFile::permissions(p) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+     }},
+    {"PermissionsWithTheUsersWriteBit",
+     [](const QString& p) { QFile::setPermissions(p, QFile::permissions(p) | QFile::WriteUser); }},
+    {"SetFileTime",
+     [](const QString& p) {
+         QFile f(p);
+         f.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)), QFileDevice::FileModificationTime);
+         f.open(QIODevice::ReadWrite);
+         f.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)), QFileDevice::FileModificationTime);
+     }},
 };
 
 struct Case {
@@ -156,6 +176,30 @@ std::vector<Case> everyCase()
 }
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.title; }
+
+// What a file is as the system knows it: which file, its mode, and when its
+// bytes and its entry last changed.
+struct FileState {
+    dev_t device = 0;
+    ino_t inode = 0;
+    mode_t mode = 0;
+    timespec modified {};
+    timespec changed {};
+};
+
+FileState stateOf(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return {};
+    return {info.st_dev, info.st_ino, info.st_mode, info.st_mtim, info.st_ctim};
+}
+
+std::string describe(const FileState& s)
+{
+    return "inode " + std::to_string(s.inode) + ", mode " + QString::number(s.mode & 07777, 8).toStdString() +
+           ", modified " + std::to_string(s.modified.tv_sec) + "." + std::to_string(s.modified.tv_nsec) +
+           ", changed " + std::to_string(s.changed.tv_sec) + "." + std::to_string(s.changed.tv_nsec);
+}
 
 // This process's lines of /proc/locks, for a failure's message.
 std::string locksListed()
@@ -189,6 +233,12 @@ protected:
         ASSERT_TRUE(read);
         logBytes_ = bytesReadElsewhere(file_ + QStringLiteral("-wal"), &read);
         ASSERT_TRUE(read);
+        for (const QString& own : ownFiles()) states_.push_back(stateOf(own));
+    }
+
+    QStringList ownFiles() const
+    {
+        return {file_, file_ + QStringLiteral("-wal"), file_ + QStringLiteral("-shm")};
     }
 
     QString named(Name name) const
@@ -226,6 +276,18 @@ protected:
         EXPECT_EQ(bytesReadElsewhere(file_, &read), bytes_) << "the database's bytes changed";
         EXPECT_TRUE(read) << "the database is gone";
         EXPECT_EQ(bytesReadElsewhere(file_ + QStringLiteral("-wal")), logBytes_) << "the log's bytes changed";
+        const QStringList own = ownFiles();
+        for (qsizetype i = 0; i < own.size(); ++i) {
+            const FileState now = stateOf(own.at(i));
+            const FileState& before = states_.at(i);
+            // The shared memory's times follow the engine's own writes to it.
+            const bool timesKept = i == 2 || (now.modified.tv_sec == before.modified.tv_sec &&
+                                              now.modified.tv_nsec == before.modified.tv_nsec &&
+                                              now.changed.tv_sec == before.changed.tv_sec &&
+                                              now.changed.tv_nsec == before.changed.tv_nsec);
+            EXPECT_TRUE(now.device == before.device && now.inode == before.inode && now.mode == before.mode && timesKept)
+                << own.at(i).toStdString() << " is now " << describe(now) << "; it was " << describe(before);
+        }
         EXPECT_EQ(database_.scalar(QStringLiteral("SELECT caption FROM notes")).asText(), QStringLiteral("a note"));
     }
 
@@ -237,6 +299,7 @@ protected:
     std::string locksBefore_;
     QByteArray bytes_;
     QByteArray logBytes_;
+    std::vector<FileState> states_;
 };
 
 class ToolkitReader : public HeldDatabase, public testing::WithParamInterface<Case> {};
@@ -272,6 +335,32 @@ TEST_F(HeldDatabase, AFileDialogListsTheFolderWithEveryTypeAndOpensNoneOfTheData
         return true;
     };
     EXPECT_TRUE(QTest::qWaitFor(typed, 60000)) << "the dialog did not list the folder";
+    expectTheDatabaseKept();
+}
+
+// A file dialog's Delete on a folder: every entry is removed, and a file it
+// could not remove gets the user's write bit and is tried again.
+TEST_F(HeldDatabase, RemovingAFolderThatHoldsOtherNamesOfTheFilesChangesNoneOfThem)
+{
+    const QString folder = dir_.filePath(QStringLiteral("old pictures"));
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("old pictures/inner")));
+    for (const QString& own : ownFiles()) {
+        const QString name = QFileInfo(own).fileName();
+        ASSERT_TRUE(QFile::link(own, folder + QStringLiteral("/link to ") + name));
+        ASSERT_TRUE(QFile::link(own, folder + QStringLiteral("/inner/") + name + QStringLiteral(".png")));
+        ASSERT_EQ(::link(QFile::encodeName(own).constData(),
+                         QFile::encodeName(folder + QStringLiteral("/second name of ") + name).constData()),
+                  0);
+    }
+    // Made after the files' states were taken: as they are now.
+    states_.clear();
+    for (const QString& own : ownFiles()) states_.push_back(stateOf(own));
+    QFile plain(folder + QStringLiteral("/a picture.png"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+
+    QDir(folder).removeRecursively();
+    EXPECT_FALSE(QFileInfo::exists(plain.fileName())) << "the folder's other files were kept";
     expectTheDatabaseKept();
 }
 

@@ -5,10 +5,10 @@
 namespace os {
 
 // The toolkit's file engine for a held file (os::HeldFiles): it answers
-// what the file is like (there, its kind, size and times; neither readable
-// nor writable here), and
-// refuses to open, remove, rename, copy, cut or replace it, with an error
-// that says why.
+// what the file is like (there, its kind, size, times and mode; neither
+// readable nor writable here), and changes nothing of it: opening,
+// removing, renaming, copying, cutting, replacing, a new mode and new times
+// are refused, with an error that says why.
 class HeldFileEngine : public QFSFileEngine {
 public:
     explicit HeldFileEngine(const QString& file);
@@ -19,6 +19,8 @@ public:
     bool rename(const QString& newName) override;
     bool renameOverwrite(const QString& newName) override;
     bool setSize(qint64 size) override;
+    bool setPermissions(uint perms) override;
+    bool setFileTime(const QDateTime& newDate, FileTime time) override;
     FileFlags fileFlags(FileFlags type) const override;
 
 private:
