@@ -235,7 +235,8 @@ bool mayBeHeld(const QString& path)
             s.heldNames = HeldFiles::fileNames();
             s.heldGeneration = generation;
         }
-        if (!name.isEmpty() && s.heldNames.contains(name)) return true;
+        // In any letter case: a volume that ignores case takes the name so.
+        if (!name.isEmpty() && s.heldNames.contains(name, Qt::CaseInsensitive)) return true;
         // A name relative to the current folder is looked at itself.
         if (!folder.isEmpty()) answer = known(s, folder, name, asked, &toCheck);
     }

@@ -5,7 +5,7 @@
 // The first, cheap question the guard beneath the toolkit's files asks of
 // every name it is shown (each entry of a folder being listed, each icon):
 // can this name be a held file (os::HeldFiles)? Only a name whose last
-// part is a held file's name, a symbolic link (the system's own under /proc
+// part is a held file's name in any letter case, a symbolic link (the system's own under /proc
 // among them) or another name of a held file can be; the exact question is
 // asked of those alone. A folder whose names are asked about in a burst (a
 // listing) is read once, with what each entry is; from then on its names

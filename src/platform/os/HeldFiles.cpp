@@ -9,6 +9,7 @@
 #include <climits>
 #include <optional>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -44,6 +45,7 @@ QByteArray lastPartOf(const QByteArray& path) { return path.mid(path.lastIndexOf
 // target would be made in.
 struct Place {
     std::optional<Identity> folder;
+    QByteArray folderPath;
     QByteArray name;
 };
 
@@ -56,8 +58,46 @@ Place placeOf(QByteArray path)
         const QByteArray to(target, length);
         path = to.startsWith('/') ? to : folderOf(path) + '/' + to;
     }
-    return {identityOf(folderOf(path)), lastPartOf(path)};
+    const QByteArray folder = folderOf(path);
+    return {identityOf(folder), folder, lastPartOf(path)};
 }
+
+bool sameNameIgnoringCase(const QByteArray& a, const QByteArray& b)
+{
+    return QString::compare(QFile::decodeName(a), QFile::decodeName(b), Qt::CaseInsensitive) == 0;
+}
+
+// `name` with each letter in the other case: the same name to a volume
+// that ignores case, another to one that does not.
+QByteArray otherCaseOf(const QByteArray& name)
+{
+    QString swapped = QFile::decodeName(name);
+    for (QChar& c : swapped) c = c.isUpper() ? c.toLower() : c.toUpper();
+    return QFile::encodeName(swapped);
+}
+
+timespec clockNow(clockid_t clock)
+{
+    timespec t {};
+    ::clock_gettime(clock, &t);
+    return t;
+}
+
+qint64 nanosecondsOf(const timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+// The wall clock against the steady one: changes when the wall clock is
+// set.
+qint64 wallClockOffset()
+{
+    return nanosecondsOf(clockNow(CLOCK_REALTIME)) - nanosecondsOf(clockNow(CLOCK_MONOTONIC));
+}
+
+// A file whose entry changed this close to when the held names were last
+// looked at, or later, may have come under a held name since: the system
+// stamps changes with a clock coarser than the one read here.
+constexpr qint64 kStampSlackNs = 20'000'000;
+// A wall clock set by more than this since then makes every stamp suspect.
+constexpr qint64 kClockSetNs = 5'000'000;
 
 struct Held {
     QByteArray path; // absolute, as the system takes it
@@ -65,9 +105,28 @@ struct Held {
     int holders = 0;
 };
 
+// What the system said of a held name when the held names were last looked
+// at.
+struct Known {
+    QByteArray name;
+    std::optional<Identity> file;
+    std::optional<Identity> folder;
+    QByteArray folderPath;
+    // The folder's volume takes the name in another letter case for the
+    // file ...
+    bool ignoresCase = false;
+    // ... and gives each such name a number of its own, so that only the
+    // name can tell (a volume served by a program of its own).
+    bool numbersEachName = false;
+};
+
 struct Registry {
     QMutex mutex;
     std::vector<Held> files;
+    std::vector<Known> known;
+    quint64 knownGeneration = ~quint64(0);
+    qint64 knownAt = 0;     // the wall clock before the names were looked at
+    qint64 knownOffset = 0; // the wall clock against the steady one then
 };
 
 Registry& registry()
@@ -93,14 +152,77 @@ QString absoluteOf(const QString& path)
     return QDir::cleanPath(QFile::decodeName(current) + QLatin1Char('/') + path);
 }
 
-bool sameFile(const QByteArray& named, const std::optional<Identity>& namedFile, const QByteArray& held)
+// Looks at every held name again; the registry's lock held.
+void renew(Registry& r)
 {
-    if (const std::optional<Identity> heldFile = identityOf(held)) return namedFile && *namedFile == *heldFile;
-    // Nothing there under the held name: a file the user would put there
-    // (or has there under that very name) would be taken for the holder's.
-    const Place namedPlace = placeOf(named);
-    const Place heldPlace = placeOf(held);
-    return namedPlace.folder && namedPlace.folder == heldPlace.folder && namedPlace.name == heldPlace.name;
+    r.knownGeneration = changes.load();
+    r.knownOffset = wallClockOffset();
+    r.knownAt = nanosecondsOf(clockNow(CLOCK_REALTIME));
+    r.known.clear();
+    r.known.reserve(r.files.size());
+    for (const Held& held : r.files) {
+        Known k;
+        k.name = lastPartOf(held.path);
+        k.file = identityOf(held.path);
+        k.folderPath = folderOf(held.path);
+        k.folder = identityOf(k.folderPath);
+        if (k.file) {
+            const std::optional<Identity> other = identityOf(k.folderPath + '/' + otherCaseOf(k.name));
+            k.ignoresCase = other.has_value();
+            k.numbersEachName = other && *other != *k.file;
+        }
+        r.known.push_back(std::move(k));
+    }
+    // A name not there now is taken in any letter case where no file of its
+    // folder tells whether the volume ignores case.
+    for (Known& k : r.known) {
+        if (k.file) continue;
+        k.ignoresCase = true;
+        for (const Known& there : r.known)
+            if (there.file && there.folder == k.folder) {
+                k.ignoresCase = there.ignoresCase;
+                k.numbersEachName = there.numbersEachName;
+            }
+    }
+}
+
+bool knownOutOfDate(const Registry& r)
+{
+    if (r.knownGeneration != changes.load()) return true;
+    const qint64 offset = wallClockOffset();
+    return offset - r.knownOffset > kClockSetNs || r.knownOffset - offset > kClockSetNs;
+}
+
+bool isKnownFile(const Registry& r, const Identity& file)
+{
+    for (const Known& k : r.known)
+        if (k.file && *k.file == file) return true;
+    return false;
+}
+
+bool onAHeldVolume(const Registry& r, dev_t device, bool numberingEachName)
+{
+    for (const Known& k : r.known)
+        if (k.folder && k.folder->device == device && (!numberingEachName || k.numbersEachName)) return true;
+    return false;
+}
+
+// Whether `place` is where a held name is: the same folder and name, the
+// name in any letter case where the volume ignores it.
+bool isHeldPlace(const Registry& r, const Place& place)
+{
+    for (const Known& k : r.known) {
+        const bool sameName = k.ignoresCase ? sameNameIgnoringCase(place.name, k.name) : place.name == k.name;
+        if (!sameName) continue;
+        if (place.folder && place.folder == k.folder) return true;
+        // A volume that numbers each name by itself numbers each spelling of
+        // a folder's name too.
+        if (k.numbersEachName && place.folder && k.folder && place.folder->device == k.folder->device &&
+            sameNameIgnoringCase(QFile::encodeName(QDir::cleanPath(QFile::decodeName(place.folderPath))),
+                                 k.folderPath))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -170,12 +292,24 @@ bool names(const QString& path)
 {
     if (path.isEmpty() || !any()) return false;
     const QByteArray named = QFile::encodeName(path);
-    const std::optional<Identity> namedFile = identityOf(named);
+    // The name is looked at once; the held files are known from when they
+    // were last looked at.
+    struct stat info {};
+    const bool there = ::stat(named.constData(), &info) == 0;
     Registry& r = registry();
     const QMutexLocker locked(&r.mutex);
-    for (const Held& held : r.files)
-        if (sameFile(named, namedFile, held.path)) return true;
-    return false;
+    if (knownOutOfDate(r)) renew(r);
+    if (!there) return isHeldPlace(r, placeOf(named));
+    const Identity file{info.st_dev, info.st_ino};
+    if (isKnownFile(r, file)) return true;
+    if (!onAHeldVolume(r, file.device, false)) return false;
+    // A file whose entry changed since the held names were looked at may
+    // have come under one of them (a log the holder has just made).
+    if (nanosecondsOf(info.st_ctim) >= r.knownAt - kStampSlackNs) {
+        renew(r);
+        if (isKnownFile(r, file)) return true;
+    }
+    return onAHeldVolume(r, file.device, true) && isHeldPlace(r, placeOf(named));
 }
 
 } // namespace os::HeldFiles

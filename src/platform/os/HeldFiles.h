@@ -29,8 +29,13 @@ void remove(const QString& path);
 // True when `path` names a held file, by any name: the same file (device
 // and inode, so a hard link or a symbolic link to one is one), or, for a
 // held name with no file there now, a name in the same folder with the same
-// file name (a file put there would be taken for the holder's own). Nothing
-// is opened to find out.
+// file name (a file put there would be taken for the holder's own). Where
+// the volume ignores letter case, a name in another case is the same name.
+// The name is looked at once: what the held files are is kept from when
+// they were last looked at, which is again whenever a name is held or let
+// go, and whenever the file named has had its entry changed since (a file
+// the holder has made beside its own since). Nothing is opened to find
+// out.
 bool names(const QString& path);
 
 // True when any file is held: the questions above can only be yes then.

@@ -13,7 +13,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QThread>
 #include <memory>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -159,11 +159,14 @@ TEST_F(HeldFileGuardTest, TheScreenFindsEveryOtherNameOfAHeldFileInAFolderBeingL
     EXPECT_FALSE(descriptor.open(QIODevice::ReadOnly));
 
     // An entry of the reading put in its place by a link afterwards: seen
-    // once the folder is looked at again.
+    // as soon as the reading is a twentieth of a second old, when the
+    // folder is looked at again.
     const QString replaced = in(QStringLiteral("entry 3.txt"));
+    for (const QString& name : QDir(listed.path()).entryList(QDir::Files)) os::HeldFileScreen::mayBeHeld(in(name));
     ASSERT_TRUE(QFile::link(held_, in(QStringLiteral("new link"))));
     ASSERT_EQ(::rename(QFile::encodeName(in(QStringLiteral("new link"))).constData(), QFile::encodeName(replaced).constData()), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return os::HeldFileScreen::mayBeHeld(replaced); }, 10000));
+    QThread::msleep(120);
+    EXPECT_TRUE(os::HeldFileScreen::mayBeHeld(replaced)) << "the reading was taken for the folder after it changed";
     QFile file(replaced);
     EXPECT_FALSE(file.open(QIODevice::ReadOnly));
     expectKept();

@@ -75,6 +75,33 @@ TEST_F(HeldFilesTest, AHeldFileIsKnownByEveryNameItHasAndNoOtherFileIs)
     for (const auto& c : cases) EXPECT_EQ(os::HeldFiles::names(c.named), c.held) << c.what;
 }
 
+// The held files are known from when they were last looked at: a file
+// that comes under a held name afterwards, made there or renamed there, is
+// known by its other names all the same.
+TEST_F(HeldFilesTest, AFileThatComesUnderAHeldNameAfterwardsIsKnownByEveryOtherName)
+{
+    writeFile(path("older"));
+    ASSERT_TRUE(QFile::link(path("data-log"), path("to-the-log")));
+    EXPECT_TRUE(os::HeldFiles::names(held_));
+    EXPECT_FALSE(os::HeldFiles::names(path("older")));
+
+    // Made by the holder itself, beneath the toolkit's files.
+    const int log = ::open(QFile::encodeName(path("data-log")).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(log, 0);
+    ::close(log);
+    ASSERT_EQ(::link(QFile::encodeName(path("data-log")).constData(), QFile::encodeName(path("log-hard")).constData()), 0);
+    EXPECT_TRUE(os::HeldFiles::names(path("log-hard"))) << "a log made after it was held";
+    EXPECT_TRUE(os::HeldFiles::names(path("to-the-log")));
+
+    os::HeldFiles::add(held_ + QStringLiteral("-shm"));
+    EXPECT_TRUE(os::HeldFiles::names(held_));
+    ASSERT_EQ(::link(QFile::encodeName(path("older")).constData(), QFile::encodeName(path("older-hard")).constData()), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(path("older")).constData(), QFile::encodeName(path("data-shm")).constData()), 0);
+    EXPECT_TRUE(os::HeldFiles::names(path("older-hard"))) << "a file renamed to a held name after it was held";
+    os::HeldFiles::remove(held_ + QStringLiteral("-shm"));
+    EXPECT_FALSE(os::HeldFiles::names(path("older-hard")));
+}
+
 TEST_F(HeldFilesTest, ARelativeNameIsTakenFromTheCurrentFolder)
 {
     const QString before = QDir::currentPath();
