@@ -9,6 +9,7 @@
 #include <QVarLengthArray>
 #include <array>
 #include <dirent.h>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <time.h>
@@ -116,8 +117,8 @@ bool suspectOnDisk(const QString& path)
     return S_ISLNK(info.st_mode) || (S_ISREG(info.st_mode) && info.st_nlink > 1);
 }
 
-// Every name in `folder` with what it is: a link, a name the system does
-// not type, or another name of a held file is suspect.
+// Every name in `folder` with what it is: a link, another name of a held
+// file, or a name that cannot be looked at is suspect.
 std::optional<Listing> read(const QString& folder)
 {
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
@@ -135,12 +136,23 @@ std::optional<Listing> read(const QString& folder)
     listing.generation = HeldFiles::generation();
     const QList<HeldFiles::FileIdentity> held = HeldFiles::identities();
     listing.names.reserve(static_cast<qsizetype>(folderInfo.st_nlink) + 64);
+    const auto isHeld = [&held](dev_t device, ino_t inode) {
+        for (const HeldFiles::FileIdentity& file : held)
+            if (file.inode == inode && file.device == device) return true;
+        return false;
+    };
     while (const dirent* entry = ::readdir(dir)) {
         Kind kind = Kind::Plain;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) kind = Kind::Suspect;
-        if (entry->d_type == DT_REG)
-            for (const HeldFiles::FileIdentity& file : held)
-                if (file.inode == entry->d_ino && file.device == folderInfo.st_dev) kind = Kind::Suspect;
+        if (entry->d_type == DT_LNK) kind = Kind::Suspect;
+        if (entry->d_type == DT_REG && isHeld(folderInfo.st_dev, entry->d_ino)) kind = Kind::Suspect;
+        // A listing that does not say what an entry is: the entry itself is
+        // looked at once, here, rather than each time it is asked about.
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(info.st_mode) ||
+                (S_ISREG(info.st_mode) && isHeld(info.st_dev, info.st_ino)))
+                kind = Kind::Suspect;
+        }
         // Two names of one key: the suspect one speaks for both.
         Kind& known = listing.names[keyOf(entry->d_name)];
         if (kind == Kind::Suspect) known = Kind::Suspect;
