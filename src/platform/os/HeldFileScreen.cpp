@@ -7,12 +7,19 @@
 #include <QMutex>
 #include <QStringDecoder>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <array>
+#include <functional>
+#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <time.h>
+#include <unistd.h>
+#include <vector>
 
 namespace os::HeldFileScreen {
 
@@ -67,10 +74,38 @@ struct FolderState {
 
 FolderState stateOf(const struct stat& info) { return {info.st_dev, info.st_ino, info.st_mtim, info.st_ctim}; }
 
+qint64 nanosecondsOf(const timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+// The system stamps a folder's changes with a clock coarser than this
+// process reads: a folder changed this close to when it was looked at may
+// change again under the same stamp, so what was seen of it then is not
+// taken as still true.
+constexpr qint64 kStampSlackNs = 20'000'000;
+
+// A folder as it was when it was looked at, and whether that can vouch for
+// its entries later.
+struct SeenFolder {
+    QByteArray path;
+    FolderState state;
+    bool settled = false;
+};
+
+SeenFolder seen(const QByteArray& path, const struct stat& info)
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 lastChange = std::max(nanosecondsOf(info.st_mtim), nanosecondsOf(info.st_ctim));
+    return {path, stateOf(info), lastChange < nanosecondsOf(now) - kStampSlackNs};
+}
+
 // What was in a folder when it was read.
 struct Listing {
     QString folder;
-    FolderState state;
+    // The folder itself, then each folder a link of it leads into: as long
+    // as none of them has changed, every entry is what it was, and every
+    // link leads to the file it led to.
+    std::vector<SeenFolder> folders;
+    quint64 reading = 0;
     qint64 checkedAt = -1;
     quint64 generation = 0;
     qint64 usedAt = 0;
@@ -92,6 +127,7 @@ struct Screen {
     std::array<Listing, 4> listings;
     std::array<Asked, 16> asked;
     std::size_t nextAsked = 0;
+    quint64 readings = 0;
 };
 
 Screen& screen()
@@ -117,42 +153,93 @@ bool suspectOnDisk(const QString& path)
     return S_ISLNK(info.st_mode) || (S_ISREG(info.st_mode) && info.st_nlink > 1);
 }
 
-// Every name in `folder` with what it is: a link, another name of a held
-// file, or a name that cannot be looked at is suspect.
+QByteArray folderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0) return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+// What a link in a folder being read is. It is plain when it leads
+// straight to a file that is not held: that file's folder, looked at with
+// the link's own, then tells whether the link still leads there. Anything
+// else (a link to a link, to nothing yet, to a held file) is looked at each
+// time it is asked about.
+Kind linkKind(int folderFd, const QByteArray& folder, const char* name,
+              const std::function<bool(dev_t, ino_t)>& isHeld, std::vector<SeenFolder>& folders)
+{
+    char text[PATH_MAX];
+    const ssize_t length = ::readlinkat(folderFd, name, text, sizeof text);
+    if (length <= 0 || length >= static_cast<ssize_t>(sizeof text)) return Kind::Suspect;
+    const QByteArray to(text, length);
+    const QByteArray target = to.startsWith('/') ? to : folder + '/' + to;
+    const QByteArray targetFolder = folderOf(target);
+    // The folder as it is before the link is followed: a change after this
+    // shows when it is looked at again.
+    const SeenFolder* into = nullptr;
+    for (const SeenFolder& f : folders)
+        if (f.path == targetFolder) into = &f;
+    if (!into) {
+        struct stat info {};
+        if (::stat(targetFolder.constData(), &info) != 0) return Kind::Suspect;
+        folders.push_back(seen(targetFolder, info));
+        into = &folders.back();
+    }
+    struct stat followed {};
+    struct stat direct {};
+    if (::fstatat(folderFd, name, &followed, 0) != 0 || ::lstat(target.constData(), &direct) != 0) return Kind::Suspect;
+    if (direct.st_dev != followed.st_dev || direct.st_ino != followed.st_ino || isHeld(followed.st_dev, followed.st_ino))
+        return Kind::Suspect;
+    return Kind::Plain;
+}
+
+// Every name in `folder` with what it is: another name of a held file, a
+// link that may lead to one, or a name that cannot be looked at is
+// suspect.
 std::optional<Listing> read(const QString& folder)
 {
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    const QByteArray folderPath = QFile::encodeName(folder);
+    DIR* dir = ::opendir(folderPath.constData());
     if (!dir) return std::nullopt;
+    const int folderFd = ::dirfd(dir);
     struct stat folderInfo {};
-    if (::fstat(::dirfd(dir), &folderInfo) != 0) {
+    struct statfs volume {};
+    if (::fstat(folderFd, &folderInfo) != 0 || ::fstatfs(folderFd, &volume) != 0) {
         ::closedir(dir);
         return std::nullopt;
     }
+    // The system's own links (a process's open files) change with no change
+    // to their folder.
+    const bool linksChangeUnseen = volume.f_type == PROC_SUPER_MAGIC;
     Listing listing;
     listing.folder = folder;
     // As it was before its entries were read: a change while they are read
     // shows at the next look.
-    listing.state = stateOf(folderInfo);
+    listing.folders.push_back(seen(folderPath, folderInfo));
     listing.generation = HeldFiles::generation();
     const QList<HeldFiles::FileIdentity> held = HeldFiles::identities();
     listing.names.reserve(static_cast<qsizetype>(folderInfo.st_nlink) + 64);
-    const auto isHeld = [&held](dev_t device, ino_t inode) {
+    const std::function<bool(dev_t, ino_t)> isHeld = [&held](dev_t device, ino_t inode) {
         for (const HeldFiles::FileIdentity& file : held)
             if (file.inode == inode && file.device == device) return true;
         return false;
     };
     while (const dirent* entry = ::readdir(dir)) {
         Kind kind = Kind::Plain;
-        if (entry->d_type == DT_LNK) kind = Kind::Suspect;
+        bool link = entry->d_type == DT_LNK;
         if (entry->d_type == DT_REG && isHeld(folderInfo.st_dev, entry->d_ino)) kind = Kind::Suspect;
         // A listing that does not say what an entry is: the entry itself is
         // looked at once, here, rather than each time it is asked about.
         if (entry->d_type == DT_UNKNOWN) {
             struct stat info {};
-            if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(info.st_mode) ||
+            if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
                 (S_ISREG(info.st_mode) && isHeld(info.st_dev, info.st_ino)))
                 kind = Kind::Suspect;
+            link = S_ISLNK(info.st_mode);
         }
+        if (link)
+            kind = linksChangeUnseen ? Kind::Suspect
+                                     : linkKind(folderFd, folderPath, entry->d_name, isHeld, listing.folders);
         // Two names of one key: the suspect one speaks for both.
         Kind& known = listing.names[keyOf(entry->d_name)];
         if (kind == Kind::Suspect) known = Kind::Suspect;
@@ -161,11 +248,16 @@ std::optional<Listing> read(const QString& folder)
     return listing;
 }
 
-// Whether the folder is as it was read.
-bool unchanged(const QString& folder, const FolderState& state)
+// Whether each folder is as it was seen, and had settled then (a folder
+// that had not is read anew).
+bool unchanged(const std::vector<SeenFolder>& folders)
 {
-    struct stat info {};
-    return ::stat(QFile::encodeName(folder).constData(), &info) == 0 && stateOf(info) == state;
+    for (const SeenFolder& folder : folders) {
+        struct stat info {};
+        if (!folder.settled || ::stat(folder.path.constData(), &info) != 0 || !(stateOf(info) == folder.state))
+            return false;
+    }
+    return true;
 }
 
 enum class Answer { Plain, Suspect, LookAtIt, CheckTheListing, ReadTheFolder };
@@ -179,7 +271,13 @@ Answer fromListing(const Listing& listing, QStringView name)
 }
 
 // What has been seen of `folder` says of `name`; the screen's lock held.
-Answer known(Screen& s, QStringView folder, QStringView name, qint64 now, FolderState* toCheck)
+// What is to be looked at to know whether a reading still holds.
+struct ToCheck {
+    quint64 reading = 0;
+    std::vector<SeenFolder> folders;
+};
+
+Answer known(Screen& s, QStringView folder, QStringView name, qint64 now, ToCheck* toCheck)
 {
     const quint64 generation = HeldFiles::generation();
     for (Listing& listing : s.listings) {
@@ -187,7 +285,7 @@ Answer known(Screen& s, QStringView folder, QStringView name, qint64 now, Folder
         if (listing.generation != generation) break;
         listing.usedAt = now;
         if (now - listing.checkedAt > kFreshNs) {
-            *toCheck = listing.state;
+            *toCheck = {listing.reading, listing.folders};
             return Answer::CheckTheListing;
         }
         return fromListing(listing, name);
@@ -218,14 +316,15 @@ void keep(Screen& s, Listing&& read, qint64 now)
         if (listing.usedAt < oldest->usedAt) oldest = &listing;
     }
     *oldest = std::move(read);
+    oldest->reading = ++s.readings;
     oldest->checkedAt = now;
     oldest->usedAt = now;
 }
 
-void markChecked(Screen& s, QStringView folder, const FolderState& state, qint64 now)
+void markChecked(Screen& s, quint64 reading, qint64 now)
 {
     for (Listing& listing : s.listings)
-        if (listing.folder == folder && listing.state == state) listing.checkedAt = now;
+        if (listing.reading == reading) listing.checkedAt = now;
 }
 
 } // namespace
@@ -238,7 +337,7 @@ bool mayBeHeld(const QString& path)
     const QStringView name = QStringView(path).mid(slash + 1);
     Screen& s = screen();
     const qint64 asked = coarseNow();
-    FolderState toCheck;
+    ToCheck toCheck;
     Answer answer = Answer::LookAtIt;
     {
         const QMutexLocker locked(&s.mutex);
@@ -253,10 +352,9 @@ bool mayBeHeld(const QString& path)
         if (!folder.isEmpty()) answer = known(s, folder, name, asked, &toCheck);
     }
     if (answer == Answer::CheckTheListing) {
-        const QString folderPath = folder.toString();
-        if (unchanged(folderPath, toCheck)) {
+        if (unchanged(toCheck.folders)) {
             const QMutexLocker locked(&s.mutex);
-            markChecked(s, folder, toCheck, asked);
+            markChecked(s, toCheck.reading, asked);
             answer = known(s, folder, name, asked, &toCheck);
             if (answer == Answer::CheckTheListing) answer = Answer::LookAtIt;
         } else {

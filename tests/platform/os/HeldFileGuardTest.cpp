@@ -47,9 +47,10 @@ protected:
     }
 
     QTemporaryDir dir_;
-    // A folder of the test's with other names of the held file in it,
+    // Folders of the test's with other names of the held file in them,
     // removed once the file is no longer held.
     QTemporaryDir listed_;
+    QTemporaryDir elsewhere_;
     QString held_;
     std::unique_ptr<LockedHeldFile> file_;
     int fd_ = -1;
@@ -169,6 +170,76 @@ TEST_F(HeldFileGuardTest, TheScreenFindsEveryOtherNameOfAHeldFileInAFolderBeingL
     EXPECT_TRUE(os::HeldFileScreen::mayBeHeld(replaced)) << "the reading was taken for the folder after it changed";
     QFile file(replaced);
     EXPECT_FALSE(file.open(QIODevice::ReadOnly));
+    expectKept();
+}
+
+// A link of a folder being listed is answered from the reading while it
+// leads straight to a file that is not held; once what it leads to changes
+// (the file replaced in its folder, the folder replaced, the link made to
+// lead through another link), it is looked at again.
+TEST_F(HeldFileGuardTest, TheScreenSeesWhereALinkOfAFolderBeingListedLeadsOnceThatChanges)
+{
+    QTemporaryDir& listed = listed_;
+    QTemporaryDir& elsewhere = elsewhere_;
+    ASSERT_TRUE(listed.isValid());
+    ASSERT_TRUE(elsewhere.isValid());
+    const auto in = [&](const QString& name) { return listed.filePath(name); };
+    const auto outside = [&](const QString& name) { return elsewhere.filePath(name); };
+    ASSERT_TRUE(QDir(elsewhere.path()).mkdir(QStringLiteral("originals")));
+    for (int i = 0; i < 40; ++i) {
+        const QString original = outside(QStringLiteral("originals/picture %1.png").arg(i));
+        QFile file(original);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(QFile::link(original, in(QStringLiteral("link %1.png").arg(i))));
+    }
+    // Long enough for the system's stamps of the folders to be told from
+    // a change made after they are read.
+    QThread::msleep(60);
+    const auto listAll = [&] {
+        QStringList suspects;
+        for (const QString& name : QDir(listed.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            if (os::HeldFileScreen::mayBeHeld(in(name))) suspects << name;
+        return suspects;
+    };
+    listAll();
+    EXPECT_EQ(listAll(), QStringList()) << "links to plain files are looked at each time";
+
+    // The file a link leads to replaced by another name of the held file.
+    const QByteArray replaced = QFile::encodeName(outside(QStringLiteral("originals/picture 5.png")));
+    ASSERT_EQ(::link(QFile::encodeName(held_).constData(), (replaced + ".new").constData()), 0);
+    ASSERT_EQ(::rename((replaced + ".new").constData(), replaced.constData()), 0);
+    // The folder the links lead into replaced by one where another of its
+    // pictures is the held file.
+    ASSERT_TRUE(QDir(elsewhere.path()).mkdir(QStringLiteral("swapped")));
+    for (int i = 0; i < 40; ++i) {
+        const QByteArray copy = QFile::encodeName(outside(QStringLiteral("swapped/picture %1.png").arg(i)));
+        const QByteArray from = i == 7 ? QFile::encodeName(held_) : QFile::encodeName(outside(QStringLiteral("originals/picture %1.png").arg(i)));
+        ASSERT_EQ(::link(from.constData(), copy.constData()), 0);
+    }
+    ASSERT_EQ(::rename(QFile::encodeName(outside(QStringLiteral("originals"))).constData(),
+                       QFile::encodeName(outside(QStringLiteral("old originals"))).constData()),
+              0);
+    ASSERT_EQ(::rename(QFile::encodeName(outside(QStringLiteral("swapped"))).constData(),
+                       QFile::encodeName(outside(QStringLiteral("originals"))).constData()),
+              0);
+    QThread::msleep(120);
+    EXPECT_TRUE(os::HeldFileScreen::mayBeHeld(in(QStringLiteral("link 7.png")))) << "the folder it leads into was replaced";
+    EXPECT_TRUE(os::HeldFileScreen::mayBeHeld(in(QStringLiteral("link 5.png")))) << "the file it leads to was replaced";
+    for (const char* name : {"link 5.png", "link 7.png"}) {
+        QFile file(in(QString::fromLatin1(name)));
+        EXPECT_FALSE(file.open(QIODevice::ReadOnly)) << name;
+    }
+
+    // A link that leads through another link, and the system's links to a
+    // process's open files, are looked at each time.
+    ASSERT_TRUE(QFile::link(in(QStringLiteral("link 9.png")), in(QStringLiteral("link to a link.png"))));
+    QThread::msleep(60);
+    listAll();
+    EXPECT_TRUE(listAll().contains(QStringLiteral("link to a link.png")));
+    const QString descriptors = QStringLiteral("/proc/self/fd");
+    for (const QString& fd : QDir(descriptors).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        os::HeldFileScreen::mayBeHeld(descriptors + QLatin1Char('/') + fd);
+    EXPECT_TRUE(os::HeldFileScreen::mayBeHeld(QStringLiteral("/proc/self/fd/%1").arg(fd_)));
     expectKept();
 }
 
