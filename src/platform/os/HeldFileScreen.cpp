@@ -82,6 +82,9 @@ qint64 nanosecondsOf(const timespec& t) { return qint64(t.tv_sec) * 1'000'000'00
 // taken as still true.
 constexpr qint64 kStampSlackNs = 20'000'000;
 
+// The folders the links of one folder lead into that its reading keeps.
+constexpr std::size_t kMostFoldersLinkedInto = 64;
+
 // A folder as it was when it was looked at, and whether that can vouch for
 // its entries later.
 struct SeenFolder {
@@ -180,6 +183,9 @@ Kind linkKind(int folderFd, const QByteArray& folder, const char* name,
     for (const SeenFolder& f : folders)
         if (f.path == targetFolder) into = &f;
     if (!into) {
+        // Links into many folders: those beyond the first few are looked at
+        // when asked about, so that a look at the reading stays cheap.
+        if (folders.size() > kMostFoldersLinkedInto) return Kind::Suspect;
         struct stat info {};
         if (::stat(targetFolder.constData(), &info) != 0) return Kind::Suspect;
         folders.push_back(seen(targetFolder, info));
@@ -270,12 +276,13 @@ Answer fromListing(const Listing& listing, QStringView name)
     return *found == Kind::Suspect ? Answer::Suspect : Answer::Plain;
 }
 
-// What has been seen of `folder` says of `name`; the screen's lock held.
 // What is to be looked at to know whether a reading still holds.
 struct ToCheck {
     quint64 reading = 0;
     std::vector<SeenFolder> folders;
 };
+
+// What has been seen of `folder` says of `name`; the screen's lock held.
 
 Answer known(Screen& s, QStringView folder, QStringView name, qint64 now, ToCheck* toCheck)
 {
