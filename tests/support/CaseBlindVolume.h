@@ -36,8 +36,13 @@ public:
         if (!run(QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("16M"), image}) ||
             !run(QStringLiteral("mkfs.exfat"), {image}))
             return;
+        // Two tests side by side may ask for the same free loop device.
         QString device;
-        if (!run(QStringLiteral("losetup"), {QStringLiteral("--find"), QStringLiteral("--show"), image}, &device)) return;
+        for (int tries = 0; tries < 5 && device.isEmpty(); ++tries)
+            if (!run(QStringLiteral("losetup"), {QStringLiteral("--find"), QStringLiteral("--show"), image}, &device))
+                device.clear();
+        if (device.isEmpty()) return;
+        why_.clear();
         device_ = device.trimmed();
         if (!run(QStringLiteral("mount.exfat-fuse"), {device_, mountPoint_})) return;
         mounted_ = true;
