@@ -35,8 +35,9 @@ struct Case {
     Way way;             // how the text comes in
     QString comes;
     QString typedAfter;  // typed after it
-    // What the box holds then, and after each Ctrl+Z; redone with Ctrl+Y,
-    // it holds them again the other way round (Ctrl+Shift+Z redoes too).
+    // What the box holds then, and after each Ctrl+Z; redone with the
+    // platform's Redo key, it holds them again the other way round
+    // (Ctrl+Shift+Z, Redo on every desktop, redoes too).
     std::vector<QString> held;
 };
 
@@ -167,8 +168,8 @@ inline void play(QLineEdit* box, const Case& c)
         EXPECT_EQ(box->text(), c.held[i]) << "after Ctrl+Z number " << i;
     }
     for (size_t i = c.held.size() - 1; i > 0; --i) {
-        QTest::keyClick(box, Qt::Key_Y, Qt::ControlModifier);
-        EXPECT_EQ(box->text(), c.held[i - 1]) << "after Ctrl+Y back to step " << i - 1;
+        QTest::keySequence(box, QKeySequence::Redo);
+        EXPECT_EQ(box->text(), c.held[i - 1]) << "after Redo back to step " << i - 1;
     }
     QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(box->text(), c.held[1]) << "after Ctrl+Z once more";

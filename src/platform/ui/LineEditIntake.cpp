@@ -32,8 +32,8 @@ bool typesText(const QKeyEvent& key)
            (first.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate());
 }
 
-// The paste keys of a desktop that has a selection to paste besides the
-// clipboard paste the selection with Ctrl+Shift+Insert.
+// What a paste key pastes: Ctrl+Shift+Insert the selection, on a desktop
+// that has one besides the clipboard; every other paste key the clipboard.
 QClipboard::Mode pastedFrom(const QKeyEvent& key)
 {
     const bool selection = key.key() == Qt::Key_Insert &&
