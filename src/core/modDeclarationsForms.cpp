@@ -7,6 +7,7 @@
 #include "editor/clsTextStyle.h"
 #include "platform/os/Clipboard.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/LineEditIntake.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/OleColor.h"
 #include "platform/ui/Twips.h"
@@ -155,7 +156,7 @@ void EditPerform(long action, QWidget* target)
             switch (action) {
             case EditCut: line->cut(); break;
             case EditCopy: line->copy(); break;
-            case EditPaste: line->paste(); break;
+            case EditPaste: ui::pasteClipboard(line); break;
             case EditClear: line->del(); break;
             case EditUndo: line->undo(); break;
             default: break;

@@ -6,6 +6,7 @@
 #include "support/UnitLetters.h"
 #include "support/DialogTyping.h"
 #include "support/FreshAccountFixture.h"
+#include "support/LengthRuleUndo.h"
 #include "support/PasteFromElsewhere.h"
 
 #include <QLineEdit>
@@ -133,6 +134,22 @@ TEST_F(KeywordsBoxLengthTest, KeywordsPastTheLengthKeepTheWholeLettersThatFit)
         save();
         EXPECT_EQ(storedKeywords(), c.kept);
     }
+}
+
+// Refused or cut to the length, whichever way it comes in, a text leaves
+// the keywords' undo and redo as a plain box keeps them, and the save
+// stores what the box shows.
+TEST_F(KeywordsBoxLengthTest, UndoAndRedoGoOnThroughWhatTheLengthRefusesOrCuts)
+{
+    openToday();
+    clickIntoTheBox();
+    for (const lengthRuleUndo::Case& c : lengthRuleUndo::cases(kRowsLength)) {
+        SCOPED_TRACE(c.what);
+        lengthRuleUndo::play(box(), c);
+    }
+    save();
+    EXPECT_EQ(storedKeywords(), box()->text());
+    EXPECT_TRUE(hook.messages.empty());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/clsSecurityOptions.h"
 #include "support/UnitLetters.h"
 #include "support/DialogTyping.h"
+#include "support/LengthRuleUndo.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -94,6 +95,26 @@ TEST_F(OptionsQuestionLengthTest, TheQuestionIsStoredWholeUpToTheWizardsLength)
         });
         EXPECT_EQ(storedQuestion(), c.stored);
     }
+    EXPECT_TRUE(hook_.messages.empty());
+}
+
+// Refused or cut to the length, whichever way it comes in, a question
+// leaves the box's undo and redo as a plain box keeps them.
+TEST_F(OptionsQuestionLengthTest, UndoAndRedoGoOnThroughWhatTheLengthRefusesOrCuts)
+{
+    QString shown;
+    showOptions([&](frmOptions& d) {
+        clickTab(d, 3);
+        ASSERT_TRUE(d.txtQuestion->isEnabled());
+        QTest::mouseClick(d.txtQuestion, Qt::LeftButton);
+        for (const lengthRuleUndo::Case& c : lengthRuleUndo::cases(kWizardsLength)) {
+            SCOPED_TRACE(c.what);
+            lengthRuleUndo::play(d.txtQuestion, c);
+        }
+        shown = d.txtQuestion->text();
+        click(d.cmdOK);
+    });
+    EXPECT_EQ(storedQuestion(), shown);
     EXPECT_TRUE(hook_.messages.empty());
 }
 

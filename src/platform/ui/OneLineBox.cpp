@@ -1,8 +1,10 @@
 #include "platform/ui/OneLineBox.h"
 
 #include "platform/os/TextCut.h"
+#include "platform/ui/LineEditIntake.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QValidator>
 
 #include <algorithm>
@@ -24,10 +26,27 @@ qsizetype firstLineBreak(const QString& text)
     return -1;
 }
 
-// The box asks after every change with its whole new text and the cursor
-// behind what was just put in. The box never breaks its rules, so whatever
-// breaks one came with that text, which ends at the cursor: what stood
-// behind the cursor stays.
+// What of `incoming` a box of `longest` units takes between `before` and
+// `after`, which both stay: as many whole letters as fit. A mark, a skin
+// tone or a joiner that would make one letter with the last letter of
+// `before` and does not fit is left out, not that letter with it; so is
+// all of it when `before` and `after` fill the box.
+QString fitting(QStringView before, QStringView incoming, QStringView after, qsizetype longest)
+{
+    if (before.size() + incoming.size() + after.size() <= longest) return incoming.toString();
+    const qsizetype room = longest - after.size();
+    if (room <= before.size()) return QString();
+    const QString kept = os::cutToLength(before.toString().append(incoming), room);
+    return kept.size() > before.size() ? kept.sliced(before.size()) : QString();
+}
+
+// The rules of a box. What the user brings in is cut to them before the box
+// takes it in (filterIntake), which keeps the box's undo; as the box's
+// validator they hold as well for a text the program sets or inserts,
+// which the box asks about after the change with its whole new text and
+// the cursor behind what was just put in. The box never breaks its rules,
+// so whatever breaks one came with that text, which ends at the cursor:
+// what stood behind the cursor stays.
 class BoxRules : public QValidator {
 public:
     explicit BoxRules(QLineEdit* box) : QValidator(box), held(box->text()) {}
@@ -42,6 +61,18 @@ public:
         // Always acceptable: the box now holds the text as it leaves here.
         held = text;
         return Acceptable;
+    }
+
+    // What the rules take of a text that comes in between `before` and
+    // `after`: up to its first line break, as much as fits.
+    QString takenIn(QStringView before, const QString& incoming, QStringView after) const
+    {
+        QString taken = incoming;
+        if (oneLine) {
+            if (const qsizetype found = firstLineBreak(taken); found >= 0) taken.truncate(found);
+        }
+        if (longest >= 0) taken = fitting(before, taken, after, longest);
+        return taken;
     }
 
 private:
@@ -62,9 +93,7 @@ private:
 
     // What came in keeps as many whole letters as fit between the text that
     // stood before it and the text behind the cursor, which both stay as
-    // they were: a mark, a skin tone or a joiner that would make one letter
-    // with the letter before it and does not fit is left out, not that
-    // letter with it.
+    // they were.
     void keepLength(QString& text, int& position) const
     {
         if (text.size() <= longest) return;
@@ -75,12 +104,11 @@ private:
             return;
         }
         const qsizetype stood = startThatStood(text, position, behind);
-        QString before = os::cutToLength(QStringView(text).first(position), longest - behind);
-        // The nearest place between two letters lies in the text that stood:
-        // nothing of what came in fits.
-        if (before.size() < stood) before = text.first(stood);
-        text = before + text.sliced(position);
-        position = int(before.size());
+        const QStringView all(text);
+        const QString taken =
+            fitting(all.first(stood), all.sliced(stood, position - stood), all.sliced(position), longest);
+        text = text.first(stood) + taken + text.sliced(position);
+        position = int(stood + taken.size());
     }
 
     // How much of the start of `text` the box held before this change: what
@@ -105,6 +133,10 @@ BoxRules& rulesOf(QLineEdit* box)
     if (const auto* rules = dynamic_cast<const BoxRules*>(box->validator())) return const_cast<BoxRules&>(*rules);
     auto* rules = new BoxRules(box);
     box->setValidator(rules);
+    filterIntake(box, [rules = QPointer<BoxRules>(rules)](QStringView before, const QString& incoming,
+                                                          QStringView after) {
+        return rules ? rules->takenIn(before, incoming, after) : incoming;
+    });
     return *rules;
 }
 

@@ -20,6 +20,10 @@ void keepToOneLine(QLineEdit* box);
 void keepToLength(QLineEdit* box, int units);
 
 // Both rules are served by the box's validator, which replaces any other;
-// a box may have both.
+// a box may have both. What the user types, pastes, drops or commits with
+// an input method is cut to them before the box takes it in, so the box's
+// undo and redo stay a plain box's: one Ctrl+Z takes back a cut paste
+// whole, and a text of which nothing is taken adds no step and takes none
+// away. A text the program sets empties the undo, as it does in any box.
 
 } // namespace ui
