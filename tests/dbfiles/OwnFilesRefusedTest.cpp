@@ -295,7 +295,8 @@ protected:
                         // The browser "…" on the folder, showing every file with its type.
                         std::string seen;
                         EXPECT_TRUE(printDialog::browseTheOutputFile(
-                            dialog, QFileInfo(file).absolutePath() + QStringLiteral("/print.pdf"), seen))
+                            dialog, QFileInfo(file).absolutePath() + QStringLiteral("/print.pdf"),
+                            printDialog::kDatabaseFiles, seen))
                             << seen;
                         EXPECT_TRUE(boxes.said.isEmpty()) << boxes.said.join(QStringLiteral(" | ")).toStdString();
                     }

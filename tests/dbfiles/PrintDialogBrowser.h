@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QStringList>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
@@ -78,18 +79,23 @@ inline bool inThePrintDialog(ui::CommandBar& bar, ui::RecordingHook& hook,
     return shown;
 }
 
+// The database's own files, as a folder lists them.
+inline const QStringList kDatabaseFiles{QStringLiteral("quilry.dat"), QStringLiteral("quilry.dat-wal"),
+                                        QStringLiteral("quilry.dat-shm")};
+
 // Types `file` as the print dialog's output file and clicks the "…" beside
 // it. True when the dialog that opens is the toolkit's own, drawn by it, on
-// the file's folder, and lists the database's files there with their types
-// as the user sees them (a generous time-out: the list is filled from
-// another thread). `seen` tells what was shown otherwise.
-inline bool browseTheOutputFile(QPrintDialog& dialog, const QString& file, std::string& seen)
+// the file's folder, and lists the files `listed` there with their types as
+// the user sees them (a generous time-out: the list is filled from another
+// thread). `seen` tells what was shown otherwise.
+inline bool browseTheOutputFile(QPrintDialog& dialog, const QString& file, const QStringList& listed,
+                                std::string& seen)
 {
     if (!typeTheOutputFile(dialog, file)) {
         seen = "the output file could not be typed";
         return false;
     }
-    bool listed = false;
+    bool typed = false;
     seen = "no dialog opened";
     const QDir folder = QFileInfo(file).absoluteDir();
     FileDialogKeys::whenDialogOpens([&](QDialog& opened) {
@@ -105,16 +111,16 @@ inline bool browseTheOutputFile(QPrintDialog& dialog, const QString& file, std::
             seen = "the dialog showed " + browser->directory().absolutePath().toStdString();
             return;
         }
-        listed = QTest::qWaitFor(
+        typed = QTest::qWaitFor(
             [&] {
-                for (const char* name : {"quilry.dat", "quilry.dat-wal", "quilry.dat-shm"}) {
-                    const QModelIndex index = model->index(folder.filePath(QString::fromLatin1(name)));
+                for (const QString& name : listed) {
+                    const QModelIndex index = model->index(folder.filePath(name));
                     if (!index.isValid() || model->type(index).isEmpty()) return false;
                 }
                 return true;
             },
             60000);
-        if (!listed) seen = "the dialog did not list the database's files";
+        if (!typed) seen = "the dialog did not list " + listed.join(QStringLiteral(", ")).toStdString();
     });
     auto* browse = dialog.findChild<QToolButton*>(QStringLiteral("fileBrowser"));
     if (!browse) {
@@ -122,7 +128,7 @@ inline bool browseTheOutputFile(QPrintDialog& dialog, const QString& file, std::
         return false;
     }
     QTest::mouseClick(browse, Qt::LeftButton);
-    return listed;
+    return typed;
 }
 
 } // namespace printDialog

@@ -3,9 +3,9 @@
 // (GTK's, on GNOME, or named outright). The "…" beside the print dialog's
 // output file shows the toolkit's own file dialog on the program folder,
 // never the desktop's chooser, which reads every file it lists beneath the
-// toolkit's files. The program keeps its locks on the database, so a second
-// copy's end leaves the log, and what it saves next survives its being
-// killed.
+// toolkit's files (the database's, and a link to it whose name tells no
+// type). The program keeps its locks on the database, so a second copy's
+// end leaves the log, and what it saves next survives its being killed.
 #include "dbfiles/PrintDialogBrowser.h"
 #include "dbfiles/ProgramBeside.h"
 #include "support/FreshAccountFixture.h"
@@ -73,10 +73,15 @@ TEST_F(ProgramOnADesktop, ChildBrowsesForThePrintFile)
     saveANote(QStringLiteral("one note"));
     tell(QStringLiteral("FOLDER=") + folder_);
     tell(desktopThemeLoaded() ? QStringLiteral("DESKTOP-THEME=loaded") : QStringLiteral("DESKTOP-THEME=absent"));
+    // A link to the database whose name tells no type: only its bytes would.
+    const QString link = QStringLiteral("my diary");
+    ASSERT_TRUE(QFile::link(folder_ + QStringLiteral("/quilry.dat"), folder_ + QLatin1Char('/') + link));
     const bool shown =
         printDialog::inThePrintDialog(*main->abMainCoolbar, hook, [&](QPrintDialog& dialog, QDialogButtonBox&) {
             std::string seen;
-            EXPECT_TRUE(printDialog::browseTheOutputFile(dialog, folder_ + QStringLiteral("/print.pdf"), seen)) << seen;
+            EXPECT_TRUE(printDialog::browseTheOutputFile(dialog, folder_ + QStringLiteral("/print.pdf"),
+                                                         printDialog::kDatabaseFiles + QStringList{link}, seen))
+                << seen;
         });
     EXPECT_TRUE(shown) << "the print dialog was not shown";
     saveWhenToldThenWaitForTheKill(HasFailure(), [] { saveANote(kProgramsNote); });
