@@ -2,6 +2,7 @@
 #include "importtool/modTools.h"
 #include "platform/os/LocalTimeZone.h"
 #include "platform/ui/DisplayAtStart.h"
+#include "platform/ui/ToolkitDialogs.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     os::PinLocalTimeZone();
     // A display that cannot be opened is told in one line, status 1.
     std::optional<ui::DisplayAtStart> opening(std::in_place, "plumeimport", argc, argv);
+    ui::UseToolkitDialogsOnly();
     QApplication app(argc, argv);
     opening.reset();
     QApplication::setApplicationName(QStringLiteral("Quillory"));

@@ -2,6 +2,7 @@
 #include "platform/os/EndSignals.h"
 #include "platform/os/LocalTimeZone.h"
 #include "platform/ui/DisplayAtStart.h"
+#include "platform/ui/ToolkitDialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     os::PinLocalTimeZone();
     // A display that cannot be opened is told in one line, status 1.
     std::optional<ui::DisplayAtStart> opening(std::in_place, "quilry", argc, argv);
+    ui::UseToolkitDialogsOnly();
     QApplication app(argc, argv);
     opening.reset();
     QApplication::setApplicationName(QStringLiteral("Quillory"));

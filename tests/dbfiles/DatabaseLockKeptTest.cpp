@@ -139,10 +139,6 @@ protected:
     }
 };
 
-// The second copy of the program on another account: connects to the
-// running program's folder, writes a note of bob's, and ends.
-class SecondCopy : public AccountFixture {};
-
 // The import tool started on the running program's folder, waiting with its
 // wizard shown until it is told to end.
 class ImportToolBeside : public ProgramFolderTest {
@@ -171,22 +167,6 @@ TEST_F(RunningProgram, ChildRunsAndSaves)
     tell(QStringLiteral("FOLDER=") + folder_);
     doTheWay(static_cast<Way>(qEnvironmentVariableIntValue(kWay)));
     saveWhenToldThenWaitForTheKill(HasFailure(), [this] { saveANote(); });
-}
-
-TEST_F(SecondCopy, ChildWritesAndEnds)
-{
-    const QString folder = qEnvironmentVariable(kSecondCopyFolder);
-    if (folder.isEmpty()) GTEST_SKIP() << "runs only as the child of a test";
-    qputenv("QUILLORY_HOME", folder.toUtf8());
-    gDBC = std::make_unique<clsDBC>();
-    gDBC->Connect();
-    db::Database& database = *gDBC->Database();
-    const db::Value bob =
-        database.scalar(QStringLiteral("SELECT UserID FROM USERS WHERE UserName = ?"), {QStringLiteral("bob")});
-    ASSERT_FALSE(bob.isNull());
-    database.execute(QStringLiteral("INSERT INTO NOTES (UserID, Caption, NoteEntry, PendingDelete) VALUES (?, ?, ?, 0)"),
-                     {bob, kOthersNote, QStringLiteral("{\\rtf1 ") + kOthersNote + QStringLiteral("}")});
-    // Its last connection closes with the fixture.
 }
 
 TEST_F(ImportToolBeside, ChildStartsAndWaits)

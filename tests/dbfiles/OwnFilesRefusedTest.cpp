@@ -3,6 +3,7 @@
 // shared memory or a link to one of them is refused before anything opens
 // or replaces it. The program keeps its locks, so a second copy's end leaves
 // the log, and what the program saves next survives its being killed.
+#include "dbfiles/PrintDialogBrowser.h"
 #include "dbfiles/ProgramBeside.h"
 #include "importtool/ImportToolStart.h"
 #include "importtool/frmWizard.h"
@@ -10,7 +11,6 @@
 #include "editor/frmOE.h"
 #include "editor/frmOEFileList.h"
 #include "exchange/frmImportExport.h"
-#include "exchange/frmPrintSetup.h"
 #include "support/BarButtons.h"
 #include "support/DialogTyping.h"
 #include "support/Drops.h"
@@ -19,20 +19,16 @@
 
 #include <QAbstractItemView>
 #include <QClipboard>
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QTimer>
-#include <QToolButton>
 #include <QTest>
 #include <QUrl>
 
@@ -179,29 +175,6 @@ private:
     QTimer look_;
 };
 
-// Picks the print dialog's printer that prints to a file, with the keys.
-bool chooseThePrinterToAFile(QPrintDialog& dialog)
-{
-    auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
-    if (!printers) return false;
-    printers->setFocus();
-    QTest::keyClick(printers, Qt::Key_Home);
-    for (int i = 0; i < printers->count() && !printers->currentText().startsWith(QLatin1String("Print to File")); ++i)
-        QTest::keyClick(printers, Qt::Key_Down);
-    return printers->currentText().startsWith(QLatin1String("Print to File"));
-}
-
-// Types `name` over what the print dialog's output file box holds.
-bool typeTheOutputFile(QPrintDialog& dialog, const QString& name)
-{
-    auto* output = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
-    if (!output || !output->isEnabled()) return false;
-    output->setFocus();
-    QTest::keyClick(output, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(output, name);
-    return output->text() == name;
-}
-
 // The program, logged in with today's entry typed into, names its own file
 // the way it is told, then saves a note when told to and waits to be killed.
 class ProgramNamingItsOwnFile : public FreshAccount {
@@ -210,13 +183,6 @@ protected:
     {
         if (qEnvironmentVariableIsEmpty(kWay)) GTEST_SKIP() << "runs only as the child of a test";
         FreshAccount::SetUp();
-    }
-
-    void saveANote(const QString& caption)
-    {
-        database().execute(
-            QStringLiteral("INSERT INTO NOTES (UserID, Caption, NoteEntry, PendingDelete) VALUES (?, ?, ?, 0)"),
-            {gUserOptions->UserID(), caption, QStringLiteral("{\\rtf1 ") + caption + QStringLiteral("}")});
     }
 
     // Chooses `file` in the real dialog the command opens, typing its name.
@@ -313,58 +279,28 @@ protected:
         }
         case Way::PrintDialogsOutputFile:
         case Way::PrintDialogsFileBrowser: {
-            // File › Print Setup…, "…" beside the printer: the toolkit's own
-            // print dialog, printing to a file.
             ToolkitBoxes boxes;
-            bool shown = false;
-            recording_.modalScripts[QStringLiteral("frmPrintSetup")] = [&](ui::Form& form) {
-                auto& setup = static_cast<frmPrintSetup&>(form);
-                QTest::mouseClick(setup.cmdOther[frmPrintSetup::OtherPrinter], Qt::LeftButton);
-                QTest::mouseClick(setup.cmdAction[frmPrintSetup::ActionCancel], Qt::LeftButton);
-            };
-            recording_.modalScripts[QStringLiteral("dlgPrinterOptions")] = [&](ui::Form& form) {
-                shown = true;
-                auto* dialog = form.findChild<QPrintDialog*>();
-                ASSERT_NE(dialog, nullptr);
-                ASSERT_TRUE(chooseThePrinterToAFile(*dialog));
-                auto* buttons = dialog->findChild<QDialogButtonBox*>();
-                ASSERT_NE(buttons, nullptr);
-                if (way == Way::PrintDialogsOutputFile) {
-                    ASSERT_TRUE(typeTheOutputFile(*dialog, file));
-                    // Print; the toolkit's boxes are answered as they come.
-                    QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-                    EXPECT_EQ(boxes.said.size(), 1) << boxes.said.join(QStringLiteral(" | ")).toStdString();
-                    for (const QString& said : boxes.said) {
-                        EXPECT_FALSE(said.contains(QLatin1String("overwrite"))) << said.toStdString();
-                        EXPECT_TRUE(said.contains(QLatin1String("not writable"))) << said.toStdString();
+            const bool shown = printDialog::inThePrintDialog(
+                *main->abMainCoolbar, recording_, [&](QPrintDialog& dialog, QDialogButtonBox& buttons) {
+                    if (way == Way::PrintDialogsOutputFile) {
+                        ASSERT_TRUE(printDialog::typeTheOutputFile(dialog, file));
+                        // Print; the toolkit's boxes are answered as they come.
+                        QTest::mouseClick(buttons.button(QDialogButtonBox::Ok), Qt::LeftButton);
+                        EXPECT_EQ(boxes.said.size(), 1) << boxes.said.join(QStringLiteral(" | ")).toStdString();
+                        for (const QString& said : boxes.said) {
+                            EXPECT_FALSE(said.contains(QLatin1String("overwrite"))) << said.toStdString();
+                            EXPECT_TRUE(said.contains(QLatin1String("not writable"))) << said.toStdString();
+                        }
+                    } else {
+                        // The browser "…" on the folder, showing every file with its type.
+                        std::string seen;
+                        EXPECT_TRUE(printDialog::browseTheOutputFile(
+                            dialog, QFileInfo(file).absolutePath() + QStringLiteral("/print.pdf"),
+                            printDialog::kDatabaseFiles, seen))
+                            << seen;
+                        EXPECT_TRUE(boxes.said.isEmpty()) << boxes.said.join(QStringLiteral(" | ")).toStdString();
                     }
-                } else {
-                    // The browser "…" on the folder, showing every file with its type.
-                    ASSERT_TRUE(typeTheOutputFile(*dialog, QFileInfo(file).absolutePath() + QStringLiteral("/print.pdf")));
-                    bool listed = false;
-                    FileDialogKeys::whenDialogOpens([&](QDialog& browser) {
-                        auto* model = browser.findChild<QFileSystemModel*>();
-                        if (!model) return;
-                        const QDir folder = QFileInfo(file).absoluteDir();
-                        listed = QTest::qWaitFor(
-                            [&] {
-                                for (const char* name : {"quilry.dat", "quilry.dat-wal", "quilry.dat-shm"}) {
-                                    const QModelIndex index = model->index(folder.filePath(QString::fromLatin1(name)));
-                                    if (!index.isValid() || model->type(index).isEmpty()) return false;
-                                }
-                                return true;
-                            },
-                            60000);
-                    });
-                    auto* browse = dialog->findChild<QToolButton*>(QStringLiteral("fileBrowser"));
-                    ASSERT_NE(browse, nullptr);
-                    QTest::mouseClick(browse, Qt::LeftButton);
-                    EXPECT_TRUE(listed) << "the browser did not list the folder";
-                    EXPECT_TRUE(boxes.said.isEmpty()) << boxes.said.join(QStringLiteral(" | ")).toStdString();
-                }
-                if (dialog->isVisible()) QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
-            };
-            ASSERT_TRUE(clickBarTool(main->abMainCoolbar, QStringLiteral("mnuPrintSetup")));
+                });
             EXPECT_TRUE(shown) << "the print dialog was not shown";
             EXPECT_EQ(main->txtDiary->TextRTF(), before) << "the day's text changed";
             EXPECT_TRUE(recording_.messages.empty()) << recording_.messages.front().prompt.toStdString();
@@ -408,7 +344,7 @@ TEST_F(ProgramNamingItsOwnFile, ChildNamesItAndSaves)
     ui::setHook(&recording_);
     doTheWay(way, file);
     ui::setHook(&hook);
-    saveWhenToldThenWaitForTheKill(HasFailure(), [this] { saveANote(kProgramsNote); });
+    saveWhenToldThenWaitForTheKill(HasFailure(), [] { saveANote(kProgramsNote); });
 }
 
 TEST_F(ImportToolNamingItsOwnFile, ChildNamesItTwice)

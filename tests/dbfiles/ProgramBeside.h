@@ -4,7 +4,10 @@
 // it did what it was told: it still holds its locks on the database, so a
 // second copy on another account that writes and ends leaves the log beside
 // the file, and what the program saves next survives its being killed.
+#include "core/Globals.h"
 #include "core/ProgramFolder.h"
+#include "core/clsDBC.h"
+#include "core/clsUserOptions.h"
 #include "exchange/frmImportExport.h"
 #include "platform/ui/Interaction.h"
 #include "platform/db/Database.h"
@@ -56,6 +59,14 @@ inline void saveWhenToldThenWaitForTheKill(bool failed, const std::function<void
     save();
     tell(QStringLiteral("SAVED"));
     waitForWord();
+}
+
+// Saves a note of the account logged in to the running program.
+inline void saveANote(const QString& caption)
+{
+    gDBC->Database()->execute(
+        QStringLiteral("INSERT INTO NOTES (UserID, Caption, NoteEntry, PendingDelete) VALUES (?, ?, ?, 0)"),
+        {gUserOptions->UserID(), caption, QStringLiteral("{\\rtf1 ") + caption + QStringLiteral("}")});
 }
 
 // Exports the sticky notes with the Export dialog, as the user does: the

@@ -1,4 +1,5 @@
 #include "platform/print/PrintEngine.h"
+#include "platform/ui/ToolkitDialogs.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -24,6 +25,7 @@ public:
         // starts on a PDF file, named through the test's interaction hook,
         // unless the test chooses a printer (a queue of its own).
         print::PrintEngine::SetStartingDevice(print::PrintEngine::kPdfPrinter);
+        ui::UseToolkitDialogsOnly();
         app_ = std::make_unique<QApplication>(argc_, argv_);
         QApplication::setApplicationName(QStringLiteral("Quillory"));
     }
