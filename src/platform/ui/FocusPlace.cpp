@@ -126,6 +126,31 @@ void FocusPlace::putCaret(QWidget& control, const Caret& caret)
     setCursorOf(control, cursor);
 }
 
+void FocusPlace::WatchCaret(QObject& context, const std::function<void()>& moved) const
+{
+    if (!control_) return;
+    if (QLineEdit* line = lineOf(*control_)) {
+        // A one-line box lets go of its selection, the caret staying, as it
+        // loses the focus (the box tells it once control is back in the
+        // event loop): that is no move.
+        QObject::connect(line, &QLineEdit::cursorPositionChanged, &context, moved);
+        QObject::connect(line, &QLineEdit::textChanged, &context, moved);
+    } else if (auto* edit = qobject_cast<QTextEdit*>(control_.data())) {
+        QObject::connect(edit, &QTextEdit::cursorPositionChanged, &context, moved);
+        QObject::connect(edit, &QTextEdit::selectionChanged, &context, moved);
+        QObject::connect(edit, &QTextEdit::textChanged, &context, moved);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control_.data())) {
+        QObject::connect(plain, &QPlainTextEdit::cursorPositionChanged, &context, moved);
+        QObject::connect(plain, &QPlainTextEdit::selectionChanged, &context, moved);
+        QObject::connect(plain, &QPlainTextEdit::textChanged, &context, moved);
+    }
+}
+
+void FocusPlace::TakeCaretAgain()
+{
+    if (control_) caret_ = caretOf(*control_);
+}
+
 void FocusPlace::GiveBack(QWidget& window) const
 {
     if (!taken_) return;

@@ -2,8 +2,10 @@
 
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <vector>
 
+class QObject;
 class QWidget;
 
 namespace ui {
@@ -30,6 +32,15 @@ public:
     // say) comes first. The caret is given back only in a text as long as
     // it was; a control not found, or disabled, gets nothing.
     void GiveBack(QWidget& window) const;
+
+    // Calls `moved` each time code moves the caret or the selection of the
+    // control, or changes its text, for as long as `context` lives. A
+    // one-line box's selection let go with the caret staying is not told:
+    // the box does that as it loses the focus.
+    void WatchCaret(QObject& context, const std::function<void()>& moved) const;
+    // Takes the caret and the selection of the control again, as they are
+    // now; nothing changes when the control is gone.
+    void TakeCaretAgain();
 
 private:
     // One widget on the way from the window down to the control: its object

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QEvent>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QWidget>
 #include <QWindow>
@@ -44,11 +45,18 @@ WindowHold::WindowHold(const std::function<bool(const QWidget&)>& stays)
         // the screen, whatever shows it.
         held.window->setUpdatesEnabled(false);
     }
+    // From here on, what moves the caret in a held window is the program's
+    // doing: the caret is given back where it leaves it.
+    for (size_t i = 0; i < held_.size(); ++i)
+        held_[i].focus.WatchCaret(*this, [this, i] {
+            if (!ownWork_) held_[i].focus.TakeCaretAgain();
+        });
     qApp->installEventFilter(this);
 }
 
 WindowHold::~WindowHold()
 {
+    ownWork_ = true;
     qApp->removeEventFilter(this);
     for (auto it = held_.rbegin(); it != held_.rend(); ++it) {
         if (!it->window) continue;
@@ -83,6 +91,7 @@ bool WindowHold::holdsShortcutOf(const QObject* owner) const
 
 void WindowHold::takeOffTheScreen(QWidget& window)
 {
+    const QScopedValueRollback<bool> own(ownWork_, true);
     if (window.isVisible()) {
         // A window shown modally ends its modal show as if closed.
         if (auto* form = qobject_cast<Form*>(&window))
@@ -115,7 +124,7 @@ void WindowHold::takeOffTheScreenSoon(QWidget& window)
 {
     QMetaObject::invokeMethod(
         this,
-        [shown = QPointer<QWidget>(&window)] {
+        [this, shown = QPointer<QWidget>(&window)] {
             if (shown) takeOffTheScreen(*shown);
         },
         Qt::QueuedConnection);

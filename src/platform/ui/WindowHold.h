@@ -30,7 +30,12 @@ namespace ui {
 // Windows that come later on their own are not held. When the hold ends,
 // each window takes input again, with the focus where it was (the caret and
 // the selection too, see FocusPlace) and its updates as they were; it stays
-// hidden until its owner shows it, and is painted afresh then.
+// hidden until its owner shows it, and is painted afresh then. Where code
+// moved the caret or the selection while the window was held (code that
+// goes on once control is back in its loop, after a window it showed was
+// closed), they come back where that code left them; what the hold itself
+// does to them (taking the focus away makes a one-line box let go of its
+// selection) is not taken for the program's.
 class WindowHold : public QObject {
 public:
     explicit WindowHold(const std::function<bool(const QWidget&)>& stays);
@@ -57,7 +62,7 @@ private:
     bool holdsShortcutOf(const QObject* owner) const;
     // Hidden, and without a window of the window system nor what was
     // painted of it.
-    static void takeOffTheScreen(QWidget& window);
+    void takeOffTheScreen(QWidget& window);
     // Lets go what was painted of the window; its window of the window
     // system must still be there (the store would make it again).
     static void forgetPicture(QWidget& window);
@@ -66,6 +71,9 @@ private:
     void takeOffTheScreenSoon(QWidget& window);
 
     std::vector<Held> held_;
+    // While the hold itself works on its windows (takes one off the screen,
+    // gives the focus back): what that does to a caret is not the program's.
+    bool ownWork_ = false;
 };
 
 } // namespace ui

@@ -143,6 +143,96 @@ TEST_P(HoldOfASelectingBox, GivesTheCaretAndTheSelectionBack)
     EXPECT_EQ(GetParam().text(*box), typed.left(typed.size() - 4) + QStringLiteral("鍵й"));
 }
 
+// What code does while the window is held, after the user selected the
+// last letters; and the box's text once the user types after the hold.
+struct WhileHeldCase {
+    const char* name;
+    std::function<void(QWidget& window, QWidget& box)> code;
+    std::function<QString(const QString& typed, const QString& more)> after;
+};
+
+// Puts the caret at the end of the box, nothing selected, as the program
+// does once a window it showed over the box has ended.
+void caretToTheEnd(QWidget& box)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(&box))
+        line->end(false);
+    else
+        static_cast<QTextEdit&>(box).moveCursor(QTextCursor::End);
+}
+
+// Selects the first `count` letters of the box.
+void selectTheFirst(QWidget& box, int count)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(&box)) {
+        line->setSelection(0, count);
+        return;
+    }
+    auto& edit = static_cast<QTextEdit&>(box);
+    QTextCursor cursor = edit.textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(count, QTextCursor::KeepAnchor);
+    edit.setTextCursor(cursor);
+}
+
+const WhileHeldCase kWhileHeld[] = {
+    {"CodeMovesTheCaretToTheEnd", [](QWidget&, QWidget& box) { caretToTheEnd(box); },
+     [](const QString& typed, const QString& more) { return typed + more; }},
+    // Then the hold takes the window code shows off the screen again, and
+    // the focus away from the box: the box's letting go of the selection
+    // as it loses the focus is no move of the program's.
+    {"CodeSelectsTheFirstWordAndShowsTheWindow",
+     [](QWidget& window, QWidget& box) {
+         selectTheFirst(box, 3);
+         window.show();
+         window.activateWindow();
+         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+     },
+     [](const QString& typed, const QString& more) { return more + typed.mid(3); }},
+};
+
+void PrintTo(const WhileHeldCase& c, std::ostream* out) { *out << c.name; }
+
+class CodeWhileHeld : public testing::TestWithParam<std::tuple<SelectingBoxCase, WhileHeldCase>> {};
+
+// The caret comes back where code left it while the window was held, not
+// where the user had it when the hold began; what the hold itself does to
+// the box is not taken for the program's.
+TEST_P(CodeWhileHeld, GivesTheCaretBackWhereCodeLeftIt)
+{
+    const auto& [boxCase, whileHeld] = GetParam();
+    const QString typed = QStringLiteral("Жук 鍵 🔑 слово");
+    const QString more = QStringLiteral("zz9ё");
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    QWidget* box = boxCase.make(window);
+    layout->addWidget(box);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    box->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    typeText(box, typed);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
+
+    {
+        ui::WindowHold hold([](const QWidget&) { return false; });
+        whileHeld.code(window, *box);
+    }
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    typeText(QApplication::focusWidget(), more);
+    EXPECT_EQ(boxCase.text(*box), whileHeld.after(typed, more));
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, CodeWhileHeld,
+                         testing::Combine(testing::ValuesIn(kSelectingBoxes), testing::ValuesIn(kWhileHeld)),
+                         [](const testing::TestParamInfo<std::tuple<SelectingBoxCase, WhileHeldCase>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
 INSTANTIATE_TEST_SUITE_P(Each, HoldOfASelectingBox, testing::ValuesIn(kSelectingBoxes),
                          [](const testing::TestParamInfo<SelectingBoxCase>& info) {
                              return std::string(info.param.name);
