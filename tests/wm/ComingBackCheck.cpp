@@ -322,7 +322,8 @@ void ComingBackCheck::check(const Row& row)
         comeBack(window, row.back);
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(placeNow(), before) << "coming back moved the focus, the caret or the selection";
-        EXPECT_EQ(ui::screenPointer(), ui::Pointer::Hourglass) << "coming back ran the window's activation";
+        EXPECT_TRUE(ui::screenPointer() == ui::Pointer::Hourglass)
+            << "coming back ran the window's activation, which gave the pointer back";
         ui::setScreenPointer(ui::Pointer::Default);
 
         if (!row.typed.isEmpty()) {
