@@ -2,6 +2,7 @@
 
 #include "platform/ui/EventLoopDepth.h"
 #include "platform/ui/Interaction.h"
+#include "platform/ui/OutsideActivation.h"
 #include "platform/ui/ScreenPointer.h"
 #include "platform/ui/TextFit.h"
 #include "platform/ui/Twips.h"
@@ -71,6 +72,7 @@ void DeleteUnloadedForms()
 Form::Form(const QString& name, QWidget* parent) : QWidget(parent, Qt::Window), name_(name)
 {
     setObjectName(name);
+    followOutsideActivation();
 }
 
 Form::~Form()
@@ -207,7 +209,8 @@ QAbstractButton* Form::CancelButton() const
 
 bool Form::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate && loaded_) {
+    // Coming back from another program is no activation of the program's.
+    if (event->type() == QEvent::WindowActivate && loaded_ && !activatedFromOutside(*this)) {
         Form_Activate();
         // What the window showed on activating fits too.
         fitTexts(this);

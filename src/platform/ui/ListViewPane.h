@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/ListView.h"
+#include "platform/ui/OutsideActivation.h"
 #include "platform/ui/VbInput.h"
 
 #include <QAbstractItemView>
@@ -63,7 +64,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override
     {
         Base::focusInEvent(event);
-        emit owner_->GotFocus();
+        if (!focusedFromOutside(*this, *event)) emit owner_->GotFocus();
     }
     bool edit(const QModelIndex& index, QAbstractItemView::EditTrigger trigger, QEvent* event) override
     {

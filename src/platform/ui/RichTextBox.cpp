@@ -15,6 +15,7 @@
 #include "platform/rtf/Writer.h"
 #include "platform/ui/ControlError.h"
 #include "platform/ui/OleColor.h"
+#include "platform/ui/OutsideActivation.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbInput.h"
 
@@ -547,7 +548,7 @@ void RichTextBox::mouseReleaseEvent(QMouseEvent* event)
 void RichTextBox::focusInEvent(QFocusEvent* event)
 {
     QTextEdit::focusInEvent(event);
-    emit GotFocus();
+    if (!focusedFromOutside(*this, *event)) emit GotFocus();
 }
 
 // A framed box, where a picture cannot be shown.

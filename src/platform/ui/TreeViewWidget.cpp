@@ -1,6 +1,7 @@
 #include "platform/ui/TreeViewWidget.h"
 
 #include "platform/ui/TreeView.h"
+#include "platform/ui/OutsideActivation.h"
 #include "platform/ui/VbInput.h"
 
 #include <QKeyEvent>
@@ -75,7 +76,7 @@ void TreeViewWidget::keyReleaseEvent(QKeyEvent* event)
 void TreeViewWidget::focusInEvent(QFocusEvent* event)
 {
     QTreeWidget::focusInEvent(event);
-    emit owner_->GotFocus();
+    if (!focusedFromOutside(*this, *event)) emit owner_->GotFocus();
 }
 
 bool TreeViewWidget::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
