@@ -1,5 +1,6 @@
 #include "platform/os/HeldFileScreen.h"
 
+#include "platform/os/FileStamps.h"
 #include "platform/os/HeldFiles.h"
 
 #include <QFile>
@@ -24,6 +25,10 @@
 namespace os::HeldFileScreen {
 
 namespace {
+
+using FileStamps::folderOf;
+using FileStamps::kSlackNs;
+using FileStamps::nanosecondsOf;
 
 // How long what was seen of a folder answers before the folder is looked
 // at again (one look: has it changed since it was read?).
@@ -74,19 +79,12 @@ struct FolderState {
 
 FolderState stateOf(const struct stat& info) { return {info.st_dev, info.st_ino, info.st_mtim, info.st_ctim}; }
 
-qint64 nanosecondsOf(const timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
-
-// The system stamps a folder's changes with a clock coarser than this
-// process reads: a folder changed this close to when it was looked at may
-// change again under the same stamp, so what was seen of it then is not
-// taken as still true.
-constexpr qint64 kStampSlackNs = 20'000'000;
-
 // The folders the links of one folder lead into that its reading keeps.
 constexpr std::size_t kMostFoldersLinkedInto = 64;
 
 // A folder as it was when it was looked at, and whether that can vouch for
-// its entries later.
+// its entries later: a folder changed too close to then may change again
+// under the same stamp.
 struct SeenFolder {
     QByteArray path;
     FolderState state;
@@ -98,7 +96,7 @@ SeenFolder seen(const QByteArray& path, const struct stat& info)
     timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const qint64 lastChange = std::max(nanosecondsOf(info.st_mtim), nanosecondsOf(info.st_ctim));
-    return {path, stateOf(info), lastChange < nanosecondsOf(now) - kStampSlackNs};
+    return {path, stateOf(info), lastChange < nanosecondsOf(now) - kSlackNs};
 }
 
 // What was in a folder when it was read.
@@ -154,13 +152,6 @@ bool suspectOnDisk(const QString& path)
     struct stat info {};
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0) return false;
     return S_ISLNK(info.st_mode) || (S_ISREG(info.st_mode) && info.st_nlink > 1);
-}
-
-QByteArray folderOf(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0) return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
 }
 
 // What a link in a folder being read is. It is plain when it leads

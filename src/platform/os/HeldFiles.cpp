@@ -1,5 +1,6 @@
 #include "platform/os/HeldFiles.h"
 
+#include "platform/os/FileStamps.h"
 #include "platform/os/HeldFileGuard.h"
 
 #include <QDir>
@@ -17,6 +18,10 @@ namespace os::HeldFiles {
 
 namespace {
 
+using FileStamps::folderOf;
+using FileStamps::kSlackNs;
+using FileStamps::nanosecondsOf;
+
 struct Identity {
     dev_t device = 0;
     ino_t inode = 0;
@@ -29,13 +34,6 @@ std::optional<Identity> identityOf(const QByteArray& path)
     struct stat info {};
     if (path.isEmpty() || ::stat(path.constData(), &info) != 0) return std::nullopt;
     return Identity{info.st_dev, info.st_ino};
-}
-
-QByteArray folderOf(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0) return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
 }
 
 QByteArray lastPartOf(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
@@ -83,8 +81,6 @@ timespec clockNow(clockid_t clock)
     return t;
 }
 
-qint64 nanosecondsOf(const timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
-
 // The wall clock against the steady one: changes when the wall clock is
 // set.
 qint64 wallClockOffset()
@@ -92,11 +88,8 @@ qint64 wallClockOffset()
     return nanosecondsOf(clockNow(CLOCK_REALTIME)) - nanosecondsOf(clockNow(CLOCK_MONOTONIC));
 }
 
-// A file whose entry changed this close to when the held names were last
-// looked at, or later, may have come under a held name since: the system
-// stamps changes with a clock coarser than the one read here.
-constexpr qint64 kStampSlackNs = 20'000'000;
-// A wall clock set by more than this since then makes every stamp suspect.
+// A wall clock set by more than this since the held names were last looked
+// at makes every stamp suspect.
 constexpr qint64 kClockSetNs = 5'000'000;
 
 struct Held {
@@ -305,7 +298,7 @@ bool names(const QString& path)
     if (!onAHeldVolume(r, file.device, false)) return false;
     // A file whose entry changed since the held names were looked at may
     // have come under one of them (a log the holder has just made).
-    if (nanosecondsOf(info.st_ctim) >= r.knownAt - kStampSlackNs) {
+    if (nanosecondsOf(info.st_ctim) >= r.knownAt - kSlackNs) {
         renew(r);
         if (isKnownFile(r, file)) return true;
     }
