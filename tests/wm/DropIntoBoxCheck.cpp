@@ -31,7 +31,12 @@ enum class Source {
 };
 
 // How much of the text the box has room for.
-enum class Room { Whole, Part, None };
+enum class Room {
+    Whole,
+    Part,        // the length leaves room for a part of it
+    FirstLine,   // the text has two lines, the box takes one
+    None,
+};
 
 const char* nameOf(Source source)
 {
@@ -48,21 +53,21 @@ const char* nameOf(Room room)
     switch (room) {
     case Room::Whole: return "room for all of it";
     case Room::Part: return "room for a part";
+    case Room::FirstLine: return "two lines";
     case Room::None: return "a full box";
     }
     return "";
 }
 
-// What the box holds before the drag, for a box of `length` units and a
-// dragged text of `dragged` units.
-QString boxHolding(Room room, int length, qsizetype dragged)
+// What the box holds before the drag, for a box of `length` units.
+QString boxHolding(Room room, int length)
 {
     switch (room) {
-    case Room::Whole: return QStringLiteral("mood;");
-    case Room::Part: return unitLetters(static_cast<int>(length - 5));
+    case Room::Whole:
+    case Room::FirstLine: return QStringLiteral("mood;");
+    case Room::Part: return unitLetters(length - 5);
     case Room::None: return unitLetters(length);
     }
-    Q_UNUSED(dragged);
     return {};
 }
 
@@ -72,14 +77,18 @@ struct After {
     QString box;
 };
 
-// As the user leaves the texts: a selected line of the rich text, or the
+
+const QString kTwoLines = QStringLiteral("Dear diary\nwrongg today");
+
+// As the user leaves the texts: all of the rich text selected, or the
 // first four letters of a box, selected with the keys.
-void selectLine(ui::RichTextBox& rich)
+void selectAll(ui::RichTextBox& rich)
 {
     ASSERT_TRUE(userinput::clickAt(rich.viewport()->mapToGlobal(QPoint(4, 8))));
     ASSERT_TRUE(waitFor([&] { return rich.hasFocus(); }));
-    ASSERT_TRUE(userinput::press({QStringLiteral("ctrl+Home"), QStringLiteral("shift+End")}));
-    ASSERT_TRUE(waitFor([&] { return rich.textCursor().selectedText() == kLine; }));
+    ASSERT_TRUE(userinput::press({QStringLiteral("ctrl+Home"), QStringLiteral("ctrl+shift+End")}));
+    ASSERT_TRUE(waitFor([&] { return rich.textCursor().selectionEnd() - rich.textCursor().selectionStart() ==
+                                     rich.document()->characterCount() - 1; }));
 }
 
 void selectFirstLetters(QLineEdit& box)
@@ -139,66 +148,67 @@ TEST_F(BoxDropCheck, ABoxTakesADragAsAMoveOnlyWhenItTakesAllOfIt)
         Rules rules;
         Room room;
     };
-    std::vector<Row> rows;
-    for (Source source : {Source::RichText, Source::OneLine, Source::SameBox})
-        for (Rules rules : {Rules::Length, Rules::LengthAndOneLine})
-            for (Room room : {Room::Whole, Room::Part, Room::None}) rows.push_back({source, rules, room});
+    using enum Room;
+    const Row rows[] = {
+        {Source::RichText, Rules::Length, Whole},
+        {Source::RichText, Rules::Length, Part},
+        {Source::RichText, Rules::Length, None},
+        {Source::RichText, Rules::LengthAndOneLine, Whole},
+        {Source::RichText, Rules::LengthAndOneLine, Part},
+        {Source::RichText, Rules::LengthAndOneLine, FirstLine},
+        {Source::RichText, Rules::LengthAndOneLine, None},
+        // A one-line box gives no text to a drag: the press there selects.
+        {Source::OneLine, Rules::Length, Part},
+        {Source::SameBox, Rules::LengthAndOneLine, Part},
+    };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(nameOf(row.source)) + (row.rules == Rules::Length ? ", a box with a length, "
                                                                                     : ", a one-line box with a length, ") +
                      nameOf(row.room));
         QLineEdit& target = *box(row.rules);
-        const QString held = boxHolding(row.room, kLength, kLine.size());
+        const QString held = boxHolding(row.room, kLength);
+        const QString text = row.room == FirstLine ? kTwoLines : kLine;
         target.setText(held);
-        rich_->SetText(kLine);
+        rich_->SetText(text);
         from_->setText(kLine);
 
         QPoint grip;
-        QString dragged;
         if (row.source == Source::RichText) {
-            selectLine(*rich_);
+            selectAll(*rich_);
             grip = userinput::onSelection(*rich_);
-            dragged = kLine;
         } else {
             QLineEdit& source = row.source == Source::OneLine ? *from_ : target;
             selectFirstLetters(source);
             grip = userinput::onSelection(source);
-            dragged = source.selectedText();
         }
         if (HasFatalFailure()) return;
         const int richSteps = rich_->document()->availableUndoSteps();
         ASSERT_TRUE(userinput::dragWithMouse(grip, userinput::behindTheText(target)));
 
-        const qsizetype room = kLength - held.size();
-        const bool moves = row.source == Source::RichText;
-        After expected;
-        if (!moves) {
-            // A one-line box gives no text to a drag: the press selects.
-            expected = {row.source == Source::OneLine ? kLine : held, held};
-        } else if (room >= dragged.size()) {
-            expected = {QString(), held + dragged};
-        } else {
-            expected = {kLine, held + dragged.first(room)};
+        // What the box takes: the first line, as many letters as fit.
+        QString taken;
+        if (row.source == Source::RichText) {
+            taken = text.section(QLatin1Char('\n'), 0, 0);
+            taken.truncate(kLength - held.size());
         }
-        EXPECT_EQ(rich_->Text(), moves ? expected.source : kLine);
-        if (row.source == Source::OneLine) {
-            EXPECT_EQ(from_->text(), expected.source);
-        }
-        EXPECT_EQ(target.text(), expected.box);
+        const bool moved = !taken.isEmpty() && taken == text;
+        EXPECT_EQ(rich_->Text().replace(QLatin1String("\r\n"), QLatin1String("\n")), moved ? QString() : text);
+        EXPECT_EQ(from_->text(), kLine);
+        EXPECT_EQ(target.text(), held + taken);
 
         // Ctrl+Z in the box takes back what it took; in the rich text, it
         // brings back what a move took, and a copy left nothing to undo.
-        if (target.text() != held) {
+        if (!taken.isEmpty()) {
             ASSERT_TRUE(userinput::clickAt(target.mapToGlobal(QPoint(4, target.height() / 2))));
             ASSERT_TRUE(waitFor([&] { return target.hasFocus(); }));
             ASSERT_TRUE(userinput::press({QStringLiteral("ctrl+z")}));
             EXPECT_TRUE(waitFor([&] { return target.text() == held; })) << target.text().toStdString();
         }
-        if (moves && expected.source.isEmpty()) {
+        if (moved) {
             ASSERT_TRUE(userinput::clickAt(rich_->viewport()->mapToGlobal(QPoint(4, 8))));
             ASSERT_TRUE(waitFor([&] { return rich_->hasFocus(); }));
             ASSERT_TRUE(userinput::press({QStringLiteral("ctrl+z")}));
-            EXPECT_TRUE(waitFor([&] { return rich_->Text() == kLine; })) << rich_->Text().toStdString();
+            EXPECT_TRUE(waitFor([&] { return rich_->Text() == text; })) << rich_->Text().toStdString();
         } else {
             EXPECT_EQ(rich_->document()->availableUndoSteps(), richSteps);
         }
@@ -234,7 +244,7 @@ TEST_F(KeywordsDropCheck, WhatTheBoxCannotTakeStaysInTheDayAndItsNotesAsShownAnd
             // The day as saved before: the line in the text the drag starts
             // from, the box holding what the row says.
             source.SetText(kLine);
-            const QString held = boxHolding(room, clsDays::kMaxKeywords, kLine.size());
+            const QString held = boxHolding(room, clsDays::kMaxKeywords);
             ASSERT_TRUE(userinput::clickAt(keywords.mapToGlobal(QPoint(4, keywords.height() / 2))));
             ASSERT_TRUE(waitFor([&] { return keywords.hasFocus(); }));
             keywords.setText(held);
@@ -242,7 +252,7 @@ TEST_F(KeywordsDropCheck, WhatTheBoxCannotTakeStaysInTheDayAndItsNotesAsShownAnd
             ASSERT_TRUE(userinput::press({QStringLiteral("End"), QStringLiteral("ctrl+s")}));
             ASSERT_TRUE(waitFor([&] { return stored("Caption") == held; })) << stored("Caption").toStdString();
 
-            selectLine(source);
+            selectAll(source);
             if (HasFatalFailure()) return;
             ASSERT_TRUE(userinput::dragWithMouse(userinput::onSelection(source), userinput::behindTheText(keywords)));
             const qsizetype roomLeft = clsDays::kMaxKeywords - held.size();
