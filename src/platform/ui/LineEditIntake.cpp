@@ -76,6 +76,8 @@ protected:
             return keyPressed(*static_cast<QKeyEvent*>(event));
         case QEvent::MouseButtonRelease:
             return middleClicked(*static_cast<QMouseEvent*>(event));
+        case QEvent::DragMove:
+            return draggedOver(*static_cast<QDragMoveEvent*>(event));
         case QEvent::Drop:
             return dropped(*static_cast<QDropEvent*>(event));
         case QEvent::InputMethod:
@@ -175,31 +177,70 @@ private:
         return true;
     }
 
+    // What the rule takes of a dragged text dropped where `drop` is, where
+    // it goes in without taking the place of the selection.
+    QString takenByDrop(const QDropEvent& drop, const QString& incoming) const
+    {
+        return takenAt(box_->text(), box_->cursorPositionAt(drop.position().toPoint()), 0, incoming);
+    }
+
+    // A drop the box takes only part of is taken as a copy: a move would
+    // take from its source all that was dragged, the part the box left out
+    // with it. Where the source offers no copy, the drop is refused.
+    static bool takeAsCopy(QDropEvent& drop)
+    {
+        if (!(drop.possibleActions() & Qt::CopyAction)) return false;
+        drop.setDropAction(Qt::CopyAction);
+        drop.accept();
+        return true;
+    }
+
+    // The drop's place is no longer shown in the box.
+    void refuse(QDropEvent& drop)
+    {
+        drop.ignore();
+        QDragLeaveEvent left;
+        deliver(box_, &left);
+    }
+
+    // While a text is dragged over the box, the pointer shows what its drop
+    // there would do: a copy where the box would take only part of it, no
+    // drop where it would take none.
+    bool draggedOver(QDragMoveEvent& drag)
+    {
+        const QString incoming = drag.mimeData()->text();
+        if (incoming.isNull()) return false;
+        const QString taken = takenByDrop(drag, incoming);
+        if (taken == incoming) return false;
+        deliver(box_, &drag);
+        if (!drag.isAccepted()) return true;
+        if (taken.isEmpty() || !takeAsCopy(drag)) refuse(drag);
+        return true;
+    }
+
     // A drop puts its text where it is dropped, the selection left as it
     // is. The box takes the drop of what the rule takes, as it takes any
-    // drop; a drop of which the rule takes nothing is refused, so that its
-    // source keeps what was dragged.
+    // drop, as a copy when the rule cuts it; a drop of which the rule takes
+    // nothing is refused. Either way its source keeps all that was dragged.
     bool dropped(QDropEvent& drop)
     {
         const QString incoming = drop.mimeData()->text();
         if (incoming.isNull()) return false;
-        const int at = box_->cursorPositionAt(drop.position().toPoint());
-        const QString taken = takenAt(box_->text(), at, 0, incoming);
+        const QString taken = takenByDrop(drop, incoming);
         if (taken == incoming) return false;
-        if (taken.isEmpty()) {
-            drop.ignore();
-            QDragLeaveEvent left;  // the drop's place no longer shown
-            deliver(box_, &left);
+        if (taken.isEmpty() || !(drop.possibleActions() & Qt::CopyAction)) {
+            refuse(drop);
             return true;
         }
         QMimeData data;
         data.setText(taken);
-        QDropEvent cut(drop.position(), drop.possibleActions(), &data, drop.buttons(), drop.modifiers());
-        cut.setDropAction(drop.dropAction());
-        cut.setAccepted(drop.isAccepted());
+        QDropEvent cut(drop.position(), Qt::CopyAction, &data, drop.buttons(), drop.modifiers());
+        cut.setDropAction(Qt::CopyAction);
         deliver(box_, &cut);
-        drop.setDropAction(cut.dropAction());
-        drop.setAccepted(cut.isAccepted());
+        if (cut.isAccepted())
+            takeAsCopy(drop);
+        else
+            drop.ignore();
         return true;
     }
 

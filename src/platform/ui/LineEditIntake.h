@@ -21,7 +21,10 @@ using IntakeRule = std::function<QString(QStringView before, const QString& inco
 // box's undo and redo stay as a plain box keeps them: a text the rule cuts
 // goes in as one step, a paste as a step of its own as every paste does;
 // a text the rule takes nothing of adds no step and takes none away. A text
-// the rule takes whole goes in as the box itself puts it in.
+// the rule takes whole goes in as the box itself puts it in. A dragged
+// text the rule cuts is taken as a copy, and one it takes nothing of is
+// refused, so that a drag that would move it takes nothing from where it
+// came; the pointer shows so while the text is dragged over the box.
 void filterIntake(QLineEdit* box, IntakeRule rule);
 
 // Pastes the clipboard into `box` as its paste keys do (QLineEdit::paste,
