@@ -17,18 +17,22 @@
 //                      spelling its own number and stamps whole seconds;
 //   Fat:               a FAT volume served the same way (fusefat), stamped
 //                      to two seconds;
+//   Mirror:            a folder of the machine's own volume mirrored by a
+//                      program of its own (bindfs), whose mount says
+//                      nothing of what it is;
 //   SecondStamped:     an ext4 volume whose small records stamp whole
 //                      seconds, as an old ext2 or ext3 volume does, told
 //                      apart by letter case;
 //   Casefolded:        an ext4 volume with a folder that ignores case.
-// Each but the ordinary one is made in an image of the test's own and
-// mounted on a folder of it through a loop device, as a stick is. Mounting
+// Each but the ordinary one and the mirror is made in an image of the
+// test's own and mounted on a folder of it through a loop device, as a
+// stick is. Mounting
 // asks for the administrator and the tools and the system's support for
 // the kind; where any is missing, `why()` says what and the volume is not
 // there. `path()` is a folder on the volume to work in.
 class TestVolume {
 public:
-    enum class Kind { Ordinary, Exfat, Fat, SecondStamped, Casefolded };
+    enum class Kind { Ordinary, Exfat, Fat, Mirror, SecondStamped, Casefolded };
 
     explicit TestVolume(Kind kind)
         : kind_(kind)
@@ -46,6 +50,7 @@ public:
         switch (kind_) {
         case Kind::Exfat: tools << QStringLiteral("mkfs.exfat") << QStringLiteral("mount.exfat-fuse"); break;
         case Kind::Fat: tools << QStringLiteral("mkfs.vfat") << QStringLiteral("fusefat"); break;
+        case Kind::Mirror: tools << QStringLiteral("bindfs"); break;
         case Kind::Casefolded: tools << QStringLiteral("chattr"); [[fallthrough]];
         default: tools << QStringLiteral("mkfs.ext4"); break;
         }
@@ -54,7 +59,7 @@ public:
                 why_ = QStringLiteral("%1 is not installed").arg(tool);
                 return;
             }
-        const bool servedByAProgram = kind_ == Kind::Exfat || kind_ == Kind::Fat;
+        const bool servedByAProgram = kind_ == Kind::Exfat || kind_ == Kind::Fat || kind_ == Kind::Mirror;
         if (servedByAProgram && !QFileInfo::exists(QStringLiteral("/dev/fuse"))) {
             why_ = QStringLiteral("this machine has no /dev/fuse");
             return;
@@ -63,9 +68,16 @@ public:
             why_ = QStringLiteral("this system's ext4 cannot fold letter case (its kernel was built without it)");
             return;
         }
-        const QString image = scratch_.filePath(QStringLiteral("volume.img"));
         mountPoint_ = scratch_.filePath(QStringLiteral("volume"));
         QDir(scratch_.path()).mkpath(QStringLiteral("volume"));
+        if (kind_ == Kind::Mirror) {
+            QDir(scratch_.path()).mkpath(QStringLiteral("mirrored"));
+            if (!run(QStringLiteral("bindfs"), {scratch_.filePath(QStringLiteral("mirrored")), mountPoint_})) return;
+            mounted_ = true;
+            path_ = mountPoint_;
+            return;
+        }
+        const QString image = scratch_.filePath(QStringLiteral("volume.img"));
         if (!run(QStringLiteral("truncate"), {QStringLiteral("-s"), QStringLiteral("32M"), image}) || !format(image))
             return;
         if (kind_ == Kind::Fat) {
@@ -108,7 +120,7 @@ public:
     // file.
     bool ignoresCase() const { return kind_ == Kind::Exfat || kind_ == Kind::Fat || kind_ == Kind::Casefolded; }
     // Whether a file may have a second name of its own (a hard link).
-    bool hasHardLinks() const { return kind_ == Kind::Ordinary || kind_ == Kind::SecondStamped || kind_ == Kind::Casefolded; }
+    bool hasHardLinks() const { return kind_ != Kind::Exfat && kind_ != Kind::Fat; }
 
     static const char* nameOf(Kind kind)
     {
@@ -116,6 +128,7 @@ public:
         case Kind::Ordinary: return "Ordinary";
         case Kind::Exfat: return "Exfat";
         case Kind::Fat: return "Fat";
+        case Kind::Mirror: return "Mirror";
         case Kind::SecondStamped: return "SecondStamped";
         case Kind::Casefolded: return "Casefolded";
         }
@@ -134,7 +147,8 @@ private:
             return run(QStringLiteral("mkfs.ext4"), {QStringLiteral("-q"), QStringLiteral("-I"), QStringLiteral("128"), image});
         case Kind::Casefolded:
             return run(QStringLiteral("mkfs.ext4"), {QStringLiteral("-q"), QStringLiteral("-O"), QStringLiteral("casefold"), image});
-        case Kind::Ordinary: break;
+        case Kind::Ordinary:
+        case Kind::Mirror: break;
         }
         return false;
     }

@@ -1,6 +1,7 @@
 // On every kind of volume a user's files may be on (the machine's own,
-// exFAT and FAT sticks served by a program of their own, an ext4 volume
-// stamping whole seconds, a folder that ignores letter case), a held file is
+// exFAT and FAT sticks served by a program of their own, a folder mirrored
+// by one, an ext4 volume stamping whole seconds, a folder that ignores
+// letter case), a held file is
 // the same file by every way to its place: a link to a folder above it,
 // /proc/self/root, /proc/self/cwd, a relative name, "..", and, where the
 // volume ignores letter case, its folder's name and its own in any case.
@@ -334,7 +335,7 @@ TEST_P(HeldFileVolumesTest, ALinkToAHeldFileInAFolderBeingListedIsRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, HeldFileVolumesTest,
-                         testing::Values(Kind::Ordinary, Kind::Exfat, Kind::Fat, Kind::SecondStamped, Kind::Casefolded),
+                         testing::Values(Kind::Ordinary, Kind::Exfat, Kind::Fat, Kind::Mirror, Kind::SecondStamped, Kind::Casefolded),
                          [](const testing::TestParamInfo<Kind>& info) { return std::string(TestVolume::nameOf(info.param)); });
 
 } // namespace
