@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMutex>
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <optional>
@@ -173,23 +174,27 @@ void renew(Registry& r)
         k.name = lastPartOf(held.path);
         k.folderPath = realFolder(folderOf(held.path));
         k.folder = identityOf(k.folderPath);
-        // Held names mostly share a folder: it is looked at once.
-        const Known* sameFolder = nullptr;
-        for (const Known& other : r.known)
-            if (other.folderPath == k.folderPath) sameFolder = &other;
-        if (sameFolder) {
-            k.naming = sameFolder->naming;
-            k.stampedFinely = sameFolder->stampedFinely;
-        } else {
-            k.naming = VolumeNaming::of(k.folderPath);
-            struct statfs volume {};
-            struct stat folder {};
-            k.stampedFinely = ::statfs(k.folderPath.constData(), &volume) == 0 &&
-                              ::stat(k.folderPath.constData(), &folder) == 0 && stampsFinely(volume, folder);
-        }
         r.known.push_back(std::move(k));
     }
     lookAgain(r);
+    // Held names mostly share a folder: its volume is looked at once, and
+    // asked about the held files there where its kind does not tell.
+    for (auto k = r.known.begin(); k != r.known.end(); ++k) {
+        const auto first = std::find_if(r.known.begin(), k, [&](const Known& o) { return o.folderPath == k->folderPath; });
+        if (first != k) {
+            k->naming = first->naming;
+            k->stampedFinely = first->stampedFinely;
+            continue;
+        }
+        QByteArrayList there;
+        for (const Known& o : r.known)
+            if (o.folderPath == k->folderPath && o.file) there << o.name;
+        k->naming = VolumeNaming::of(k->folderPath, there);
+        struct statfs volume {};
+        struct stat folder {};
+        k->stampedFinely = ::statfs(k->folderPath.constData(), &volume) == 0 &&
+                           ::stat(k->folderPath.constData(), &folder) == 0 && stampsFinely(volume, folder);
+    }
 }
 
 bool knownOutOfDate(const Registry& r)

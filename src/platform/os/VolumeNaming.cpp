@@ -1,6 +1,9 @@
 #include "platform/os/VolumeNaming.h"
 
 #include <QByteArrayList>
+#include <QFile>
+
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <linux/magic.h>
@@ -49,14 +52,51 @@ bool hasOption(const QByteArray& options, const char* option)
     return options.split(',').contains(QByteArray(option));
 }
 
-// A volume served by a program of its own: its mount's type says which,
-// after "fuse." or "fuseblk." (exfat-fuse, like ntfs-3g, says nothing).
-bool fuseIgnoresCase(const QByteArray& type)
+// A volume served by a program of its own whose mount's type names FAT or
+// exFAT after "fuse." or "fuseblk." (most say nothing: exfat-fuse, ntfs-3g
+// and mirrors of a folder among them).
+bool namedFat(const QByteArray& type)
 {
     const qsizetype dot = type.indexOf('.');
-    if (dot < 0) return true;
+    if (dot < 0) return false;
     const QByteArray kind = type.mid(dot + 1).toLower();
     return kind.contains("fat") || kind == "msdos";
+}
+
+// `name` with each letter in the other case.
+QByteArray otherCaseOf(const QByteArray& name)
+{
+    QString swapped = QFile::decodeName(name);
+    for (QChar& c : swapped) c = c.isUpper() ? c.toLower() : c.toUpper();
+    return QFile::encodeName(swapped);
+}
+
+bool lists(const QByteArray& folder, const QByteArray& name)
+{
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir) return false;
+    bool found = false;
+    while (const dirent* entry = ::readdir(dir))
+        if (name == entry->d_name) found = true;
+    ::closedir(dir);
+    return found;
+}
+
+// A volume whose kind does not tell, asked about a file of `folder` there
+// now by its name in the other case: a volume that ignores case finds it
+// without listing that spelling; one that tells case apart finds nothing,
+// or a file listed by that name, its own. With nothing to ask about, it is
+// taken to ignore case.
+bool answersInAnyCase(const QByteArray& folder, const QByteArrayList& filesThere)
+{
+    for (const QByteArray& name : filesThere) {
+        const QByteArray other = otherCaseOf(name);
+        if (other == name) continue;
+        struct stat info {};
+        if (::stat((folder + '/' + other).constData(), &info) != 0) return false;
+        return !lists(folder, other);
+    }
+    return true;
 }
 
 bool folds(const QByteArray& folder)
@@ -71,7 +111,7 @@ bool folds(const QByteArray& folder)
 
 } // namespace
 
-Naming of(const QByteArray& folder)
+Naming of(const QByteArray& folder, const QByteArrayList& filesThere)
 {
     struct statfs volume {};
     struct stat info {};
@@ -83,7 +123,7 @@ Naming of(const QByteArray& folder)
     case kNtfs3Magic:
         return {hasOption(mountOf(info.st_dev).options, "nocase"), false};
     case FUSE_SUPER_MAGIC: {
-        const bool ignores = fuseIgnoresCase(mountOf(info.st_dev).type);
+        const bool ignores = namedFat(mountOf(info.st_dev).type) || answersInAnyCase(folder, filesThere);
         return {ignores, ignores};
     }
     default:
