@@ -10,7 +10,6 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
@@ -29,6 +28,7 @@ namespace {
 using FileStamps::folderOf;
 using FileStamps::kSlackNs;
 using FileStamps::nanosecondsOf;
+using FileStamps::stampsFinely;
 
 // How long what was seen of a folder answers before the folder is looked
 // at again (one look: has it changed since it was read?).
@@ -84,20 +84,36 @@ constexpr std::size_t kMostFoldersLinkedInto = 64;
 
 // A folder as it was when it was looked at, and whether that can vouch for
 // its entries later: a folder changed too close to then may change again
-// under the same stamp.
+// under the same stamp, and so may one whose volume stamps coarsely.
 struct SeenFolder {
     QByteArray path;
     FolderState state;
     bool settled = false;
 };
 
-SeenFolder seen(const QByteArray& path, const struct stat& info)
+SeenFolder seen(const QByteArray& path, const struct stat& info, const struct statfs& volume)
 {
     timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const qint64 lastChange = std::max(nanosecondsOf(info.st_mtim), nanosecondsOf(info.st_ctim));
-    return {path, stateOf(info), lastChange < nanosecondsOf(now) - kSlackNs};
+    return {path, stateOf(info), stampsFinely(volume, info) && lastChange < nanosecondsOf(now) - kSlackNs};
 }
+
+// What is held when a folder is read: the held files there now, and the
+// file names of the held names.
+struct HeldNow {
+    QList<HeldFiles::FileIdentity> files = HeldFiles::identities();
+    QStringList names = HeldFiles::fileNames();
+
+    bool isFile(dev_t device, ino_t inode) const
+    {
+        for (const HeldFiles::FileIdentity& file : files)
+            if (file.inode == inode && file.device == device) return true;
+        return false;
+    }
+    // In any letter case: a volume that ignores case takes the name so.
+    bool isName(const QByteArray& name) const { return names.contains(QFile::decodeName(name), Qt::CaseInsensitive); }
+};
 
 // What was in a folder when it was read.
 struct Listing {
@@ -155,18 +171,21 @@ bool suspectOnDisk(const QString& path)
 }
 
 // What a link in a folder being read is. It is plain when it leads
-// straight to a file that is not held: that file's folder, looked at with
-// the link's own, then tells whether the link still leads there. Anything
-// else (a link to a link, to nothing yet, to a held file) is looked at each
-// time it is asked about.
-Kind linkKind(int folderFd, const QByteArray& folder, const char* name,
-              const std::function<bool(dev_t, ino_t)>& isHeld, std::vector<SeenFolder>& folders)
+// straight to a file that is not held, by a name that is not a held file's
+// in any case (a volume that numbers each spelling of a name gives the held
+// file another number by another case): that file's folder, looked at
+// with the link's own, then tells whether the link still leads there.
+// Anything else (a link to a link, to nothing yet, to a held file or name)
+// is looked at each time it is asked about.
+Kind linkKind(int folderFd, const QByteArray& folder, const char* name, const HeldNow& held,
+              std::vector<SeenFolder>& folders)
 {
     char text[PATH_MAX];
     const ssize_t length = ::readlinkat(folderFd, name, text, sizeof text);
     if (length <= 0 || length >= static_cast<ssize_t>(sizeof text)) return Kind::Suspect;
     const QByteArray to(text, length);
     const QByteArray target = to.startsWith('/') ? to : folder + '/' + to;
+    if (held.isName(target.mid(target.lastIndexOf('/') + 1))) return Kind::Suspect;
     const QByteArray targetFolder = folderOf(target);
     // The folder as it is before the link is followed: a change after this
     // shows when it is looked at again.
@@ -178,14 +197,16 @@ Kind linkKind(int folderFd, const QByteArray& folder, const char* name,
         // when asked about, so that a look at the reading stays cheap.
         if (folders.size() > kMostFoldersLinkedInto) return Kind::Suspect;
         struct stat info {};
-        if (::stat(targetFolder.constData(), &info) != 0) return Kind::Suspect;
-        folders.push_back(seen(targetFolder, info));
+        struct statfs volume {};
+        if (::stat(targetFolder.constData(), &info) != 0 || ::statfs(targetFolder.constData(), &volume) != 0)
+            return Kind::Suspect;
+        folders.push_back(seen(targetFolder, info, volume));
         into = &folders.back();
     }
     struct stat followed {};
     struct stat direct {};
     if (::fstatat(folderFd, name, &followed, 0) != 0 || ::lstat(target.constData(), &direct) != 0) return Kind::Suspect;
-    if (direct.st_dev != followed.st_dev || direct.st_ino != followed.st_ino || isHeld(followed.st_dev, followed.st_ino))
+    if (direct.st_dev != followed.st_dev || direct.st_ino != followed.st_ino || held.isFile(followed.st_dev, followed.st_ino))
         return Kind::Suspect;
     return Kind::Plain;
 }
@@ -212,31 +233,26 @@ std::optional<Listing> read(const QString& folder)
     listing.folder = folder;
     // As it was before its entries were read: a change while they are read
     // shows at the next look.
-    listing.folders.push_back(seen(folderPath, folderInfo));
+    listing.folders.push_back(seen(folderPath, folderInfo, volume));
     listing.generation = HeldFiles::generation();
-    const QList<HeldFiles::FileIdentity> held = HeldFiles::identities();
+    const HeldNow held;
     listing.names.reserve(static_cast<qsizetype>(folderInfo.st_nlink) + 64);
-    const std::function<bool(dev_t, ino_t)> isHeld = [&held](dev_t device, ino_t inode) {
-        for (const HeldFiles::FileIdentity& file : held)
-            if (file.inode == inode && file.device == device) return true;
-        return false;
-    };
     while (const dirent* entry = ::readdir(dir)) {
         Kind kind = Kind::Plain;
         bool link = entry->d_type == DT_LNK;
-        if (entry->d_type == DT_REG && isHeld(folderInfo.st_dev, entry->d_ino)) kind = Kind::Suspect;
+        if (entry->d_type == DT_REG && held.isFile(folderInfo.st_dev, entry->d_ino)) kind = Kind::Suspect;
         // A listing that does not say what an entry is: the entry itself is
         // looked at once, here, rather than each time it is asked about.
         if (entry->d_type == DT_UNKNOWN) {
             struct stat info {};
             if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-                (S_ISREG(info.st_mode) && isHeld(info.st_dev, info.st_ino)))
+                (S_ISREG(info.st_mode) && held.isFile(info.st_dev, info.st_ino)))
                 kind = Kind::Suspect;
             link = S_ISLNK(info.st_mode);
         }
         if (link)
             kind = linksChangeUnseen ? Kind::Suspect
-                                     : linkKind(folderFd, folderPath, entry->d_name, isHeld, listing.folders);
+                                     : linkKind(folderFd, folderPath, entry->d_name, held, listing.folders);
         // Two names of one key: the suspect one speaks for both.
         Kind& known = listing.names[keyOf(entry->d_name)];
         if (kind == Kind::Suspect) known = Kind::Suspect;

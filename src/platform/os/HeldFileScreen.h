@@ -13,7 +13,9 @@
 // leads; from then on its names are answered from that reading, and every
 // twentieth of a second the folder, and the folders its links lead into,
 // are looked at again, and it is read anew if anything in them was made,
-// removed or renamed since, or had just been when it was read. A name that
+// removed or renamed since, or had just been when it was read, or their
+// volume's stamps cannot tell (os::FileStamps::stampsFinely). A link that
+// leads to a held file's name in any letter case is suspect. A name that
 // was not there when the folder was read, a name relative to the current
 // folder and any other name cost one look at the name itself. Nothing is
 // opened but folders, and nothing of the toolkit's files is asked.

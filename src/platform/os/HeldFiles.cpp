@@ -2,14 +2,18 @@
 
 #include "platform/os/FileStamps.h"
 #include "platform/os/HeldFileGuard.h"
+#include "platform/os/VolumeNaming.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMutex>
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <optional>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
@@ -21,6 +25,7 @@ namespace {
 using FileStamps::folderOf;
 using FileStamps::kSlackNs;
 using FileStamps::nanosecondsOf;
+using FileStamps::stampsFinely;
 
 struct Identity {
     dev_t device = 0;
@@ -37,6 +42,18 @@ std::optional<Identity> identityOf(const QByteArray& path)
 }
 
 QByteArray lastPartOf(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
+
+// The folder itself, by the way the system takes it: links (the system's
+// own, /proc/self/root and /proc/self/cwd, among them), ".." and a
+// name relative to the current folder resolved; as written, made absolute,
+// where it is not there.
+QByteArray realFolder(const QByteArray& folder)
+{
+    char real[PATH_MAX];
+    if (::realpath(folder.constData(), real)) return QByteArray(real);
+    if (folder.startsWith('/') || !::getcwd(real, sizeof real)) return folder;
+    return QByteArray(real) + '/' + folder;
+}
 
 // The folder `path` stands in and its file name: the folder's links
 // followed, the name's not; a link to no file yet names the place its
@@ -56,22 +73,13 @@ Place placeOf(QByteArray path)
         const QByteArray to(target, length);
         path = to.startsWith('/') ? to : folderOf(path) + '/' + to;
     }
-    const QByteArray folder = folderOf(path);
+    const QByteArray folder = realFolder(folderOf(path));
     return {identityOf(folder), folder, lastPartOf(path)};
 }
 
 bool sameNameIgnoringCase(const QByteArray& a, const QByteArray& b)
 {
     return QString::compare(QFile::decodeName(a), QFile::decodeName(b), Qt::CaseInsensitive) == 0;
-}
-
-// `name` with each letter in the other case: the same name to a volume
-// that ignores case, another to one that does not.
-QByteArray otherCaseOf(const QByteArray& name)
-{
-    QString swapped = QFile::decodeName(name);
-    for (QChar& c : swapped) c = c.isUpper() ? c.toLower() : c.toUpper();
-    return QFile::encodeName(swapped);
 }
 
 timespec clockNow(clockid_t clock)
@@ -101,16 +109,15 @@ struct Held {
 // What the system said of a held name when the held names were last looked
 // at.
 struct Known {
+    QByteArray path;
     QByteArray name;
     std::optional<Identity> file;
     std::optional<Identity> folder;
-    QByteArray folderPath;
-    // The folder's volume takes the name in another letter case for the
-    // file ...
-    bool ignoresCase = false;
-    // ... and gives each such name a number of its own, so that only the
-    // name can tell (a volume served by a program of its own).
-    bool numbersEachName = false;
+    QByteArray folderPath; // the real folder
+    VolumeNaming::Naming naming;
+    // Whether a file's stamp from before the look tells that it was there
+    // then.
+    bool stampedFinely = false;
 };
 
 struct Registry {
@@ -145,37 +152,48 @@ QString absoluteOf(const QString& path)
     return QDir::cleanPath(QFile::decodeName(current) + QLatin1Char('/') + path);
 }
 
-// Looks at every held name again; the registry's lock held.
+// Looks at the files under the held names again; the registry's lock
+// held.
+void lookAgain(Registry& r)
+{
+    r.knownAt = nanosecondsOf(clockNow(CLOCK_REALTIME));
+    for (Known& k : r.known) k.file = identityOf(k.path);
+}
+
+// Looks at every held name, its folder and the folder's volume again; the
+// registry's lock held.
 void renew(Registry& r)
 {
     r.knownGeneration = changes.load();
     r.knownOffset = wallClockOffset();
-    r.knownAt = nanosecondsOf(clockNow(CLOCK_REALTIME));
     r.known.clear();
     r.known.reserve(r.files.size());
     for (const Held& held : r.files) {
         Known k;
+        k.path = held.path;
         k.name = lastPartOf(held.path);
-        k.file = identityOf(held.path);
-        k.folderPath = folderOf(held.path);
+        k.folderPath = realFolder(folderOf(held.path));
         k.folder = identityOf(k.folderPath);
-        if (k.file) {
-            const std::optional<Identity> other = identityOf(k.folderPath + '/' + otherCaseOf(k.name));
-            k.ignoresCase = other.has_value();
-            k.numbersEachName = other && *other != *k.file;
-        }
         r.known.push_back(std::move(k));
     }
-    // A name not there now is taken in any letter case where no file of its
-    // folder tells whether the volume ignores case.
-    for (Known& k : r.known) {
-        if (k.file) continue;
-        k.ignoresCase = true;
-        for (const Known& there : r.known)
-            if (there.file && there.folder == k.folder) {
-                k.ignoresCase = there.ignoresCase;
-                k.numbersEachName = there.numbersEachName;
-            }
+    lookAgain(r);
+    // Held names mostly share a folder: its volume is looked at once, and
+    // asked about the held files there where its kind does not tell.
+    for (auto k = r.known.begin(); k != r.known.end(); ++k) {
+        const auto first = std::find_if(r.known.begin(), k, [&](const Known& o) { return o.folderPath == k->folderPath; });
+        if (first != k) {
+            k->naming = first->naming;
+            k->stampedFinely = first->stampedFinely;
+            continue;
+        }
+        QByteArrayList there;
+        for (const Known& o : r.known)
+            if (o.folderPath == k->folderPath && o.file) there << o.name;
+        k->naming = VolumeNaming::of(k->folderPath, there);
+        struct statfs volume {};
+        struct stat folder {};
+        k->stampedFinely = ::statfs(k->folderPath.constData(), &volume) == 0 &&
+                           ::stat(k->folderPath.constData(), &folder) == 0 && stampsFinely(volume, folder);
     }
 }
 
@@ -193,26 +211,35 @@ bool isKnownFile(const Registry& r, const Identity& file)
     return false;
 }
 
-bool onAHeldVolume(const Registry& r, dev_t device, bool numberingEachName)
+// Whether a held name's folder is on the volume `device`: any, one that
+// numbers each name, or one whose stamps do not tell a file made after the
+// held names were looked at.
+enum class Volume { Any, NumberingEachName, StampedCoarsely };
+
+bool onAHeldVolume(const Registry& r, dev_t device, Volume which)
 {
-    for (const Known& k : r.known)
-        if (k.folder && k.folder->device == device && (!numberingEachName || k.numbersEachName)) return true;
+    for (const Known& k : r.known) {
+        if (!k.folder || k.folder->device != device) continue;
+        if (which == Volume::Any || (which == Volume::NumberingEachName && k.naming.numbersEachName) ||
+            (which == Volume::StampedCoarsely && !k.stampedFinely))
+            return true;
+    }
     return false;
 }
 
-// Whether `place` is where a held name is: the same folder and name, the
-// name in any letter case where the volume ignores it.
+// Whether `place` is where a held name is: the same real folder and name,
+// the name in any letter case where the volume ignores it.
 bool isHeldPlace(const Registry& r, const Place& place)
 {
     for (const Known& k : r.known) {
-        const bool sameName = k.ignoresCase ? sameNameIgnoringCase(place.name, k.name) : place.name == k.name;
+        const bool sameName =
+            k.naming.ignoresCase ? sameNameIgnoringCase(place.name, k.name) : place.name == k.name;
         if (!sameName) continue;
         if (place.folder && place.folder == k.folder) return true;
         // A volume that numbers each name by itself numbers each spelling of
         // a folder's name too.
-        if (k.numbersEachName && place.folder && k.folder && place.folder->device == k.folder->device &&
-            sameNameIgnoringCase(QFile::encodeName(QDir::cleanPath(QFile::decodeName(place.folderPath))),
-                                 k.folderPath))
+        if (k.naming.numbersEachName && place.folder && k.folder && place.folder->device == k.folder->device &&
+            sameNameIgnoringCase(place.folderPath, k.folderPath))
             return true;
     }
     return false;
@@ -295,14 +322,16 @@ bool names(const QString& path)
     if (!there) return isHeldPlace(r, placeOf(named));
     const Identity file{info.st_dev, info.st_ino};
     if (isKnownFile(r, file)) return true;
-    if (!onAHeldVolume(r, file.device, false)) return false;
+    if (!onAHeldVolume(r, file.device, Volume::Any)) return false;
     // A file whose entry changed since the held names were looked at may
-    // have come under one of them (a log the holder has just made).
-    if (nanosecondsOf(info.st_ctim) >= r.knownAt - kSlackNs) {
-        renew(r);
+    // have come under one of them (a log the holder has just made); where
+    // the volume's stamps cannot tell, any file may have.
+    if (nanosecondsOf(info.st_ctim) >= r.knownAt - kSlackNs ||
+        onAHeldVolume(r, file.device, Volume::StampedCoarsely)) {
+        lookAgain(r);
         if (isKnownFile(r, file)) return true;
     }
-    return onAHeldVolume(r, file.device, true) && isHeldPlace(r, placeOf(named));
+    return onAHeldVolume(r, file.device, Volume::NumberingEachName) && isHeldPlace(r, placeOf(named));
 }
 
 } // namespace os::HeldFiles

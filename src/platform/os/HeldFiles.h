@@ -29,12 +29,17 @@ void remove(const QString& path);
 // True when `path` names a held file, by any name: the same file (device
 // and inode, so a hard link or a symbolic link to one is one), or, for a
 // held name with no file there now, a name in the same folder with the same
-// file name (a file put there would be taken for the holder's own). Where
-// the volume ignores letter case, a name in another case is the same name.
-// The name is looked at once: what the held files are is kept from when
-// they were last looked at, which is again whenever a name is held or let
-// go, and whenever the file named has had its entry changed since (a file
-// the holder has made beside its own since). Nothing is opened to find
+// file name (a file put there would be taken for the holder's own). A
+// name's folder is its real folder: links, /proc/self/root, "..", and a
+// name relative to the current folder resolved. Where the volume ignores
+// letter case (as its kind says: os::VolumeNaming), a name in another case
+// is the same name, and where it gives each spelling a number of its own,
+// a folder's name in another case is the same folder. The name is looked
+// at once: what the held files are is kept from when they were last looked
+// at, which is again whenever a name is held or let go, and whenever the
+// file named has had its entry changed since (a file the holder has made
+// beside its own since), or, where the volume's stamps cannot tell that,
+// whenever another file of the volume is named. Nothing is opened to find
 // out.
 bool names(const QString& path);
 

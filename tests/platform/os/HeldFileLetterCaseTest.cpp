@@ -5,9 +5,9 @@
 // case either. Other files of the volume are as they were.
 #include "platform/os/HeldFiles.h"
 
-#include "support/CaseBlindVolume.h"
 #include "support/LockedHeldFile.h"
 #include "support/ProcessLocks.h"
+#include "support/TestVolume.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,7 +41,7 @@ protected:
 
     QString on(const char* path) const { return volume_.path() + QLatin1Char('/') + QString::fromUtf8(path); }
 
-    CaseBlindVolume volume_;
+    TestVolume volume_{TestVolume::Kind::Exfat};
     QString held_;
     std::unique_ptr<LockedHeldFile> file_;
 };
