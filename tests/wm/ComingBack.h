@@ -5,6 +5,8 @@
 // it that the user turns to and comes back from: where the user is in the
 // program (the control with the focus, its text, the caret and the
 // selection) before and after.
+#include "platform/spell/ThesaurusDialog.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/RichTextBox.h"
 #include "support/FreshAccountFixture.h"
 #include "wm/OtherClient.h"
@@ -19,6 +21,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <algorithm>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -56,6 +59,25 @@ private:
     QProcess process_;
     WId window_ = 0;
 };
+
+// Opens the program-wide instance of a window.
+template <class T>
+std::function<ui::Form&()> opens()
+{
+    return []() -> ui::Form& { return ui::defaultInstance<T>(); };
+}
+
+// A thesaurus look-up of "happy" with one meaning.
+inline ui::Form& thesaurus()
+{
+    auto* dialog = new spell::ThesaurusDialog([](const QString&) {
+        return QList<spell::Meaning>{{QStringLiteral("(adj) feeling joy"),
+                                      {QStringLiteral("glad"), QStringLiteral("cheerful"), QStringLiteral("content")}}};
+    });
+    dialog->Load();
+    dialog->ShowWord(QStringLiteral("happy"));
+    return *dialog;
+}
 
 // How the user comes back to the program's window.
 enum class Back {
@@ -171,6 +193,25 @@ protected:
     {
         QGuiApplication::clipboard()->clear();
         FreshAccount::TearDown();
+    }
+
+    // Shows `form` modally or modeless and does `inTheWindow` in it while
+    // it is shown; whether it did.
+    bool whileShown(ui::Form& form, bool modal, const std::function<void(ui::Form&)>& inTheWindow)
+    {
+        bool ran = false;
+        const auto run = [&](ui::Form& window) {
+            ran = true;
+            inTheWindow(window);
+        };
+        if (modal) {
+            hook.modalScripts[form.Name()] = run;
+            form.Show(ui::vbModal);
+        } else {
+            form.Show();
+            run(form);
+        }
+        return ran;
     }
 
     // The user is in today's entry of the main window, its last word

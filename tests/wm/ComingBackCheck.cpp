@@ -23,7 +23,6 @@
 #include "periphery/frmAbout.h"
 #include "periphery/frmCustomizePlumeToday.h"
 #include "periphery/frmOptions.h"
-#include "platform/spell/ThesaurusDialog.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/ScreenPointer.h"
@@ -76,12 +75,6 @@ struct Row {
     Tabbed tabbed = Tabbed::WholeTextSelected;
 };
 
-template <class T>
-std::function<ui::Form&()> opens()
-{
-    return []() -> ui::Form& { return ui::defaultInstance<T>(); };
-}
-
 template <class T, class Control>
 std::function<QWidget*(ui::Form&)> control(Control* T::*member)
 {
@@ -103,9 +96,7 @@ void ComingBackCheck::check(const Row& row)
 {
     ui::Form& form = row.open();
     QPointer<ui::Form> shown(&form);
-    bool ran = false;
     const auto inTheWindow = [&](ui::Form& window) {
-        ran = true;
         ASSERT_TRUE(waitFor([&] { return window.isActiveWindow(); }, 10000)) << "the window did not open";
         QTest::qWait(300);
         // Opened, the window ran its activation.
@@ -185,29 +176,10 @@ void ComingBackCheck::check(const Row& row)
                 << testing::PrintToString(placeNow());
         }
     };
-    if (row.modal) {
-        hook.modalScripts[form.Name()] = inTheWindow;
-        form.Show(ui::vbModal);
-    } else {
-        form.Show();
-        inTheWindow(form);
-    }
-    EXPECT_TRUE(ran);
+    EXPECT_TRUE(whileShown(form, row.modal, inTheWindow)) << "the window did not show";
     if (frmAbout* over = ui::loadedInstance<frmAbout>()) over->Unload();
     if (shown && shown != main) shown->Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// A thesaurus look-up of "happy" with one meaning.
-ui::Form& thesaurus()
-{
-    auto* dialog = new spell::ThesaurusDialog([](const QString&) {
-        return QList<spell::Meaning>{{QStringLiteral("(adj) feeling joy"),
-                                      {QStringLiteral("glad"), QStringLiteral("cheerful"), QStringLiteral("content")}}};
-    });
-    dialog->Load();
-    dialog->ShowWord(QStringLiteral("happy"));
-    return *dialog;
 }
 
 TEST_F(ComingBackCheck, TheFocusCaretAndSelectionStayWhereTheUserLeftThem)

@@ -21,7 +21,6 @@
 #include "panels/frmNotes.h"
 #include "periphery/frmCustomizePlumeToday.h"
 #include "periphery/frmOptions.h"
-#include "platform/spell/ThesaurusDialog.h"
 #include "wm/ComingBack.h"
 
 #include <QAbstractButton>
@@ -76,24 +75,6 @@ struct Row {
     // What the window needs for its OK to end it.
     std::function<void(ui::Form&)> fill{};
 };
-
-template <class T>
-std::function<ui::Form&()> opens()
-{
-    return []() -> ui::Form& { return ui::defaultInstance<T>(); };
-}
-
-// A thesaurus look-up of "happy" with one meaning.
-ui::Form& thesaurus()
-{
-    auto* dialog = new spell::ThesaurusDialog([](const QString&) {
-        return QList<spell::Meaning>{{QStringLiteral("(adj) feeling joy"),
-                                      {QStringLiteral("glad"), QStringLiteral("cheerful"), QStringLiteral("content")}}};
-    });
-    dialog->Load();
-    dialog->ShowWord(QStringLiteral("happy"));
-    return *dialog;
-}
 
 class HandBackCheck : public LeavingForAnotherProgram {
 protected:
@@ -150,23 +131,14 @@ protected:
         const Place before = placeNow();
         ui::Form& form = row.open();
         QPointer<ui::Form> shown(&form);
-        bool ran = false;
         const auto inTheWindow = [&](ui::Form& window) {
-            ran = true;
             ASSERT_TRUE(waitFor([&] { return window.isActiveWindow(); }, 10000)) << "the window did not open";
             if (row.fill) row.fill(window);
             EXPECT_EQ(display_.TransientFor(window.winId()), row.owned ? main->winId() : WId(0))
                 << "the owner named to the window system";
             leaveComeBackAndEnd(window, way, before);
         };
-        if (row.modal) {
-            hook.modalScripts[form.Name()] = inTheWindow;
-            form.Show(ui::vbModal);
-        } else {
-            form.Show();
-            inTheWindow(form);
-        }
-        EXPECT_TRUE(ran);
+        EXPECT_TRUE(whileShown(form, row.modal, inTheWindow)) << "the window did not show";
         if (shown) shown->Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // What the user typed into the day goes with it.

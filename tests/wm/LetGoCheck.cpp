@@ -100,11 +100,10 @@ TEST_F(LetGoCheck, AnOpenMenuOrListLetsGoWhenAnotherProgramTakesTheActivation)
         } else {
             ui::Form& form = row.open();
             QPointer<ui::Form> shown(&form);
-            hook.modalScripts[form.Name()] = [&](ui::Form& window) {
+            EXPECT_TRUE(whileShown(form, true, [&](ui::Form& window) {
                 ASSERT_TRUE(waitFor([&] { return window.isActiveWindow(); }, 10000)) << "the window did not open";
                 check(row, window);
-            };
-            form.Show(ui::vbModal);
+            }));
             if (shown) shown->Unload();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
