@@ -140,12 +140,18 @@ void Form::endModal()
 void Form::nameOwner(QWidget* owner)
 {
     if (!owner && !owned_) return;
-    // The window system hears of the owner of a dialog window only.
-    if (!owned_) freeType_ = windowType();
-    const Qt::WindowType type = owner ? Qt::Dialog : freeType_;
-    // The same window of the window system, with the same frame and
-    // buttons: only its kind changes.
-    if (windowType() != type) setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | type);
+    // The window system hears of the owner of a dialog (or a splash screen,
+    // a tool window), not of a plain window: a plain window is a dialog
+    // while it has an owner. It stays the same window of the window system,
+    // with the same frame and buttons.
+    const auto becomes = [this](Qt::WindowType type) { setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | type); };
+    if (owner && windowType() == Qt::Window) {
+        becomes(Qt::Dialog);
+        madeDialog_ = true;
+    } else if (!owner && madeDialog_) {
+        becomes(Qt::Window);
+        madeDialog_ = false;
+    }
     owned_ = owner != nullptr;
     if (owner) createWinId();
     if (QWindow* native = windowHandle()) native->setTransientParent(owner ? owner->windowHandle() : nullptr);

@@ -142,8 +142,8 @@ private:
     bool defaultInstance_ = false;
     bool standsFree_ = false;
     bool owned_ = false;
-    // The kind of window it is while it belongs to none.
-    Qt::WindowType freeType_ = Qt::Window;
+    // A plain window made a dialog while it has an owner.
+    bool madeDialog_ = false;
     bool unloading_ = false;
     bool inUnload_ = false;
 };

@@ -305,7 +305,8 @@ TEST_F(FormTest, EscapePressesTheCancelButton)
 
 // A window shown modally belongs to the active window while it is shown: it
 // is a dialog whose transient parent that window is, which is what the
-// window system hears of as its owner; its frame's buttons stay. Shown
+// window system hears of as its owner; its frame's buttons stay, and a
+// window of another kind (a splash screen) stays of its kind. Shown
 // modeless, standing free, or ended, it belongs to none.
 TEST_F(FormTest, AModalWindowBelongsToTheWindowItIsShownOverWhileShown)
 {
@@ -320,24 +321,27 @@ TEST_F(FormTest, AModalWindowBelongsToTheWindowItIsShownOverWhileShown)
         bool modal;
         bool standsFree;
         bool owned;
+        Qt::WindowType kind = Qt::Window;
     };
     const Case cases[] = {
         {"modal", true, false, true},
         {"modeless", false, false, false},
         {"modal, standing free", true, true, false},
+        {"a splash screen, modal", true, false, true, Qt::SplashScreen},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto* over = new NoteForm;
         over->Load();
         if (c.standsFree) over->StandFree();
+        if (c.kind != Qt::Window) over->setWindowFlags(c.kind | Qt::FramelessWindowHint);
         const Qt::WindowFlags buttons = over->windowFlags() & ~Qt::WindowType_Mask;
         bool ran = false;
         const auto inTheWindow = [&](ui::Form& shown) {
             ran = true;
             ASSERT_NE(shown.windowHandle(), nullptr);
             EXPECT_EQ(shown.windowHandle()->transientParent(), c.owned ? under->windowHandle() : nullptr);
-            EXPECT_EQ(shown.windowType(), c.owned ? Qt::Dialog : Qt::Window);
+            EXPECT_EQ(shown.windowType(), c.owned && c.kind == Qt::Window ? Qt::Dialog : c.kind);
             EXPECT_EQ(shown.windowFlags() & ~Qt::WindowType_Mask, buttons);
             QTest::mouseClick(static_cast<NoteForm&>(shown).ok, Qt::LeftButton);
         };
@@ -351,7 +355,7 @@ TEST_F(FormTest, AModalWindowBelongsToTheWindowItIsShownOverWhileShown)
         EXPECT_TRUE(ran);
         EXPECT_FALSE(over->isVisible());
         // Ended, it is a window of its own again.
-        EXPECT_EQ(over->windowType(), Qt::Window);
+        EXPECT_EQ(over->windowType(), c.kind);
         if (over->windowHandle()) {
             EXPECT_EQ(over->windowHandle()->transientParent(), nullptr);
         }
