@@ -37,6 +37,9 @@ void LatchFreshen() { frmContainer::LatchFreshenIfLoaded(); }
 
 frmNotes::frmNotes() : PanelDialog(QStringLiteral("frmNotes"))
 {
+    // A note stands on the desktop by itself, not over the window it was
+    // opened from.
+    StandFree();
     rtfNotes = new ui::RichTextBox(this);
     rtfNotes->setObjectName(QStringLiteral("rtfNotes"));
     resize(320, 240);

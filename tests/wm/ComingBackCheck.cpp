@@ -23,160 +23,23 @@
 #include "periphery/frmAbout.h"
 #include "periphery/frmCustomizePlumeToday.h"
 #include "periphery/frmOptions.h"
-#include "platform/spell/ThesaurusDialog.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/ui/ScreenPointer.h"
-#include "support/FreshAccountFixture.h"
-#include "wm/OtherClient.h"
+#include "wm/ComingBack.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QTest>
 #include <QTextEdit>
 #include <functional>
 
 namespace {
 
-// A top-level window of another program, in a process of its own: a
-// message window of the X utilities, in the top right corner.
-class OtherProgram {
-public:
-    OtherProgram() : title_(QStringLiteral("elsewhere-%1").arg(QCoreApplication::applicationPid()))
-    {
-        process_.start(QStringLiteral("xmessage"), {QStringLiteral("-title"), title_, QStringLiteral("-geometry"),
-                                                    QStringLiteral("-40+40"), QStringLiteral("Another program")});
-    }
-    ~OtherProgram()
-    {
-        process_.kill();
-        process_.waitForFinished();
-    }
-    OtherProgram(const OtherProgram&) = delete;
-    OtherProgram& operator=(const OtherProgram&) = delete;
-
-    // Its window once it is there; 0 when it never came.
-    WId Window()
-    {
-        if (window_) return window_;
-        QProcess search;
-        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                                 QStringLiteral("--limit"), QStringLiteral("1"),
-                                                 QStringLiteral("--name"), QStringLiteral("^%1$").arg(title_)});
-        if (search.waitForFinished(30000)) window_ = search.readAllStandardOutput().trimmed().toULongLong();
-        return window_;
-    }
-
-private:
-    QString title_;
-    QProcess process_;
-    WId window_ = 0;
-};
-
-// How the user comes back to the program's window.
-enum class Back {
-    WindowManager,  // the window manager activates it, as a task bar asks
-    TitleBar,       // a click on its title bar
-    AltTab,         // the window manager's Alt+Tab
-};
-
-const char* nameOf(Back back)
-{
-    switch (back) {
-    case Back::WindowManager: return "through the window manager";
-    case Back::TitleBar: return "with a click on the title bar";
-    case Back::AltTab: return "with Alt+Tab";
-    }
-    return "";
-}
-
-// The one-line box of a control: the box itself, or an editable list box's.
-QLineEdit* lineOf(QWidget* control)
-{
-    if (auto* line = qobject_cast<QLineEdit*>(control)) return line;
-    if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->isEditable()) return combo->lineEdit();
-    return nullptr;
-}
-
-void setTextOf(QWidget* control, const QString& text)
-{
-    if (QLineEdit* line = lineOf(control))
-        line->setText(text);
-    else if (auto* rich = qobject_cast<ui::RichTextBox*>(control))
-        rich->SetText(text);
-    else if (auto* edit = qobject_cast<QTextEdit*>(control))
-        edit->setPlainText(text);
-    else if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
-        plain->setPlainText(text);
-}
-
-// Where the user is: the control with the focus, its text, and the caret
-// (the selection runs from the anchor to the position); -1 in a control
-// without text.
-struct Place {
-    QWidget* control = nullptr;
-    QString text;
-    int anchor = -1;
-    int position = -1;
-    bool operator==(const Place&) const = default;
-};
-
-void PrintTo(const Place& place, std::ostream* out)
-{
-    *out << (place.control ? place.control->objectName().toStdString() : std::string("nothing")) << " \""
-         << place.text.toStdString() << "\" " << place.anchor << ".." << place.position;
-}
-
-Place placeNow()
-{
-    Place place;
-    place.control = QApplication::focusWidget();
-    if (QLineEdit* line = lineOf(place.control)) {
-        place.text = line->text();
-        const int start = line->selectionStart();
-        const int end = line->selectionEnd();
-        // The caret stands at the end of the selection it was moved to.
-        place.position = line->cursorPosition();
-        place.anchor = start < 0 ? place.position : (place.position == start ? end : start);
-    } else if (auto* edit = qobject_cast<QTextEdit*>(place.control)) {
-        place.text = edit->toPlainText();
-        place.anchor = edit->textCursor().anchor();
-        place.position = edit->textCursor().position();
-    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(place.control)) {
-        place.text = plain->toPlainText();
-        place.anchor = plain->textCursor().anchor();
-        place.position = plain->textCursor().position();
-    }
-    return place;
-}
-
-// `text` with what lies between the anchor and the position of `place`
-// replaced by `typed`, and where the caret is then.
-Place typedAt(const Place& place, const QString& typed)
-{
-    const int from = std::min(place.anchor, place.position);
-    const int to = std::max(place.anchor, place.position);
-    Place after = place;
-    after.text = place.text.left(from) + typed + place.text.mid(to);
-    after.anchor = after.position = from + static_cast<int>(typed.size());
-    return after;
-}
-
 // What a box shows as Tab brings the focus into it.
 enum class Tabbed { WholeTextSelected, CaretAtTheEnd };
-
-// Whether the focus is on `control` (or on what it is made of).
-bool focusIn(const QWidget* control)
-{
-    const QWidget* focus = QApplication::focusWidget();
-    return focus && control && (focus == control || control->isAncestorOf(focus));
-}
 
 bool shows(QWidget* control, Tabbed tabbed)
 {
@@ -212,12 +75,6 @@ struct Row {
     Tabbed tabbed = Tabbed::WholeTextSelected;
 };
 
-template <class T>
-std::function<ui::Form&()> opens()
-{
-    return []() -> ui::Form& { return ui::defaultInstance<T>(); };
-}
-
 template <class T, class Control>
 std::function<QWidget*(ui::Form&)> control(Control* T::*member)
 {
@@ -230,67 +87,16 @@ std::function<QWidget*(ui::Form&)> control(std::array<Control*, N> T::*member, s
     return [member, index](ui::Form& form) -> QWidget* { return (static_cast<T&>(form).*member)[index]; };
 }
 
-class ComingBackCheck : public FreshAccount {
+class ComingBackCheck : public LeavingForAnotherProgram {
 protected:
-    void SetUp() override
-    {
-        FreshAccount::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_NE(other_.Window(), 0u) << "the other program's window did not come";
-        // The other program took the focus as it came.
-        main->activateWindow();
-        ASSERT_TRUE(waitFor([&] { return main->isActiveWindow(); }, 10000));
-    }
-
-    void TearDown() override
-    {
-        QGuiApplication::clipboard()->clear();
-        FreshAccount::TearDown();
-    }
-
-    // The user turns to the other program; the program notices it has no
-    // active window any more.
-    void leave()
-    {
-        ASSERT_TRUE(userinput::xdotool(
-            {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(other_.Window())}));
-        ASSERT_TRUE(waitFor([] { return QGuiApplication::applicationState() == Qt::ApplicationInactive; }, 10000))
-            << "the program did not notice the other one became active";
-    }
-
-    static void comeBack(QWidget& window, Back back)
-    {
-        switch (back) {
-        case Back::WindowManager:
-            ASSERT_TRUE(userinput::xdotool(
-                {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window.winId())}));
-            break;
-        case Back::TitleBar: {
-            const QRect frame = window.frameGeometry();
-            const int titleBar = window.geometry().top() - frame.top();
-            ASSERT_GT(titleBar, 4) << "the window has no title bar";
-            ASSERT_TRUE(userinput::clickAt(QPoint(frame.center().x(), frame.top() + titleBar / 2)));
-            break;
-        }
-        case Back::AltTab: ASSERT_TRUE(userinput::press({QStringLiteral("alt+Tab")})); break;
-        }
-        ASSERT_TRUE(waitFor([&] { return window.isActiveWindow(); }, 10000)) << "the window did not come back";
-        // Whatever the window does as it comes back, it has done.
-        QTest::qWait(300);
-    }
-
     void check(const Row& row);
-
-    OtherProgram other_;
 };
 
 void ComingBackCheck::check(const Row& row)
 {
     ui::Form& form = row.open();
     QPointer<ui::Form> shown(&form);
-    bool ran = false;
     const auto inTheWindow = [&](ui::Form& window) {
-        ran = true;
         ASSERT_TRUE(waitFor([&] { return window.isActiveWindow(); }, 10000)) << "the window did not open";
         QTest::qWait(300);
         // Opened, the window ran its activation.
@@ -370,29 +176,10 @@ void ComingBackCheck::check(const Row& row)
                 << testing::PrintToString(placeNow());
         }
     };
-    if (row.modal) {
-        hook.modalScripts[form.Name()] = inTheWindow;
-        form.Show(ui::vbModal);
-    } else {
-        form.Show();
-        inTheWindow(form);
-    }
-    EXPECT_TRUE(ran);
+    EXPECT_TRUE(whileShown(form, row.modal, inTheWindow)) << "the window did not show";
     if (frmAbout* over = ui::loadedInstance<frmAbout>()) over->Unload();
     if (shown && shown != main) shown->Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// A thesaurus look-up of "happy" with one meaning.
-ui::Form& thesaurus()
-{
-    auto* dialog = new spell::ThesaurusDialog([](const QString&) {
-        return QList<spell::Meaning>{{QStringLiteral("(adj) feeling joy"),
-                                      {QStringLiteral("glad"), QStringLiteral("cheerful"), QStringLiteral("content")}}};
-    });
-    dialog->Load();
-    dialog->ShowWord(QStringLiteral("happy"));
-    return *dialog;
 }
 
 TEST_F(ComingBackCheck, TheFocusCaretAndSelectionStayWhereTheUserLeftThem)

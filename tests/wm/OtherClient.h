@@ -72,6 +72,30 @@ public:
         xcb_flush(connection_);
     }
 
+    // Asks the window manager to close the window, as its title bar's close
+    // box does: it sends the window the ICCCM WM_DELETE_WINDOW message.
+    void Close(WId window)
+    {
+        toRoot(window, "_NET_CLOSE_WINDOW", {XCB_CURRENT_TIME, 2, 0, 0, 0});
+        xcb_flush(connection_);
+    }
+
+    // The window the window's WM_TRANSIENT_FOR names as its owner; 0 when
+    // it names none.
+    WId TransientFor(WId window)
+    {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, static_cast<xcb_window_t>(window), XCB_ATOM_WM_TRANSIENT_FOR,
+                             XCB_ATOM_WINDOW, 0, 1),
+            nullptr);
+        WId owner = 0;
+        if (reply && reply->type == XCB_ATOM_WINDOW && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+            owner = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+        std::free(reply);
+        return owner;
+    }
+
     // Whether the window is there and mapped with all its ancestors.
     bool Viewable(WId window)
     {

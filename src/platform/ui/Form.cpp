@@ -107,6 +107,7 @@ void Form::Show(int mode)
     if (mode == vbModal) {
         if (modalShown_) return;
         modalShown_ = true;
+        nameOwner(standsFree_ ? nullptr : lastWindowInUse(this));
         setWindowModality(Qt::ApplicationModal);
         show();
         raise();
@@ -114,12 +115,14 @@ void Form::Show(int mode)
         hook().runModal(*this);
         return;
     }
+    nameOwner(nullptr);
     show();
     raise();
 }
 
 void Form::Hide()
 {
+    handBackActivation();
     hide();
     endModal();
 }
@@ -129,7 +132,35 @@ void Form::endModal()
     if (!modalShown_) return;
     modalShown_ = false;
     setWindowModality(Qt::NonModal);
+    // Hidden, it belongs to no window until it is shown modally again.
+    nameOwner(nullptr);
     emit modalEnded();
+}
+
+void Form::nameOwner(QWidget* owner)
+{
+    if (!owner && !owned_) return;
+    // The window system hears of the owner of a dialog (or a splash screen,
+    // a tool window), not of a plain window: a plain window is a dialog
+    // while it has an owner. It stays the same window of the window system,
+    // with the same frame and buttons.
+    const auto becomes = [this](Qt::WindowType type) { setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | type); };
+    if (owner && windowType() == Qt::Window) {
+        becomes(Qt::Dialog);
+        madeDialog_ = true;
+    } else if (!owner && madeDialog_) {
+        becomes(Qt::Window);
+        madeDialog_ = false;
+    }
+    owned_ = owner != nullptr;
+    if (owner) createWinId();
+    if (QWindow* native = windowHandle()) native->setTransientParent(owner ? owner->windowHandle() : nullptr);
+}
+
+void Form::handBackActivation()
+{
+    if (owned_ || !isVisible() || !isActiveWindow()) return;
+    if (QWidget* before = lastWindowInUse(this)) before->activateWindow();
 }
 
 bool Form::Unload(UnloadMode mode)
@@ -146,6 +177,7 @@ bool Form::Unload(UnloadMode mode)
     unloading_ = true;
     loaded_ = false;
     forget(this);
+    handBackActivation();
     hide();
     endModal();
     emit unloaded();

@@ -24,6 +24,16 @@ enum WindowStateValue { vbNormal = 0, vbMinimized = 1, vbMaximized = 2 };
 // refuse); unloading deletes it, so windows live on the heap. Positions
 // and sizes are in twips. Every loaded window is in the
 // registry (`LoadedForms`) until it is unloaded.
+//
+// A window shown modally belongs to the window it is shown over: the
+// program's window the user is in (see lastWindowInUse), which it names to
+// the window system as its owner. It stays above that window, and as it
+// ends the window system gives the activation back to it, also after the
+// user went to another program and came back. A window shown modeless,
+// or one that stands free, names no owner; hidden or unloaded while it is
+// the program's active window, it makes the window the user was in before
+// it active. Either way the window made active runs its activation, as a
+// window the program itself activates does.
 class Form : public QWidget {
     Q_OBJECT
 public:
@@ -82,6 +92,10 @@ public:
     void SetCancelButton(QAbstractButton* button) { cancelButton_ = button; }
     QAbstractButton* CancelButton() const;
 
+    // Marks this as a window that belongs to none of the program's windows,
+    // shown modally too.
+    void StandFree() { standsFree_ = true; }
+
     // Marks this as the window's one program-wide instance (see defaultInstance).
     void MarkDefaultInstance() { defaultInstance_ = true; }
     bool IsDefaultInstance() const { return defaultInstance_; }
@@ -112,6 +126,12 @@ protected:
 
 private:
     void endModal();
+    // Names `owner` to the window system as the window this one belongs
+    // to; nullptr: none.
+    void nameOwner(QWidget* owner);
+    // Going away as the active window, a window that names no owner makes
+    // the window the user was in before it active.
+    void handBackActivation();
 
     QString name_;
     QPointer<QAbstractButton> defaultButton_;
@@ -120,6 +140,10 @@ private:
     bool modalShown_ = false;
     bool keyPreview_ = false;
     bool defaultInstance_ = false;
+    bool standsFree_ = false;
+    bool owned_ = false;
+    // A plain window made a dialog while it has an owner.
+    bool madeDialog_ = false;
     bool unloading_ = false;
     bool inUnload_ = false;
 };

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -11,6 +13,14 @@
 namespace ui {
 
 namespace {
+
+// Takes `window` and the windows gone out of `windows`.
+void dropGoneAnd(std::vector<QPointer<QWidget>>& windows, const QWidget* window)
+{
+    windows.erase(std::remove_if(windows.begin(), windows.end(),
+                                 [window](const QPointer<QWidget>& listed) { return !listed || listed == window; }),
+                  windows.end());
+}
 
 // The window system tells the program it has no active window once the
 // focus has left all its windows (on X, a moment after the focus went to
@@ -34,9 +44,26 @@ public:
         return returning_ && window.isWindow() && !shownSinceActive(window);
     }
 
+    QWidget* LastUsedBesides(const QWidget* besides) const
+    {
+        for (auto it = used_.rbegin(); it != used_.rend(); ++it) {
+            QWidget* window = *it;
+            if (window && window != besides && window->isVisible() && !window->isMinimized()) return window;
+        }
+        return nullptr;
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // A window of the program loses the focus of the window system, and
+        // no other window of the program has it: another program took it.
+        // Told before the toolkit turns the program inactive.
+        if (event->type() == QEvent::FocusOut && watched->isWindowType() && event->spontaneous()
+            && !QGuiApplication::focusWindow()) {
+            letGo();
+            return false;
+        }
         if (!watched->isWidgetType()) return false;
         auto* widget = static_cast<QWidget*>(watched);
         switch (event->type()) {
@@ -65,10 +92,26 @@ private:
     void activationDone()
     {
         returning_ = false;
-        const QWidget* active = QApplication::activeWindow();
-        shown_.erase(std::remove_if(shown_.begin(), shown_.end(),
-                                    [active](const QPointer<QWidget>& shown) { return !shown || shown == active; }),
-                     shown_.end());
+        QWidget* active = QApplication::activeWindow();
+        dropGoneAnd(shown_, active);
+        dropGoneAnd(used_, active);
+        if (active) used_.emplace_back(active);
+    }
+
+    // Closes the open menus and lists as Esc does, the last opened first,
+    // and takes the menu bar out of its keyboard mode: Esc there gives the
+    // focus back to where it was.
+    static void letGo()
+    {
+        while (QWidget* popup = QApplication::activePopupWidget()) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(popup, &escape);
+            if (QApplication::activePopupWidget() == popup) popup->close();
+        }
+        if (auto* bar = qobject_cast<QMenuBar*>(QApplication::focusWidget())) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(bar, &escape);
+        }
     }
 
     // The application turned active, and the activation that made it so
@@ -76,6 +119,8 @@ private:
     bool returning_ = false;
     // Windows the program showed that have not been active since.
     std::vector<QPointer<QWidget>> shown_;
+    // The windows that were active, the last one last.
+    std::vector<QPointer<QWidget>> used_;
 };
 
 OutsideActivation*& following()
@@ -101,5 +146,7 @@ bool focusedFromOutside(const QWidget& control, const QFocusEvent& event)
 {
     return event.reason() == Qt::ActiveWindowFocusReason && activatedFromOutside(*control.window());
 }
+
+QWidget* lastWindowInUse(const QWidget* besides) { return following() ? following()->LastUsedBesides(besides) : nullptr; }
 
 } // namespace ui

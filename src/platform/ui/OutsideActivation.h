@@ -17,6 +17,13 @@ namespace ui {
 // within the active window (a click, Tab, the program's own setFocus) is
 // always the program's.
 //
+// Leaving the program for another one lets go of whatever holds the
+// keyboard and the pointer in it: its open menus and lists close as Esc
+// closes them (nothing of them is chosen), and the menu bar leaves its
+// keyboard mode, giving the focus back to the control that had it, with
+// its caret and selection. Going from one of the program's windows to
+// another leaves them open.
+//
 // Starts following the program's activations; calling it again does
 // nothing. Called before the first window is shown.
 void followOutsideActivation();
@@ -30,5 +37,10 @@ bool activatedFromOutside(const QWidget& window);
 // Such an event reaches the control's own handling only: no event filter
 // sees it.
 bool focusedFromOutside(const QWidget& control, const QFocusEvent& event);
+
+// The window of the program the user was in last (the last one that was
+// its active window), but `besides`, that is still shown and not
+// minimized; nullptr when there is none.
+QWidget* lastWindowInUse(const QWidget* besides);
 
 } // namespace ui

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -300,4 +301,95 @@ TEST_F(FormTest, EscapePressesTheCancelButton)
         form.Unload();
         flushDeletes();
     }
+}
+
+// A window shown modally belongs to the active window while it is shown: it
+// is a dialog whose transient parent that window is, which is what the
+// window system hears of as its owner; its frame's buttons stay, and a
+// window of another kind (a splash screen) stays of its kind. Shown
+// modeless, standing free, or ended, it belongs to none.
+TEST_F(FormTest, AModalWindowBelongsToTheWindowItIsShownOverWhileShown)
+{
+    auto* under = new NoteForm;
+    under->Load();
+    under->Show();
+    under->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(under));
+
+    struct Case {
+        const char* name;
+        bool modal;
+        bool standsFree;
+        bool owned;
+        Qt::WindowType kind = Qt::Window;
+    };
+    const Case cases[] = {
+        {"modal", true, false, true},
+        {"modeless", false, false, false},
+        {"modal, standing free", true, true, false},
+        {"a splash screen, modal", true, false, true, Qt::SplashScreen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* over = new NoteForm;
+        over->Load();
+        if (c.standsFree) over->StandFree();
+        if (c.kind != Qt::Window) over->setWindowFlags(c.kind | Qt::FramelessWindowHint);
+        const Qt::WindowFlags buttons = over->windowFlags() & ~Qt::WindowType_Mask;
+        bool ran = false;
+        const auto inTheWindow = [&](ui::Form& shown) {
+            ran = true;
+            ASSERT_NE(shown.windowHandle(), nullptr);
+            EXPECT_EQ(shown.windowHandle()->transientParent(), c.owned ? under->windowHandle() : nullptr);
+            EXPECT_EQ(shown.windowType(), c.owned && c.kind == Qt::Window ? Qt::Dialog : c.kind);
+            EXPECT_EQ(shown.windowFlags() & ~Qt::WindowType_Mask, buttons);
+            QTest::mouseClick(static_cast<NoteForm&>(shown).ok, Qt::LeftButton);
+        };
+        if (c.modal) {
+            hook_.modalScripts[QStringLiteral("frmNote")] = inTheWindow;
+            over->Show(ui::vbModal);
+        } else {
+            over->Show();
+            inTheWindow(*over);
+        }
+        EXPECT_TRUE(ran);
+        EXPECT_FALSE(over->isVisible());
+        // Ended, it is a window of its own again.
+        EXPECT_EQ(over->windowType(), c.kind);
+        if (over->windowHandle()) {
+            EXPECT_EQ(over->windowHandle()->transientParent(), nullptr);
+        }
+        over->Unload();
+        flushDeletes();
+    }
+}
+
+// A window that names no owner, hidden or unloaded while it is the active
+// window, makes the window the user was in before it active again (not the
+// one used before that); hidden while another window is active, it
+// activates nothing.
+TEST_F(FormTest, AWindowWithoutOwnerGoingAwayActivatesTheWindowUsedBeforeIt)
+{
+    auto* first = new NoteForm;
+    auto* second = new NoteForm;
+    auto* top = new NoteForm;
+    for (NoteForm* form : {first, second, top}) {
+        form->Load();
+        form->Show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    }
+    top->Hide();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(second));
+
+    top->Show();
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    top->Unload();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(second));
+
+    // Hidden while another window is active, the first activates nothing.
+    first->Hide();
+    QTest::qWait(50);
+    EXPECT_TRUE(second->isActiveWindow());
 }
