@@ -233,6 +233,29 @@ void checkBeforeOpening(const QString& path, const QString& password, const QStr
                   kept);
 }
 
+// Where the engine keeps a file of its own beside `path`, something else
+// (a folder a file dialog made under that name, say) keeps it from reading
+// or writing the database whole: refused, naming what is there, before
+// anything is read or copied.
+void refuseWhatIsNoFileBeside(const QString& path)
+{
+    for (const QString& name : db::namesBeside(path)) {
+        const QFileInfo beside(name);
+        if (!beside.exists() || beside.isFile()) continue;
+        const QString file = beside.fileName();
+        const bool folder = beside.isDir();
+        throw Refused(db::GenericFailure,
+                      QStringLiteral("Cannot open database '%1'. The engine keeps a file of its own beside it under "
+                                     "the name %2, and %3 is there instead.")
+                          .arg(QDir::toNativeSeparators(path), file,
+                               folder ? QStringLiteral("a folder") : QStringLiteral("something that is not a file")),
+                      QStringLiteral("Nothing was written to it. Move %1 out of %2 or give it another name, then "
+                                     "start the program again.")
+                          .arg(folder ? QStringLiteral("the folder ") + file : file,
+                               QDir::toNativeSeparators(beside.absolutePath())));
+    }
+}
+
 } // namespace
 
 QStringList FilesBeside(const QString& path)
@@ -273,6 +296,7 @@ std::vector<QStringList> SetsKept(const QString& path)
 
 void Open(db::Database& database, const QString& path, const QString& password)
 {
+    refuseWhatIsNoFileBeside(path);
     if (QFileInfo(path).isFile()) clearCutCopies(path);
     const QStringList beside = FilesBeside(path);
     // The log of a copy of the program that is running is that copy's own,

@@ -20,6 +20,11 @@ class Database;
 // what lies beside it are left exactly as they were. A file the engine can
 // only read is not opened either: what the user typed could not be kept.
 //
+// Where the engine keeps a file of its own beside quilry.dat (its log, shared
+// memory or journal), something that is not a file (a folder made under
+// that name) is named in a refusal before anything is read: the engine
+// could neither read nor write the database whole past it.
+//
 // A set of copies appears under its names only when every copy in it is
 // whole and on the disk: a start ended while it copies (the desktop's end,
 // a timed end before the log-in, a kill) leaves copies that no set counts
@@ -59,9 +64,10 @@ QStringList FilesBeside(const QString& path);
 std::vector<QStringList> SetsKept(const QString& path);
 
 // Opens `path` in `database` as its Existing mode does, after the care
-// above. Throws Refused when a log or journal lies beside the file and the
-// file cannot be read whole with it, when a copy could not be set aside, or
-// when the file cannot be written; any other failure to open as
+// above. Throws Refused when something that is not a file stands where the
+// engine keeps one of its own, when a log or journal lies beside the file
+// and the file cannot be read whole with it, when a copy could not be set
+// aside, or when the file cannot be written; any other failure to open as
 // Database::open does.
 void Open(db::Database& database, const QString& path, const QString& password);
 

@@ -659,6 +659,65 @@ TEST_F(DatabaseAtStartTest, AStartAfterACrashKeepsTheLogsCommits)
     EXPECT_EQ(bytesOf(sets[0][1]), log);
 }
 
+// A folder where the engine keeps a file of its own beside the database (a
+// file dialog's New Folder, named so) stands in the engine's way: the start
+// says so and names it, and blames neither the log nor the file; both stay
+// as they were. Taken away, the start opens the database with what the log
+// holds.
+TEST_F(DatabaseAtStartTest, AFolderAtAnEnginesNameIsNamedAndTheLogIsNotBlamed)
+{
+    const struct {
+        const char* what;
+        const char* ending;
+        bool logLeft;
+    } cases[] = {
+        {"at the journal's name, beside the log a crash left", "-journal", true},
+        {"at the journal's name", "-journal", false},
+        {"at the log's name", "-wal", false},
+        {"at the shared memory's name, beside the log a crash left", "-shm", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hook_.messages.clear();
+        // The log the program left when it was ended after saving "bea".
+        QByteArray log;
+        if (c.logLeft) {
+            const LeftBehind ended = LeftBehind::after(databaseFile(), [](db::Database& database) {
+                database.execute(QStringLiteral("INSERT INTO USERS (UserName) VALUES ('bea')"));
+            });
+            ASSERT_TRUE(putBytes(databaseFile(), ended.database));
+            ASSERT_TRUE(putBytes(logFile(), ended.log));
+            log = ended.log;
+        }
+        const QByteArray database = bytesOf(databaseFile());
+        const QString folder = databaseFile() + QLatin1String(c.ending);
+        ASSERT_TRUE(QDir(folder_).mkdir(QFileInfo(folder).fileName()));
+
+        connect();
+        EXPECT_FALSE(gDBC->ConnectIs());
+        gDBC.reset();
+
+        EXPECT_EQ(bytesOf(databaseFile()), database);
+        if (c.logLeft) {
+            EXPECT_EQ(bytesOf(logFile()), log);
+        }
+        ASSERT_EQ(hook_.messages.size(), 1u);
+        const QString message = hook_.messages[0].prompt;
+        EXPECT_TRUE(message.contains(QStringLiteral("folder ") + QFileInfo(folder).fileName()))
+            << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("cannot be read whole"))) << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("damaged"))) << message.toStdString();
+        EXPECT_TRUE(hook_.started.empty()) << "nothing that would write to the file is started";
+
+        ASSERT_TRUE(QDir(folder_).rmdir(QFileInfo(folder).fileName()));
+        connect();
+        EXPECT_TRUE(gDBC->ConnectIs());
+        EXPECT_EQ(accounts().contains(QStringLiteral("bea")), c.logLeft);
+        if (c.logLeft) gDBC->Database()->execute(QStringLiteral("DELETE FROM USERS WHERE UserName = 'bea'"));
+        gDBC.reset();
+    }
+}
+
 // A file that cannot be read whole, with or without its own log, is damaged
 // itself: the message does not send the user to take the log away (which
 // would drop what it holds); the file and its log stay as they were.

@@ -7,7 +7,11 @@
 // the folder that holds another name of it. After each, this process still
 // holds its locks on the database and its shared memory, the bytes of the
 // file and its log are as they were, each file is the one it was with its
-// mode and times, and the connection still reads what it wrote.
+// mode and times, and the connection still reads what it wrote. Nothing is
+// made at the names of the database's files, there now or not: no folder,
+// no rename or link onto one, however the toolkit is asked (its file
+// dialog's new folder and rename among them); the user's own names beside
+// them take what they did before.
 #include "platform/db/Database.h"
 #include "platform/ui/RichTextBox.h"
 #include "support/BytesFromElsewhere.h"
@@ -34,6 +38,7 @@
 #include <QUrl>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -361,6 +366,191 @@ TEST_F(HeldDatabase, RemovingAFolderThatHoldsOtherNamesOfTheFilesChangesNoneOfTh
 
     QDir(folder).removeRecursively();
     EXPECT_FALSE(QFileInfo::exists(plain.fileName())) << "the folder's other files were kept";
+    expectTheDatabaseKept();
+}
+
+// What a file dialog's model shows of `folder` once it has listed it and
+// told whether the user may rename `entry` in it.
+class FolderInAModel {
+public:
+    FolderInAModel(const QString& folder, const QString& entry)
+    {
+        model.setReadOnly(false);
+        root = model.setRootPath(folder);
+        const QString path = folder + QLatin1Char('/') + entry;
+        listed = QTest::qWaitFor(
+            [&] {
+                const QModelIndex index = model.index(path);
+                return index.isValid() && (model.flags(index) & Qt::ItemIsEditable);
+            },
+            60000);
+        this->entry = model.index(path);
+    }
+
+    QFileSystemModel model;
+    QModelIndex root;
+    QModelIndex entry;
+    bool listed = false;
+};
+
+// A way the toolkit is asked to make something at `name` in `folder`, where
+// the user has a file "notes.txt" and a folder "New Folder". True when it
+// says it did.
+struct Maker {
+    const char* name;
+    std::function<bool(const QString& folder, const QString& name)> make;
+    // Whether it goes on where something is at the name already.
+    bool overAnything = true;
+};
+
+const Maker kMakers[] = {
+    {"FolderMadeByQDir", [](const QString& folder, const QString& name) { return QDir(folder).mkdir(name); }},
+    {"FolderPathMadeByQDir",
+     [](const QString& folder, const QString& name) { return QDir(folder).mkpath(name + QStringLiteral("/inner")); }},
+    {"NewFolderOfAFileDialogsModel",
+     [](const QString& folder, const QString& name) {
+         FolderInAModel shown(folder, QStringLiteral("notes.txt"));
+         return shown.listed && shown.model.mkdir(shown.root, name).isValid();
+     }},
+    {"FileRenamedByQDir",
+     [](const QString& folder, const QString& name) { return QDir(folder).rename(QStringLiteral("notes.txt"), name); }},
+    {"FolderRenamedByQDir",
+     [](const QString& folder, const QString& name) { return QDir(folder).rename(QStringLiteral("New Folder"), name); }},
+    {"FileRenamedByQFile",
+     [](const QString& folder, const QString& name) {
+         return QFile::rename(folder + QStringLiteral("/notes.txt"), folder + QLatin1Char('/') + name);
+     }},
+    {"FileRenamedInAFileDialogsModel",
+     [](const QString& folder, const QString& name) {
+         FolderInAModel shown(folder, QStringLiteral("notes.txt"));
+         return shown.listed && shown.model.setData(shown.entry, name);
+     }},
+    {"NewFolderRenamedInAFileDialogsModel",
+     [](const QString& folder, const QString& name) {
+         FolderInAModel shown(folder, QStringLiteral("New Folder"));
+         return shown.listed && shown.model.setData(shown.entry, name);
+     }},
+    {"LinkedByQFile",
+     [](const QString& folder, const QString& name) {
+         return QFile::link(folder + QStringLiteral("/notes.txt"), folder + QLatin1Char('/') + name);
+     }},
+    // A copy and a file saved whole are written beside the name and put in
+    // its place beneath every engine: they stop at a file that is there.
+    {"CopiedByQFile",
+     [](const QString& folder, const QString& name) {
+         return QFile::copy(folder + QStringLiteral("/notes.txt"), folder + QLatin1Char('/') + name);
+     },
+     false},
+    {"SavedWholeByQSaveFile",
+     [](const QString& folder, const QString& name) {
+         QSaveFile file(folder + QLatin1Char('/') + name);
+         return file.open(QIODevice::WriteOnly) && file.write("saved whole") > 0 && file.commit();
+     },
+     false},
+};
+
+// The database's files by their names, there now or not.
+const std::pair<const char*, const char*> kHeldNames[] = {
+    {"Database", "quilry.dat"},
+    {"Log", "quilry.dat-wal"},
+    {"SharedMemory", "quilry.dat-shm"},
+    {"JournalNotThere", "quilry.dat-journal"},
+};
+
+struct MakeCase {
+    const Maker* maker;
+    QString name;
+    std::string title;
+};
+
+void PrintTo(const MakeCase& c, std::ostream* out) { *out << c.title; }
+
+std::vector<MakeCase> everyHeldName()
+{
+    std::vector<MakeCase> cases;
+    for (const Maker& maker : kMakers)
+        for (const auto& [title, name] : kHeldNames)
+            if (maker.overAnything || QLatin1String(title) != QLatin1String("JournalNotThere"))
+                cases.push_back({&maker, QString::fromLatin1(name), std::string(maker.name) + "_" + title});
+    return cases;
+}
+
+// The user's own names beside the database's files.
+std::vector<MakeCase> everyUsersName()
+{
+    std::vector<MakeCase> cases;
+    const std::pair<const char*, const char*> names[] = {
+        {"AName", "my pictures"},
+        {"TheJournalsNameWithAnEnding", "quilry.dat-journal.txt"},
+        {"TheDatabasesNameInCapitals", "QUILRY.DAT-JOURNAL"},
+    };
+    for (const Maker& maker : kMakers)
+        for (const auto& [title, name] : names)
+            cases.push_back({&maker, QString::fromLatin1(name), std::string(maker.name) + "_" + title});
+    return cases;
+}
+
+// The held database with the user's file and folder beside it.
+class MadeBeside : public HeldDatabase, public testing::WithParamInterface<MakeCase> {
+protected:
+    void SetUp() override
+    {
+        HeldDatabase::SetUp();
+        QFile notes(dir_.filePath(QStringLiteral("notes.txt")));
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("the user's notes");
+        notes.close();
+        ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("New Folder")));
+    }
+    // Whether anything is at `name` in the folder, a link to nothing too.
+    bool somethingAt(const QString& name) const
+    {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(dir_.filePath(name)).constData(), &info) == 0;
+    }
+};
+
+class MadeAtAHeldName : public MadeBeside {};
+class MadeAtTheUsersName : public MadeBeside {};
+
+INSTANTIATE_TEST_SUITE_P(EveryWayAndName, MadeAtAHeldName, testing::ValuesIn(everyHeldName()),
+                         [](const testing::TestParamInfo<MakeCase>& info) { return info.param.title; });
+INSTANTIATE_TEST_SUITE_P(EveryWayAndName, MadeAtTheUsersName, testing::ValuesIn(everyUsersName()),
+                         [](const testing::TestParamInfo<MakeCase>& info) { return info.param.title; });
+
+TEST_P(MadeAtAHeldName, IsRefusedAndTheDatabaseKept)
+{
+    const MakeCase& c = GetParam();
+    const bool thereBefore = somethingAt(c.name);
+    EXPECT_FALSE(c.maker->make(dir_.path(), c.name)) << "the toolkit says it made it";
+    EXPECT_EQ(somethingAt(c.name), thereBefore) << "something was made at " << c.name.toStdString();
+    EXPECT_TRUE(somethingAt(QStringLiteral("notes.txt")));
+    EXPECT_TRUE(somethingAt(QStringLiteral("New Folder")));
+    expectTheDatabaseKept();
+}
+
+TEST_P(MadeAtTheUsersName, IsMadeAndTheDatabaseKept)
+{
+    const MakeCase& c = GetParam();
+    ASSERT_FALSE(somethingAt(c.name));
+    EXPECT_TRUE(c.maker->make(dir_.path(), c.name));
+    EXPECT_TRUE(somethingAt(c.name));
+    expectTheDatabaseKept();
+}
+
+// Where the toolkit passes on what its engine said, the refusal says why.
+TEST_F(HeldDatabase, ARenameOrALinkOntoAHeldNameSaysWhy)
+{
+    const QString journal = file_ + QStringLiteral("-journal");
+    QFile notes(dir_.filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.close();
+    const QString why = journal + QStringLiteral(" is this program's own database, in use: it cannot be ");
+    EXPECT_FALSE(notes.link(journal));
+    EXPECT_TRUE(notes.errorString().startsWith(why)) << notes.errorString().toStdString();
+    EXPECT_FALSE(notes.rename(journal));
+    EXPECT_TRUE(notes.errorString().contains(why)) << notes.errorString().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(notes.fileName()));
     expectTheDatabaseKept();
 }
 

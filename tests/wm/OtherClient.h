@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 #include <xcb/res.h>
 #include <xcb/xcb.h>
@@ -116,20 +117,58 @@ public:
         return present;
     }
 
+    // The windows of the process `pid` that the window manager manages and
+    // that show, as it lists them.
+    std::vector<uint32_t> WindowsShownBy(qint64 pid)
+    {
+        std::vector<uint32_t> windows;
+        const xcb_atom_t pidAtom = atom("_NET_WM_PID");
+        for (const uint32_t window : property(root_, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 4096)) {
+            const std::vector<uint32_t> owner = property(window, pidAtom, XCB_ATOM_CARDINAL, 1);
+            if (!owner.empty() && owner.front() == pid && Viewable(window)) windows.push_back(window);
+        }
+        return windows;
+    }
+
+    // The client of the display that made `window` (a connection of its
+    // own): the start of the range of ids the server gave it; 0 when none
+    // has it.
+    uint32_t ClientOf(WId window)
+    {
+        xcb_res_query_clients_reply_t* clients =
+            xcb_res_query_clients_reply(connection_, xcb_res_query_clients(connection_), nullptr);
+        if (!clients) return 0;
+        const auto id = static_cast<uint32_t>(window);
+        uint32_t base = 0;
+        for (auto it = xcb_res_query_clients_clients_iterator(clients); it.rem; xcb_res_client_next(&it))
+            if ((id & ~it.data->resource_mask) == it.data->resource_base) base = it.data->resource_base;
+        std::free(clients);
+        return base;
+    }
+
+    // The window's title, as the window manager shows it.
+    std::string Title(WId window)
+    {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, static_cast<xcb_window_t>(window), atom("_NET_WM_NAME"),
+                             atom("UTF8_STRING"), 0, 1024),
+            nullptr);
+        std::string title;
+        if (reply)
+            title.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                         static_cast<size_t>(xcb_get_property_value_length(reply)));
+        std::free(reply);
+        return title;
+    }
+
     // The pixmaps of the client that made `window`, as the display's
     // resource extension lists that client's resources: the client whose
     // range of ids holds the window's.
     std::vector<uint32_t> PixmapsOfClientOf(WId window)
     {
         std::vector<uint32_t> pixmaps;
-        xcb_res_query_clients_reply_t* clients =
-            xcb_res_query_clients_reply(connection_, xcb_res_query_clients(connection_), nullptr);
-        if (!clients) return pixmaps;
-        const auto id = static_cast<uint32_t>(window);
-        uint32_t base = 0;
-        for (auto it = xcb_res_query_clients_clients_iterator(clients); it.rem; xcb_res_client_next(&it))
-            if ((id & ~it.data->resource_mask) == it.data->resource_base) base = it.data->resource_base;
-        std::free(clients);
+        const uint32_t base = ClientOf(window);
         if (!base) return pixmaps;
         const xcb_atom_t pixmapType = atom("PIXMAP");
         const xcb_res_resource_id_spec_t everything{0, 0};
@@ -173,6 +212,20 @@ public:
     }
 
 private:
+    // A property of 32-bit values of `window`, up to `most` of them.
+    std::vector<uint32_t> property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type, uint32_t most)
+    {
+        std::vector<uint32_t> values;
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(connection_, xcb_get_property(connection_, 0, window, name, type, 0, most), nullptr);
+        if (reply && reply->format == 32) {
+            const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+            values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+        return values;
+    }
+
     xcb_atom_t atom(const char* name)
     {
         xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(

@@ -53,9 +53,7 @@ QStringList filesOf(sqlite3* handle)
     const char* name = sqlite3_db_filename(handle, "main");
     if (!name || !*name) return {};
     const QString database = QString::fromUtf8(name);
-    QStringList files{database};
-    for (const char* beside : {"-wal", "-shm", "-journal"}) files << database + QLatin1String(beside);
-    return files;
+    return QStringList{database} + namesBeside(database);
 }
 
 // A stored CREATE INDEX statement up to its column list.

@@ -35,6 +35,13 @@ QPair<quint64, quint64> keyOf(const FileIdentity& file) { return {file.device, f
 
 } // namespace
 
+QStringList namesBeside(const QString& path)
+{
+    QStringList names;
+    for (const char* ending : {"-wal", "-shm", "-journal"}) names << path + QLatin1String(ending);
+    return names;
+}
+
 FileIdentity identityOf(const QString& path)
 {
     struct stat info {};

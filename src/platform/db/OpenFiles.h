@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace db {
@@ -16,6 +17,11 @@ struct FileIdentity {
 
 // The identity of the file at `path`; null when there is none.
 FileIdentity identityOf(const QString& path);
+
+// The names beside the database at `path` under which the engine keeps
+// files of its own while a connection is open (its log, its shared memory
+// and its journal), whether they are there now or not.
+QStringList namesBeside(const QString& path);
 
 // True while a connection of any process, this one included, has the
 // database at `path` open. A connection in write-ahead-log mode holds a lock

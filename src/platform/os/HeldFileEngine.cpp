@@ -1,19 +1,13 @@
 #include "platform/os/HeldFileEngine.h"
 
-#include "platform/os/HeldFiles.h"
-
 namespace os {
 
 HeldFileEngine::HeldFileEngine(const QString& file)
-    : QFSFileEngine(file)
+    : HeldFolderEngine(file)
 {
 }
 
-bool HeldFileEngine::refuse(const QString& use)
-{
-    setError(QFile::PermissionsError, HeldFiles::refusal(fileName(DefaultName), use));
-    return false;
-}
+bool HeldFileEngine::refuse(const QString& use) { return HeldFolderEngine::refuse(fileName(DefaultName), use); }
 
 bool HeldFileEngine::open(QIODevice::OpenMode, std::optional<QFile::Permissions>)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtCore/private/qfsfileengine_p.h>
+#include "platform/os/HeldFolderEngine.h"
 
 namespace os {
 
@@ -8,8 +8,9 @@ namespace os {
 // what the file is like (there, its kind, size, times and mode; neither
 // readable nor writable here), and changes nothing of it: opening,
 // removing, renaming, copying, cutting, replacing, a new mode and new times
-// are refused, with an error that says why.
-class HeldFileEngine : public QFSFileEngine {
+// are refused, with an error that says why. Nothing is made at its name
+// either, by a folder or a link (os::HeldFolderEngine).
+class HeldFileEngine : public HeldFolderEngine {
 public:
     explicit HeldFileEngine(const QString& file);
 

@@ -3,6 +3,7 @@
 #include "platform/os/HeldFileEngine.h"
 #include "platform/os/HeldFiles.h"
 #include "platform/os/HeldFileScreen.h"
+#include "platform/os/HeldFolders.h"
 
 #include <QtCore/private/qabstractfileengine_p.h>
 
@@ -17,8 +18,12 @@ class Handler : public QAbstractFileEngineHandler {
 public:
     QAbstractFileEngine* create(const QString& name) const override
     {
-        if (name.isEmpty() || name.startsWith(QLatin1Char(':')) || !HeldFileScreen::mayBeHeld(name)) return nullptr;
-        return HeldFiles::names(name) ? new HeldFileEngine(name) : nullptr;
+        if (name.isEmpty() || name.startsWith(QLatin1Char(':'))) return nullptr;
+        if (HeldFileScreen::mayBeHeld(name) && HeldFiles::names(name)) return new HeldFileEngine(name);
+        // The toolkit makes a folder through the engine of the folder it is
+        // made in, and renames or links through the engine of the name it
+        // starts from: never asking about the name it makes.
+        return HeldFolders::near(name) ? new HeldFolderEngine(name) : nullptr;
     }
 };
 

@@ -303,6 +303,18 @@ QStringList fileNames()
     return names;
 }
 
+QStringList folders()
+{
+    Registry& r = registry();
+    const QMutexLocker locked(&r.mutex);
+    QStringList found;
+    for (const Held& held : r.files) {
+        const QString folder = QFile::decodeName(folderOf(held.path));
+        if (!found.contains(folder)) found << folder;
+    }
+    return found;
+}
+
 QString refusal(const QString& path, const QString& use)
 {
     return QStringLiteral("%1 is this program's own database, in use: it cannot be %2.").arg(path, use);

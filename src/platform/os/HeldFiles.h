@@ -50,6 +50,9 @@ bool any();
 // can be one without being a link.
 QStringList fileNames();
 
+// The folders the held names are in, absolute, as the names were held.
+QStringList folders();
+
 // The held files there now, as the system knows them.
 struct FileIdentity {
     dev_t device = 0;

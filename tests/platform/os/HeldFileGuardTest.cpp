@@ -1,7 +1,8 @@
 // Beneath the toolkit's files: a held file is never opened, removed,
 // renamed, copied, cut or replaced through them, by any of its names, with
 // an error that says why; what it is like (there, its kind, size and time,
-// in its folder's listing) still shows. Other files are as they were.
+// in its folder's listing) still shows; nothing is made at a held name that
+// is not there, however its folder is named. Other files are as they were.
 #include "platform/os/HeldFiles.h"
 #include "platform/os/HeldFileScreen.h"
 
@@ -11,11 +12,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -241,6 +246,69 @@ TEST_F(HeldFileGuardTest, TheScreenSeesWhereALinkOfAFolderBeingListedLeadsOnceTh
         os::HeldFileScreen::mayBeHeld(descriptors + QLatin1Char('/') + fd);
     EXPECT_TRUE(os::HeldFileScreen::mayBeHeld(QStringLiteral("/proc/self/fd/%1").arg(fd_)));
     expectKept();
+}
+
+// A held name with no file there yet, in the held file's folder, its folder
+// named each way a caller may name it.
+TEST_F(HeldFileGuardTest, NothingIsMadeAtAHeldNameThatIsNotThereByAnyNameOfItsFolder)
+{
+    const QString log = path("diary.dat-log");
+    os::HeldFiles::add(log);
+    auto letGo = qScopeGuard([&] { os::HeldFiles::remove(log); });
+    ASSERT_TRUE(elsewhere_.isValid());
+    const QString link = elsewhere_.filePath(QStringLiteral("to the folder"));
+    ASSERT_TRUE(QFile::link(dir_.path(), link));
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("sub")));
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("a folder")));
+    {
+        QFile notes(path("notes.txt"));
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    }
+    const QString current = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(current); });
+
+    const std::pair<const char*, QString> folders[] = {
+        {"as held", dir_.path()},
+        {"through a link to it", link},
+        {"under /proc/self/root", QStringLiteral("/proc/self/root") + dir_.path()},
+        {"with a step back", dir_.path() + QStringLiteral("/sub/..")},
+        {"as the current folder", QStringLiteral(".")},
+        {"as the current folder under /proc", QStringLiteral("/proc/self/cwd")},
+    };
+    const std::pair<const char*, std::function<bool(const QString&)>> makers[] = {
+        {"a folder made", [](const QString& in) { return QDir(in).mkdir(QStringLiteral("diary.dat-log")); }},
+        {"a folder made with a slash after it",
+         [](const QString& in) { return QDir(in).mkdir(QStringLiteral("diary.dat-log/")); }},
+        {"a folder made with one inside it",
+         [](const QString& in) { return QDir(in).mkpath(QStringLiteral("diary.dat-log/inner")); }},
+        {"a file renamed",
+         [](const QString& in) {
+             return QFile::rename(in + QStringLiteral("/notes.txt"), in + QStringLiteral("/diary.dat-log"));
+         }},
+        {"a folder renamed",
+         [](const QString& in) { return QDir(in).rename(QStringLiteral("a folder"), QStringLiteral("diary.dat-log")); }},
+        {"a link made",
+         [](const QString& in) {
+             return QFile::link(in + QStringLiteral("/notes.txt"), in + QStringLiteral("/diary.dat-log"));
+         }},
+    };
+    for (const auto& [named, folder] : folders)
+        for (const auto& [made, make] : makers) {
+            SCOPED_TRACE(std::string(made) + ", the folder " + named);
+            EXPECT_FALSE(make(folder));
+            struct stat info {};
+            EXPECT_NE(::lstat(QFile::encodeName(log).constData(), &info), 0) << "something was made there";
+            // Taken away, so that the next way starts as this one did.
+            std::filesystem::remove_all(QFile::encodeName(log).toStdString());
+            EXPECT_TRUE(QFileInfo::exists(path("notes.txt")));
+            EXPECT_TRUE(QFileInfo::exists(path("a folder")));
+        }
+    expectKept();
+    // Let go of, the name is anybody's.
+    letGo.dismiss();
+    os::HeldFiles::remove(log);
+    EXPECT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("diary.dat-log")));
 }
 
 } // namespace
