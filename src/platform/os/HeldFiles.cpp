@@ -315,6 +315,21 @@ QStringList folders()
     return found;
 }
 
+bool heldFolderSpelledOtherwise(const QString& folder, dev_t device)
+{
+    if (!any()) return false;
+    Registry& r = registry();
+    const QMutexLocker locked(&r.mutex);
+    if (knownOutOfDate(r)) renew(r);
+    if (!onAHeldVolume(r, device, Volume::NumberingEachName)) return false;
+    const QByteArray real = realFolder(QFile::encodeName(folder));
+    for (const Known& k : r.known)
+        if (k.naming.numbersEachName && k.folder && k.folder->device == device &&
+            sameNameIgnoringCase(real, k.folderPath))
+            return true;
+    return false;
+}
+
 QString refusal(const QString& path, const QString& use)
 {
     return QStringLiteral("%1 is this program's own database, in use: it cannot be %2.").arg(path, use);

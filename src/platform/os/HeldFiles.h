@@ -53,6 +53,12 @@ QStringList fileNames();
 // The folders the held names are in, absolute, as the names were held.
 QStringList folders();
 
+// True when `folder`, a folder on the volume `device`, is a held name's
+// folder named in another letter case, on a volume that gives each spelling
+// of a name a number of its own (where its number cannot tell). Looked at
+// only on such a volume.
+bool heldFolderSpelledOtherwise(const QString& folder, dev_t device);
+
 // The held files there now, as the system knows them.
 struct FileIdentity {
     dev_t device = 0;

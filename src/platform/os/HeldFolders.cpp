@@ -116,11 +116,14 @@ bool lookedAt(Folders& f, QStringView folder, qint64 asked)
 {
     const QString asWritten = folder.toString();
     const std::optional<Folder> there = folderAt(asWritten);
+    // A volume that numbers each spelling of a name by itself gives a held
+    // name's folder in another case a number of its own.
+    const bool spelledOtherwise = there && HeldFiles::heldFolderSpelledOtherwise(asWritten, there->device);
     const QMutexLocker locked(&f.mutex);
     const std::vector<Folder>& held = heldFolders(f, asked);
-    const bool answer = there && std::any_of(held.begin(), held.end(), [&](const Folder& h) {
-                            return h.device == there->device && h.inode == there->inode;
-                        });
+    const bool answer = spelledOtherwise || (there && std::any_of(held.begin(), held.end(), [&](const Folder& h) {
+                                                 return h.device == there->device && h.inode == there->inode;
+                                             }));
     // Only a folder that is there answers again: a name that is not one yet
     // may be made one (a link to a held name's folder) at once.
     if (there) {

@@ -6,7 +6,7 @@
 // /proc/self/root, /proc/self/cwd, a relative name, "..", and, where the
 // volume ignores letter case, its folder's name and its own in any case.
 // None of them opens, cuts, replaces, removes or renames it, nor makes a
-// held name not there yet; it keeps its bytes, mode, number and lock. A
+// held name not there yet (a file, a folder, a rename or a link onto it); it keeps its bytes, mode, number and lock. A
 // held file made after the guard last looked is known at once, however
 // coarsely the volume stamps it. The user's own files beside it, in
 // another case on a volume that tells case apart among them, are the
@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -75,9 +76,29 @@ const Operation kOnAFile[] = {
     {"renamed", [](const QString& n, const QString& elsewhere) { return QFile::rename(n, elsewhere); }},
 };
 
+// The folder `name` is in, by the same way to it, as a caller making
+// something there holds it; and the last part of `name`.
+QDir folderOf(const QString& name) { return QDir(name.left(name.lastIndexOf(QLatin1Char('/')) + 1)); }
+QString lastPartOf(const QString& name) { return name.mid(name.lastIndexOf(QLatin1Char('/')) + 1); }
+
+// A file of the user's beside `name`, in its folder by the same way to it,
+// made beneath the toolkit's files; its name.
+QString usersFileBeside(const QString& name)
+{
+    const QString mine = name.left(name.lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral("mine.txt");
+    const int fd = ::open(QFile::encodeName(mine).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd >= 0) ::close(fd);
+    return mine;
+}
+
 const Operation kOnANameNotThere[] = {
     {"made", [](const QString& n, const QString&) { QFile f(n); return f.open(QIODevice::WriteOnly); }},
     {"made to read and write", [](const QString& n, const QString&) { QFile f(n); return f.open(QIODevice::ReadWrite); }},
+    {"a folder made", [](const QString& n, const QString&) { return folderOf(n).mkdir(lastPartOf(n)); }},
+    {"a folder made with one in it",
+     [](const QString& n, const QString&) { return folderOf(n).mkpath(lastPartOf(n) + QStringLiteral("/inner")); }},
+    {"a file beside renamed onto", [](const QString& n, const QString&) { return QFile::rename(usersFileBeside(n), n); }},
+    {"a link made onto", [](const QString& n, const QString&) { return QFile::link(usersFileBeside(n), n); }},
 };
 
 // A volume with the folder Diary on it, its file quilry.dat held and locked
@@ -201,9 +222,14 @@ TEST_P(HeldFileVolumesTest, AHeldFileIsNeitherOpenedNorChangedByAnyWayToItsPlace
         if (form.inAnotherCase && !volume_.ignoresCase()) continue;
         SCOPED_TRACE(form.what);
         if (form.notThere) {
-            for (const Operation& operation : kOnANameNotThere)
+            for (const Operation& operation : kOnANameNotThere) {
                 EXPECT_FALSE(operation.done(form.name, elsewhere)) << operation.what;
-            EXPECT_FALSE(exists(held_ + QStringLiteral("-journal"))) << "made at a held name";
+                struct stat made {};
+                EXPECT_NE(::lstat(QFile::encodeName(held_ + QStringLiteral("-journal")).constData(), &made), 0)
+                    << operation.what << ": made at a held name";
+                // Taken away, so that the next way starts as this one did.
+                std::filesystem::remove_all(QFile::encodeName(held_ + QStringLiteral("-journal")).toStdString());
+            }
         } else {
             for (const Operation& operation : kOnAFile)
                 EXPECT_FALSE(operation.done(form.name, elsewhere)) << operation.what;
